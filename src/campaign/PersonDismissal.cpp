@@ -25,3 +25,10 @@ int32_t CAMPAIGN_DismissPerson(CPerson*& pPerson, CPerson* pPlayerRuler)
     }
     return pOwner->FirePerson(pPerson);
 }
+
+void CAMPAIGN_RequestSpouse(CPerson& ruler)
+{
+    if (ruler.GetJob() != PERSON_JOB_RULER || ruler.m_nSpouseId != -1 || ruler.m_bSpouseRequest)
+        return;
+    ruler.m_bSpouseRequest = 1;
+}

@@ -13,6 +13,7 @@
 #include "engine/TextBlock.h"
 #include "people/PersonList.h"
 #include "shell/DDDlgConfirm.h"
+#include "shell/DDDlgPersonnelInfo.h"
 #include "shell/GameHelpers.h"
 #include "engine/LocalTextManager.h"
 #include "shell/gamedefs.h"
@@ -21,6 +22,7 @@
 #include "shell/WorldModeServices.h"
 #include "shell/filedefs.h"
 #include "ui/DlgHelp.h"
+#include "ui/DlgPictureNotice.h"
 #include "ui/FirstVisit.h"
 #include "ui/Texts.h"
 
@@ -187,6 +189,7 @@ LRESULT CCityMainScreen::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, L
         if (wParam == VK_F1)
             SetChild(new CDlgHelp(HELP_KIND_CITY));
         break;
+    case WM_MOUSEMOVE: OnMouseMove(CITY_PointOf(lParam)); break;
     case WM_LBUTTONDOWN: OnLButtonDown(CITY_PointOf(lParam)); break;
     case WM_LBUTTONUP: OnLButtonUp(CITY_PointOf(lParam)); break;
     case WM_RBUTTONDOWN:
@@ -196,6 +199,36 @@ LRESULT CCityMainScreen::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, L
     default: break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+namespace
+{
+// The portraits and their family of sprites (normal portraits, ghosts and the other portrait ids).
+constexpr int FIRST_PORTRAIT_ID = 298, LAST_PORTRAIT_ID = 100301;
+
+// A portrait's icons that show only on hover (kept hidden when the portrait is shown).
+void ShowHoverIcons(CDDDialog& screen, int portraitId, bool show)
+{
+    if (portraitId < FIRST_PORTRAIT_ID || portraitId > LAST_PORTRAIT_ID)
+        return;
+    const CDDSprite* portrait = screen.GetSprite(portraitId);
+    if (!portrait || portrait->IsHidden())
+        return;
+    for (CDDSprite* icon : portrait->GetChildren())
+        if (icon && icon->m_bKeepHidden)
+            icon->Show(show);
+}
+} // namespace
+
+void CCityMainScreen::OnMouseMove(const CPt2i& point)
+{
+    const CDDSprite* sprite = GetSpriteAtPoint(point, true);
+    const int id = sprite ? sprite->GetID() : -1;
+    if (id == m_nHoverSpriteId)
+        return;
+    ShowHoverIcons(*this, m_nHoverSpriteId, false);
+    ShowHoverIcons(*this, id, true);
+    m_nHoverSpriteId = id;
 }
 
 void CCityMainScreen::OnLButtonDown(const CPt2i& point)
@@ -283,10 +316,31 @@ void CCityMainScreen::AddClosingRows()
     // 26, 27: the city hall and the arena change what the panel shows.
     r.Add(DDDLG_TYPE_CITY_HALL_MANAGEMENT, [this](CDDDialog&) { RefreshInfoPanel(); });
     r.Add(DDDLG_TYPE_ARENA_MANAGEMENT, [this](CDDDialog&) { RefreshInfoPanel(); });
-    // 37: the person card's results belong to the personnel page (with its contents).
-    r.Add(DDDLG_TYPE_PERSONNEL_INFO, [](CDDDialog&) {});
-    // 44: the rebellion message; the nation it founds is the world map's to make, so the screen closes.
-    r.Add(DDDLG_TYPE_PICTURE_NOTICE, [this](CDDDialog&) { Close(); });
+    // 37: the person card's results belong to the personnel page; after a retirement the campaign is
+    // the campaign end's and the screen closes without touching it.
+    r.Add(DDDLG_TYPE_PERSONNEL_INFO,
+          [this](CDDDialog& d)
+          {
+              auto& card = static_cast<CDDDlgPersonnelInfo&>(d);
+              if (card.m_bRetired)
+              {
+                  RequestClose(); // no page work: an empty army let go would be disbanded
+                  return;
+              }
+              m_PersonnelPage.OnCardClosed(card.m_pPerson, card.m_bRecruited, card.m_bFired, card.m_bRebelled);
+              if (card.m_bRebelled && card.m_pPerson)
+                  delete SetChild(new CDlgPictureNotice(
+                      card.m_pPerson, g_pLocalTextManager->GetTextBlockIndex("LOCALTEXT_WRLD_REBELLIONDLG_MSG")));
+          });
+    // 44: the rebellion message closed: the map founds the rebel's nation (its colours and borders change
+    // under the screen), so the screen closes.
+    r.Add(DDDLG_TYPE_PICTURE_NOTICE,
+          [this](CDDDialog& d)
+          {
+              if (CPerson* rebel = static_cast<CDlgPictureNotice&>(d).GetPerson())
+                  m_World.FoundRebelNation(*rebel);
+              Close();
+          });
     // 54: the question with a check box stores its box (the move of a general comes with the personnel page).
     r.Add(DDDLG_TYPE_CONFIRM_WITH_CHECK_BOX, [](CDDDialog&) {});
 }

@@ -50,6 +50,10 @@ public:
     const std::vector<CWorldArmy*>& GetArmyList(int nKind) const;
     void RefreshInfoPanel() { m_InfoPanel.Refresh(*this); }
     CCityPersonnelPage& GetPersonnelPage() { return m_PersonnelPage; }
+    // The mouse moved: a portrait under it shows its icons that show on hover (the unit type), the one
+    // it left hides them.
+    void OnMouseMove(const CPt2i& point);
+    int GetHoveredSpriteId() const { return m_nHoverSpriteId; }
 
 private:
     void BuildArmyLists();
@@ -64,6 +68,7 @@ private:
     int m_nBackgroundFileId;
     bool m_bBuilt = false;
     int m_nActivePageButton = -1; // 16, 19, 46 or -1
+    int m_nHoverSpriteId = -1;    // the sprite under the mouse, -1 none
     std::vector<CWorldArmy*> m_AllArmies, m_LandArmies, m_Fleets;
     CCityInfoPanel m_InfoPanel;
     CCityInfoPage m_InfoPage;

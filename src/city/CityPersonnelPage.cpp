@@ -13,6 +13,7 @@
 #include "people/PersonList.h"
 #include "shell/DDDlgCityMain.h"
 #include "shell/DDDlgNotice.h"
+#include "shell/DDDlgPersonnelInfo.h"
 #include "shell/GameHelpers.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/WorldModeServices.h"
@@ -673,13 +674,9 @@ void CCityPersonnelPage::OpenPersonCard(CPerson* person)
     const int32_t player = m_Host.world.GetPlayerNationId();
     if (person && person->BelongsToNation(player, true))
     {
-        SPersonCardRequest request;
-        request.person = person;
-        request.campaign = m_Host.world.GetCampaign();
+        SPersonCardRequest request = GAME_PersonCardForCityScreen(person, m_Host.world.GetCampaign(),
+                                                                  person->GetBaseCity() == &m_Host.city);
         request.position = CARD_AT;
-        request.recruitAllowed = person->GetBaseCity() == &m_Host.city;
-        request.fireAllowed = true;
-        request.talkAllowed = true;
         if (std::unique_ptr<CDDDialog> card = GAME_GetScreenRegistry().MakePersonCard(&m_Host.world, request))
         {
             delete m_Screen.SetChild(card.release());

@@ -21,6 +21,7 @@
 #include "shell/DDDlgBttlCivSel.h"
 #include "shell/DDDlgFileSelection.h"
 #include "shell/DDDlgNotice.h"
+#include "shell/DDDlgPersonnelInfo.h"
 #include "shell/DDDlgUserInput.h"
 #include "shell/GameHelpers.h"
 #include "shell/MenuText.h"
@@ -389,17 +390,11 @@ LRESULT CDDModeSMenu::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
 void CDDModeSMenu::OpenPersonCard(CPerson* person, CCampaignData* campaign)
 {
     // The card of a battle set-up screen: the general in his campaign, nothing to recruit or dismiss.
-    SPersonCardRequest request;
-    request.person = person;
-    request.campaign = campaign;
-    request.civilisation = 1;
-    request.talkAllowed = true;
-    request.showRelationIcon = true;
-    std::unique_ptr<CDDDialog> card = GAME_GetScreenRegistry().MakePersonCard(nullptr, request);
+    std::unique_ptr<CDDDialog> card =
+        GAME_GetScreenRegistry().MakePersonCard(nullptr, GAME_PersonCardForBattleSetup(person, campaign, false, true));
     if (!card)
     {
-        WLIB_Log(100, "CDDModeSMenu - the person card of %d (campaign %d) comes with the palace dialogs\n",
-                 person->GetId(), campaign->GetCampaignId());
+        WLIB_Log(100, "CDDModeSMenu - no person card to open for person %d\n", person ? person->GetId() : -1);
         return;
     }
     NewDialog(card.release());

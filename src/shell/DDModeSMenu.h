@@ -131,9 +131,8 @@ public:
     const CPersonList& GetCustomArmy(int slot) const { return m_aCustomArmies[slot]; }
 
 protected:
-    // The person card of a right-clicked portrait, from the shell's screen registry, as the menu's
-    // dialog; while the registry has no card (it comes with the palace dialogs) the request is only
-    // logged.
+    // The person card of a right-clicked portrait, from the shell's screen registry (the battle set-up
+    // screens' request), as the menu's dialog; without a registered card the request is only logged.
     virtual void OpenPersonCard(CPerson* person, CCampaignData* campaign);
 
 private:

@@ -29,6 +29,8 @@
 #include "shell/BattleLauncher.h"
 #include "city/CityMainScreen.h"
 #include "city/CityPopup.h"
+#include "city/PersonCard.h"
+#include "city/RecruitmentDialog.h"
 
 #include <cstdio>
 #include <memory>
@@ -42,8 +44,9 @@ void GAME_RegisterMakers()
     GAME_RegisterBattleLauncher();
     registry.SetCityScreenMaker(&CITY_MakeMainScreen);
     registry.SetCityPopupMaker(&CITY_MakePopup);
-    // The palace, the treaties, the person card and recruitment are registered here as
-    // their screens land (city/, palace/).
+    registry.SetPersonCardMaker(&CITY_MakePersonCard);
+    registry.SetRecruitmentMaker(&CITY_MakeRecruitment);
+    // The palace and the treaties are registered here as their screens land (palace/).
 }
 
 void GAME_RegisterBattleLauncher()

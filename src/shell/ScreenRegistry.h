@@ -82,6 +82,7 @@ struct SPersonCardRequest
     bool fireAllowed = false;
     bool talkAllowed = false;
     bool showRelationIcon = true;
+    bool withWorld = true; // false: the card gets no world map services even from the map
 };
 
 // What the person card asks of recruitment: the general and his city's reserves, or a gold pool.

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CCampaignData;
+class CPerson;
 
 class CWorldModeServices
 {
@@ -29,4 +30,15 @@ public:
     // The size of the world map's background picture in map units ((0, 0) when none is loaded): the
     // city screen draws its mini-map marks to this scale.
     virtual CPt2i GetMapPictureSize() const { return CPt2i(0, 0); }
+    // The player's ruler retired: the map hands the campaign to the campaign's end with the retired
+    // flag. The caller (a dialog on the map) reads nothing of the campaign after this call.
+    virtual void RetireToCampaignEnd() {}
+    // A person refused his dismissal and rebels: the map founds his nation as the campaign turn founds
+    // one (CAMPAIGN_CreateNation: the nation, the colours, the notice) and redraws the cities whose
+    // colours changed. False when no nation was founded (none without a campaign).
+    virtual bool FoundRebelNation(CPerson& leader)
+    {
+        (void)leader;
+        return false;
+    }
 };

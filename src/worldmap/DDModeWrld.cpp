@@ -14,6 +14,7 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/EventData.h"
+#include "campaign/NationFounding.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
@@ -797,6 +798,13 @@ private:
     CDDModeWrld& m_mode;
     CWrldNationNotices m_notices;
 };
+
+bool CDDModeWrld::FoundRebelNation(CPerson& leader)
+{
+    CCampaignData* campaign = GetCampaign();
+    ICampaignTurnFront* front = campaign ? GetTurnFront() : nullptr;
+    return front && CAMPAIGN_CreateNation(*campaign, *front, leader) != nullptr;
+}
 
 ICampaignTurnFront* CDDModeWrld::GetTurnFront()
 {

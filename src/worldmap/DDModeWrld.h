@@ -118,6 +118,8 @@ public:
     // the previous file is then untouched.
     bool SaveCampaignToFile(int nFileId) override;
     CPt2i GetMapPictureSize() const override { return CPt2i(m_nBkgndWidth, m_nBkgndHeight); }
+    void RetireToCampaignEnd() override { LeaveWorldMode(MODE_CMPGNEND, true); }
+    bool FoundRebelNation(CPerson& leader) override;
     CWorldModeServices* GetWorldModeServices() override { return this; }
     // The campaign's set: the shell makes it current around every call into the map.
     CRandomStreams* GetSimulationStreams() override { return &GetRandomStreams(); }

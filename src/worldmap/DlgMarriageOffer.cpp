@@ -1,15 +1,22 @@
 #include "worldmap/DlgMarriageOffer.h"
 
 #include "base/wlib_math.h"
+#include "base/wlib_sys.h"
+#include "engine/DDSprite.h"
 #include "engine/TextBlock.h"
 #include "people/Nation.h"
 #include "people/Person.h"
+#include "shell/DDDlgPersonnelInfo.h"
+#include "shell/DDMode.h"
 #include "shell/GameHelpers.h"
+#include "shell/gamedefs.h"
 #include "worldmap/WrldEngagementFront.h"
 #include "ui/LabelValue.h"
 #include "ui/NationFlag.h"
 #include "ui/NoticeSites.h"
 #include "ui/Texts.h"
+
+#include <memory>
 
 namespace
 {
@@ -76,5 +83,43 @@ CDlgMarriageOffer::CDlgMarriageOffer(CPerson* pPartner, const char16_t* message,
     }
     // The partner's portrait; the card writes his short name under it.
     // Its icons take ids 30 .. 37, clear of the minister's card (which takes eight from its base).
-    GAME_BuildPersonCard(this, PORTRAIT_ID, PORTRAIT_ID, 30, 30, pPartner, CPt2i(450, 25));
+    CDDSprite* portrait = GAME_BuildPersonCard(this, PORTRAIT_ID, PORTRAIT_ID, 30, 30, pPartner, CPt2i(450, 25));
+    m_pPartner = pPartner;
+    const int aboutY = 25 + (portrait ? portrait->GetHeight() : 0) + 30;
+    NewCmb3(ABOUT_ME_IMAGE, ABOUT_ME_ID, ABOUT_ME_ID, 450, aboutY, 10, true);
+    if (CTextBlock* label = UI_AddTitle(*this, ABOUT_ME_TEXT, "LOCALTEXT_GMARRIAGE_ABOUT_ME", CPt2i(451, aboutY + 5)))
+        label->m_nZ = TEXT_MESSAGE_Z;
+}
+
+LRESULT CDlgMarriageOffer::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn)
+{
+    CDDSprite* about = GetSprite(ABOUT_ME_ID);
+    const CPt2i point(static_cast<int>(LOWORD(static_cast<uintptr_t>(lParam))),
+                      static_cast<int>(HIWORD(static_cast<uintptr_t>(lParam))));
+    const bool wasPressed = about && about->GetCol() == 1;
+    if (message == WM_LBUTTONDOWN && about && about->HitTest(point, true))
+        about->SetCol(1);
+    const LRESULT result = CDDDlgConfirm::HandleMessage(hwnd, message, wParam, lParam, passOn);
+    if (message == WM_LBUTTONUP && about)
+    {
+        about->SetCol(0);
+        if (wasPressed && about->HitTest(point, true))
+            OpenPartnerCard();
+    }
+    return result;
+}
+
+void CDlgMarriageOffer::OpenPartnerCard()
+{
+    if (!m_pPartner)
+        return;
+    CWorldModeServices* world = g_pCurrentMode ? g_pCurrentMode->GetWorldModeServices() : nullptr;
+    std::unique_ptr<CDDDialog> card = GAME_GetScreenRegistry().MakePersonCard(
+        world, GAME_PersonCardForMarriageOffer(m_pPartner, m_pPartner->GetCampaign()));
+    if (!card)
+    {
+        WLIB_Log(25, "CDlgMarriageOffer: no person card to open for person %d\n", m_pPartner->GetId());
+        return;
+    }
+    delete SetChild(card.release());
 }

@@ -2,7 +2,8 @@
 // DDDLG_TYPE_MARRIAGE_OFFER): a yes/no question with the offer's text, the partner's portrait with his short
 // name, and, when the partner's nation has a prime minister of age, the minister's card with a piece of
 // advice in a speech bubble. 'Y' accepts and closes, 'N' clears the answer; OK and Cancel close it. The
-// world map reads the answer (m_bConfirmed) and the partner (m_nPartnerId) when it closes.
+// world map reads the answer (m_bConfirmed) and the partner (m_nPartnerId) when it closes. The about-me
+// button under the portrait opens the partner's person card (the shell's registry) as the child.
 #pragma once
 
 #include "shell/DDDlgConfirm.h"
@@ -23,6 +24,10 @@ public:
     static constexpr int BUBBLE_ID = 7;
     static constexpr int ADVICE_BLOCK_ID = 6;
     static constexpr int PORTRAIT_ID = 9;
+    // The about-me button (clear of both cards' icon ids) and its label.
+    static constexpr int ABOUT_ME_ID = 40;
+    static constexpr int ABOUT_ME_TEXT = 41;
+    static constexpr const char* ABOUT_ME_IMAGE = "images\\wrld\\wrld_btn_aboutMe.bmp";
     // The advice's text keys by the advice drawn: 0 bad, 1 medium, 2 good.
     static const char* GetAdviceKey(int nAdvice);
     // The adviser of a person's dialogs: the prime minister of the person's nation when he lives, is
@@ -37,9 +42,15 @@ public:
     // The advice drawn (-1: no minister, no advice).
     int GetAdvice() const { return m_nAdvice; }
 
+    // The confirmation's buttons, and the about-me button: released over it, the partner's card opens.
+    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn) override;
+    // The partner's card as the child (nothing without a partner or a registered card).
+    void OpenPartnerCard();
+
     // --- results, read by the owner when the dialog closes (and m_bConfirmed, the marriage accepted)
     int32_t m_nPartnerId = -1;
 
 private:
+    CPerson* m_pPartner = nullptr;
     int m_nAdvice = -1;
 };

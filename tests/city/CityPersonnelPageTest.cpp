@@ -343,6 +343,29 @@ TEST_F(CityPersonnelPageTest, ItsTitlesShowOnlyOnThePersonnelPage)
     }
 }
 
+TEST_F(CityPersonnelPageTest, APortraitShowsItsUnitTypeOnlyWhileTheMouseIsOverIt)
+{
+    AvailableGenerals(1);
+    auto screen = PersonnelScreen();
+    Page& page = screen->GetPersonnelPage();
+    CPerson* general = nullptr;
+    for (CPerson* p : page.GetAvailableGenerals())
+        if (p->GetUnitType() != -1 && page.FindPortrait(p, false))
+            general = p;
+    ASSERT_NE(general, nullptr);
+    CDDSprite* portrait = page.FindPortrait(general, false);
+    ASSERT_FALSE(portrait->IsHidden());
+    // The unit icon's id follows the portrait's (a = portrait id - 298).
+    const CDDSprite* unit = screen->GetSprite(portrait->GetID() - 298 + 100302);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_TRUE(unit->IsHidden());
+    Post(*screen, WM_MOUSEMOVE, 0, Middle(portrait));
+    EXPECT_EQ(screen->GetHoveredSpriteId(), portrait->GetID());
+    EXPECT_FALSE(unit->IsHidden());
+    Post(*screen, WM_MOUSEMOVE, 0, CPt2i(1, 1));
+    EXPECT_TRUE(unit->IsHidden());
+}
+
 TEST_F(CityPersonnelPageTest, ThePageWithAStaffedSelectedArmyMatchesItsGoldenPicture)
 {
     // The generals recruited for the picture are drawn at random: the same ones whatever ran before.

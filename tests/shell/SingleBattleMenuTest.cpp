@@ -22,6 +22,7 @@
 #include "shell/DDModeSMenu.h"
 #include "shell/GameHelpers.h"
 #include "shell/ModeIds.h"
+#include "shell/DDDlgPersonnelInfo.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/filedefs.h"
 
@@ -130,6 +131,23 @@ TEST_F(SingleBattleMenu, APortraitClickChoosesTheCommandedArmy)
     EXPECT_EQ(setup->m_Players.GetPlayer(0)->m_nKind, CBattleSetup::PLAYER_COMPUTER);
 }
 
+// The shell's own card: a right click on a lord opens his card; a click beside its buttons closes it
+// and the menu is back.
+TEST_F(SingleBattleMenu, ARightClickedLordShowsHisCardAndAClickBesideItGoesBack)
+{
+    Enter();
+    const CDDSprite* portrait = Scene()->GetSprite(Menu::PortraitId(0, 0));
+    ASSERT_NE(portrait, nullptr);
+    const CPt2i point = Centre(portrait);
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, point.x, point.y);
+    auto* card = dynamic_cast<CDDDlgPersonnelInfo*>(g_pCurrentMode->GetCurrentDialog());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->m_pPerson, TheMenu()->GetBattleCampaign(0)->GetPersons().FindById(portrait->GetUserValue2()));
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 5, 5);
+    ASSERT_EQ(Frame(), S_OK);
+    EXPECT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr);
+}
+
 // A right click on a portrait asks the screen registry for the general's person card, with the options
 // of a battle set-up screen and no world map; without a card registered nothing opens.
 TEST_F(SingleBattleMenu, ARightClickedPortraitOpensThePersonCardOfTheRegistry)
@@ -138,6 +156,7 @@ TEST_F(SingleBattleMenu, ARightClickedPortraitOpensThePersonCardOfTheRegistry)
     const CDDSprite* portrait = Scene()->GetSprite(Menu::PortraitId(0, 0));
     ASSERT_NE(portrait, nullptr);
     const CPt2i point = Centre(portrait);
+    GAME_GetScreenRegistry().SetPersonCardMaker(nullptr);
     Send(WM_RBUTTONDOWN, MK_RBUTTON, point.x, point.y);
     EXPECT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr);
 

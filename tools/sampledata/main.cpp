@@ -35,6 +35,7 @@
 #include "WorldEventData.h"
 #include "WorldMapArt.h"
 #include "CityPersonnelArt.h"
+#include "PersonCardArt.h"
 #include "CityScreenArt.h"
 #include "WorldNoticeArt.h"
 #include "WorldMapSampleData.h"
@@ -194,6 +195,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the city screen's art: " + error);
     if (!WriteCityPersonnelArt(error))
         return Fail("cannot write the city personnel page's art: " + error);
+    if (!WritePersonCardArt(error))
+        return Fail("cannot write the person card's art: " + error);
     // After the campaigns and the pictures: the set-up reads both.
     if (!WriteMapCacheSampleData(error))
         return Fail("cannot write the world map's caches: " + error);
