@@ -2,7 +2,7 @@
 # Builds the battle runner twice in release, with GCC and with Clang, runs the built-in whole battles
 # (duel, lines, four-armies; the duel also on the walled sample field, where the figures plan their
 # routes round the walls; plans:4, two armies playing a formation plan) and a few of the earlier
-# scenarios and a sample campaign's battle, whose armies play their formation plans, with both (and
+# scenarios and a sample campaign's battle with both (and
 # twice with GCC), and compares their lines.
 # The battle must give the same state hash on every frame whichever compiler built it (no fused
 # multiply-add, no fast maths, the deterministic maths module). Not part of ./test: it compiles the
@@ -46,7 +46,7 @@ fi
 
 status=0
 # Each run: the scenario, optionally followed by the field of a whole battle; "campaign:N" is the battle
-# of sample campaign N (both armies play their formation plan), with the plan runs by type after it.
+# of sample campaign N, with the plan runs by type after it.
 for run in duel lines four-armies empty melee divisions "duel vellgard_walls" plans:4 campaign:$campaign; do
     read -r scenario field <<< "$run"
     name="$scenario${field:+-$field}"

@@ -365,42 +365,23 @@ TEST(BattleRunnerCommandLine, ARecordedBattleReplaysLineForLine)
     EXPECT_EQ(record.nExit, 3);
 }
 
-namespace
-{
-// The wrapper runs of formation type nType on a --plan-stats line ("plan runs army A: T:N ..."); 0 when
-// the type is not named.
-long long PlanRunsOfType(const std::string& line, int nType)
-{
-    const std::string key = " " + std::to_string(nType) + ":";
-    const size_t at = line.find(key, line.find(':') + 1);
-    return at == std::string::npos ? 0 : std::atoll(line.c_str() + at + key.size());
-}
-} // namespace
-
 // Armies from a sample campaign: built and run in place (loading the sample campaign takes about a
 // second under the sanitizers, so the run twice alike is tested in process on a small campaign); an
-// unknown world army is data that does not serve. The sample campaigns' armies bring seven divisions,
-// so both computer armies play the plan of their formation (the set's first, type 1) from the start.
+// unknown world army is data that does not serve.
 TEST(BattleRunnerCommandLine, CampaignArmiesRun)
 {
-    const SCommandResult a = RunBattleInSampleData("--campaign 3 --seed 1 --frames 300 --hash-every 100 --plan-stats");
+    const SCommandResult a = RunBattleInSampleData("--campaign 3 --seed 1 --frames 300 --hash-every 100");
     ASSERT_EQ(a.nExit, 0) << a.err;
     const std::vector<std::string> lines = Lines(a.out);
-    // Four frame lines, then the result, the two armies' soldiers and their plan runs.
-    ASSERT_EQ(lines.size(), 9u) << a.out;
-    for (int nArmy = 0; nArmy < 2; ++nArmy)
-    {
-        const std::string& stats = lines[static_cast<size_t>(7 + nArmy)];
-        EXPECT_EQ(stats.rfind("plan runs army " + std::to_string(nArmy) + ":", 0), 0u) << stats;
-        EXPECT_GT(PlanRunsOfType(stats, 1), 0) << stats;
-    }
+    // Four frame lines, then the result and the two armies' soldiers.
+    ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0].rfind("frame 0 alive 0:", 0), 0u) << lines[0];
     EXPECT_EQ(lines[4], "result: undecided after frame 300");
     EXPECT_EQ(lines[5].rfind("world army ", 0), 0u) << lines[5]; // each army by the world army its general leads
     EXPECT_EQ(lines[0].find(" 0:0 "), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].find(" 1:0 "), std::string::npos) << lines[0];
     // The same lines on a second run.
-    const SCommandResult b = RunBattleInSampleData("--campaign 3 --seed 1 --frames 300 --hash-every 100 --plan-stats");
+    const SCommandResult b = RunBattleInSampleData("--campaign 3 --seed 1 --frames 300 --hash-every 100");
     ASSERT_EQ(b.nExit, 0) << b.err;
     EXPECT_EQ(b.out, a.out);
 }

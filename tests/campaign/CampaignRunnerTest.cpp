@@ -926,5 +926,5 @@ TEST_F(SampleCampaigns, CampaignZeroAfterTwelveTurnsPrintsItsPinnedLine)
     const size_t nLast = out.rfind("month 12 ");
     ASSERT_NE(nLast, std::string::npos) << out;
     EXPECT_EQ(out.substr(nLast),
-              "month 12 date -267/01 nations 6 cities 16 persons 144 armies 6 draws 18770 hash 9a2da940ad01faa1\n");
+              "month 12 date -267/01 nations 6 cities 16 persons 114 armies 6 draws 17629 hash 00c7b3178e178ae9\n");
 }

@@ -160,11 +160,6 @@ constexpr CPt2i WESTERN_SEA_FRONT_CELLS[2] = {CPt2i(128, 118), CPt2i(134, 118)};
 // division and the sub-commander's carry these soldiers in both (the generated spread gave Rome 374
 // and Carthage 1,062).
 constexpr int32_t WESTERN_SEA_FRONT_SOLDIERS[2] = {420, 300};
-// A computer army plays its formation's plan only with six divisions or more in battle: every land
-// army has seven generals (one division may fall before the army gives its plan up). The generals
-// beyond the leader and his sub-commander lead small divisions, so that a campaign battle stays short.
-constexpr int SAMPLE_LAND_ARMY_GENERALS = 7;
-constexpr int32_t SAMPLE_SMALL_DIVISION_SOLDIERS[2] = {60, 120};
 
 // The three campaigns of the campaign menu (ids 0-2) tell one story each: their nations carry names of
 // the menu's selectable lists, and each is of the people its name promises (its persons' names, its
@@ -761,26 +756,6 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
                         if (pGeneral && g < 2)
                             pGeneral->StoreSoldierCount(WESTERN_SEA_FRONT_SOLDIERS[g++]);
                 }
-    // Every land army fights its battles in an army formation whose plan it can play: made last, so
-    // that the persons above keep their names and figures.
-    for (CWorldArmy* pArmy : c.GetWorldArmies())
-    {
-        if (pArmy == nullptr || pArmy->m_nKind != CWorldArmy::KIND_LAND || pArmy->GetHomeCity() == nullptr)
-            continue;
-        const auto it = std::find(nations.begin(), nations.end(), pArmy->GetNation());
-        if (it == nations.end())
-            continue;
-        const int kind = kindOf(static_cast<int>(it - nations.begin()));
-        CPerson* pLeader = pArmy->GetLeader();
-        for (int g = pArmy->m_Generals.GetCount(); g < SAMPLE_LAND_ARMY_GENERALS; ++g)
-        {
-            CPerson* pSub = b.MakePerson(*pArmy->GetNation(), *pArmy->GetHomeCity(), PERSON_JOB_OFFICER, true, 24 + g * 2, kind);
-            pSub->StoreSoldierCount(Spread(b.nSerial * 37 + 9, SAMPLE_SMALL_DIVISION_SOLDIERS[0], SAMPLE_SMALL_DIVISION_SOLDIERS[1]));
-            pSub->m_nSuperiorId = pLeader != nullptr ? pLeader->GetId() : -1;
-            pSub->m_nWorldArmyId = pArmy->m_nId;
-            pArmy->m_Generals.AddTail(pSub);
-        }
-    }
 
     // Residents: every person in its base city's person list.
     for (CPerson* p : c.GetPersons())
