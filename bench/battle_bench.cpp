@@ -14,7 +14,8 @@
 // The whole battle (BM_WholeBattleFrame): the runner's whole battles of full divisions (80 figures each,
 // armies facing each other, every division sent at the nearest enemy division and renewed every 100
 // frames) at 160, 960, 1,920 and 3,840 figures, on the open field and on the walled sample field
-// (vellgard_walls), seed 1. One iteration is one simulated frame (the whole frame: orders, projectiles,
+// (vellgard_walls), seed 1; and the 3,840 figures' four armies on the open field holding army formation
+// 20 (third argument 1), so that every army plays its formation plan (AI mode 2) over the frames. One iteration is one simulated frame (the whole frame: orders, projectiles,
 // armies, divisions, battalions, proximity flags, figures) over the first 1,200 frames of the battle, set up
 // again outside the timing. Counters: frames per second, p50 and p99 frame time (microseconds), the
 // mean time per frame of each step of the frame (through the session's phase timer), and the state
@@ -191,12 +192,18 @@ bool EnterSampleTree()
     return BENCH_EnterSampleTree();
 }
 
-std::unique_ptr<CBattleRunner> MakeWholeBattle(int nFigures, bool bWalled, CPhaseClock& clock)
+// The army formation of the planned whole battle: a type whose plan switches between its wings'
+// formations (20, 21, 22) before contact and runs the executor once engaged.
+constexpr int32_t kPlannedFormation = 20;
+
+std::unique_ptr<CBattleRunner> MakeWholeBattle(int nFigures, bool bWalled, CPhaseClock& clock, bool bPlanned = false)
 {
     SArmyScenarioShape shape;
     shape.nArmies = nFigures == 3840 ? 4 : 2;
     shape.nDivisions = nFigures / 80 / shape.nArmies;
     shape.nRanks = shape.nDivisions <= 1 ? 1 : (shape.nArmies == 4 ? 3 : 2);
+    if (bPlanned)
+        shape.nArmyFormationId = kPlannedFormation;
     auto runner = std::make_unique<CBattleRunner>();
     std::string strError;
     if (runner->SetUpWholeBattle(shape, bWalled ? "vellgard_walls" : "", 1, strError) != BATTLE_RUNNER_DONE)
@@ -206,14 +213,15 @@ std::unique_ptr<CBattleRunner> MakeWholeBattle(int nFigures, bool bWalled, CPhas
 }
 
 // The whole battle in the sample tree, or null with the benchmark skipped and told why.
-std::unique_ptr<CBattleRunner> MakeBenchBattle(benchmark::State& state, int nFigures, bool bWalled, CPhaseClock& clock)
+std::unique_ptr<CBattleRunner> MakeBenchBattle(benchmark::State& state, int nFigures, bool bWalled, CPhaseClock& clock,
+                                               bool bPlanned = false)
 {
     if (!EnterSampleTree())
     {
         state.SkipWithError("the sample data could not be written");
         return nullptr;
     }
-    auto runner = MakeWholeBattle(nFigures, bWalled, clock);
+    auto runner = MakeWholeBattle(nFigures, bWalled, clock, bPlanned);
     if (runner == nullptr)
         state.SkipWithError("the battle could not be set up");
     return runner;
@@ -223,8 +231,9 @@ void BM_WholeBattleFrame(benchmark::State& state)
 {
     const int nFigures = static_cast<int>(state.range(0));
     const bool bWalled = state.range(1) != 0;
+    const bool bPlanned = state.range(2) != 0;
     CPhaseClock clock;
-    auto runner = MakeBenchBattle(state, nFigures, bWalled, clock);
+    auto runner = MakeBenchBattle(state, nFigures, bWalled, clock, bPlanned);
     if (runner == nullptr)
         return;
     std::vector<double> frames;
@@ -234,7 +243,7 @@ void BM_WholeBattleFrame(benchmark::State& state)
         if (nFrame >= kWholeBattleFrames)
         {
             state.PauseTiming();
-            runner = MakeWholeBattle(nFigures, bWalled, clock);
+            runner = MakeWholeBattle(nFigures, bWalled, clock, bPlanned);
             nFrame = 0;
             state.ResumeTiming();
         }
@@ -264,7 +273,8 @@ void BM_WholeBattleFrame(benchmark::State& state)
         state.counters[name + "_us"] = total / static_cast<double>(frames.size());
 }
 BENCHMARK(BM_WholeBattleFrame)
-    ->ArgsProduct({{160, 960, 1920, 3840}, {0, 1}})
+    ->ArgsProduct({{160, 960, 1920, 3840}, {0, 1}, {0}})
+    ->Args({3840, 0, 1})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kWholeBattleFrames);
 

@@ -116,8 +116,12 @@ void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonLi
             shape.nArmyFormationId != SArmyScenarioShape::NO_FORMATION
                 ? set.GetArmyFormations().FindByID(shape.nArmyFormationId)
                 : nullptr;
-        const COrientation facing = pFormation != nullptr ? COrientation(4, nArmy == 0 ? 1 : 3)
-                                                          : COrientation(4, bNorth ? 2 : 0);
+        // Two armies stand on their formation's slots, west against east. Four armies in a formation
+        // keep the blocks of the four-armies battle (two formations side by side do not fit the field's
+        // height): the army holds the formation, and its plan orders the divisions to their slots.
+        const bool bOnSlots = pFormation != nullptr && shape.nArmies != 4;
+        const COrientation facing = bOnSlots ? COrientation(4, nArmy == 0 ? 1 : 3)
+                                             : COrientation(4, bNorth ? 2 : 0);
         pArmy->SetFacing(facing);
         pArmy->InitSectors();
         const int nPerRank = (shape.nDivisions + shape.nRanks - 1) / shape.nRanks;
@@ -126,7 +130,8 @@ void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonLi
         pArmy->SetStartPosition(CPt2i((x0 + x1) / 2, nFrontY));
         if (pFormation != nullptr)
         {
-            pArmy->SetStartPosition(CPt2i(FormationStartX(*pFormation, facing, nArmy == 0, W), H / 2));
+            if (bOnSlots)
+                pArmy->SetStartPosition(CPt2i(FormationStartX(*pFormation, facing, nArmy == 0, W), H / 2));
             pArmy->SetArmyFormations(&set.GetArmyFormations());
             pArmy->SetArmyFormation(pFormation);
         }
@@ -149,7 +154,7 @@ void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonLi
             info.facing = facing;
             info.position = CPt2i(x0 + nSpacing / 2 + nColumn * nSpacing, nFrontY + nRank * nBack);
             const int nNumber = shape.nFirstNumber + d;
-            if (pFormation != nullptr)
+            if (bOnSlots)
             {
                 info.facing = pFormation->GetSlotOrientation(nNumber, facing);
                 info.position = pArmy->GetStartPosition() + pFormation->GetSlotPosition(nNumber, facing, 1.0f);

@@ -39,7 +39,8 @@ struct SArmyScenarioShape
     int nDivisions = 1;   // per army, 1..12
     int nRanks = 1;       // ranks the divisions of an army stand in
     int nFirstNumber = 0; // the first division's number (1: no general's division, no army general)
-    // The army formation (id) both armies stand in, -1 none. With one the armies stand west (army 0,
+    // The army formation (id) the armies stand in, -1 none. Four armies hold it but keep the blocks of
+    // the four-armies battle (their plans order them to the slots). With one two armies stand west (army 0,
     // facing east) and east (army 1, facing west), 1,500 in from their edges at half height, each
     // division on its slot of the formation (the set's army list, which the armies keep). Special
     // formations have negative ids: none is NO_FORMATION.
