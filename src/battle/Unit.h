@@ -421,6 +421,9 @@ public:
     bool IsThinkNow() const { return m_bThinkNow != 0; }
     void SetThinkNow(bool b) { m_bThinkNow = b ? 1 : 0; }
     double GetAltitude() const { return m_dAltitude; }
+    // Whether a simulated frame has set the altitude yet (before the first one it is 0, whatever the
+    // ground under the figure).
+    bool HasAltitude() const { return m_dPrevAltitude != -5000.0; }
     double GetClimb() const { return m_dClimb; }
     int GetClimbHold() const { return m_nClimbHold; }
     bool IsOnSlowingGround() const { return m_bOnSlowingGround != 0; }

@@ -278,7 +278,10 @@ void CBattle3DView::UpdateUnits()
             continue;
         }
         inst->m_bVisible = true;
-        inst->m_Position = {FieldX(pos.x), static_cast<float>(unit->GetAltitude()) + ABOVE_GROUND, FieldZ(pos.y)};
+        // Before the first simulated frame the figure stands on the ground of its place, not at
+        // height 0 (under the terrain of a field above it).
+        const double dAltitude = unit->HasAltitude() ? unit->GetAltitude() : field.GetAltitude(unit->GetPosition(), true);
+        inst->m_Position = {FieldX(pos.x), static_cast<float>(dAltitude) + ABOVE_GROUND, FieldZ(pos.y)};
         if (const CBillboard* type = inst->m_pType)
         {
             const SBattleSheetRow row = BATTLE_SheetRow(unit->GetFacing().GetDegrees(), fYaw, type->m_nRows);

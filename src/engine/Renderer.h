@@ -100,6 +100,10 @@ public:
         (void)highDetail;
         (void)textureCompression;
     }
+    // Saves what the screen shows (bitmap or "bvi" by the extension). Here: the screen image; an
+    // 8-bit screen image is saved with the current palette attached for the call. E_FAIL without a
+    // screen image. A renderer whose frame is not the screen image saves its own frame instead.
+    virtual HRESULT SaveScreenImage(const char* path);
 
     // --- the 2-D pipeline (RendererDraw2D.cpp). Everything is drawn in software into the screen
     // image; all clipping is against the screen rectangle's right and bottom (its left and top are 0).
@@ -228,9 +232,6 @@ public:
     HRESULT SetScreenRect();
     // Deletes the screen image when the renderer owns it; frees both palette tables.
     void ReleaseImageBuffer();
-    // Saves the screen image (bitmap or "bvi" by the extension); an 8-bit screen image is saved with
-    // the current palette attached for the call. E_FAIL without a screen image.
-    HRESULT SaveScreenImage(const char* path);
 
     HWND GetWindow() const { return m_hWnd; }
     HACCEL GetAccelerators() const { return m_hAccel; }

@@ -341,22 +341,24 @@ TEST(Battle3DModePopups, PlayerOrderPopupsByOrderType)
         EXPECT_EQ(CBattleSession::PlayerOrderPopup(c[0]), c[1]) << c[0];
 }
 
-// Every popup type with a text has its own in the sample data (no generated placeholder).
-TEST_F(Battle3DModeTest, EveryPopupTypeHasASampleText)
+// Every popup type with a text, and the loading screen's line (text id 20215), have their own text
+// in the sample data (no generated placeholder).
+TEST_F(Battle3DModeTest, EveryPopupTypeAndTheLoadingScreenHaveASampleText)
 {
     ASSERT_EQ(StartShell(MODE_BATTLE3D), S_OK);
     ASSERT_NE(g_pLocalTextManager, nullptr);
+    std::vector<int> ids{20215};
     for (int nType = 0; nType <= 41; ++nType)
+        if (const int nId = CDDModeBattle3D::PopupTextId(nType); nId >= 0)
+            ids.push_back(nId);
+    for (const int nId : ids)
     {
-        const int nId = CDDModeBattle3D::PopupTextId(nType);
-        if (nId < 0)
-            continue;
         const CTextBlock* block = g_pLocalTextManager->GetTextBlock(nId);
-        ASSERT_NE(block, nullptr) << nType;
+        ASSERT_NE(block, nullptr) << nId;
         const std::string strPlaceholder = "Text " + std::to_string(nId);
         const std::u16string placeholder(strPlaceholder.begin(), strPlaceholder.end());
-        EXPECT_FALSE(block->GetText().empty()) << nType;
-        EXPECT_NE(block->GetText(), placeholder) << nType;
+        EXPECT_FALSE(block->GetText().empty()) << nId;
+        EXPECT_NE(block->GetText(), placeholder) << nId;
     }
 }
 

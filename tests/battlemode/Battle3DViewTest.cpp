@@ -482,4 +482,43 @@ TEST_F(Battle3DSceneTest, TheViewsTypesAndInstances)
     ASSERT_NE(particle, nullptr);
     EXPECT_EQ(particle->m_pType->m_nId, BATTLE_BB_SNOW);
 }
+
+// Before the first simulated frame the figures stand on the ground of the field (which lies above
+// height 0 where they stand), not at the altitude 0 their units hold until then; afterwards at the
+// altitude the battle gives them.
+TEST_F(Battle3DSceneTest, TheFiguresStandOnTheGroundFromTheFirstPicture)
+{
+    SetUpBattle();
+    C3DScrollScene scene;
+    const std::unique_ptr<CBattle3DView> view = BATTLE_MakeView(scene, m_Runner.GetSession(), m_Info, nullptr);
+    ASSERT_NE(view, nullptr);
+    const CBattlefield& field = m_Runner.GetSession().GetBattlefield();
+    const auto height = [&](const CUnit& unit)
+    {
+        const CBillboardInst* inst = scene.GetBillboardInst(BATTLE_UnitCode(
+            unit.GetArmyId(), unit.GetDivisionNumber(), unit.GetBattalionIndex(), unit.GetIndexInBattalion()));
+        return inst && inst->m_bVisible ? inst->m_Position.y : -1.0f;
+    };
+    int nAboveZero = 0;
+    for (const CUnit* unit : field.GetUnits())
+    {
+        const float fGround = static_cast<float>(field.GetAltitude(unit->GetPosition(), true));
+        if (height(*unit) < 0.0f)
+            continue;
+        EXPECT_FALSE(unit->HasAltitude());
+        EXPECT_FLOAT_EQ(height(*unit), fGround + 4.0f);
+        nAboveZero += fGround > 1.0f ? 1 : 0;
+    }
+    EXPECT_GT(nAboveZero, 0);
+    SBattleFrameReport report;
+    std::string strError;
+    ASSERT_TRUE(m_Runner.RunFrame(report, strError)) << strError;
+    view->Update();
+    for (const CUnit* unit : field.GetUnits())
+        if (height(*unit) >= 0.0f)
+        {
+            EXPECT_TRUE(unit->HasAltitude());
+            EXPECT_FLOAT_EQ(height(*unit), static_cast<float>(unit->GetAltitude()) + 4.0f);
+        }
+}
 } // namespace

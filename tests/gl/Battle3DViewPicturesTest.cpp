@@ -27,10 +27,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -40,6 +43,11 @@ constexpr int32_t VIEW_ZOOM = 20;
 constexpr int32_t SNOW_ZOOM = 90;
 // The ordered army's centre moves at least this far (field units) in the first 200 frames.
 constexpr double MARCHED = 100.0;
+// The figures' pixels in the first picture at least (about 230; none while they stood under the
+// ground in it).
+constexpr int FIRST_PICTURE_FIGURE_PIXELS = 100;
+// The rows of the field cut that show the sky.
+constexpr int SKY_ROWS = 16;
 
 class Battle3DViewPicturesTest : public gltest::SampleFolderRendererTest
 {
@@ -112,6 +120,25 @@ protected:
             }
         return n;
     }
+    // How many pixels of the cut below the sky's strip stand out of their row: the sample field's colour
+    // changes only from row to row (its light and the distance), so the figures are what differ from
+    // the row's middle green by more than 20.
+    static int FigurePixels(const CMyImage& image)
+    {
+        int n = 0;
+        std::vector<int> greens(static_cast<size_t>(image.GetWidth()));
+        for (int y = SKY_ROWS; y < image.GetHeight(); ++y)
+        {
+            for (int x = 0; x < image.GetWidth(); ++x)
+                greens[static_cast<size_t>(x)] = static_cast<int>((image.GetPixelRGB(x, y) >> 8) & 0xFF);
+            std::vector<int> sorted = greens;
+            std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+            const int middle = sorted[sorted.size() / 2];
+            for (const int g : greens)
+                n += std::abs(g - middle) > 20 ? 1 : 0;
+        }
+        return n;
+    }
     void TearDown() override
     {
         m_Runner.GetSession().SetView(nullptr);
@@ -157,8 +184,11 @@ TEST_F(Battle3DViewPicturesTest, TheSampleBattleAtFrameZeroAndAfter200Frames)
     Build("human_with_orders", -1, true);
     const std::map<int32_t, CVector2d> start = ArmyCentres();
     ASSERT_EQ(start.size(), 2u);
-    // A battle without weather: hardly a near-white pixel (the snow battle's flakes are counted).
-    EXPECT_LT(WhitePixels(ExpectPictures("battle3d_view_frame0")), 50);
+    // A battle without weather: hardly a near-white pixel (the snow battle's flakes are counted). The
+    // figures show from the first picture, before any frame has set their units' altitude.
+    const CMyImage first = ExpectPictures("battle3d_view_frame0");
+    EXPECT_LT(WhitePixels(first), 50);
+    EXPECT_GT(FigurePixels(first), FIRST_PICTURE_FIGURE_PIXELS);
     Run(200);
     // The human army marched on its orders (the computer army may stand).
     int nMarched = 0;

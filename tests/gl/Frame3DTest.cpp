@@ -16,10 +16,12 @@
 #include "platform/platform.h"
 #include "support/Golden.h"
 #include "support/SampleDataCache.h"
+#include "support/TempFolder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -242,6 +244,44 @@ TEST_F(Frame3DTest, MeshesBehindTheCameraAreCulledUnlessInterpolating)
     EXPECT_EQ(m_pRenderer->GetFrameStats().nMeshesCulled, 1);
     EXPECT_EQ(FramePixel(512, 384), 0xFFFFFFu);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The game's screenshot key saves the 3-D frame the window shows, not the 2-D screen image left from
+// the last 2-D frame, and without the recorder's mark drawn over the window.
+TEST_F(Frame3DTest, ScreenshotOfA3DFrameSavesTheFrameShown)
+{
+    rt::TempFolder folder;
+    const std::string path = (folder.Path() / "shot.bmp").string();
+    m_pRenderer->SetFog(false);
+    ASSERT_EQ(m_pRenderer->Clear(0x0000FF), S_OK); // the screen image left red
+    SmallBattle scene;
+    scene.m_Camera.m_Eye = {0.0f, 0.0f, 0.0f};
+    scene.m_Camera.m_Target = {0.0f, 0.0f, -100.0f};
+    scene.m_Camera.m_Up = {0.0f, 1.0f, 0.0f};
+    AddWhiteSquare(scene, 1, -300.0f, 10.0f);
+    scene.PrepareForRendering();
+    ASSERT_EQ(m_pRenderer->Render(static_cast<CDDScene*>(&scene)), S_OK);
+    m_pRenderer->SetRecordingMark(true);
+    ASSERT_EQ(m_pRenderer->SaveScreenImage(path.c_str()), S_OK);
+    EXPECT_FALSE(std::filesystem::exists(path)); // saved when the frame is shown
+    ASSERT_EQ(m_pRenderer->Present(), S_OK);
+    m_pRenderer->SetRecordingMark(false);
+
+    CMyImage shot;
+    ASSERT_EQ(shot.LoadBmp(path.c_str()), S_OK);
+    const plat::Viewport vp = plat::GetFrameViewport();
+    EXPECT_EQ(shot.GetWidth(), vp.width);
+    EXPECT_EQ(shot.GetHeight(), vp.height);
+    EXPECT_EQ(shot.GetPixelRGB(vp.width / 2, vp.height / 2), 0xFFFFFFu);
+    const int mark = CRenderer::RECORDING_MARK_MARGIN + CRenderer::RECORDING_MARK_SIZE / 2;
+    EXPECT_EQ(shot.GetPixelRGB(mark, mark), 0u);
+    EXPECT_EQ(shot.GetPixelRGB(vp.width - 1, vp.height - 1), 0u);
+
+    // The next Present saves nothing more: the request was for one frame.
+    std::filesystem::remove(path);
+    ASSERT_EQ(m_pRenderer->Render(static_cast<CDDScene*>(&scene)), S_OK);
+    ASSERT_EQ(m_pRenderer->Present(), S_OK);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(Frame3DTest, ScreenToWorldUnprojectsTheScreenCentre)

@@ -440,10 +440,56 @@ HRESULT CGLRenderer::Present()
         m_ShownFrame.Forget(); // a 3-D frame: the next 2-D frame is shown whatever it holds
     if (m_b2DMode)
         UploadScreenImage(vp);
+    if (!m_strPendingFrameSave.empty())
+    {
+        // The 3-D frame asked for by SaveScreenImage, as the window shows it without the mark.
+        CMyImage frame;
+        if (!ReadFrame(frame) || FAILED(frame.Save(m_strPendingFrameSave.c_str())))
+            WLIB_Log(75, "CGLRenderer::Present - the frame could not be saved to %s\n", m_strPendingFrameSave.c_str());
+        m_strPendingFrameSave.clear();
+    }
     DrawRecordingMark(vp);
     plat::SwapBuffers();
     m_bLastFrameChanged = changed;
     return S_OK;
+}
+
+HRESULT CGLRenderer::SaveScreenImage(const char* path)
+{
+    if (!path)
+        return E_POINTER;
+    if (m_b2DMode || !m_bDisplayReady)
+        return CRenderer::SaveScreenImage(path);
+    m_strPendingFrameSave = path;
+    return S_OK;
+}
+
+bool CGLRenderer::ReadFrame(CMyImage& image)
+{
+    const plat::Viewport vp = plat::GetFrameViewport();
+    if (vp.width < 1 || vp.height < 1)
+        return false;
+    std::vector<uint8_t> rgb(static_cast<size_t>(vp.width) * static_cast<size_t>(vp.height) * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(vp.x, vp.y, vp.width, vp.height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    image.Free();
+    if (FAILED(image.Create(vp.height, vp.width, vp.width * 3, MYIMAGE_FORMAT_BGR)))
+        return false;
+    // The drawable's rows count from the bottom; the picture's from the top.
+    for (int y = 0; y < vp.height; ++y)
+    {
+        const uint8_t* src = rgb.data() + static_cast<size_t>(vp.height - 1 - y) * static_cast<size_t>(vp.width) * 3;
+        uint8_t* dest = image.GetPixelAddress(0, y);
+        for (int x = 0; x < vp.width; ++x)
+        {
+            dest[x * 3] = src[x * 3 + 2];
+            dest[x * 3 + 1] = src[x * 3 + 1];
+            dest[x * 3 + 2] = src[x * 3];
+        }
+    }
+    LogGLErrors("CGLRenderer::ReadFrame");
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------

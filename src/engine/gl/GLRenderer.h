@@ -69,6 +69,13 @@ public:
     // CShownFrame::REFRESH_MS ago; not forgotten) is left where it is: nothing is drawn and
     // DidLastFrameChange says false. E_FAIL when there is no display.
     HRESULT Present() override;
+    // In 2-D mode the screen image (CRenderer). A 3-D frame is not in the screen image: the path is
+    // kept and the next Present saves the frame it shows (the back buffer's viewport, before the
+    // recorder's mark is drawn over it). S_OK then; the failure of that save is logged.
+    HRESULT SaveScreenImage(const char* path) override;
+    // The frame in the back buffer's viewport of the current context as a 24-bit picture, top row
+    // first. False without a viewport.
+    static bool ReadFrame(CMyImage& image);
     // False only for the generic software implementation of old Windows systems.
     bool IsHardwareAccelerated() override;
     // The pipeline's own Render overloads (background, dialog, static and scroll scene) stay visible.
@@ -264,6 +271,7 @@ protected:
     bool m_bAnisotropicFiltering = true;
     bool m_bSortedBillboards = true;
     bool m_b2DMode = false;
+    std::string m_strPendingFrameSave; // where Present saves the 3-D frame it shows (empty: nowhere)
     uint32_t m_nBoundTexture = 0; // the texture name last bound (0: none)
     // Texture store: per dialog, image-set id -> texture name; per dialog, its background texture;
     // image-set id -> texture name for the scene's own sets; mesh-instance id -> display list; texture
