@@ -25,6 +25,8 @@
 #include "shell/DDDlgNotice.h"
 #include "shell/ModeIds.h"
 #include "netplay/Lockstep.h"
+#include "netplay/NetMessages.h"
+#include "platform/dpnet.h"
 #include "support/MemoryPeerNet.h"
 
 #include <gtest/gtest.h>
@@ -766,6 +768,24 @@ TEST_F(Battle3DModeTest, ANetworkBattleAgainstAHeadlessPeerKeepsTheSameState)
     const CTextBlock* line = mode->GetScene()->GetTextBlock(CBattleChatLines::FIRST_LINE_ID + 2);
     ASSERT_NE(line, nullptr) << "the lines are the scene's text blocks";
     EXPECT_EQ(line->GetText(), u"Guest: two");
+
+    // The session's messages reach the lockstep through the mode: a line received, then the guest gone
+    // (his notice as a popup, no remote peer left).
+    const std::vector<uint8_t> bytes{NETMSG_CHAT, 'h', 0, 'i', 0, 0, 0};
+    DPNMSG_RECEIVE receive;
+    receive.dpnidSender = NET_GUEST;
+    receive.pReceiveData = bytes.data();
+    receive.dwReceiveDataSize = static_cast<DWORD>(bytes.size());
+    EXPECT_EQ(mode->HandleDirectPlayMessage(nullptr, DPN_MSGID_RECEIVE, &receive), S_OK);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_EQ(mode->GetNetPass()->GetChat().GetLines().back().text, u"hi");
+    const size_t nDialogs = mode->GetQueuedDialogCount() + (mode->GetCurrentDialog() ? 1 : 0);
+    DPNMSG_DESTROY_PLAYER gone;
+    gone.dpnidPlayer = NET_GUEST;
+    EXPECT_EQ(mode->HandleDirectPlayMessage(nullptr, DPN_MSGID_DESTROY_PLAYER, &gone), S_OK);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_FALSE(host.HasRemotePeers());
+    EXPECT_GT(mode->GetQueuedDialogCount() + (mode->GetCurrentDialog() ? 1 : 0), nDialogs) << "the notice";
     mode->SetOrderLockstep(nullptr); // the lockstep goes before the mode
 }
 } // namespace
