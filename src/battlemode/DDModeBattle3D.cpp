@@ -11,6 +11,7 @@
 #include "battlemode/AfterBattleModeData.h"
 #include "battlemode/Battle3DScene.h"
 #include "battlemode/Battle3DView.h"
+#include "battlemode/BattleNetPass.h"
 #include "campaign/CampaignData.h"
 #include "engine/DDStaticScene.h"
 #include "engine/3d/3DScrollScene.h"
@@ -19,7 +20,9 @@
 #include "engine/DDSprite.h"
 #include "engine/TextBlock.h"
 #include "engine/gl/GLRenderer.h"
+#include "netplay/Lockstep.h"
 #include "people/Person.h"
+#include "platform/dpnet.h"
 #include "shell/Battle3DData.h"
 #include "shell/BattleSetup.h"
 #include "shell/DDDlgLoading.h"
@@ -224,6 +227,13 @@ HRESULT CDDModeBattle3D::SpecificAction()
             SignalModeChange(MODE_MENU);
         return 0;
     }
+    if (m_pNet && !m_bNoArmies)
+    {
+        if (m_bBattleOver)
+            m_pNet->End(dwNow); // the peers learn it; the mode goes once they acknowledged it
+        if (!NetworkPass(dwNow) || (m_bBattleOver && !m_pNet->CanLeave(dwNow)))
+            return 0;
+    }
     if (m_bBattleOver || m_bNoArmies)
     {
         // A battle without armies (or a replay's end) goes back to the menu; any other to its results.
@@ -234,7 +244,7 @@ HRESULT CDDModeBattle3D::SpecificAction()
 
     CheckEnd(dwNow);
     ShowNextPopup();
-    for (int32_t i = 0; i < m_nFramesPerCall; ++i)
+    for (int32_t i = 0; i < m_nFramesPerCall && !m_pNet; ++i)
         ProcessFrame();
     // What shows follows the frames (the null view until the 3-D scene exists); the camera moves with
     // the scene.
@@ -585,8 +595,102 @@ bool CDDModeBattle3D::GivePlayerOrder(COrderInformation* pEntry)
         delete pEntry;
         return false;
     }
-    m_Orders.Give(pEntry);
+    if (m_pOrderLockstep)
+        m_pOrderLockstep->GiveLocalOrder(pEntry);
+    else
+        m_Orders.Give(pEntry);
     return pEntry != nullptr;
+}
+
+void CDDModeBattle3D::SetOrderLockstep(CLockstep* pLockstep)
+{
+    m_pOrderLockstep = pLockstep;
+    m_pNet.reset();
+    if (!pLockstep)
+    {
+        m_Driver.SetOrderSource(m_Orders);
+        return;
+    }
+    m_pNet = std::make_unique<CBattleNetPass>(*pLockstep, m_Session);
+    m_Driver.SetOrderSource(*pLockstep);
+}
+
+HRESULT CDDModeBattle3D::HandleDirectPlayMessage(void*, DWORD messageType, void* message)
+{
+    if (!m_pOrderLockstep || !message)
+        return S_OK;
+    switch (messageType)
+    {
+    case DPN_MSGID_RECEIVE:
+    {
+        const auto* receive = static_cast<const DPNMSG_RECEIVE*>(message);
+        m_pOrderLockstep->OnReceive(receive->dpnidSender, receive->pReceiveData, receive->dwReceiveDataSize);
+        break;
+    }
+    case DPN_MSGID_DESTROY_PLAYER:
+        m_pOrderLockstep->OnPlayerLeft(static_cast<const DPNMSG_DESTROY_PLAYER*>(message)->dpnidPlayer);
+        break;
+    case DPN_MSGID_HOST_MIGRATE:
+        m_pOrderLockstep->OnHostMigrated(static_cast<const DPNMSG_HOST_MIGRATE*>(message)->dpnidNewHost);
+        break;
+    default:
+        break;
+    }
+    return S_OK;
+}
+
+bool CDDModeBattle3D::NetworkPass(DWORD dwNow)
+{
+    const bool bDue = m_pNet->FrameDue(dwNow);
+    for (const std::u16string& text : m_pNet->TakeNoticeTexts())
+        ShowNetNotice(text);
+    if (m_pNet->StartFailed())
+    {
+        // The other player never answered: the battle is abandoned for the menu, with a notice.
+        WLIB_Log(75, "CDDModeBattle3D - the start handshake with the other player failed: the battle is left\n");
+        if (!IsChangeRequested())
+        {
+            ShowNetNotice(u"The other player did not answer: the network battle cannot start.");
+            m_bBattleOver = true;
+            m_bNoArmies = true; // nothing was fought: the menu, no results
+            SignalModeChange(MODE_MENU);
+        }
+        return false;
+    }
+    if (m_pScene)
+    {
+        m_pNet->GetChat().ShowOn(*m_pScene);
+        if (CDDSprite* pSprite = m_pScene->GetSprite(PEER_OPTIONS_SPRITE_ID))
+            pSprite->SetVisible(m_pNet->IsPeerInOptions());
+    }
+    if (m_pNet->IsOverByPeer())
+        m_bBattleOver = true;
+    if (bDue && !m_bBattleOver)
+    {
+        const DWORD dwStart = GetTickCount();
+        ProcessFrame();
+        m_pNet->FrameDone(dwStart, GetTickCount());
+    }
+    return true;
+}
+
+void CDDModeBattle3D::HandleOptionsDialogOpening()
+{
+    if (m_pNet)
+        m_pNet->SetOptionsOpen(true);
+}
+
+void CDDModeBattle3D::HandleOptionsDialogClosing(CDDDialog* optionsDialog)
+{
+    CDDMode::HandleOptionsDialogClosing(optionsDialog);
+    if (m_pNet)
+        m_pNet->SetOptionsOpen(false);
+}
+
+void CDDModeBattle3D::ShowNetNotice(const std::u16string& text)
+{
+    auto* notice = new CDDDlgNotice(POPUP_POSITION, text.c_str(), POPUP_BACKGROUND, POPUP_TEXT_POSITION, false);
+    ShowDialog(notice, true);
 }
 
 void CDDModeBattle3D::WriteRecording()

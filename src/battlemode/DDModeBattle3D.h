@@ -35,6 +35,7 @@
 #include <vector>
 
 class CBattle3DView;
+class CBattleNetPass;
 class CLockstep;
 class CPopupMessageData;
 
@@ -126,8 +127,18 @@ public:
     // Where the player's commands go (battlemode/PlayerOrderRoute.h): the local order source, or the
     // network battle's lockstep once one is set.
     SPlayerOrderRoute GetOrderRoute();
-    // The lockstep of a network battle, which then takes the player's commands (not owned; null: none).
-    void SetOrderLockstep(CLockstep* pLockstep) { m_pOrderLockstep = pLockstep; }
+    // The lockstep of a network battle (not owned; null: none), set before the first pass: it becomes the
+    // mode's order source and takes the player's commands; the session takes its local slot; each pass
+    // runs its network work (battlemode/BattleNetPass.h) and at most one paced frame.
+    void SetOrderLockstep(CLockstep* pLockstep);
+    CBattleNetPass* GetNetPass() const { return m_pNet.get(); }
+    // A network battle's session messages (received, a player gone, host migration) go to its lockstep.
+    HRESULT HandleDirectPlayMessage(void* userContext, DWORD messageType, void* message) override;
+    // In a network battle the other player learns that the options dialog opened or closed (type 11).
+    void HandleOptionsDialogOpening() override;
+    void HandleOptionsDialogClosing(CDDDialog* optionsDialog) override;
+    // The scene sprite that shows the other player in his options dialog.
+    static constexpr int PEER_OPTIONS_SPRITE_ID = 2;
     // Escape's pending commands (formation 0, division 1, allied army 2): only one awaiting its target.
     bool IsPendingSelectionOpen(int which) const override;
     void CancelPendingSelection(int which) override;
@@ -143,6 +154,10 @@ private:
     // (37..41: value -1, due at once, the person id of the army's general) in the mode's popup list.
     // The order-target marker and the army's sound come with the view.
     void QueuePlayerOrderFeedback();
+    // A network battle's pass (its notices, the start, a peer's end, one paced frame); false when the
+    // battle is abandoned (the start handshake failed).
+    bool NetworkPass(DWORD dwNow);
+    void ShowNetNotice(const std::u16string& text);
     // The campaign of a payload that is no battle description (a deployment's CBattleSetup) becomes
     // the mode's, so that it has a holder.
     void TakeCampaignOfOtherPayload(CPrevModeData* prevModeData);
@@ -185,6 +200,7 @@ private:
     std::unique_ptr<CBattleInterface> m_pInterface;
     std::unique_ptr<CBattleInput> m_pInput;
     CLockstep* m_pOrderLockstep = nullptr;
+    std::unique_ptr<CBattleNetPass> m_pNet;
 
     struct SQueued
     {

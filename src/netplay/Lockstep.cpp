@@ -208,6 +208,8 @@ void CLockstep::OnReceive(uint32_t nSender, const uint8_t* pData, size_t nSize)
             m_bEndAcknowledged[nSlot] = true;
         else if (message.nValue == NETMSG_READY)
             m_bReadyAcknowledged[nSlot] = true;
+        else if (message.nValue == NETMSG_CHAT)
+            m_bChatAcknowledged[nSlot] = true;
         return;
     }
     std::lock_guard<std::mutex> lock(m_QueueLock);
@@ -357,6 +359,8 @@ bool CLockstep::Check(uint32_t nNow)
                 (m_EndStamp[player.nSlot] == NO_STAMP || IsOlderThan(m_EndStamp[player.nSlot], nNow, END_RESEND_MS)))
                 SendEnd(player.nId, player.nSlot, nNow);
     }
+
+    ResendChat(nNow);
 
     if (slots.empty())
     {
@@ -520,7 +524,25 @@ void CLockstep::ProcessQueue()
             HandleRequest(nSlot, queued.nSender, message.nValue);
             break;
         case NETMSG_CHAT:
+            if (!IsValidSlot(nSlot))
+            {
+                WLIB_Log(75, "Lockstep: chat line from player %u without a slot dropped\n", queued.nSender);
+                ++m_Counters.nMessagesDropped;
+                break;
+            }
             Acknowledge(queued.nSender, NETMSG_CHAT);
+            if (!message.strChat.empty())
+                m_ChatLines.push_back(std::move(message.strChat));
+            break;
+        case NETMSG_OPTIONS_DIALOG:
+            if (!IsValidSlot(nSlot))
+            {
+                WLIB_Log(75, "Lockstep: options flag from player %u without a slot dropped\n", queued.nSender);
+                ++m_Counters.nMessagesDropped;
+                break;
+            }
+            WLIB_Log(25, "OPTS rece %d\n", message.nValue);
+            m_bPeerInOptions = message.nValue != 0;
             break;
         case NETMSG_PING:
             Acknowledge(queued.nSender, NETMSG_PING);
@@ -857,6 +879,61 @@ bool CLockstep::CanLeave() const
         if (!player.bLocal && IsValidSlot(player.nSlot) && !m_bEndAcknowledged[player.nSlot])
             return false;
     return true;
+}
+
+// ---- the options indicator and the chat -------------------------------------------------------------
+
+void CLockstep::SendOptionsOpen(bool bOpen)
+{
+    if (!HasRemotePeers())
+        return;
+    const uint8_t options[2] = {NETMSG_OPTIONS_DIALOG, static_cast<uint8_t>(bOpen ? 1 : 0)};
+    m_Port.SendToOthers(options);
+}
+
+bool CLockstep::SendChat(const std::u16string& text, uint32_t nNow)
+{
+    if (text.empty() || !HasRemotePeers())
+        return false;
+    const size_t nChars = std::min(text.size(), CHAT_MAX_CHARS);
+    m_ChatMessage.assign(1 + 2 * (CHAT_MAX_CHARS + 1), 0);
+    m_ChatMessage[0] = NETMSG_CHAT;
+    for (size_t i = 0; i < nChars; ++i)
+    {
+        m_ChatMessage[1 + 2 * i] = static_cast<uint8_t>(text[i] & 0xFF);
+        m_ChatMessage[2 + 2 * i] = static_cast<uint8_t>(text[i] >> 8);
+    }
+    for (const SLockstepPlayer& player : CopyPlayers())
+        if (!player.bLocal && IsValidSlot(player.nSlot))
+            SendChatTo(player.nId, player.nSlot, nNow);
+    return true;
+}
+
+void CLockstep::SendChatTo(uint32_t nPlayer, int32_t nSlot, uint32_t nNow)
+{
+    m_bChatAcknowledged[nSlot] = false;
+    m_ChatStamp[nSlot] = nNow;
+    m_Port.SendTo(nPlayer, m_ChatMessage);
+}
+
+void CLockstep::ResendChat(uint32_t nNow)
+{
+    if (m_ChatMessage.empty())
+        return;
+    for (const SLockstepPlayer& player : CopyPlayers())
+        if (!player.bLocal && IsValidSlot(player.nSlot) && !m_bChatAcknowledged[player.nSlot] &&
+            m_ChatStamp[player.nSlot] != NO_STAMP && IsOlderThan(m_ChatStamp[player.nSlot], nNow, CHAT_RESEND_MS))
+        {
+            WLIB_Log(50, "Lockstep: chat line sent again to player %u\n", player.nId);
+            SendChatTo(player.nId, player.nSlot, nNow);
+        }
+}
+
+std::vector<std::u16string> CLockstep::TakeChatLines()
+{
+    std::vector<std::u16string> lines;
+    lines.swap(m_ChatLines);
+    return lines;
 }
 
 // ---- the state hash ----------------------------------------------------------------------------------

@@ -189,6 +189,21 @@ public:
     // (a side that received the end leaves at once).
     bool CanLeave() const;
 
+    // ---- the options indicator and the chat ----------------------------------------------------------------
+    // The local player opened (true) or closed his options dialog: {11, 1 or 0} to every remote peer
+    // (nothing without one). A peer's type 11 sets what IsPeerInOptions answers.
+    void SendOptionsOpen(bool bOpen);
+    bool IsPeerInOptions() const { return m_bPeerInOptions; }
+    // A chat line to every remote peer: type 13 with the text (cut to CHAT_MAX_CHARS, zero-padded to
+    // CHAT_MAX_CHARS + 1 units); Check sends it again every CHAT_RESEND_MS to a peer that has not
+    // acknowledged it. False (nothing sent) for an empty line or without a remote peer.
+    static constexpr size_t CHAT_MAX_CHARS = 255;
+    static constexpr uint32_t CHAT_RESEND_MS = 5000;
+    bool SendChat(const std::u16string& text, uint32_t nNow);
+    // The chat lines received from the peers since the last call, oldest first (every line a check took
+    // off the queue, however many arrived in one frame).
+    std::vector<std::u16string> TakeChatLines();
+
     // ---- the state hash and desyncs -----------------------------------------------------------------------
     // The last HASH_HISTORY boundaries, oldest first.
     const std::deque<SLockstepTurnHash>& GetTurnHashes() const { return m_TurnHashes; }
@@ -270,6 +285,8 @@ private:
     std::vector<int32_t> ActiveSlots() const;
     std::vector<SLockstepPlayer> CopyPlayers() const;
     void Acknowledge(uint32_t nPlayer, uint8_t nType);
+    void SendChatTo(uint32_t nPlayer, int32_t nSlot, uint32_t nNow);
+    void ResendChat(uint32_t nNow);
 
     CBattleSession& m_Session;
     IPeerPort& m_Port;
@@ -294,6 +311,7 @@ private:
     std::array<std::atomic<bool>, SLOT_COUNT> m_bReady{};
     std::array<std::atomic<bool>, SLOT_COUNT> m_bEndAcknowledged{};
     std::array<std::atomic<bool>, SLOT_COUNT> m_bReadyAcknowledged{};
+    std::array<std::atomic<bool>, SLOT_COUNT> m_bChatAcknowledged{};
     std::atomic<bool> m_bBattleOver{false};
     std::atomic<int> m_nQueueDrops{0};
     std::atomic<int> m_nNetDropped{0};
@@ -307,6 +325,12 @@ private:
     std::array<uint32_t, SLOT_COUNT> m_RequestStamp{NO_STAMP, NO_STAMP};
     std::array<uint32_t, SLOT_COUNT> m_EndStamp{NO_STAMP, NO_STAMP};
     bool m_bEndAnnounced = false;
+    // The chat: the last line sent (its message bytes), its send stamps, the lines received; the
+    // other player's options flag.
+    std::vector<uint8_t> m_ChatMessage;
+    std::array<uint32_t, SLOT_COUNT> m_ChatStamp{NO_STAMP, NO_STAMP};
+    std::vector<std::u16string> m_ChatLines;
+    bool m_bPeerInOptions = false;
     uint32_t m_nStartBegun = NO_STAMP;
     std::array<uint32_t, SLOT_COUNT> m_ReadyStamp{NO_STAMP, NO_STAMP};
     int32_t m_nCheckedBoundary = -1;

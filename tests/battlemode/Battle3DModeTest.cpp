@@ -10,7 +10,10 @@
 #include "battle/Order.h"
 #include "battle/Battlefield.h"
 #include "battlemode/AfterBattleModeData.h"
+#include "battlemode/BattleChat.h"
+#include "battlemode/BattleNetPass.h"
 #include "battlemode/DDModeBattle3D.h"
+#include "battlemode/PlayerOrderRoute.h"
 #include "campaign/CampaignData.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
@@ -21,13 +24,19 @@
 #include "shell/BattleSetup.h"
 #include "shell/DDDlgNotice.h"
 #include "shell/ModeIds.h"
+#include "netplay/Lockstep.h"
+#include "netplay/NetMessages.h"
+#include "platform/dpnet.h"
+#include "support/MemoryPeerNet.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -592,3 +601,193 @@ TEST_F(Battle3DReplayTest, AMissingReplayShowsANoticeThenTheMenu)
         ASSERT_EQ(GAME_Action(), S_OK);
     EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
 }
+
+// ---- network battles --------------------------------------------------------------------------------------
+
+namespace
+{
+constexpr uint32_t NET_HOST = 101;
+constexpr uint32_t NET_GUEST = 202;
+
+// The mode hosting a network battle against a headless peer in this process (the runner's battle from
+// the same description and seed, driven by its own lockstep over an in-memory transport): the start
+// handshake, the local slot from the host's player list, each side's player command routed into its
+// lockstep (start frame N + 7) and run by both in one frame, frames paced at 100 ms or more, and the same
+// state on both sides at every frame.
+TEST_F(Battle3DModeTest, ANetworkBattleAgainstAHeadlessPeerKeepsTheSameState)
+{
+    CBattleInfo info;
+    ReadDescription(info, HUMAN);
+    struct SPersons
+    {
+        CBattleInfo& info;
+        ~SPersons() { info.ClearArmyPersons(); }
+    } persons{info};
+    CBattleRunner runner; // ends before the persons
+    std::string strError;
+    ASSERT_EQ(runner.SetUpFromDescription(info, SEED, strError), BATTLE_RUNNER_DONE) << strError;
+    std::vector<int32_t> armies;
+    for (const CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
+        armies.push_back(pArmy->GetArmyId());
+    ASSERT_GE(armies.size(), 2u);
+
+    CDDModeBattle3D* mode = StartBattle(false, HUMAN);
+    ASSERT_NE(mode, nullptr);
+    ASSERT_EQ(mode->GetSession().Hash(), runner.GetSession().Hash()) << "one description, one seed";
+
+    memnet::CMemoryNet net;
+    memnet::CMemoryPort hostPort(net, NET_HOST, NET_GUEST);
+    memnet::CMemoryPort guestPort(net, NET_GUEST, NET_HOST);
+    CLockstep host(mode->GetSession(), hostPort);
+    CLockstep guest(runner.GetSession(), guestPort);
+    for (CLockstep* pLockstep : {&host, &guest})
+    {
+        ASSERT_TRUE(pLockstep->AddPlayer({NET_HOST, 0, armies[0], -1, true, pLockstep == &host, u"Host"}));
+        ASSERT_TRUE(pLockstep->AddPlayer({NET_GUEST, 1, armies[1], -1, false, pLockstep == &guest, u"Guest"}));
+    }
+    net.peers[NET_HOST] = &host;
+    net.peers[NET_GUEST] = &guest;
+    mode->SetOrderLockstep(&host);
+    ASSERT_NE(mode->GetNetPass(), nullptr);
+    EXPECT_EQ(mode->GetSession().GetLocalPlayerSlot(), 0) << "the slot of the host's player list";
+
+    // The guest's loop as the runner's network battle runs it.
+    CBattleDriver guestDriver(runner.GetSession(), guest);
+    guest.BeginStart(m_Clock.Ticks());
+    bool bGuestStarted = false;
+    uint32_t nGuestNext = 0;
+    SPlayerOrderRoute guestRoute;
+    guestRoute.pSession = &runner.GetSession();
+    guestRoute.pLockstep = &guest;
+
+    // A command of each player: division 0 of his army moves.
+    const auto command = [](int32_t nX) {
+        SCommandOrder order;
+        order.nDivision = 0;
+        order.nType = bttlorder::MOVE;
+        order.target = CPt2i(nX, 4480);
+        order.facing = COrientation::FromDegrees(90.0f);
+        return order;
+    };
+    constexpr int32_t FRAMES_PLAYED = 60;
+    constexpr int32_t HOST_ORDER_AT = 12, GUEST_ORDER_AT = 21;
+    std::map<int32_t, uint64_t> hostStates, guestStates;
+    int32_t nMaxStep = 0;
+    bool bHostGiven = false, bGuestGiven = false;
+    for (int nPass = 0; nPass < 4000 && (mode->GetSession().GetBattleFrame() < FRAMES_PLAYED ||
+                                         runner.GetSession().GetBattleFrame() < FRAMES_PLAYED);
+         ++nPass)
+    {
+        m_Clock.Advance(10);
+        net.Deliver(m_Clock.Ticks());
+        const int32_t nHostFrame = mode->GetSession().GetBattleFrame();
+        if (nHostFrame == HOST_ORDER_AT && !bHostGiven)
+        {
+            const COrderInformation* pMade = nullptr;
+            ASSERT_EQ(BATTLE_RoutePlayerOrder(mode->GetOrderRoute(), armies[0], command(4000), false, &pMade),
+                      PLAYER_ORDER_LOCKSTEP);
+            EXPECT_EQ(pMade->m_nStartFrame, HOST_ORDER_AT + 7);
+            bHostGiven = true;
+        }
+        if (nHostFrame < FRAMES_PLAYED)
+        {
+            ASSERT_EQ(GAME_Action(), S_OK);
+            ASSERT_EQ(g_nCurrentModeId, MODE_BATTLE3D);
+            const int32_t nNow = mode->GetSession().GetBattleFrame();
+            nMaxStep = std::max(nMaxStep, nNow - nHostFrame);
+            if (nNow > nHostFrame)
+                hostStates[nNow] = mode->GetSession().Hash();
+        }
+        else
+            host.Check(m_Clock.Ticks()); // keeps answering
+
+        const uint32_t nNow = m_Clock.Ticks();
+        if (!bGuestStarted)
+        {
+            bGuestStarted = guest.StartState(nNow) == CLockstep::STARTED;
+            nGuestNext = nNow;
+            continue;
+        }
+        const bool bReady = guest.Check(nNow);
+        const int32_t nGuestFrame = runner.GetSession().GetBattleFrame();
+        if (nGuestFrame >= FRAMES_PLAYED || !bReady || static_cast<int32_t>(nNow - nGuestNext) < 0)
+            continue;
+        if (nGuestFrame == GUEST_ORDER_AT && !bGuestGiven)
+        {
+            ASSERT_EQ(BATTLE_RoutePlayerOrder(guestRoute, armies[1], command(5000), false), PLAYER_ORDER_LOCKSTEP);
+            bGuestGiven = true;
+        }
+        if (guestDriver.RunFrames(1) == 1)
+            guestStates[runner.GetSession().GetBattleFrame()] = runner.GetSession().Hash();
+        nGuestNext = guest.PaceAfterFrame(nNow, m_Clock.Ticks(), 0, 0, nNow);
+    }
+    ASSERT_EQ(mode->GetSession().GetBattleFrame(), FRAMES_PLAYED);
+    ASSERT_EQ(runner.GetSession().GetBattleFrame(), FRAMES_PLAYED);
+    EXPECT_EQ(nMaxStep, 1) << "a network battle runs one paced frame a pass";
+    EXPECT_EQ(hostStates, guestStates) << "the same state at every frame";
+    EXPECT_EQ(host.GetDesyncFrame(), -1);
+    EXPECT_EQ(guest.GetDesyncFrame(), -1);
+    EXPECT_GE(host.GetTurnHashes().size(), 10u);
+    EXPECT_EQ(host.GetCounters().nEntriesDropped, 0);
+
+    // Both commands ran on both sides in the frame after the boundary of their turn (the merged record is
+    // queued there), each 7 frames or more after it was given.
+    for (const CBattleSession* pSession : {&mode->GetSession(), &runner.GetSession()})
+    {
+        const CBattleJournal& journal = pSession->GetJournal();
+        ASSERT_EQ(journal.GetCount(), 2);
+        EXPECT_EQ(journal.GetAt(0).pEntry->m_nArmyId, armies[0]);
+        EXPECT_GE(journal.GetAt(0).nRunFrame, HOST_ORDER_AT + 7);
+        EXPECT_EQ(journal.GetAt(1).pEntry->m_nArmyId, armies[1]);
+        EXPECT_GE(journal.GetAt(1).nRunFrame, GUEST_ORDER_AT + 7);
+        EXPECT_EQ(journal.GetAt(0).nRunFrame % CLockstep::TURN_LENGTH, 1);
+        EXPECT_EQ(journal.GetAt(1).nRunFrame % CLockstep::TURN_LENGTH, 1);
+    }
+
+    // The chat: the host's line reaches the guest; the guest's two lines of one frame both show in the
+    // mode, after the host's own. The options indicator: the guest learns the host's options opened.
+    BATTLE_SetChatEntryOpen(*mode, true);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_FALSE(mode->GetNetPass()->GetChat().AreLinesShown());
+    EXPECT_FALSE(BATTLE_SendChatLine(*mode, u"")) << "an empty line is not sent";
+    ASSERT_TRUE(BATTLE_SendChatLine(*mode, u"Host: hold the ford"));
+    BATTLE_SetChatEntryOpen(*mode, false);
+    ASSERT_TRUE(guest.SendChat(u"Guest: one", m_Clock.Ticks()));
+    ASSERT_TRUE(guest.SendChat(u"Guest: two", m_Clock.Ticks()));
+    mode->HandleOptionsDialogOpening();
+    m_Clock.Advance(50);
+    net.Deliver(m_Clock.Ticks());
+    guest.Check(m_Clock.Ticks());
+    EXPECT_EQ(guest.TakeChatLines(), std::vector<std::u16string>{u"Host: hold the ford"});
+    EXPECT_TRUE(guest.IsPeerInOptions());
+    ASSERT_EQ(GAME_Action(), S_OK);
+    std::vector<std::u16string> shown;
+    for (const CBattleChatLines::SLine& line : mode->GetNetPass()->GetChat().GetLines())
+        shown.push_back(line.text);
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"Host: hold the ford", u"Guest: one", u"Guest: two"}));
+    EXPECT_TRUE(mode->GetNetPass()->GetChat().AreLinesShown());
+    ASSERT_NE(mode->GetScene(), nullptr);
+    const CTextBlock* line = mode->GetScene()->GetTextBlock(CBattleChatLines::FIRST_LINE_ID + 2);
+    ASSERT_NE(line, nullptr) << "the lines are the scene's text blocks";
+    EXPECT_EQ(line->GetText(), u"Guest: two");
+
+    // The session's messages reach the lockstep through the mode: a line received, then the guest gone
+    // (his notice as a popup, no remote peer left).
+    const std::vector<uint8_t> bytes{NETMSG_CHAT, 'h', 0, 'i', 0, 0, 0};
+    DPNMSG_RECEIVE receive;
+    receive.dpnidSender = NET_GUEST;
+    receive.pReceiveData = bytes.data();
+    receive.dwReceiveDataSize = static_cast<DWORD>(bytes.size());
+    EXPECT_EQ(mode->HandleDirectPlayMessage(nullptr, DPN_MSGID_RECEIVE, &receive), S_OK);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_EQ(mode->GetNetPass()->GetChat().GetLines().back().text, u"hi");
+    const size_t nDialogs = mode->GetQueuedDialogCount() + (mode->GetCurrentDialog() ? 1 : 0);
+    DPNMSG_DESTROY_PLAYER gone;
+    gone.dpnidPlayer = NET_GUEST;
+    EXPECT_EQ(mode->HandleDirectPlayMessage(nullptr, DPN_MSGID_DESTROY_PLAYER, &gone), S_OK);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_FALSE(host.HasRemotePeers());
+    EXPECT_GT(mode->GetQueuedDialogCount() + (mode->GetCurrentDialog() ? 1 : 0), nDialogs) << "the notice";
+    mode->SetOrderLockstep(nullptr); // the lockstep goes before the mode
+}
+} // namespace

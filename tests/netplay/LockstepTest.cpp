@@ -10,6 +10,7 @@
 #include "battle/BattleRunner.h"
 #include "netplay/NetMessages.h"
 #include "platform/platform.h"
+#include "support/MemoryPeerNet.h"
 
 #include <gtest/gtest.h>
 
@@ -28,94 +29,9 @@ namespace
 constexpr uint32_t HOST_ID = 101;
 constexpr uint32_t CLIENT_ID = 202;
 
-struct SWireMessage
-{
-    uint32_t nFrom = 0;
-    uint32_t nTo = 0;
-    uint32_t nDue = 0;
-    std::vector<uint8_t> bytes;
-};
-
-// Messages between the peers, each delivered at its due tick in the order sent (the session layer's
-// delivery is ordered per sender), unless the drop rule takes it.
-class CMemoryNet
-{
-public:
-    std::function<uint32_t(const SWireMessage&)> delay = [](const SWireMessage&) { return 20u; };
-    std::function<bool(const SWireMessage&)> drop = [](const SWireMessage&) { return false; };
-    // Called just before a message is handed to its receiver.
-    std::function<void(const SWireMessage&)> onDeliver = [](const SWireMessage&) {};
-    std::map<uint32_t, CLockstep*> peers;
-    std::vector<SWireMessage> sent; // everything sent, for the tests to look at
-
-    void Post(uint32_t nFrom, uint32_t nTo, std::span<const uint8_t> bytes)
-    {
-        SWireMessage message{nFrom, nTo, 0, std::vector<uint8_t>(bytes.begin(), bytes.end())};
-        sent.push_back(message);
-        if (drop(message))
-            return;
-        uint32_t nDue = plat::GetClock()->Ticks() + delay(message);
-        // Ordered per sender and receiver: never before an earlier message of the same pair.
-        for (const SWireMessage& queued : m_InFlight)
-            if (queued.nFrom == nFrom && queued.nTo == nTo && queued.nDue > nDue)
-                nDue = queued.nDue;
-        message.nDue = nDue;
-        m_InFlight.push_back(std::move(message));
-    }
-    void Deliver(uint32_t nNow)
-    {
-        std::vector<SWireMessage> due;
-        std::erase_if(m_InFlight, [&](SWireMessage& m) {
-            if (m.nDue > nNow)
-                return false;
-            due.push_back(std::move(m));
-            return true;
-        });
-        for (const SWireMessage& m : due)
-            if (auto it = peers.find(m.nTo); it != peers.end() && it->second != nullptr)
-            {
-                onDeliver(m);
-                it->second->OnReceive(m.nFrom, m.bytes.data(), m.bytes.size());
-            }
-    }
-    // Sent messages of a type from a sender.
-    int CountSent(uint32_t nFrom, uint8_t nType) const
-    {
-        int n = 0;
-        for (const SWireMessage& m : sent)
-            n += m.nFrom == nFrom && !m.bytes.empty() && m.bytes[0] == nType;
-        return n;
-    }
-
-private:
-    std::vector<SWireMessage> m_InFlight;
-};
-
-class CMemoryPort final : public IPeerPort
-{
-public:
-    CMemoryPort(CMemoryNet& net, uint32_t nSelf, uint32_t nOther) : m_Net(net), m_nSelf(nSelf), m_nOther(nOther) {}
-    PlayerId GetLocalPlayerId() const override { return m_nSelf; }
-    bool SendTo(PlayerId player, std::span<const uint8_t> record) override
-    {
-        if (player != m_nOther || !m_bConnected)
-            return false;
-        m_Net.Post(m_nSelf, player, record);
-        return true;
-    }
-    bool SendToOthers(std::span<const uint8_t> record) override
-    {
-        if (m_bConnected)
-            m_Net.Post(m_nSelf, m_nOther, record);
-        return true;
-    }
-    bool m_bConnected = true;
-
-private:
-    CMemoryNet& m_Net;
-    uint32_t m_nSelf;
-    uint32_t m_nOther;
-};
+using memnet::CMemoryNet;
+using memnet::CMemoryPort;
+using memnet::SWireMessage;
 
 // An army order entry (type 7 halts the army; 3..6 advance it by the target as an offset).
 COrderInformation* ArmyOrder(int32_t nArmy, int32_t nType, CPt2i target = CPt2i(-1, -1), float fFacing = 0.0f)
@@ -517,6 +433,72 @@ TEST_F(LockstepClientTest, TheEndIsResentUntilAcknowledged)
     EXPECT_TRUE(other.pLockstep->IsBattleOver());
     EXPECT_TRUE(other.pLockstep->CanLeave());
     EXPECT_EQ(m_Net.CountSent(HOST_ID, NETMSG_ACK), 1);
+}
+
+// The chat: a line goes to the peer as type 13 (zero-padded to 256 units) and is sent again every 5000 ms
+// until acknowledged; the lines received in one check are all kept, in order, each acknowledged; a line
+// without terminator is cut to 255 characters; a line or an options flag from a sender without a slot
+// is dropped. The options flag (type 11) follows the peer's last message.
+TEST_F(LockstepClientTest, ChatLinesAreResentUntilAcknowledgedAndAllReceivedAreKept)
+{
+    CLockstep& lockstep = *m_Client.pLockstep;
+    EXPECT_FALSE(lockstep.SendChat(u"", m_Clock.Ticks())) << "an empty line";
+    ASSERT_TRUE(lockstep.SendChat(u"Client: hello", m_Clock.Ticks()));
+    ASSERT_EQ(m_Net.CountSent(CLIENT_ID, NETMSG_CHAT), 1);
+    const SWireMessage& sent = m_Net.sent.back();
+    ASSERT_EQ(sent.bytes.size(), 1u + 2 * (CLockstep::CHAT_MAX_CHARS + 1));
+    EXPECT_EQ(sent.bytes[1], 'C');
+    EXPECT_EQ(sent.bytes[2 * 13 + 1], 0) << "terminated after the text";
+    for (int i = 0; i < 1100; ++i) // 11 s
+    {
+        m_Clock.Advance(10);
+        lockstep.Check(m_Clock.Ticks());
+    }
+    EXPECT_EQ(m_Net.CountSent(CLIENT_ID, NETMSG_CHAT), 3) << "at 0, 5000 and 10000 ms";
+    const uint8_t ack[2] = {NETMSG_ACK, NETMSG_CHAT};
+    lockstep.OnReceive(HOST_ID, ack, 2);
+    m_Clock.Advance(6000);
+    lockstep.Check(m_Clock.Ticks());
+    EXPECT_EQ(m_Net.CountSent(CLIENT_ID, NETMSG_CHAT), 3) << "acknowledged: no more";
+
+    const auto chat = [](const std::u16string& text, bool bTerminated) {
+        std::vector<uint8_t> bytes{NETMSG_CHAT};
+        for (char16_t c : text)
+        {
+            bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+            bytes.push_back(static_cast<uint8_t>(c >> 8));
+        }
+        if (bTerminated)
+            bytes.insert(bytes.end(), {0, 0});
+        return bytes;
+    };
+    const int nAcksBefore = m_Net.CountSent(CLIENT_ID, NETMSG_ACK);
+    Receive(chat(u"Host: one", true));
+    Receive(chat(u"Host: two", true));
+    Receive(chat(std::u16string(256, u'x'), false)); // the full 256 units, no terminator
+    Receive(chat(u"stranger", true), 999);
+    const uint8_t options[2] = {NETMSG_OPTIONS_DIALOG, 1};
+    Receive({options, options + 2});
+    lockstep.Check(m_Clock.Ticks());
+    const std::vector<std::u16string> lines = lockstep.TakeChatLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], u"Host: one");
+    EXPECT_EQ(lines[1], u"Host: two");
+    EXPECT_EQ(lines[2], std::u16string(255, u'x')) << "cut to 255 characters";
+    EXPECT_TRUE(lockstep.TakeChatLines().empty());
+    EXPECT_EQ(m_Net.CountSent(CLIENT_ID, NETMSG_ACK) - nAcksBefore, 3);
+    EXPECT_TRUE(lockstep.IsPeerInOptions());
+    const uint8_t closed[2] = {NETMSG_OPTIONS_DIALOG, 0};
+    Receive({closed, closed + 2});
+    Receive({options, options + 2}, 999);
+    lockstep.Check(m_Clock.Ticks());
+    EXPECT_FALSE(lockstep.IsPeerInOptions()) << "the flag of a sender without a slot is dropped";
+
+    // The local options dialog: {11, 1} and {11, 0} to the peer.
+    lockstep.SendOptionsOpen(true);
+    lockstep.SendOptionsOpen(false);
+    ASSERT_EQ(m_Net.CountSent(CLIENT_ID, NETMSG_OPTIONS_DIALOG), 2);
+    EXPECT_EQ(m_Net.sent.back().bytes, (std::vector<uint8_t>{NETMSG_OPTIONS_DIALOG, 0}));
 }
 
 // After a host migration the record lists are emptied and the client sends its record for the current

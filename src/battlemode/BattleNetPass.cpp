@@ -1,0 +1,134 @@
+#include "battlemode/BattleNetPass.h"
+
+#include "base/wlib_sys.h"
+#include "battle/BattleSession.h"
+#include "engine/LocalTextManager.h"
+#include "engine/TextBlock.h"
+#include "netplay/Lockstep.h"
+#include "shell/gamedefs.h"
+
+namespace
+{
+// Whether tick dwNow has reached dwDue (the counter wraps).
+bool HasReached(DWORD dwNow, DWORD dwDue)
+{
+    return static_cast<int32_t>(dwNow - dwDue) >= 0;
+}
+
+std::u16string GameText(int32_t nTextId)
+{
+    if (!g_pLocalTextManager || nTextId < 0 || nTextId >= g_pLocalTextManager->GetCapacity())
+        return {};
+    const CTextBlock* block = g_pLocalTextManager->GetTextBlock(nTextId);
+    return block ? block->GetText() : std::u16string();
+}
+} // namespace
+
+CBattleNetPass::CBattleNetPass(CLockstep& lockstep, CBattleSession& session) : m_Lockstep(lockstep)
+{
+    if (lockstep.GetLocalSlot() >= 0)
+        session.SetLocalPlayerSlot(lockstep.GetLocalSlot());
+    else
+        WLIB_Log(75, "CBattleNetPass - the host's player list has no local player: the slot stays %d\n",
+                 session.GetLocalPlayerSlot());
+}
+
+bool CBattleNetPass::FrameDue(DWORD dwNow)
+{
+    if (m_bStartFailed)
+        return false;
+    if (!m_bStarted)
+    {
+        if (!m_bBegun)
+        {
+            m_bBegun = true;
+            m_Lockstep.BeginStart(dwNow);
+        }
+        const CLockstep::EStartState eState = m_Lockstep.StartState(dwNow);
+        if (eState == CLockstep::START_FAILED)
+        {
+            m_bStartFailed = true;
+            return false;
+        }
+        if (eState != CLockstep::STARTED)
+        {
+            m_Chat.Step(dwNow, m_bChatEntryOpen);
+            return false;
+        }
+        m_bStarted = true;
+        m_dwNextFrame = dwNow;
+        WLIB_Log(50, "CBattleNetPass - the network battle starts at tick %u\n", dwNow);
+    }
+    const bool bReady = m_Lockstep.Check(dwNow);
+    StepChat(dwNow);
+    return bReady && !m_bEnded && HasReached(dwNow, m_dwNextFrame);
+}
+
+void CBattleNetPass::StepChat(DWORD dwNow)
+{
+    for (const std::u16string& line : m_Lockstep.TakeChatLines())
+        m_Chat.Add(line, dwNow);
+    m_Chat.Step(dwNow, m_bChatEntryOpen);
+}
+
+bool CBattleNetPass::SendChatLine(const std::u16string& text, DWORD dwNow)
+{
+    if (text.empty())
+        return false;
+    const std::u16string line = text.substr(0, CLockstep::CHAT_MAX_CHARS);
+    if (!m_Lockstep.SendChat(line, dwNow))
+        WLIB_Log(25, "CBattleNetPass - no other player to send the chat line to\n");
+    m_Chat.Add(line, dwNow);
+    return true;
+}
+
+void CBattleNetPass::SetOptionsOpen(bool bOpen)
+{
+    m_Lockstep.SendOptionsOpen(bOpen);
+}
+
+bool CBattleNetPass::IsPeerInOptions() const
+{
+    return m_Lockstep.IsPeerInOptions();
+}
+
+void CBattleNetPass::FrameDone(DWORD dwStart, DWORD dwEnd)
+{
+    m_dwNextFrame = m_Lockstep.PaceAfterFrame(dwStart, dwEnd, 0, 0, dwStart);
+}
+
+bool CBattleNetPass::IsOverByPeer() const
+{
+    return m_Lockstep.IsBattleOver() && !m_bEnded;
+}
+
+void CBattleNetPass::End(DWORD dwNow)
+{
+    if (m_bEnded)
+        return;
+    m_bEnded = true;
+    m_dwEnded = dwNow;
+    if (!m_Lockstep.IsBattleOver())
+        m_Lockstep.AnnounceEnd(dwNow);
+}
+
+bool CBattleNetPass::CanLeave(DWORD dwNow)
+{
+    if (!m_bEnded)
+        return false;
+    m_Lockstep.Check(dwNow); // resends the end message, takes the acknowledgement
+    if (m_Lockstep.CanLeave())
+        return true;
+    if (!HasReached(dwNow, m_dwEnded + END_WAIT_MS))
+        return false;
+    WLIB_Log(75, "CBattleNetPass - the other player did not acknowledge the end of the battle\n");
+    return true;
+}
+
+std::vector<std::u16string> CBattleNetPass::TakeNoticeTexts()
+{
+    std::vector<std::u16string> texts;
+    for (const SLockstepNotice& notice : m_Lockstep.TakeNoticeRecords())
+        texts.push_back(CLockstep::FormatNotice(notice, GameText));
+    return texts;
+}
