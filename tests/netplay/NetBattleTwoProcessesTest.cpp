@@ -141,10 +141,7 @@ protected:
     SPeerRun m_Host, m_Join;
 };
 
-// The whole short battle runs 200 frames; the cases that only vary the network run 100 (the suite's time
-// is mostly the paced frames).
 const char* const BATTLE = "--scenario empty --seed 5 --frames 200";
-const char* const SHORT_BATTLE = "--scenario empty --seed 5 --frames 100";
 
 // A short battle with orders on both sides to its end: both peers end normally with the same hash at
 // every turn boundary.
@@ -160,10 +157,10 @@ TEST_F(NetBattleTwoProcesses, AShortBattleEndsWithIdenticalHashLogs)
 // Every message of both peers delayed: the same hashes.
 TEST_F(NetBattleTwoProcesses, DelayedSendsKeepTheHashes)
 {
-    Play("VELLGARD_NET_SEND_DELAY_MS=2", "VELLGARD_NET_SEND_DELAY_MS=6", SHORT_BATTLE);
+    Play("VELLGARD_NET_SEND_DELAY_MS=2", "VELLGARD_NET_SEND_DELAY_MS=6", BATTLE);
     EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
     EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
-    EXPECT_NE(m_Host.hashes.find("frame 100 hash "), std::string::npos);
+    EXPECT_NE(m_Host.hashes.find("frame 200 hash "), std::string::npos);
     EXPECT_EQ(m_Host.hashes, m_Join.hashes);
 }
 
@@ -171,10 +168,10 @@ TEST_F(NetBattleTwoProcesses, DelayedSendsKeepTheHashes)
 // connection's messages still arrive in order): the same hashes.
 TEST_F(NetBattleTwoProcesses, VaryingDelaysKeepTheHashes)
 {
-    Play("VELLGARD_NET_SEND_DELAY_MS=2-15", "VELLGARD_NET_SEND_DELAY_MS=0-25", SHORT_BATTLE);
+    Play("VELLGARD_NET_SEND_DELAY_MS=2-15", "VELLGARD_NET_SEND_DELAY_MS=0-25", BATTLE);
     EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
     EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
-    EXPECT_NE(m_Host.hashes.find("frame 100 hash "), std::string::npos);
+    EXPECT_NE(m_Host.hashes.find("frame 200 hash "), std::string::npos);
     EXPECT_EQ(m_Host.hashes, m_Join.hashes);
 }
 
@@ -218,21 +215,21 @@ TEST_F(NetBattleTwoProcesses, ADescriptionBattleInTheSampleTreeAndBothReplays)
 {
     m_bSampleTree = true;
     const std::string strBattle =
-        "--description data/bttl3d/descriptions/two_computer_armies.bdi --seed 1 --frames 130 --record live.rpd";
+        "--description data/bttl3d/descriptions/two_computer_armies.bdi --seed 1 --frames 150 --record live.rpd";
     Play("", "", strBattle);
     EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
     EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
-    EXPECT_NE(m_Host.hashes.find("frame 130 hash "), std::string::npos) << m_Host.hashes;
+    EXPECT_NE(m_Host.hashes.find("frame 150 hash "), std::string::npos) << m_Host.hashes;
     EXPECT_EQ(m_Host.hashes, m_Join.hashes);
 
     for (const SPeerRun* p : {&m_Host, &m_Join})
     {
         const std::string command = "cd '" + p->folder.string() + "' && timeout 60 '" VELLGARD_BATTLE_EXE
-                                    "' --replay live.rpd --frames 130 --hash-every 5 > played.txt 2> played-err.txt";
+                                    "' --replay live.rpd --frames 150 --hash-every 5 > played.txt 2> played-err.txt";
         ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(p->folder / "played-err.txt");
         const std::map<int, std::string> live = LogByFrame(p->hashes, false);
         const std::map<int, std::string> played = LogByFrame(ReadFile(p->folder / "played.txt"), true);
-        ASSERT_GE(live.size(), 26u) << p->hashes;
+        ASSERT_GE(live.size(), 30u) << p->hashes;
         for (const auto& [nFrame, strState] : live)
         {
             const auto it = played.find(nFrame);
@@ -249,16 +246,16 @@ TEST_F(NetBattleTwoProcesses, ADescriptionBattleInTheSampleTreeAndBothReplays)
     EXPECT_EQ(replay.GetPlaybackLead(), BATTLE_NETWORK_ORDER_LEAD);
 }
 
-// The merged record for frame 50 lost at the joiner: it stalls there, asks the host again after 5000 ms
+// The merged record for frame 100 lost at the joiner: it stalls there, asks the host again after 5000 ms
 // (of the scaled clock), gets it and goes on; the same hashes.
 TEST_F(NetBattleTwoProcesses, ALostMergedRecordIsRequestedAndTheHashesAgree)
 {
-    Play("", "VELLGARD_NET_DROP_FRAME=50 VELLGARD_LOG_LEVEL=50", SHORT_BATTLE);
+    Play("", "VELLGARD_NET_DROP_FRAME=100 VELLGARD_LOG_LEVEL=50", BATTLE);
     EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
     EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
-    EXPECT_NE(m_Join.err.find("frame record for frame 50 is dropped"), std::string::npos) << m_Join.err;
+    EXPECT_NE(m_Join.err.find("frame record for frame 100 is dropped"), std::string::npos) << m_Join.err;
     EXPECT_NE(ReadFile(m_Join.folder / "result.txt").find("Sent our REQUEST"), std::string::npos);
-    EXPECT_NE(m_Host.hashes.find("frame 100 hash "), std::string::npos);
+    EXPECT_NE(m_Host.hashes.find("frame 200 hash "), std::string::npos);
     EXPECT_EQ(m_Host.hashes, m_Join.hashes);
 }
 
@@ -279,25 +276,25 @@ TEST_F(NetBattleTwoProcesses, APlantedDesyncIsReportedByBoth)
     EXPECT_EQ(nHostFrame / 5, nJoinFrame / 5);
 }
 
-// The joiner killed at frame 60: the host goes on alone, the army passes to the computer, the notice is
+// The joiner killed mid-battle: the host goes on alone, the army passes to the computer, the notice is
 // given, and the host ends normally.
 TEST_F(NetBattleTwoProcesses, TheJoinerKilledTheHostGoesOnAlone)
 {
-    Play("", "", "--scenario empty --seed 5 --frames 200", 60, false);
+    Play("", "", "--scenario empty --seed 5 --frames 400", 100, false);
     EXPECT_EQ(m_Join.nExit, 128 + SIGKILL) << "killed";
     EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
     EXPECT_NE(m_Host.err.find("A player left the battle"), std::string::npos) << m_Host.err;
-    EXPECT_NE(m_Host.hashes.find("frame 200 hash "), std::string::npos);
+    EXPECT_NE(m_Host.hashes.find("frame 400 hash "), std::string::npos);
 }
 
-// The host killed at frame 60: the joiner becomes the host, goes on alone and ends normally.
+// The host killed mid-battle: the joiner becomes the host, goes on alone and ends normally.
 TEST_F(NetBattleTwoProcesses, TheHostKilledTheJoinerGoesOnAlone)
 {
-    Play("", "", "--scenario empty --seed 5 --frames 200", 60, true);
+    Play("", "", "--scenario empty --seed 5 --frames 400", 100, true);
     EXPECT_EQ(m_Host.nExit, 128 + SIGKILL) << "killed";
     EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
     EXPECT_NE(m_Join.err.find("You are now the host"), std::string::npos) << m_Join.err;
-    EXPECT_NE(m_Join.hashes.find("frame 200 hash "), std::string::npos);
+    EXPECT_NE(m_Join.hashes.find("frame 400 hash "), std::string::npos);
 }
 
 } // namespace
