@@ -634,7 +634,7 @@ TEST_F(WorldMapMode, AMapThatCannotStartGoesBackWithANotice)
         EXPECT_NE(notice.find(std::u16string(expected.begin(), expected.end())), std::u16string::npos);
         StopShell();
         if (which == "missing background")
-            CopyTree(s_Cache, m_Dir);
+            RestoreFile(CDDModeWrld::BACKGROUND_PATH);
         CPathResolver::Get().ClearCache();
     }
 }
