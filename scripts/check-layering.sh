@@ -3,8 +3,9 @@
 # "file:line:text   <- rule"; the exit status is 1 when there is any, 0 when the layers hold, 2 when the
 # folder is missing. Usage: check-layering.sh [src-folder]
 #
-# All include lines of src/ are read once (one grep) into a list that every rule filters, so the whole
-# check takes a fraction of a second.
+# All include lines of src/ are read once (one grep) into a list; the rules are gathered first and then
+# applied to that list by one awk process, so a run starts a handful of processes whatever the number
+# of rules (the planted-line test runs the check a hundred times).
 set -u
 src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
 cd "$src" || { echo "check-layering: no folder $src" >&2; exit 2; }
@@ -30,7 +31,8 @@ RECORD_SOURCES='engine/3d/(AltitudeMap|MeshList|Mesh|Face|FrameData|Material|Mat
 PERSONS='people/(Person|PersonList|Table|Reward|UnitTypes)\.h'
 
 list="$(mktemp)"
-trap 'rm -f "$list"' EXIT
+rules="$(mktemp)"
+trap 'rm -f "$list" "$rules"' EXIT
 grep -rHnE "^$INC" --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.inl' . |
     sort -t: -k1,1 -k2,2n > "$list"
 
@@ -42,13 +44,23 @@ report() {
 }
 # rule RULE FILES MATCH [ALLOWED] [SKIP]: the include lines of the files whose path (after "./") matches
 # the extended regex FILES wholly and SKIP not, that include MATCH and not ALLOWED. $D is "any path
-# rest": 'engine/'"$D" is every file under engine/.
+# rest": 'engine/'"$D" is every file under engine/. The rules are only gathered here (one record per
+# rule in $rules, fields separated by \037); apply_rules checks them all.
 rule() {
-    local name="$1" files="$2" match="$3" allowed="${4:-\$^}" skip="${5:-\$^}"
-    if grep -E "^\./($files):[0-9]+:$INC$match" "$list" | grep -vE ":[0-9]+:$INC$allowed" |
-        grep -vE "^\./($skip):" | report "$name"; then
-        status=1
-    fi
+    printf '%s\037%s\037%s\037%s\n' "$1" "^\\./($2):[0-9]+:$INC$3" "${4:+:[0-9]+:$INC$4}" "${5:+^\\./($5):}" \
+        >> "$rules"
+}
+# apply_rules: prints the violations rule by rule, in the order the rules were given, each rule's in the
+# list's order; fails when there were none. An empty ALLOWED or SKIP allows or skips nothing. The regexes
+# reach awk in a file, never as program text or -v (which would read their backslashes as escapes).
+apply_rules() {
+    awk -F '\037' '
+        NR == FNR { name[++n] = $1; sel[n] = $2; allowed[n] = $3; skip[n] = $4; next }
+        { for (r = 1; r <= n; r++)
+              if ($0 ~ sel[r] && (allowed[r] == "" || $0 !~ allowed[r]) && (skip[r] == "" || $0 !~ skip[r]))
+                  out[r] = out[r] $0 "   <- " name[r] "\n" }
+        END { for (r = 1; r <= n; r++) if (r in out) { printf "%s", out[r]; found = 1 }
+              exit found ? 0 : 1 }' "$rules" "$list"
 }
 
 # Every other rule reads the folder from the include, so a header is named by its path from src/.
@@ -70,7 +82,7 @@ rule "the sources of the 3-D records include only base/ and the 3-D records (no 
     "$RECORD_SOURCES" "$ANY" "[<\"](base/|${RECORD_SOURCES}[\">])"
 rule "the person records of the battle include only base/" "$PERSONS" "$ANY" '[<"]base/'
 for mode in ${MODES//|/ }; do
-    others="$(echo "$MODES" | tr '|' '\n' | grep -vx "$mode" | paste -sd'|')"
+    others="|$MODES|"; others="${others/|$mode|/|}"; others="${others#|}"; others="${others%|}"
     rule "a mode folder includes no other mode folder and no screen folder" "$mode/$D" "[<\"]($others|$SCREENS)/"
 done
 rule "a screen folder includes no mode folder (the map and the screens meet through the shell)" \
@@ -82,6 +94,8 @@ rule "the shell includes mode and screen folders only in ModeFactory.cpp" \
     "shell/$D" "[<\"]($MODES|$SCREENS)/" '' 'shell/ModeFactory\.cpp'
 rule "the shell includes ui/ only in its screen modes (DDMode<Name>) and ModeFactory.cpp (the kit stands on the rest)" \
     "shell/$D" '[<"]ui/' '' 'shell/(DDMode[A-Z][^/]*|ModeFactory\.cpp)'
+
+apply_rules && status=1
 
 # The battle model and the model side of network play draw their trigonometry and logarithms from
 # base/DetMath.h (detmath::Sin …): libm's results may differ between machines, and peers must agree. A call of a libm transcendental, bare, global (::) or std::, is

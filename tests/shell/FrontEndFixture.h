@@ -189,6 +189,15 @@ public:
         std::filesystem::remove(CPathResolver::Get().Resolve(gamePath));
         CPathResolver::Get().ClearCache();
     }
+    // Puts the file of `gamePath` back from the shared tree (after RemoveFile): a copy of the whole tree
+    // would also bring back what SetUp took out (the court's saved game).
+    void RestoreFile(const char* gamePath)
+    {
+        const std::filesystem::path relative = GamePathToRelative(gamePath);
+        std::filesystem::copy_file(s_Cache / relative, m_Dir / relative,
+                                   std::filesystem::copy_options::overwrite_existing);
+        CPathResolver::Get().ClearCache();
+    }
 
 protected:
     static std::vector<const char*> CourtSavedGamePaths()

@@ -611,8 +611,8 @@ TEST_F(WorldMapMode, AMapThatCannotStartGoesBackWithANotice)
             start = CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, 0, SampleCampaign());
         }
         else if (which == "missing slot")
-            // Slot 3 of profile 1: the sample data fills only its last slot (the court's saved game).
-            start = CWrldStartInfo::LoadFile(-1, CSavedGameSlotInfo::GetSavedCampaignFileId(1, 3));
+            // The last slot of profile 1: the fixture takes the court's saved game out of each test's copy.
+            start = CWrldStartInfo::LoadFile(-1, CSavedGameSlotInfo::GetSavedCampaignFileId(1, 4));
         else if (which == "no pair")
             start = CWrldStartInfo::LoadWithoutSlot();
         else
@@ -634,7 +634,7 @@ TEST_F(WorldMapMode, AMapThatCannotStartGoesBackWithANotice)
         EXPECT_NE(notice.find(std::u16string(expected.begin(), expected.end())), std::u16string::npos);
         StopShell();
         if (which == "missing background")
-            CopyTree(s_Cache, m_Dir);
+            RestoreFile(CDDModeWrld::BACKGROUND_PATH);
         CPathResolver::Get().ClearCache();
     }
 }

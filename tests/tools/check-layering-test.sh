@@ -14,13 +14,19 @@ failures=0
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# plant FILE LINE: appends LINE to FILE (made when missing); unplant FILE: puts it back.
+# plant FILE LINE: appends LINE to FILE (made when missing); unplant FILE: puts it back. The file's bytes
+# are kept in the shell (the sources hold no NUL byte), and the output below is read by the shell too:
+# the test runs the check a hundred times, and processes of its own around each run cost as much.
 plant() {
-    if [ -e "$1" ]; then cp "$1" "$work/saved"; else mkdir -p "$(dirname "$1")"; rm -f "$work/saved"; fi
+    if [ -e "$1" ]; then
+        had=1; saved=""; IFS= read -r -d '' saved < "$1"
+    else
+        had=0; mkdir -p "$(dirname "$1")"
+    fi
     printf '\n%s\n' "$2" >> "$1"
 }
 unplant() {
-    if [ -e "$work/saved" ]; then cp "$work/saved" "$1"; else rm -f "$1"; fi
+    if [ $had -eq 1 ]; then printf '%s' "$saved" > "$1"; else rm -f "$1"; fi
 }
 
 # Planted lines the check must reject: file | line | the rule it breaks (a part of its text).
@@ -142,10 +148,18 @@ for row in "${bites[@]}"; do
     out="$(bash "$check" .)"
     rc=$?
     unplant "$file"
-    others="$(grep -F '   <- ' <<< "$out" | grep -vF "./$file:")"
+    # Violations in other files, and whether one in the planted file names the rule.
+    others=""; named=0
+    while IFS= read -r hit; do
+        if [[ $hit == *"./$file:"* ]]; then
+            [[ $hit == *"<- $rule"* ]] && named=1
+        elif [[ $hit == *'   <- '* ]]; then
+            others+="$hit"$'\n'
+        fi
+    done <<< "$out"
     if [ $rc -ne 1 ]; then
         fail "$file: '$line' passes (exit $rc)"
-    elif [ -n "$others" ] || ! grep -F "./$file:" <<< "$out" | grep -qF "<- $rule"; then
+    elif [ -n "$others" ] || [ $named -eq 0 ]; then
         fail "$file: '$line' expected a violation of '$rule' in that file only, got: $out"
     fi
 done
