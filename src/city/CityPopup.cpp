@@ -27,7 +27,8 @@
 
 namespace
 {
-constexpr int TITLE_X = 150, VALUE_X = 370;
+constexpr int TITLE_X = 150;
+constexpr int VALUE_X = 370;
 constexpr const char* CONTROL_QUESTION = "LOCALTEXT_GPALACE_CITYINFO_CONTROL";
 constexpr const char* CONTROL_OPTIONS[6] = {
     "LOCALTEXT_GPALACE_CITYINFO_CONTROL_DIRECT",        "LOCALTEXT_GPALACE_CITYINFO_CONTROL_AUTO_BALANCED",

@@ -34,6 +34,7 @@
 #include "VideoData.h"
 #include "WorldEventData.h"
 #include "WorldMapArt.h"
+#include "CityBuildingsArt.h"
 #include "CityPersonnelArt.h"
 #include "CityScreenArt.h"
 #include "WorldNoticeArt.h"
@@ -194,6 +195,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the city screen's art: " + error);
     if (!WriteCityPersonnelArt(error))
         return Fail("cannot write the city personnel page's art: " + error);
+    if (!WriteCityBuildingsArt(error))
+        return Fail("cannot write the city buildings page's art: " + error);
     // After the campaigns and the pictures: the set-up reads both.
     if (!WriteMapCacheSampleData(error))
         return Fail("cannot write the world map's caches: " + error);
