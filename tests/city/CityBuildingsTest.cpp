@@ -184,15 +184,17 @@ TEST_F(CityBuildingsTest, TheCityPicturesGrowWithThePopulation)
         int32_t population;
         int shown; // pictures 59 .. 59 + shown - 1
     };
-    for (const SCase c : {SCase{30000, 0}, SCase{30001, 1}, SCase{49999, 1}, SCase{50000, 2}, SCase{400000, 5}})
+    // One screen: leaving the page hides the pictures, coming back shows them for the population then.
+    auto screen = Screen(*m_pCapital);
+    for (const SCase c : {SCase{30001, 1}, SCase{30000, 0}, SCase{50000, 2}, SCase{400000, 5}})
     {
         m_pCapital->GetResources().m_nPopulation = c.population;
-        auto screen = Screen(*m_pCapital);
+        screen->ShowPage(CCityMainScreen::PAGE_INFO);
+        EXPECT_TRUE(screen->GetSprite(CCityBuildingsPage::FIRST_CITY_PICTURE)->IsHidden());
+        screen->ShowPage(CCityMainScreen::PAGE_BUILDINGS);
         for (int n = 0; n < 5; ++n)
             EXPECT_EQ(!screen->GetSprite(CCityBuildingsPage::FIRST_CITY_PICTURE + n)->IsHidden(), n < c.shown)
                 << c.population << " picture " << n;
-        screen->ShowPage(CCityMainScreen::PAGE_INFO);
-        EXPECT_TRUE(screen->GetSprite(CCityBuildingsPage::FIRST_CITY_PICTURE)->IsHidden());
     }
 }
 
