@@ -7,6 +7,7 @@
 #include "campaign/WorldArmy.h"
 #include "city/CityCycling.h"
 #include "city/CityFigures.h"
+#include "city/CityHall.h"
 #include "city/CityLookups.h"
 #include "city/CityScreenArt.h"
 #include "engine/DDSprite.h"
@@ -56,6 +57,7 @@ bool IsPressed(const CDDSprite* sprite) { return sprite && sprite->GetCol() == 1
 CCityMainScreen::CCityMainScreen(CWorldModeServices& world, CCastle& city, const SCityScreenRequest& request)
     : CDDDlgCityMain(request.castleId, request.firstPage), m_World(world), m_City(city),
       m_nBackgroundFileId(request.backgroundFileId), m_InfoPanel(city), m_InfoPage(city),
+      m_BuildingsPage({*this, city, world, [this] { RefreshInfoPanel(); }}),
       m_PersonnelPage({*this, city, world, m_AllArmies, m_LandArmies, m_Fleets, [this] { RefreshInfoPanel(); }}),
       m_ClosingRows(&CITY_TextIndex)
 {
@@ -78,7 +80,7 @@ HRESULT CCityMainScreen::Init()
     BuildArmyLists();
     CITY_BuildScreenArt(*this, CITY_GetScreenArt(m_City.GetCivilization(), "CDDDlgCityMain::IniImageAndSprites"));
     m_PersonnelPage.Init();
-    m_BuildingsPage.Init(*this);
+    m_BuildingsPage.Init();
     CITY_BuildScreenButtons(*this, CITY_GetScreenArt(m_City.GetCivilization(), "DDDlgCityMain::InitDefaultCmb"),
                             m_City.HasHarbour(), m_PersonnelPage.GetArmyPanelZ());
     m_nActivePageButton = -1;
@@ -142,7 +144,7 @@ void CCityMainScreen::HideActivePage()
         button->SetCol(0);
     switch (m_nActivePageButton)
     {
-    case PAGE_BUILDINGS: m_BuildingsPage.Show(*this, false); break;
+    case PAGE_BUILDINGS: m_BuildingsPage.Hide(); break;
     case PAGE_PERSONNEL: m_PersonnelPage.Hide(); break;
     case PAGE_INFO: m_InfoPage.Hide(*this); break;
     default: break;
@@ -166,7 +168,7 @@ void CCityMainScreen::ShowPage(int pageButton)
     {
     case PAGE_PERSONNEL: m_PersonnelPage.Show(); break;
     case PAGE_INFO: m_InfoPage.Show(*this); break;
-    default: m_BuildingsPage.Show(*this, true); break;
+    default: m_BuildingsPage.Show(); break;
     }
 }
 
@@ -236,6 +238,8 @@ void CCityMainScreen::OnLButtonDown(const CPt2i& point)
     CDDSprite* sprite = GetSpriteAtPoint(point, true);
     if (m_nActivePageButton == PAGE_PERSONNEL && (!sprite || sprite->GetID() != PAGE_PERSONNEL))
         m_PersonnelPage.OnLButtonDown(point);
+    if (m_nActivePageButton == PAGE_BUILDINGS)
+        m_BuildingsPage.OnLButtonDown(point);
     if (!sprite || sprite->GetID() == m_nActivePageButton)
         return;
     switch (sprite->GetID())
@@ -273,6 +277,8 @@ void CCityMainScreen::OnLButtonUp(const CPt2i& point)
             button->SetCol(0);
     if (m_nActivePageButton == PAGE_PERSONNEL && !IsCloseRequested())
         m_PersonnelPage.OnLButtonUp(point);
+    if (m_nActivePageButton == PAGE_BUILDINGS && !IsCloseRequested())
+        m_BuildingsPage.OnLButtonUp(point);
 }
 
 void CCityMainScreen::CycleCity(bool forward)
@@ -302,20 +308,28 @@ HRESULT CCityMainScreen::Update()
 void CCityMainScreen::AddClosingRows()
 {
     CUiDialogRouter& r = m_ClosingRows;
-    // 2: a question confirmed by its tag (the governor made a general, a pending build) - their pages
-    // come with the personnel and buildings issues; a refused build question shows the buildings page.
+    // 2: the governor made a general (its page's), else the build question of the buildings page.
     r.AddTag(DDDLG_TYPE_CONFIRM, TAG_GOVERNOR_TO_GENERAL, [](CDDDialog&) {});
     r.Add(DDDLG_TYPE_CONFIRM,
           [this](CDDDialog& d)
           {
-              if (!static_cast<CDDDlgConfirm&>(d).m_bConfirmed && m_nActivePageButton == PAGE_BUILDINGS)
-                  ShowPage(PAGE_BUILDINGS);
+              if (m_nActivePageButton == PAGE_BUILDINGS)
+                  m_BuildingsPage.OnBuildAnswer(static_cast<CDDDlgConfirm&>(d).m_bConfirmed);
           });
     // 3: a person refused a post and founded a rebel nation: the map must be built again around it.
     r.AddTag(DDDLG_TYPE_NOTICE, TAG_REBEL_NATION_FOUNDED, [this](CDDDialog&) { Close(); });
-    // 26, 27: the city hall and the arena change what the panel shows.
-    r.Add(DDDLG_TYPE_CITY_HALL_MANAGEMENT, [this](CDDDialog&) { RefreshInfoPanel(); });
+    // 26: the city hall's accepted budgets and rates, 27: the arena change what the panel shows.
+    r.Add(DDDLG_TYPE_CITY_HALL_MANAGEMENT,
+          [this](CDDDialog& d)
+          {
+              if (auto* hall = dynamic_cast<CDDDlgCityHallManagement*>(&d); hall && hall->m_bAccepted)
+                  RefreshInfoPanel();
+          });
     r.Add(DDDLG_TYPE_ARENA_MANAGEMENT, [this](CDDDialog&) { RefreshInfoPanel(); });
+    // 28, 29, 31, 33: the barracks, stable, library and market change nothing the screen shows.
+    for (int type : {DDDLG_TYPE_BARRACKS_MANAGEMENT, DDDLG_TYPE_STABLE_MANAGEMENT, DDDLG_TYPE_LIBRARY_MANAGEMENT,
+                     DDDLG_TYPE_MARKET_MANAGEMENT})
+        r.Add(type, [](CDDDialog&) {});
     // 37: the person card's results belong to the personnel page; after a retirement the campaign is
     // the campaign end's and the screen closes without touching it.
     r.Add(DDDLG_TYPE_PERSONNEL_INFO,

@@ -1,14 +1,14 @@
 // The city screen: the full-screen management screen of one of the player's cities.
 //
 // A router over its parts: the civilisation's pictures and buttons (CityScreenArt), the information
-// panel and page (CityInfoPanel, CityInfoPage), the buildings and personnel pages (CityPages), city
+// panel and page (CityInfoPanel, CityInfoPage), the buildings page (CityBuildings), the personnel page, city
 // cycling (CityCycling). Each part owns its ids; the screen keeps the page switching, the messages, the
 // reactions to its closing children and the results the world map reads (CDDDlgCityMain).
 #pragma once
 
+#include "city/CityBuildings.h"
 #include "city/CityInfoPage.h"
 #include "city/CityInfoPanel.h"
-#include "city/CityPages.h"
 #include "city/CityPersonnelPage.h"
 #include "shell/DDDlgCityMain.h"
 #include "ui/DialogRouter.h"
@@ -54,6 +54,7 @@ public:
     // it left hides them.
     void OnMouseMove(const CPt2i& point);
     int GetHoveredSpriteId() const { return m_nHoverSpriteId; }
+    CCityBuildingsPage& GetBuildingsPage() { return m_BuildingsPage; }
 
 private:
     void BuildArmyLists();

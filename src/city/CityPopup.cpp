@@ -22,11 +22,13 @@
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 #include "ui/LabelValue.h"
+#include "ui/NoticeSites.h"
 #include "ui/Texts.h"
 
 namespace
 {
-constexpr int TITLE_X = 150, VALUE_X = 370;
+constexpr int TITLE_X = 150;
+constexpr int VALUE_X = 370;
 constexpr const char* CONTROL_QUESTION = "LOCALTEXT_GPALACE_CITYINFO_CONTROL";
 constexpr const char* CONTROL_OPTIONS[6] = {
     "LOCALTEXT_GPALACE_CITYINFO_CONTROL_DIRECT",        "LOCALTEXT_GPALACE_CITYINFO_CONTROL_AUTO_BALANCED",
@@ -178,14 +180,10 @@ void CCityPopup::OpenControlList()
     CWideStringList options;
     for (int i = 0; i < ControlOptionCount(); ++i)
         options.AddString(Local(CONTROL_OPTIONS[i]).c_str());
-    // The map's option dialog at (305, 88) on the event background, in that background's own layout (its
-    // default option rows and buttons, inside the picture).
-    const std::u16string question = Local(CONTROL_QUESTION);
-    constexpr CPt2i DEFAULT(-1, -1);
-    auto* list = new CDDDlgMessageWithOptions(CPt2i(305, 88), question.c_str(), options,
-                                              "images\\wrld\\dlgEventWithOptions_bkgnd.bmp", DEFAULT,
-                                              CONTROL_LIST_ROW_SPACING, -1, CONTROL_OPTION_COUNT_MAX, DEFAULT,
-                                              DEFAULT, true);
+    // The map's option list on the event background, one column.
+    CDDDlgMessageWithOptions* list = UI_NewOptionList(Local(CONTROL_QUESTION), options,
+                                                      "images\\wrld\\dlgEventWithOptions_bkgnd.bmp",
+                                                      CONTROL_LIST_ROW_SPACING, CONTROL_OPTION_COUNT_MAX);
     list->SetTag(CITY_TextIndex(CONTROL_QUESTION));
     SetChild(list);
 }

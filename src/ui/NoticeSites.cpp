@@ -20,8 +20,8 @@ const SUiNoticeSite NOTICE_SITES[] = {
      CPt2i(510, 295), 0},
     {EUiNoticeSite::PersonConfirm, 3719, CPt2i(213, 171), CPt2i(163, 33), CPt2i(57, 23), CPt2i(450, 295),
      CPt2i(510, 295), 380},
-    {EUiNoticeSite::OptionList, 3719, CPt2i(305, 88), CPt2i(50, 30), SITE_NONE, CPt2i(450, 295),
-     CPt2i(510, 295), 0},
+    // The option list lays out its rows and buttons in its own background's places (the dialog's defaults).
+    {EUiNoticeSite::OptionList, 3719, CPt2i(305, 88), CPt2i(20, 20), SITE_NONE, SITE_NONE, SITE_NONE, 0},
     {EUiNoticeSite::TalkNotice, 243, CPt2i(212, 170), CPt2i(217, 40), CPt2i(78, 30), SITE_NONE, SITE_NONE, 0},
     {EUiNoticeSite::PersonNotice, 3719, CPt2i(213, 171), CPt2i(163, 33), CPt2i(57, 23), SITE_NONE, SITE_NONE,
      0},
@@ -82,13 +82,15 @@ CDDDlgConfirm* UI_NewPersonConfirm(CPerson* person, const std::u16string& text)
 }
 
 CDDDlgMessageWithOptions* UI_NewOptionList(const std::u16string& message, CWideStringList& options,
-                                           const char* backgroundImage)
+                                           const char* backgroundImage, int rowSpacing, int optionsPerColumn)
 {
     const SUiNoticeSite& site = UI_GetNoticeSite(EUiNoticeSite::OptionList);
+    // The first row, OK and Cancel at the dialog's own places, relative to where the dialog stands.
+    constexpr CPt2i OWN = CDDDlgMessageWithOptions::DEFAULT_POS;
     return new CDDDlgMessageWithOptions(site.position, message.c_str(), options,
                                         backgroundImage ? backgroundImage
                                                         : FILE_GetFileName(site.backgroundFileId),
-                                        CPt2i(50, 90), 25, -1, 8, site.okPosition, site.cancelPosition, true);
+                                        OWN, rowSpacing, -1, optionsPerColumn, OWN, OWN, true);
 }
 
 CDDDlgNotice* UI_NewTalkNotice(CPerson* person, const std::u16string& text, const CPt2i& position,

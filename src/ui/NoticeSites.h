@@ -43,9 +43,12 @@ CDDDlgNotice* UI_NewSmallNotice(const std::u16string& text, int textWidth = 0);
 CDDDlgConfirm* UI_NewSmallConfirm(const std::u16string& text);
 // A small question about a person: the person's card and the text.
 CDDDlgConfirm* UI_NewPersonConfirm(CPerson* person, const std::u16string& text);
-// The option list of the map (at (305, 88), OK and Cancel), on the given background.
+// The option list of the map at (305, 88) on the given background (null: the site's), with OK and
+// Cancel: its rows and buttons stand in the dialog's own layout, relative to the dialog; `rowSpacing`
+// is the gap between rows, and a second column starts after `optionsPerColumn` rows.
 CDDDlgMessageWithOptions* UI_NewOptionList(const std::u16string& message, CWideStringList& options,
-                                           const char* backgroundImage);
+                                           const char* backgroundImage, int rowSpacing = 25,
+                                           int optionsPerColumn = 8);
 // The talk notice of a person at a castle: the person's card and the text; the castle id is kept in
 // the notice's context value (m_nContextValue), which the map reads when it closes.
 CDDDlgNotice* UI_NewTalkNotice(CPerson* person, const std::u16string& text, const CPt2i& position,

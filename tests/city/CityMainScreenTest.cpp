@@ -277,7 +277,16 @@ TEST_F(CityMainScreenTest, AllPiecesOfEveryCivilisationLoadAndOnlyAPortHasTheNew
                        INFO_BUTTON, EXIT_BUTTON, PALACE_BUTTON, NEXT_CITY, PREVIOUS_CITY, NEW_ARMY_BUTTON,
                        STAFF_BUTTON, REFILL_BUTTON, DISBAND_BUTTON})
             EXPECT_NE(screen->GetSprite(id), nullptr) << id;
+        // The buildings page: build buttons 33 .. 38, markers 40 .. 44, icons 53 .. 58, city pictures 59 .. 63.
+        for (int id = 33; id <= 63; ++id)
+        {
+            if (id < 39 || (id >= 40 && id <= 44) || id >= 53)
+            {
+                EXPECT_NE(screen->GetSprite(id), nullptr) << id;
+            }
+        }
         EXPECT_EQ(screen->GetSprite(NEW_FLEET_BUTTON) != nullptr, m_pCapital->HasHarbour());
+        EXPECT_EQ(screen->GetSprite(CCityBuildingsPage::SEA_PICTURE) != nullptr, m_pCapital->HasHarbour());
     }
 }
 } // namespace

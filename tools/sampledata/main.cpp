@@ -34,6 +34,7 @@
 #include "VideoData.h"
 #include "WorldEventData.h"
 #include "WorldMapArt.h"
+#include "CityBuildingsArt.h"
 #include "CityPersonnelArt.h"
 #include "PersonCardArt.h"
 #include "CityScreenArt.h"
@@ -197,6 +198,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the city personnel page's art: " + error);
     if (!WritePersonCardArt(error))
         return Fail("cannot write the person card's art: " + error);
+    if (!WriteCityBuildingsArt(error))
+        return Fail("cannot write the city buildings page's art: " + error);
     // After the campaigns and the pictures: the set-up reads both.
     if (!WriteMapCacheSampleData(error))
         return Fail("cannot write the world map's caches: " + error);

@@ -1,0 +1,161 @@
+#include "CityBuildingsArt.h"
+
+#include "ImageArt.h"
+
+#include "city/CityBuildings.h"
+
+#include <cstdint>
+
+namespace
+{
+struct SCivArt
+{
+    int civilization;
+    uint32_t tint;
+};
+// Mongolia draws China's set.
+const SCivArt CIV_ART[] = {
+    {1, ArtRgb(170, 60, 50)},  {2, ArtRgb(60, 100, 140)}, {3, ArtRgb(90, 80, 150)}, {4, ArtRgb(200, 170, 100)},
+    {5, ArtRgb(200, 120, 40)}, {6, ArtRgb(180, 60, 40)},  {8, ArtRgb(70, 120, 70)},
+};
+constexpr int ICON_W = 90;
+constexpr int ICON_H = 70;
+constexpr int BUTTON_W = 76;
+constexpr int BUTTON_H = 36;
+constexpr int BACKGROUND_W = 580;
+constexpr int BACKGROUND_H = 430;
+const uint32_t TEXT = ArtRgb(255, 244, 210);
+
+std::string Name(int civilization, ECityBuilding building)
+{
+    switch (building)
+    {
+    case ECityBuilding::Barracks: return "Barracks";
+    case ECityBuilding::Arena: return CITY_DrawsBath(civilization) ? "Bath" : "Arena";
+    case ECityBuilding::Market: return "Market";
+    case ECityBuilding::Library: return "Library";
+    case ECityBuilding::Stable: return "Stable";
+    case ECityBuilding::CityHall: return "City hall";
+    }
+    return "";
+}
+
+// Three cells: scaffolding, nearly done, finished - the house rises from cell to cell.
+CMyImage Icon(uint32_t tint, const std::string& name)
+{
+    CMyImage image = ArtMakeImage(ICON_W * 3, ICON_H);
+    ArtFillRect(image, CRect(0, 0, ICON_W * 3, ICON_H), ART_KEY_COLOR);
+    for (int cell = 0; cell < 3; ++cell)
+    {
+        const int x0 = cell * ICON_W;
+        const int top = ICON_H - 24 - 14 * cell;
+        ArtFillRect(image, CRect(x0 + 10, top, x0 + ICON_W - 10, ICON_H - 4), ArtShade(tint, 0.5 + 0.2 * cell));
+        ArtFrameRect(image, CRect(x0 + 10, top, x0 + ICON_W - 10, ICON_H - 4), ArtShade(tint, 0.25), 2);
+        if (cell < 2) // the scaffolding
+            for (int x = x0 + 14; x < x0 + ICON_W - 12; x += 12)
+                ArtFillRect(image, CRect(x, top - 10, x + 2, ICON_H - 4), ArtRgb(120, 90, 50));
+        ArtDrawLabel(image, CRect(x0 + 2, 2, x0 + ICON_W - 2, 18), name, TEXT);
+    }
+    return image;
+}
+
+CMyImage BuildButton(uint32_t tint, const std::string& name)
+{
+    ArtPanelStyle style;
+    style.fill = ArtShade(tint, 0.85);
+    style.border = ArtShade(tint, 0.3);
+    return ArtMakeButton(BUTTON_W, BUTTON_H, style, name);
+}
+
+// A city picture: houses, more and taller the larger the picture's number.
+CMyImage CityPicture(uint32_t tint, int n)
+{
+    const int w = 90 + 15 * n, h = 60 + 8 * n;
+    CMyImage image = ArtMakeImage(w, h);
+    ArtFillRect(image, CRect(0, 0, w, h), ART_KEY_COLOR);
+    for (int k = 0; k < 2 + n; ++k)
+    {
+        const int x = 4 + k * (w - 8) / (2 + n), top = h - 20 - (k * 7 + n * 3) % (h - 24);
+        ArtFillRect(image, CRect(x, top, x + (w - 8) / (2 + n) - 3, h - 2), ArtShade(tint, 0.55 + 0.05 * (k % 3)));
+    }
+    ArtDrawLabel(image, CRect(2, 2, w - 2, 16), "City " + std::to_string(n), TEXT);
+    return image;
+}
+
+CMyImage Background(uint32_t tint, const std::string& name)
+{
+    ArtPanelStyle style;
+    style.fill = ArtShade(tint, 0.35);
+    style.border = ArtShade(tint, 0.15);
+    CMyImage image = ArtMakePanel(BACKGROUND_W, BACKGROUND_H, style);
+    // The name low in the middle, clear of the dialogs' lines and buttons.
+    ArtDrawLabel(image, CRect(250, BACKGROUND_H - 26, 430, BACKGROUND_H - 6), name, TEXT);
+    return image;
+}
+
+CMyImage Small(uint32_t fill, const std::string& label, int w = 24, int h = 24)
+{
+    ArtPanelStyle style;
+    style.fill = fill;
+    return ArtMakePanel(w, h, style, label);
+}
+
+CMyImage Marker()
+{
+    CMyImage image = ArtMakeImage(20, 20);
+    ArtFillRect(image, CRect(0, 0, 20, 20), ART_KEY_COLOR);
+    ArtFillDisc(image, 10, 10, 9, ArtRgb(230, 180, 40));
+    ArtFillRect(image, CRect(9, 4, 11, 16), ArtRgb(60, 40, 20));
+    return image;
+}
+
+struct SPicture
+{
+    std::string path;
+    CMyImage image;
+};
+
+std::vector<SPicture> Pictures()
+{
+    std::vector<SPicture> out;
+    for (const SCivArt& civ : CIV_ART)
+    {
+        for (int i = 0; i < CITY_BUILDING_COUNT; ++i)
+        {
+            const ECityBuilding b = CITY_BuildingKind(i).building;
+            const std::string name = Name(civ.civilization, b);
+            out.push_back({CITY_BuildingIconPath(civ.civilization, b), Icon(civ.tint, name)});
+            out.push_back({CITY_BuildButtonPath(civ.civilization, b), BuildButton(civ.tint, name)});
+            out.push_back({CITY_BuildingBackgroundPath(civ.civilization, b), Background(civ.tint, name)});
+        }
+        for (int n = 1; n <= 5; ++n)
+            out.push_back({CITY_CityPicturePath(civ.civilization, n), CityPicture(civ.tint, n)});
+    }
+    out.push_back({CITY_UNDER_CONSTRUCTION_MARKER, Marker()});
+    out.push_back({CITY_SEA_PICTURE, ArtMakeGradient(200, 150, ArtRgb(60, 110, 170), ArtRgb(20, 50, 110))});
+    const uint32_t stone = ArtRgb(120, 110, 90);
+    const char* const hallIcons[][2] = {
+        {"barracks", "B"}, {"stable", "S"}, {"lib", "L"},    {"market", "M"},      {"arena", "A"},
+        {"shipyard", "Y"}, {"trade", "T"},  {"citytax", "C"}, {"nationaltax", "N"}, {"payroll", "W"},
+    };
+    for (const auto& icon : hallIcons)
+        out.push_back({std::string("images\\wrld\\dlgCityHallManagement_icon_") + icon[0] + ".BMP", Small(stone, icon[1])});
+    return out;
+}
+} // namespace
+
+std::vector<std::string> CityBuildingsArtPaths()
+{
+    std::vector<std::string> paths;
+    for (const SPicture& p : Pictures())
+        paths.push_back(p.path);
+    return paths;
+}
+
+bool WriteCityBuildingsArt(std::string& error)
+{
+    for (const SPicture& p : Pictures())
+        if (!ArtSave(p.image, p.path, &error))
+            return false;
+    return true;
+}
