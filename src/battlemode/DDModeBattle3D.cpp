@@ -19,6 +19,7 @@
 #include "engine/DDSprite.h"
 #include "engine/TextBlock.h"
 #include "engine/gl/GLRenderer.h"
+#include "netplay/Lockstep.h"
 #include "people/Person.h"
 #include "shell/Battle3DData.h"
 #include "shell/BattleSetup.h"
@@ -224,8 +225,12 @@ HRESULT CDDModeBattle3D::SpecificAction()
             SignalModeChange(MODE_MENU);
         return 0;
     }
+    if (m_pOrderLockstep && m_pOrderLockstep->IsBattleOver())
+        m_bBattleOver = true; // the peer ended it, or the local side announced the end
     if (m_bBattleOver || m_bNoArmies)
     {
+        if (WaitingForPeerToLeave(dwNow))
+            return 0;
         // A battle without armies (or a replay's end) goes back to the menu; any other to its results.
         if (!IsChangeRequested())
             SignalModeChange(m_bNoArmies || m_Info.m_bPlayback ? MODE_MENU : MODE_AFBT);
@@ -251,7 +256,10 @@ HRESULT CDDModeBattle3D::SpecificAction()
     if (m_pInterface)
         m_pInterface->Update(dwNow);
     if (m_pInput)
+    {
+        m_pInput->StepChat(dwNow);
         m_pInput->ScrollStep(dwNow);
+    }
     return 0;
 }
 
@@ -274,6 +282,10 @@ void CDDModeBattle3D::ProcessFrame()
             m_fMinFps = std::min(m_fMinFps, m_fCurrentFps);
         m_dwLastFpsTick = dwNow;
         m_nLastFpsFrame = nFrame;
+        if (m_pInput)
+            m_pInput->ShowFrameRate(m_fCurrentFps, m_fAverageFps, m_fMinFps);
+        if (m_fCurrentFps > 10.5f)
+            WLIB_Log(100, "!!!!!!!!!!!!FPS is over 10.5!!!!!!!!!\n");
     }
     ++m_nFpsFrames;
 
@@ -405,7 +417,22 @@ void CDDModeBattle3D::QueuePlayerOrderFeedback()
     {
         const COrderInformation& entry = *journal.GetAt(m_nJournalSeen).pEntry;
         const COrder* pOrder = entry.GetOrder();
-        if (pOrder == nullptr || !pOrder->IsArmyOrder() || entry.m_nArmyId != m_SetUp.nLocalArmy)
+        if (pOrder == nullptr || !pOrder->IsArmyOrder() || pOrder->GetType() < 12 || pOrder->GetType() > 18)
+            continue;
+        const bool bLocal = entry.m_nArmyId == m_SetUp.nLocalArmy;
+        const bool bAllyGiven = m_pInput && m_pInput->IsAllyOrderGiven();
+        if (bLocal || bAllyGiven)
+        {
+            // The marker and the sound of the player's order: the local army's, or the allied army's
+            // once the player gave it one.
+            if (m_pInput)
+                m_pInput->ClearAllyOrderGiven();
+            if (m_pInterface && pOrder->GetType() != 17)
+                m_pInterface->ShowOrderTarget(pOrder->GetTargetPt(), GetTickCount());
+            if (CArmy* pLocalArmy = m_Session.GetBattlefield().GetArmies().FindByID(m_SetUp.nLocalArmy))
+                pLocalArmy->PlaySound();
+        }
+        if (!bLocal)
             continue;
         const int32_t nPopup = CBattleSession::PlayerOrderPopup(pOrder->GetType());
         const CArmy* pArmy = m_Session.GetBattlefield().GetArmies().FindByID(entry.m_nArmyId);
@@ -519,6 +546,16 @@ void CDDModeBattle3D::LeaveBattle()
 {
     FinishEndedArmies();
     m_bBattleOver = true;
+    if (m_pOrderLockstep && m_pOrderLockstep->HasRemotePeers() && !m_pOrderLockstep->IsBattleOver())
+        m_pOrderLockstep->AnnounceEnd(GetTickCount());
+}
+
+bool CDDModeBattle3D::WaitingForPeerToLeave(DWORD dwNow)
+{
+    if (!m_pOrderLockstep || m_pOrderLockstep->CanLeave() || !m_pOrderLockstep->IsBattleOver())
+        return false;
+    m_pOrderLockstep->Check(dwNow);
+    return !m_pOrderLockstep->CanLeave();
 }
 
 // ---- replays ------------------------------------------------------------------------------------------

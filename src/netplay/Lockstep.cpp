@@ -521,6 +521,9 @@ void CLockstep::ProcessQueue()
             break;
         case NETMSG_CHAT:
             Acknowledge(queued.nSender, NETMSG_CHAT);
+            if (m_ChatLines.size() >= CHAT_KEEP)
+                m_ChatLines.erase(m_ChatLines.begin());
+            m_ChatLines.push_back(std::move(message.strChat));
             break;
         case NETMSG_PING:
             Acknowledge(queued.nSender, NETMSG_PING);
@@ -835,6 +838,27 @@ void CLockstep::AnnounceEnd(uint32_t nNow)
     for (const SLockstepPlayer& player : players)
         if (!player.bLocal && IsValidSlot(player.nSlot))
             SendEnd(player.nId, player.nSlot, nNow);
+}
+
+void CLockstep::SendChat(const std::u16string& strText)
+{
+    std::vector<uint8_t> bytes(1 + 2 * (CHAT_CHARS + 1), 0);
+    bytes[0] = NETMSG_CHAT;
+    const size_t nChars = std::min(strText.size(), CHAT_CHARS);
+    for (size_t i = 0; i < nChars; ++i)
+    {
+        bytes[1 + 2 * i] = static_cast<uint8_t>(strText[i] & 0xFF);
+        bytes[2 + 2 * i] = static_cast<uint8_t>(strText[i] >> 8);
+    }
+    if (HasRemotePeers())
+        m_Port.SendToOthers(bytes);
+}
+
+std::vector<std::u16string> CLockstep::TakeChatLines()
+{
+    std::vector<std::u16string> lines;
+    lines.swap(m_ChatLines);
+    return lines;
 }
 
 void CLockstep::SendEnd(uint32_t nPlayer, int32_t nSlot, uint32_t nNow)

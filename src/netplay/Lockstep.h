@@ -189,6 +189,16 @@ public:
     // (a side that received the end leaves at once).
     bool CanLeave() const;
 
+    // ---- chat ---------------------------------------------------------------------------------------------
+    // A chat line (message 13: the text cut to CHAT_CHARS units, zero-padded to CHAT_CHARS + 1) to every
+    // remote peer; the received ones wait, at most CHAT_KEEP of them, until taken (oldest first).
+    static constexpr size_t CHAT_CHARS = 255;
+    static constexpr size_t CHAT_KEEP = 25;
+    void SendChat(const std::u16string& strText);
+    std::vector<std::u16string> TakeChatLines();
+    // The local player's session name (the chat prompt names him).
+    const std::u16string& GetLocalName() const { return m_Local.name; }
+
     // ---- the state hash and desyncs -----------------------------------------------------------------------
     // The last HASH_HISTORY boundaries, oldest first.
     const std::deque<SLockstepTurnHash>& GetTurnHashes() const { return m_TurnHashes; }
@@ -280,6 +290,7 @@ private:
     std::vector<SLockstepPlayer> m_AllPlayers;  // every player of the battle's start (entry checks)
     std::vector<int32_t> m_ArmiesToComputer;    // armies of players who left, not yet handed over
     std::vector<SLockstepNotice> m_Notices;
+    std::vector<std::u16string> m_ChatLines; // main thread: filled from the receive queue
     uint32_t m_nHostId = 0;
     bool m_bHasHost = false;
     SLockstepPlayer m_Local;

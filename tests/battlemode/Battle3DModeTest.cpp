@@ -1,7 +1,7 @@
 // The 3-D battle mode headless (headless back end, the session's null view) on the sample description
 // of two computer armies: its frames are the runner's frame for frame; popups one at a time; the end
 // and the campaign's one move to the after-battle record; a battle without armies ends at once.
-#include "shell/FrontEndFixture.h"
+#include "battlemode/SuiteTreeFixture.h"
 
 #include "army/Army.h"
 #include "army/PopupMessageData.h"
@@ -38,42 +38,9 @@ namespace
 constexpr uint32_t SEED = 1;
 constexpr int FRAMES = 30;
 
-// Every test of a suite plays in one copy of the sample tree, made when the suite starts and removed when
-// it ends: copying the tree is most of a mode-4 test's time. The tests only add files to it (a test's
-// replay, the log), and none reads a file another writes, so each passes alone and in any order.
-class Battle3DModeTest : public FrontEndTest
+class Battle3DModeTest : public SuiteTreeTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        FrontEndTest::SetUpTestSuite();
-        const auto* suite = testing::UnitTest::GetInstance()->current_test_suite();
-        s_SuiteTree = std::filesystem::path(testing::TempDir()) /
-                      ("vellgard_suite_" + std::string(suite ? suite->name() : "battle3d") + "_" +
-                       std::to_string(getpid()));
-        std::filesystem::remove_all(s_SuiteTree);
-        std::filesystem::create_directories(s_SuiteTree);
-        if (s_nGenerated == 0)
-            CopyTree(s_Cache, s_SuiteTree);
-    }
-    static void TearDownTestSuite()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(s_SuiteTree, ec);
-    }
-    // The shell's test set-up (platform, clock, the test's own empty folder), then the suite's tree as
-    // the game folder in place of the test's folder.
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        ASSERT_EQ(s_nGenerated, 0) << "the sample data generator failed";
-        m_pFolder->Leave();
-        m_OldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(s_SuiteTree);
-        m_Dir = s_SuiteTree;
-        CPathResolver::Get().ClearCache();
-    }
-
     static constexpr const char* COMPUTER = "two_computer_armies";
     static constexpr const char* HUMAN = "human_with_orders";
 
@@ -132,10 +99,7 @@ protected:
     {
         StopShell();
         m_Persons.ClearArmyPersons();
-        FrontEndTest::TearDown();
-        if (!m_OldFolder.empty())
-            std::filesystem::current_path(m_OldFolder);
-        CPathResolver::Get().ClearCache();
+        SuiteTreeTest::TearDown();
     }
 
     // The shell with mode 4 first, its payload the description (seeded with SEED); with bCampaign in a
@@ -174,8 +138,6 @@ protected:
 
     CCampaignData* m_pCampaign = nullptr; // the battle's
     CBattleInfo m_Persons; // the persons of a battle outside a campaign
-    std::filesystem::path m_OldFolder;
-    static inline std::filesystem::path s_SuiteTree;
 };
 
 TEST_F(Battle3DModeTest, RunsTheRunnersFramesAndShowsPopupsOneAtATime)
