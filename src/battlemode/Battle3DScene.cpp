@@ -20,6 +20,7 @@
 #include "shell/filedefs.h"
 
 #include <algorithm>
+#include <cmath>
 #include "engine/3d/3DScrollScene.h"
 #include "engine/DDRenderObject.h"
 #include "engine/DDSprite.h"
@@ -113,6 +114,15 @@ std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBat
     return view;
 }
 
+namespace
+{
+// The start view's centre of the 1,024 x 768 screen, and how far from the division the ground seen there
+// may lie.
+constexpr int START_VIEW_CENTRE_X = 512;
+constexpr int START_VIEW_CENTRE_Y = 384;
+constexpr double START_VIEW_TOLERANCE = 150.0;
+} // namespace
+
 void BATTLE_SetStartView(C3DScrollScene& scene, const CBattlefield& field, int32_t nLocalArmy)
 {
     CPt2i ptStart(field.GetWidth() / 2, field.GetHeight() / 2);
@@ -120,18 +130,45 @@ void BATTLE_SetStartView(C3DScrollScene& scene, const CBattlefield& field, int32
     for (const CArmy* army : field.GetArmies())
         if (army && army->GetArmyId() == nLocalArmy)
             local = army;
-    if (local)
-    {
-        // Division 0 by number; an army without one (it never took part) starts at its first division.
-        const CDivision* first = local->FindDivision(0);
-        if (!first && !local->GetDivisions().IsEmpty())
-            first = local->GetDivisions().GetAtIndex(0);
-        if (first)
-            ptStart = first->GetPosition();
-        scene.SetYaw(local->GetFacing());
-    }
     const CRect& fieldRect = scene.GetFieldRectInt();
-    scene.CenterViewAt(CPt2i(ptStart.x + fieldRect.left, ptStart.y + fieldRect.top));
+    if (!local)
+    {
+        scene.CenterViewAt(CPt2i(ptStart.x + fieldRect.left, ptStart.y + fieldRect.top));
+        return;
+    }
+    // Division 0 by number; an army without one (it never took part) starts at its first division.
+    const CDivision* first = local->FindDivision(0);
+    if (!first && !local->GetDivisions().IsEmpty())
+        first = local->GetDivisions().GetAtIndex(0);
+    if (first)
+        ptStart = first->GetPosition();
+    const CPt2i ptTarget(ptStart.x + fieldRect.left, ptStart.y + fieldRect.top);
+    // The camera stands behind the division looking the army's way. The camera keeps out of the terrain's
+    // last 2,000 units, so behind an army deployed near the back edge it cannot stand: the division would
+    // lie under or behind it. Then the view turns, in steps of 15 degrees alternately to either side, to
+    // the first direction from which the screen's centre shows the division (the closest to the army's
+    // own way); when none does, the one that comes nearest.
+    const float fFacing = local->GetFacing().GetDegrees();
+    float fBestYaw = fFacing;
+    double fBestMiss = -1.0;
+    for (int k = 0; k <= 24; ++k)
+    {
+        const int nSteps = (k + 1) / 2 * ((k % 2) != 0 ? 1 : -1);
+        const float fYaw = fFacing + 15.0f * static_cast<float>(nSteps);
+        scene.SetYaw(COrientation::FromDegrees(fYaw));
+        scene.CenterViewAt(ptTarget);
+        const CPt2i shown = scene.ScreenToField(CPt2i(START_VIEW_CENTRE_X, START_VIEW_CENTRE_Y), true);
+        const double fMiss = std::hypot(static_cast<double>(shown.x - ptTarget.x), static_cast<double>(shown.y - ptTarget.y));
+        if (fBestMiss < 0.0 || fMiss < fBestMiss)
+        {
+            fBestMiss = fMiss;
+            fBestYaw = fYaw;
+        }
+        if (fMiss <= START_VIEW_TOLERANCE)
+            return;
+    }
+    scene.SetYaw(COrientation::FromDegrees(fBestYaw));
+    scene.CenterViewAt(ptTarget);
 }
 
 void BATTLE_MakeMiniMapDots(C3DScrollScene& scene, CBattleSession& session, const CBattleInfo& info)

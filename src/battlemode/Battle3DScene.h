@@ -54,8 +54,11 @@ std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBat
 
 // The start view: with a local army (its army id nLocalArmy) the camera takes the army's facing as its
 // yaw, so that it looks the way the army faces, and is centred on the army's division 0 (an army
-// without a division 0 on its first division). Without one (a battle of computer armies, -1) the yaw
-// stays and the view is centred on the field's centre.
+// without a division 0 on its first division): the camera stands behind the army. Where it cannot (the
+// camera keeps 2,000 units inside the terrain, and an army deployed near the back edge stands in that
+// band) the view turns in steps of 15 degrees to the nearest direction from which the screen's centre
+// shows the division. Without a local army (a battle of computer armies, -1) the yaw stays and the
+// view is centred on the field's centre.
 void BATTLE_SetStartView(C3DScrollScene& scene, const CBattlefield& field, int32_t nLocalArmy);
 
 // The minimap dots of the session's figures: sprite 204 + unit code (screen-fixed, a minimap element) of

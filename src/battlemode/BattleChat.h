@@ -1,75 +1,77 @@
-// The battle chat of a network battle: the lines on screen, and the two calls through which the chat
-// entry (battlemode/BattleInput.h: 'T' opens it, Enter sends) reaches the network.
+// CBattleChat: the one-line chat entry of a network battle and the chat lines shown over the field.
 //
-// CBattleChatLines keeps at most MAX_LINES lines, oldest first, each with a scene text-block id from the
-// pool FIRST_LINE_ID..LAST_LINE_ID (a line's id goes back to the pool when it is removed). Each pass of
-// the battle (Step): while the entry is open the lines are hidden and the entry's cursor toggles every
-// CURSOR_MS; while it is closed the lines are shown and the oldest is removed every REMOVE_MS (a line
-// that arrives when none is shown stays at least that long). ShowOn puts the lines into a scene as text
-// blocks at x 5, y 20 x their place in the list, in front of everything.
+// 'T' opens the entry (CBattleInput, only in a network battle): text block 36 shows the prompt "name: "
+// and what is typed, block 35 the cursor "_" right after it. While the entry is open every typed
+// character comes here: Backspace removes the last one (the prompt too), characters 32..126 are added
+// while the text has fewer than MAX_CHARS and the line with the cursor stays within the screen's 1,024
+// pixels, line feed or carriage return sends a text that is not empty (the caller sends it to the other
+// players) and closes the entry; every other character is ignored. A sent or received text becomes a
+// chat line: a scene text block with a free id of 9..33, at most LINE_COUNT lines (the oldest goes).
 //
-// The lines come from both sides: the local player's line when he sends it, and every line the lockstep
-// received (CLockstep::TakeChatLines), all those of one frame.
+// Step, once per pass: while the entry is open the cursor blinks every CURSOR_BLINK_MS and the lines are
+// hidden; while it is closed the lines show at x 5, y 20 x their place in the list, and the oldest goes
+// every LINE_LIFE_MS (a line that arrives alone stays at least that long).
 #pragma once
 
 #include "platform/win32.h"
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
-class CDDModeBattle3D;
 class CDDScene;
 
-class CBattleChatLines
+class CBattleChat
 {
 public:
-    static constexpr size_t MAX_LINES = 25;
-    static constexpr DWORD REMOVE_MS = 2000;
-    static constexpr DWORD CURSOR_MS = 500;
+    static constexpr int ENTRY_TEXT_ID = 36;
+    static constexpr int CURSOR_TEXT_ID = 35;
     static constexpr int FIRST_LINE_ID = 9;
-    static constexpr int LAST_LINE_ID = 33;
-    static constexpr int CURSOR_ID = 35;
-    static constexpr int LINE_HEIGHT = 20;
+    static constexpr int LINE_COUNT = 25;
+    static constexpr size_t MAX_CHARS = 255;
+    static constexpr int SCREEN_RIGHT = 1024;
+    static constexpr int FONT = 0;
+    static constexpr int32_t DEPTH = 0x7FFF;
+    static constexpr DWORD CURSOR_BLINK_MS = 500;
+    static constexpr DWORD LINE_LIFE_MS = 2000;
     static constexpr int LINE_X = 5;
-    static constexpr int DEPTH = 0x7FFF;
+    static constexpr int LINE_SPACING = 20;
 
-    struct SLine
-    {
-        int nId = 0;
-        std::u16string text;
-    };
+    explicit CBattleChat(CDDScene& scene);
+    ~CBattleChat();
+    CBattleChat(const CBattleChat&) = delete;
+    CBattleChat& operator=(const CBattleChat&) = delete;
 
-    CBattleChatLines();
-    // A line joins the list (the oldest leaves first when MAX_LINES are there).
-    void Add(const std::u16string& text, DWORD dwNow);
-    // One pass at dwNow, the chat entry open or not.
-    void Step(DWORD dwNow, bool bEntryOpen);
-    const std::deque<SLine>& GetLines() const { return m_Lines; }
-    bool AreLinesShown() const { return m_bLinesShown; }
-    bool IsCursorShown() const { return m_bCursorShown; }
-    // The lines as the scene's text blocks (the removed lines' blocks removed), and the cursor's
-    // visibility when the scene has the entry's cursor block.
-    void ShowOn(CDDScene& scene);
+    // The entry line and its cursor (hidden), made when the scene lacks them.
+    void Attach();
+    bool IsActive() const { return m_bActive; }
+    // Opens the entry with the prompt "name: ".
+    void Open(const std::u16string& strPlayerName, DWORD dwNow);
+    // A typed character while the entry is open. True when a line is to go to the other players (its
+    // text in strSend; it is already one of the chat lines).
+    bool OnChar(int ch, DWORD dwNow, std::u16string& strSend);
+    // A sent or received line joins the chat lines (control characters dropped, at most MAX_CHARS).
+    void AddLine(const std::u16string& strText, DWORD dwNow);
+    void Step(DWORD dwNow);
+
+    const std::u16string& GetEntryText() const { return m_Text; }
+    // The lines' text block ids, oldest first.
+    const std::vector<int>& GetLineIds() const { return m_Lines; }
 
 private:
-    void RemoveOldest();
+    int TextWidth(const std::u16string& strText) const;
+    int EntryX() const;
+    // Block 36 shows the text from the first character that keeps it inside the screen; the cursor
+    // follows it.
+    void ShowEntry();
+    void CloseEntry();
+    void RemoveOldestLine();
 
-    std::deque<SLine> m_Lines;
-    std::vector<int> m_FreeIds;
-    std::vector<int> m_RemovedIds; // blocks still to take out of the scene
+    CDDScene& m_Scene;
+    bool m_bActive = false;
+    std::u16string m_Text;
+    std::vector<int> m_Lines;
+    std::vector<int> m_FreeIds; // ascending
     DWORD m_dwLastRemoval = 0;
-    DWORD m_dwCursorToggled = 0;
-    bool m_bLinesShown = true;
-    bool m_bCursorShown = false;
-    bool m_bEntryOpen = false;
+    DWORD m_dwLastBlink = 0;
 };
-
-// ---- the chat entry's calls (the input side calls these; the mode's network pass does the rest) --------
-// 'T' opened the entry (true), or Enter or Escape closed it (false): the lines hide or show, the cursor
-// blinks while it is open. Ignored outside a network battle.
-void BATTLE_SetChatEntryOpen(CDDModeBattle3D& mode, bool bOpen);
-// Enter with a line: it goes to every other player (type 13, resent until acknowledged) and joins the
-// chat lines. False (nothing sent or shown) for an empty line or outside a network battle.
-bool BATTLE_SendChatLine(CDDModeBattle3D& mode, const std::u16string& text);

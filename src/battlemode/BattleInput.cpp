@@ -8,6 +8,7 @@
 #include "battlemode/BattleInterface.h"
 #include "battlemode/DDModeBattle3D.h"
 #include "battlemode/PlayerOrderRoute.h"
+#include "netplay/Lockstep.h"
 #include "command/Division.h"
 #include "engine/3d/3DScrollScene.h"
 #include "engine/3d/Billboard.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace
@@ -58,6 +60,16 @@ void CBattleInput::Attach()
     if (!scene->GetTextBlock(SPEED_TEXT_ID))
         if (CTextBlock* text = scene->NewTextBlock(SPEED_TEXT_ID, 0, u"FFx1", CPt2i(10, 10)))
             text->SetVisible(false);
+    for (int i = 0; i < 3; ++i)
+        if (!scene->GetTextBlock(FRAME_RATE_TEXT_FIRST + i))
+            if (CTextBlock* text = scene->NewTextBlock(FRAME_RATE_TEXT_FIRST + i, 0, u"",
+                                                       CPt2i(FRAME_RATE_TEXT_X, FRAME_RATE_TEXT_Y[i])))
+                text->SetVisible(false);
+    if (InNetworkBattle())
+    {
+        m_pChat = std::make_unique<CBattleChat>(*scene);
+        m_pChat->Attach();
+    }
     PlacePitchKnob();
 }
 
@@ -221,6 +233,58 @@ void CBattleInput::ScrollStep(DWORD dwNow)
         m_pCamera->ScrollStep(dwNow);
 }
 
+void CBattleInput::StepChat(DWORD dwNow)
+{
+    if (!m_pChat)
+        return;
+    if (CLockstep* lockstep = m_Mode.GetOrderLockstep())
+        for (const std::u16string& strLine : lockstep->TakeChatLines())
+            m_pChat->AddLine(strLine, dwNow);
+    m_pChat->Step(dwNow);
+}
+
+void CBattleInput::ShowFrameRate(float fCurrent, float fAverage, float fMinimum)
+{
+    C3DScrollScene* scene = Scene();
+    if (!scene)
+        return;
+    const char* const formats[3] = {"Current FPS: %f", "Average FPS: %f", "Min FPS: %f"};
+    const float values[3] = {fCurrent, fAverage, fMinimum};
+    for (int i = 0; i < 3; ++i)
+        if (CTextBlock* text = scene->GetTextBlock(FRAME_RATE_TEXT_FIRST + i))
+        {
+            char szText[64];
+            std::snprintf(szText, sizeof szText, formats[i], static_cast<double>(values[i]));
+            text->SetTextAnsi(szText);
+        }
+}
+
+void CBattleInput::ToggleFrameRate()
+{
+    m_bFrameRateShown = !m_bFrameRateShown;
+    if (C3DScrollScene* scene = Scene())
+        for (int i = 0; i < 3; ++i)
+            if (CTextBlock* text = scene->GetTextBlock(FRAME_RATE_TEXT_FIRST + i))
+                text->SetVisible(m_bFrameRateShown);
+}
+
+void CBattleInput::OpenChat()
+{
+    if (!m_pChat)
+        return;
+    const CLockstep* lockstep = m_Mode.GetOrderLockstep();
+    m_pChat->Open(lockstep ? lockstep->GetLocalName() : std::u16string(), GetTickCount());
+}
+
+void CBattleInput::ChatChar(int ch)
+{
+    std::u16string strSend;
+    if (!m_pChat->OnChar(ch, GetTickCount(), strSend))
+        return;
+    if (CLockstep* lockstep = m_Mode.GetOrderLockstep())
+        lockstep->SendChat(strSend, GetTickCount());
+}
+
 void CBattleInput::OnKeyDown(int nVirtualKey)
 {
     if (nVirtualKey == VK_PAUSE && !InNetworkBattle())
@@ -240,6 +304,12 @@ void CBattleInput::ShowPauseNotice()
 void CBattleInput::OnChar(int ch)
 {
     const bool bNetwork = InNetworkBattle();
+    // The open chat entry takes every character.
+    if (bNetwork && m_pChat && m_pChat->IsActive())
+    {
+        ChatChar(ch);
+        return;
+    }
     if (!bNetwork)
     {
         switch (ch)
@@ -271,11 +341,12 @@ void CBattleInput::OnChar(int ch)
         return;
     case 'D':
     case 'd':
-        m_bFrameRateShown = !m_bFrameRateShown;
+        ToggleFrameRate();
         return;
     case 'T':
     case 't':
-        // The chat entry of a network battle: reserved (it comes with the battle chat).
+        if (bNetwork)
+            OpenChat();
         return;
     default:
         break;
@@ -683,7 +754,7 @@ void CBattleInput::OnLButtonUp(const CPt2i& mouse)
         SetPressed(leave, false);
     }
     // 3. The rubber band.
-    ui->EndBand(CtrlHeld(), m_Div.nOrderCode == bttlorder::FORMATION || m_Div.bPanelRequested);
+    ui->EndBand(CtrlHeld(), m_bDivisionFormationChosen);
     // 4. The first that applies.
     if (m_Div.bReady)
         IssueDivisionOrder(true);
@@ -874,6 +945,7 @@ void CBattleInput::CancelDivisionOrder()
 {
     ReleaseButtons(DIVISION_RELEASE_FIRST, DIVISION_RELEASE_COUNT);
     m_Div.Reset();
+    m_bDivisionFormationChosen = false;
     SetCursor(false);
 }
 
@@ -896,6 +968,7 @@ void CBattleInput::ChooseDivisionFormation(int32_t nFormationId)
     m_Div.nOrderCode = bttlorder::FORMATION;
     m_Div.nFormationId = nFormationId;
     m_Div.bAwaitingTarget = true;
+    m_bDivisionFormationChosen = true;
     SetPressed(Sprite(DIV_ORDER_FIRST + 7), true);
     SetCursor(true);
 }

@@ -17,6 +17,7 @@
 
 #include "base/Pt2i.h"
 #include "battlemode/BattleCameraControl.h"
+#include "battlemode/BattleChat.h"
 #include "battlemode/BattleOrderInput.h"
 #include "platform/win32.h"
 
@@ -36,6 +37,10 @@ public:
     static constexpr CPt2i PAUSE_POSITION{974, 547};
     // The speed text (text block 5, "FFx%d", font 0 at (10, 10)).
     static constexpr int SPEED_TEXT_ID = 5;
+    // The frame-rate texts (blocks 6, 7, 8, font 0 at (800, 10), (800, 25), (800, 40)), shown by 'D'.
+    static constexpr int FRAME_RATE_TEXT_FIRST = 6;
+    static constexpr int FRAME_RATE_TEXT_X = 800;
+    static constexpr int FRAME_RATE_TEXT_Y[3] = {10, 25, 40};
     // The pitch slider's track: pitch 0 at (195, 732), pitch 90 at (217, 623).
     static constexpr CPt2i PITCH_LOW{195, 732};
     static constexpr CPt2i PITCH_HIGH{217, 623};
@@ -52,12 +57,18 @@ public:
     CBattleInput(const CBattleInput&) = delete;
     CBattleInput& operator=(const CBattleInput&) = delete;
 
-    // After the mode's Init: the camera control over the 3-D scene (none without one), the speed text, the
-    // speed value from the options.
+    // After the mode's Init: the camera control over the 3-D scene (none without one), the speed and
+    // frame-rate texts, the chat entry of a network battle, the speed value from the options.
     void Attach();
     // One window message; the camera's keyboard and screen-edge step once per pass (ScrollStep).
     void HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void ScrollStep(DWORD dwNow);
+    // Once per pass in a network battle: the lines other players sent join the chat lines, the entry's
+    // cursor blinks, the lines show or age (CBattleChat::Step).
+    void StepChat(DWORD dwNow);
+    // The frame statistics into the frame-rate texts ("Current FPS: %f", "Average FPS: %f",
+    // "Min FPS: %f"), whether they are shown or not.
+    void ShowFrameRate(float fCurrent, float fAverage, float fMinimum);
 
     // ---- the handlers
     void OnKeyDown(int nVirtualKey);
@@ -100,6 +111,11 @@ public:
     int32_t GetSpeedDelay() const { return m_nSpeedDelay; }
     int GetPressedCameraButton() const { return m_nPressedCamera; }
     bool IsFrameRateShown() const { return m_bFrameRateShown; }
+    // A division formation was chosen in the panel and waits for its target: a plain click on the field
+    // keeps the selection meanwhile. Cleared when the division command is issued or cancelled.
+    bool IsDivisionFormationChosen() const { return m_bDivisionFormationChosen; }
+    // The chat entry (null outside a network battle or without a scene).
+    CBattleChat* GetChat() { return m_pChat.get(); }
     // Set with every allied-army order.
     bool IsAllyOrderGiven() const { return m_bAllyOrderGiven; }
     void ClearAllyOrderGiven() { m_bAllyOrderGiven = false; }
@@ -129,6 +145,9 @@ private:
     void KeyC();
     void ChangeSpeed(int nSign);
     void ChangeFramesPerCall(int nDelta);
+    void ToggleFrameRate();
+    void OpenChat();
+    void ChatChar(int ch);
     void ShowPauseNotice();
     void SpawnMonster();
     void ReleaseCameraButton();
@@ -150,6 +169,8 @@ private:
     CPt2i m_MiniMapAnchor;
     bool m_bPitchDrag = false;
     bool m_bFrameRateShown = false;
+    bool m_bDivisionFormationChosen = false;
+    std::unique_ptr<CBattleChat> m_pChat;
     bool m_bAllyOrderGiven = false;
     int32_t m_nSpeedDelay = 0;
 };

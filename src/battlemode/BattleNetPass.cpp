@@ -51,35 +51,13 @@ bool CBattleNetPass::FrameDue(DWORD dwNow)
             return false;
         }
         if (eState != CLockstep::STARTED)
-        {
-            m_Chat.Step(dwNow, m_bChatEntryOpen);
             return false;
-        }
         m_bStarted = true;
         m_dwNextFrame = dwNow;
         WLIB_Log(50, "CBattleNetPass - the network battle starts at tick %u\n", dwNow);
     }
     const bool bReady = m_Lockstep.Check(dwNow);
-    StepChat(dwNow);
     return bReady && !m_bEnded && HasReached(dwNow, m_dwNextFrame);
-}
-
-void CBattleNetPass::StepChat(DWORD dwNow)
-{
-    for (const std::u16string& line : m_Lockstep.TakeChatLines())
-        m_Chat.Add(line, dwNow);
-    m_Chat.Step(dwNow, m_bChatEntryOpen);
-}
-
-bool CBattleNetPass::SendChatLine(const std::u16string& text, DWORD dwNow)
-{
-    if (text.empty())
-        return false;
-    const std::u16string line = text.substr(0, CLockstep::CHAT_MAX_CHARS);
-    if (!m_Lockstep.SendChat(line, dwNow))
-        WLIB_Log(25, "CBattleNetPass - no other player to send the chat line to\n");
-    m_Chat.Add(line, dwNow);
-    return true;
 }
 
 void CBattleNetPass::SetOptionsOpen(bool bOpen)

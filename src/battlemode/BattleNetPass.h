@@ -10,15 +10,14 @@
 // by the checks until acknowledged) and CanLeave holds the mode until the peers acknowledged it or
 // END_WAIT_MS passed; a peer's end message makes the battle over here too (IsOverByPeer).
 //
-// Every pass also runs the chat (battlemode/BattleChat.h: the lines received join the chat lines, which
-// step with the entry open or closed) and follows the other player's options flag (type 11), whichever
-// way the lockstep stands; the local options dialog opening and closing is sent by SetOptionsOpen.
+// Every pass also follows the other player's options flag (type 11), whichever way the lockstep stands;
+// the local options dialog opening and closing is sent by SetOptionsOpen. The chat lines the lockstep
+// receives are the chat entry's to show (battlemode/BattleInput.h, battlemode/BattleChat.h).
 //
 // The local player's slot comes from the host's player list (the lockstep's local player) and goes to
 // the session before the first frame; the seed is the description's, which the host chose.
 #pragma once
 
-#include "battlemode/BattleChat.h"
 #include "platform/win32.h"
 
 #include <cstdint>
@@ -49,12 +48,6 @@ public:
     // The local side ends the battle (once); then CanLeave says when the mode may go.
     void End(DWORD dwNow);
     bool CanLeave(DWORD dwNow);
-    // The chat: the entry open or closed; a line the local player sends (false: empty, nothing done).
-    void SetChatEntryOpen(bool bOpen) { m_bChatEntryOpen = bOpen; }
-    bool IsChatEntryOpen() const { return m_bChatEntryOpen; }
-    bool SendChatLine(const std::u16string& text, DWORD dwNow);
-    const CBattleChatLines& GetChat() const { return m_Chat; }
-    CBattleChatLines& GetChat() { return m_Chat; }
     // The local options dialog opened (true) or closed; whether the other player's is open.
     void SetOptionsOpen(bool bOpen);
     bool IsPeerInOptions() const;
@@ -62,8 +55,6 @@ public:
     std::vector<std::u16string> TakeNoticeTexts();
 
 private:
-    void StepChat(DWORD dwNow);
-
     CLockstep& m_Lockstep;
     bool m_bBegun = false;
     bool m_bStarted = false;
@@ -71,6 +62,4 @@ private:
     bool m_bEnded = false;
     DWORD m_dwEnded = 0;
     DWORD m_dwNextFrame = 0;
-    CBattleChatLines m_Chat;
-    bool m_bChatEntryOpen = false;
 };

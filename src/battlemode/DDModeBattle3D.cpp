@@ -261,7 +261,10 @@ HRESULT CDDModeBattle3D::SpecificAction()
     if (m_pInterface)
         m_pInterface->Update(dwNow);
     if (m_pInput)
+    {
+        m_pInput->StepChat(dwNow);
         m_pInput->ScrollStep(dwNow);
+    }
     return 0;
 }
 
@@ -284,6 +287,10 @@ void CDDModeBattle3D::ProcessFrame()
             m_fMinFps = std::min(m_fMinFps, m_fCurrentFps);
         m_dwLastFpsTick = dwNow;
         m_nLastFpsFrame = nFrame;
+        if (m_pInput)
+            m_pInput->ShowFrameRate(m_fCurrentFps, m_fAverageFps, m_fMinFps);
+        if (m_fCurrentFps > 10.5f)
+            WLIB_Log(100, "!!!!!!!!!!!!FPS is over 10.5!!!!!!!!!\n");
     }
     ++m_nFpsFrames;
 
@@ -415,7 +422,22 @@ void CDDModeBattle3D::QueuePlayerOrderFeedback()
     {
         const COrderInformation& entry = *journal.GetAt(m_nJournalSeen).pEntry;
         const COrder* pOrder = entry.GetOrder();
-        if (pOrder == nullptr || !pOrder->IsArmyOrder() || entry.m_nArmyId != m_SetUp.nLocalArmy)
+        if (pOrder == nullptr || !pOrder->IsArmyOrder() || pOrder->GetType() < 12 || pOrder->GetType() > 18)
+            continue;
+        const bool bLocal = entry.m_nArmyId == m_SetUp.nLocalArmy;
+        const bool bAllyGiven = m_pInput && m_pInput->IsAllyOrderGiven();
+        if (bLocal || bAllyGiven)
+        {
+            // The marker and the sound of the player's order: the local army's, or the allied army's
+            // once the player gave it one.
+            if (m_pInput)
+                m_pInput->ClearAllyOrderGiven();
+            if (m_pInterface && pOrder->GetType() != 17)
+                m_pInterface->ShowOrderTarget(pOrder->GetTargetPt(), GetTickCount());
+            if (CArmy* pLocalArmy = m_Session.GetBattlefield().GetArmies().FindByID(m_SetUp.nLocalArmy))
+                pLocalArmy->PlaySound();
+        }
+        if (!bLocal)
             continue;
         const int32_t nPopup = CBattleSession::PlayerOrderPopup(pOrder->GetType());
         const CArmy* pArmy = m_Session.GetBattlefield().GetArmies().FindByID(entry.m_nArmyId);
@@ -529,6 +551,9 @@ void CDDModeBattle3D::LeaveBattle()
 {
     FinishEndedArmies();
     m_bBattleOver = true;
+    // A network battle tells the peers at once; the next pass waits for their acknowledgement.
+    if (m_pOrderLockstep && m_pOrderLockstep->HasRemotePeers() && !m_pOrderLockstep->IsBattleOver())
+        m_pOrderLockstep->AnnounceEnd(GetTickCount());
 }
 
 // ---- replays ------------------------------------------------------------------------------------------
@@ -658,11 +683,8 @@ bool CDDModeBattle3D::NetworkPass(DWORD dwNow)
         return false;
     }
     if (m_pScene)
-    {
-        m_pNet->GetChat().ShowOn(*m_pScene);
         if (CDDSprite* pSprite = m_pScene->GetSprite(PEER_OPTIONS_SPRITE_ID))
             pSprite->SetVisible(m_pNet->IsPeerInOptions());
-    }
     if (m_pNet->IsOverByPeer())
         m_bBattleOver = true;
     if (bDue && !m_bBattleOver)

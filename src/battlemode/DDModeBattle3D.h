@@ -139,20 +139,25 @@ public:
     void HandleOptionsDialogClosing(CDDDialog* optionsDialog) override;
     // The scene sprite that shows the other player in his options dialog.
     static constexpr int PEER_OPTIONS_SPRITE_ID = 2;
+    CLockstep* GetOrderLockstep() const { return m_pOrderLockstep; }
     // Escape's pending commands (formation 0, division 1, allied army 2): only one awaiting its target.
     bool IsPendingSelectionOpen(int which) const override;
     void CancelPendingSelection(int which) override;
     // Every army left without a division is no longer active.
     void FinishEndedArmies();
     // The player leaves the battle (the leave-battle button, the end dialog's leave choice): the ended
-    // armies finish and the battle is over.
+    // armies finish and the battle is over. In a network battle with a remote peer the lockstep tells
+    // the peer (its end message, sent again until acknowledged); the mode leaves once it may
+    // (CLockstep::CanLeave). A peer's end message ends the battle here too.
     void LeaveBattle();
 
 private:
     // The player-order feedback of the orders the last frame dispatched (the session's journal from
     // m_nJournalSeen on): an army order of types 13..17 that reached the local army queues its popup
     // (37..41: value -1, due at once, the person id of the army's general) in the mode's popup list.
-    // The order-target marker and the army's sound come with the view.
+    // An order of types 12..18 for the local army, or for the allied army after the player gave one
+    // (the input's ally-order flag, then cleared), places the order-target marker on the minimap (not
+    // for 17) and plays the local army's sound.
     void QueuePlayerOrderFeedback();
     // A network battle's pass (its notices, the start, a peer's end, one paced frame); false when the
     // battle is abandoned (the start handshake failed).

@@ -532,7 +532,12 @@ void CLockstep::ProcessQueue()
             }
             Acknowledge(queued.nSender, NETMSG_CHAT);
             if (!message.strChat.empty())
+            {
+                // Lines wait until the battle takes them; a battle that never does keeps only the newest.
+                if (m_ChatLines.size() >= CHAT_KEEP)
+                    m_ChatLines.erase(m_ChatLines.begin());
                 m_ChatLines.push_back(std::move(message.strChat));
+            }
             break;
         case NETMSG_OPTIONS_DIALOG:
             if (!IsValidSlot(nSlot))

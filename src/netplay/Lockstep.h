@@ -198,11 +198,14 @@ public:
     // CHAT_MAX_CHARS + 1 units); Check sends it again every CHAT_RESEND_MS to a peer that has not
     // acknowledged it. False (nothing sent) for an empty line or without a remote peer.
     static constexpr size_t CHAT_MAX_CHARS = 255;
+    static constexpr size_t CHAT_KEEP = 25; // received lines kept until taken
     static constexpr uint32_t CHAT_RESEND_MS = 5000;
     bool SendChat(const std::u16string& text, uint32_t nNow);
     // The chat lines received from the peers since the last call, oldest first (every line a check took
     // off the queue, however many arrived in one frame).
     std::vector<std::u16string> TakeChatLines();
+    // The local player's session name (the chat prompt names him).
+    const std::u16string& GetLocalName() const { return m_Local.name; }
 
     // ---- the state hash and desyncs -----------------------------------------------------------------------
     // The last HASH_HISTORY boundaries, oldest first.

@@ -1,7 +1,7 @@
 // The 3-D battle mode headless (headless back end, the session's null view) on the sample description
 // of two computer armies: its frames are the runner's frame for frame; popups one at a time; the end
 // and the campaign's one move to the after-battle record; a battle without armies ends at once.
-#include "shell/FrontEndFixture.h"
+#include "battlemode/SuiteTreeFixture.h"
 
 #include "army/Army.h"
 #include "army/PopupMessageData.h"
@@ -47,42 +47,9 @@ namespace
 constexpr uint32_t SEED = 1;
 constexpr int FRAMES = 30;
 
-// Every test of a suite plays in one copy of the sample tree, made when the suite starts and removed when
-// it ends: copying the tree is most of a mode-4 test's time. The tests only add files to it (a test's
-// replay, the log), and none reads a file another writes, so each passes alone and in any order.
-class Battle3DModeTest : public FrontEndTest
+class Battle3DModeTest : public SuiteTreeTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        FrontEndTest::SetUpTestSuite();
-        const auto* suite = testing::UnitTest::GetInstance()->current_test_suite();
-        s_SuiteTree = std::filesystem::path(testing::TempDir()) /
-                      ("vellgard_suite_" + std::string(suite ? suite->name() : "battle3d") + "_" +
-                       std::to_string(getpid()));
-        std::filesystem::remove_all(s_SuiteTree);
-        std::filesystem::create_directories(s_SuiteTree);
-        if (s_nGenerated == 0)
-            CopyTree(s_Cache, s_SuiteTree);
-    }
-    static void TearDownTestSuite()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(s_SuiteTree, ec);
-    }
-    // The shell's test set-up (platform, clock, the test's own empty folder), then the suite's tree as
-    // the game folder in place of the test's folder.
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        ASSERT_EQ(s_nGenerated, 0) << "the sample data generator failed";
-        m_pFolder->Leave();
-        m_OldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(s_SuiteTree);
-        m_Dir = s_SuiteTree;
-        CPathResolver::Get().ClearCache();
-    }
-
     static constexpr const char* COMPUTER = "two_computer_armies";
     static constexpr const char* HUMAN = "human_with_orders";
 
@@ -141,10 +108,7 @@ protected:
     {
         StopShell();
         m_Persons.ClearArmyPersons();
-        FrontEndTest::TearDown();
-        if (!m_OldFolder.empty())
-            std::filesystem::current_path(m_OldFolder);
-        CPathResolver::Get().ClearCache();
+        SuiteTreeTest::TearDown();
     }
 
     // The shell with mode 4 first, its payload the description (seeded with SEED); with bCampaign in a
@@ -183,8 +147,6 @@ protected:
 
     CCampaignData* m_pCampaign = nullptr; // the battle's
     CBattleInfo m_Persons; // the persons of a battle outside a campaign
-    std::filesystem::path m_OldFolder;
-    static inline std::filesystem::path s_SuiteTree;
 };
 
 TEST_F(Battle3DModeTest, RunsTheRunnersFramesAndShowsPopupsOneAtATime)
@@ -744,14 +706,20 @@ TEST_F(Battle3DModeTest, ANetworkBattleAgainstAHeadlessPeerKeepsTheSameState)
         EXPECT_EQ(journal.GetAt(1).nRunFrame % CLockstep::TURN_LENGTH, 1);
     }
 
-    // The chat: the host's line reaches the guest; the guest's two lines of one frame both show in the
-    // mode, after the host's own. The options indicator: the guest learns the host's options opened.
-    BATTLE_SetChatEntryOpen(*mode, true);
-    ASSERT_EQ(GAME_Action(), S_OK);
-    EXPECT_FALSE(mode->GetNetPass()->GetChat().AreLinesShown());
-    EXPECT_FALSE(BATTLE_SendChatLine(*mode, u"")) << "an empty line is not sent";
-    ASSERT_TRUE(BATTLE_SendChatLine(*mode, u"Host: hold the ford"));
-    BATTLE_SetChatEntryOpen(*mode, false);
+    // The chat: the host's line (typed into the entry 'T' opens) reaches the guest; the guest's two lines
+    // of one frame both show in the mode, after the host's own. The options indicator: the guest learns
+    // the host's options opened.
+    CBattleChat* chat = mode->GetInput()->GetChat();
+    ASSERT_NE(chat, nullptr);
+    std::u16string strSend;
+    chat->Open(u"Host", m_Clock.Ticks());
+    EXPECT_FALSE(chat->OnChar('\r', m_Clock.Ticks(), strSend) && strSend == u"Host: ") << "the prompt alone is sent";
+    chat->Open(u"Host", m_Clock.Ticks());
+    for (const char ch : std::string("hold the ford"))
+        chat->OnChar(ch, m_Clock.Ticks(), strSend);
+    ASSERT_TRUE(chat->OnChar('\r', m_Clock.Ticks(), strSend));
+    ASSERT_EQ(strSend, u"Host: hold the ford");
+    ASSERT_TRUE(host.SendChat(strSend, m_Clock.Ticks()));
     ASSERT_TRUE(guest.SendChat(u"Guest: one", m_Clock.Ticks()));
     ASSERT_TRUE(guest.SendChat(u"Guest: two", m_Clock.Ticks()));
     mode->HandleOptionsDialogOpening();
@@ -761,15 +729,13 @@ TEST_F(Battle3DModeTest, ANetworkBattleAgainstAHeadlessPeerKeepsTheSameState)
     EXPECT_EQ(guest.TakeChatLines(), std::vector<std::u16string>{u"Host: hold the ford"});
     EXPECT_TRUE(guest.IsPeerInOptions());
     ASSERT_EQ(GAME_Action(), S_OK);
-    std::vector<std::u16string> shown;
-    for (const CBattleChatLines::SLine& line : mode->GetNetPass()->GetChat().GetLines())
-        shown.push_back(line.text);
-    EXPECT_EQ(shown, (std::vector<std::u16string>{u"Host: hold the ford", u"Guest: one", u"Guest: two"}));
-    EXPECT_TRUE(mode->GetNetPass()->GetChat().AreLinesShown());
     ASSERT_NE(mode->GetScene(), nullptr);
-    const CTextBlock* line = mode->GetScene()->GetTextBlock(CBattleChatLines::FIRST_LINE_ID + 2);
-    ASSERT_NE(line, nullptr) << "the lines are the scene's text blocks";
-    EXPECT_EQ(line->GetText(), u"Guest: two");
+    std::vector<std::u16string> shown;
+    for (const int nId : chat->GetLineIds())
+        if (const CTextBlock* line = mode->GetScene()->GetTextBlock(nId))
+            shown.push_back(line->GetText());
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"Host: hold the ford", u"Guest: one", u"Guest: two"}))
+        << "the lines are the scene's text blocks";
 
     // The session's messages reach the lockstep through the mode: a line received, then the guest gone
     // (his notice as a popup, no remote peer left).
@@ -780,7 +746,8 @@ TEST_F(Battle3DModeTest, ANetworkBattleAgainstAHeadlessPeerKeepsTheSameState)
     receive.dwReceiveDataSize = static_cast<DWORD>(bytes.size());
     EXPECT_EQ(mode->HandleDirectPlayMessage(nullptr, DPN_MSGID_RECEIVE, &receive), S_OK);
     ASSERT_EQ(GAME_Action(), S_OK);
-    EXPECT_EQ(mode->GetNetPass()->GetChat().GetLines().back().text, u"hi");
+    ASSERT_FALSE(chat->GetLineIds().empty());
+    EXPECT_EQ(mode->GetScene()->GetTextBlock(chat->GetLineIds().back())->GetText(), u"hi");
     const size_t nDialogs = mode->GetQueuedDialogCount() + (mode->GetCurrentDialog() ? 1 : 0);
     DPNMSG_DESTROY_PLAYER gone;
     gone.dpnidPlayer = NET_GUEST;

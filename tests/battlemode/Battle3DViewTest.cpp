@@ -437,6 +437,47 @@ TEST_F(Battle3DSceneTest, TheStartViewLooksFromTheLocalArmysDivisionZero)
     }
 }
 
+// An army deployed near the back edge: the camera cannot stand behind it (it keeps 2,000 units inside
+// the terrain), so the view turns until the screen's centre shows division 0 from in front of the band.
+TEST_F(Battle3DSceneTest, TheStartViewOfAnArmyAtTheBackEdgeStillShowsIt)
+{
+    SetUpBattle();
+    CBattlefield& field = m_Runner.GetSession().GetBattlefield();
+    CArmy* army = nullptr;
+    for (CArmy* candidate : field.GetArmies())
+        if (candidate->GetArmyId() == 1)
+            army = candidate;
+    ASSERT_NE(army, nullptr);
+    CDivision* zero = army->FindDivision(0);
+    ASSERT_NE(zero, nullptr);
+    struct SCase
+    {
+        float fFacing;
+        CPt2i at; // 1,600 from the edge behind the army, as the deployment places it
+    };
+    const SCase cases[] = {{0.0f, CPt2i(field.GetWidth() / 2, field.GetHeight() - 1600)},
+                           {180.0f, CPt2i(field.GetWidth() / 2, 1600)},
+                           {90.0f, CPt2i(1600, field.GetHeight() / 2)}};
+    for (const SCase& c : cases)
+    {
+        army->SetFacing(COrientation::FromDegrees(c.fFacing));
+        zero->SetPosition(c.at);
+        C3DScrollScene scene;
+        ASSERT_TRUE(BATTLE_InitScene(scene, field.GetInfo(), m_Info.m_strBattlefieldName.GetString(),
+                                     field.GetWidth(), field.GetHeight()));
+        BATTLE_SetStartView(scene, field, 1);
+        const CRect& rect = scene.GetFieldRectInt();
+        const CPt2i centre = scene.ScreenToField(CPt2i(512, 384), true) - CPt2i(rect.left, rect.top);
+        EXPECT_LT(std::hypot(static_cast<double>(centre.x - c.at.x), static_cast<double>(centre.y - c.at.y)), 150.0)
+            << c.fFacing << ": " << centre.x << ", " << centre.y;
+        // Turned away from the army's own way, but by no more than needed to leave the band: less than
+        // half a turn, the camera still on the army's side of the front.
+        const float fTurn = std::fabs(std::remainder(scene.GetYaw().GetDegrees() - c.fFacing, 360.0f));
+        EXPECT_GT(fTurn, 0.0f) << c.fFacing;
+        EXPECT_LT(fTurn, 180.0f) << c.fFacing;
+    }
+}
+
 TEST_F(Battle3DSceneTest, TheViewsTypesAndInstances)
 {
     m_Info.m_nWeatherKind = 1; // snow

@@ -3,7 +3,7 @@
 // Camera, speed keys, Escape, the right click, the minimap, the commands and their order entries, the
 // replay's restrictions, and a scripted player battle that the runner repeats frame for frame from the
 // entries alone (through the runner's player orders, as --orders gives them).
-#include "shell/FrontEndFixture.h"
+#include "battlemode/SuiteTreeFixture.h"
 
 #include "battle/BattleJournal.h"
 #include "battle/BattleRunner.h"
@@ -16,6 +16,9 @@
 #include "engine/3d/3DScrollScene.h"
 #include "engine/DDSprite.h"
 #include "engine/TextBlock.h"
+#include "netplay/Lockstep.h"
+#include "netplay/NetMessages.h"
+#include "netplay/PeerPort.h"
 #include "platform/platform.h"
 #include "shell/Battle3DData.h"
 #include "shell/ModeIds.h"
@@ -34,7 +37,22 @@ namespace
 constexpr uint32_t SEED = 1;
 constexpr const char* HUMAN = "human_with_orders";
 
-class BattleInputTest : public FrontEndTest
+// What the lockstep sent to the other player.
+class CRecordingPort final : public IPeerPort
+{
+public:
+    PlayerId GetLocalPlayerId() const override { return 1; }
+    bool SendTo(PlayerId, std::span<const uint8_t> record) override { return Keep(record); }
+    bool SendToOthers(std::span<const uint8_t> record) override { return Keep(record); }
+    bool Keep(std::span<const uint8_t> record)
+    {
+        m_Sent.emplace_back(record.begin(), record.end());
+        return true;
+    }
+    std::vector<std::vector<uint8_t>> m_Sent;
+};
+
+class BattleInputTest : public SuiteTreeTest
 {
 protected:
     void TearDown() override
@@ -42,7 +60,7 @@ protected:
         StopShell();
         m_Persons.ClearArmyPersons();
         m_pAllied.reset();
-        FrontEndTest::TearDown();
+        SuiteTreeTest::TearDown();
     }
 
     // Mode 4 on a battle of the local human army 0 (divisions 0..2) against army 1, with army 2 its ally.
@@ -146,6 +164,68 @@ protected:
         return entries;
     }
 
+    // A network battle over a lockstep with one remote peer: 'T' opens the chat entry, which takes every
+    // character while open; its line goes to the peer as message 13 and joins the chat lines, as a line
+    // the peer sends does. The leave-battle button tells the peer (message 7), and the mode leaves only
+    // once the peer has acknowledged it.
+    void ChatAndLeave(CDDModeBattle3D& mode)
+    {
+        CRecordingPort port;
+        CLockstep lockstep(mode.GetSession(), port);
+        ASSERT_TRUE(lockstep.AddPlayer({1, 0, 0, -1, true, true, u"Ana"}));
+        ASSERT_TRUE(lockstep.AddPlayer({2, 1, 1, -1, false, false, u"Bo"}));
+        mode.SetOrderLockstep(&lockstep);
+        struct SDetach
+        {
+            CDDModeBattle3D& mode;
+            ~SDetach() { mode.SetOrderLockstep(nullptr); }
+        } detach{mode};
+        CBattleChat* chat = mode.GetInput()->GetChat();
+        ASSERT_NE(chat, nullptr);
+        const int32_t nZoom = m_pScene->GetZoom();
+        Char('T');
+        ASSERT_TRUE(chat->IsActive());
+        for (const char ch : std::string("hi a"))
+            Char(ch);
+        EXPECT_EQ(m_pScene->GetZoom(), nZoom) << "'a' went to the entry, not to the camera";
+        Char('\r');
+        EXPECT_FALSE(chat->IsActive());
+        ASSERT_EQ(port.m_Sent.size(), 1u);
+        CNetMessage sent;
+        std::string strCheck;
+        ASSERT_TRUE(NETMSG_Parse(port.m_Sent[0].data(), port.m_Sent[0].size(), NETMODE_BATTLE, sent, strCheck))
+            << strCheck;
+        EXPECT_EQ(sent.nType, NETMSG_CHAT);
+        EXPECT_EQ(sent.strChat, u"Ana: hi a");
+
+        std::vector<uint8_t> received(port.m_Sent[0].size(), 0);
+        received[0] = NETMSG_CHAT;
+        const std::u16string strPeer = u"Bo: yo";
+        for (size_t i = 0; i < strPeer.size(); ++i)
+            received[1 + 2 * i] = static_cast<uint8_t>(strPeer[i]);
+        lockstep.OnReceive(2, received.data(), received.size());
+        lockstep.Check(GetTickCount());
+        ASSERT_EQ(GAME_Action(), S_OK);
+        ASSERT_EQ(chat->GetLineIds().size(), 2u);
+        EXPECT_EQ(m_pScene->GetTextBlock(chat->GetLineIds()[0])->GetText(), u"Ana: hi a");
+        EXPECT_EQ(m_pScene->GetTextBlock(chat->GetLineIds()[1])->GetText(), u"Bo: yo");
+
+        CDDSprite* leave = m_pScene->GetSprite(bttlui::LEAVE_BUTTON);
+        ASSERT_NE(leave, nullptr);
+        leave->Show(true);
+        Down(Centre(bttlui::LEAVE_BUTTON));
+        Up(Centre(bttlui::LEAVE_BUTTON));
+        EXPECT_TRUE(mode.IsBattleOver());
+        ASSERT_FALSE(port.m_Sent.empty());
+        EXPECT_EQ(port.m_Sent.back(), std::vector<uint8_t>{NETMSG_BATTLE_OVER});
+        ASSERT_EQ(GAME_Action(), S_OK);
+        EXPECT_FALSE(mode.IsChangeRequested()) << "the peer has not acknowledged the end";
+        const uint8_t ack[2] = {NETMSG_ACK, NETMSG_BATTLE_OVER};
+        lockstep.OnReceive(2, ack, sizeof ack);
+        ASSERT_EQ(GAME_Action(), S_OK);
+        EXPECT_TRUE(mode.IsChangeRequested());
+    }
+
     C3DScrollScene* m_pScene = nullptr;
     CBattleInfo m_Persons;
     std::unique_ptr<testdata::CBattleDescription> m_pAllied; // owns its persons; ends after the shell
@@ -153,7 +233,9 @@ protected:
 
 
 
-TEST_F(BattleInputTest, FramesPerCallAndSpeedKeys)
+// The speed keys, frames per call, the pause notice, the frame-rate texts and the chat entry, in a battle
+// of one player and in a network battle.
+TEST_F(BattleInputTest, KeysInSingleAndNetworkBattles)
 {
     for (const bool bNetwork : {false, true})
     {
@@ -204,6 +286,28 @@ TEST_F(BattleInputTest, FramesPerCallAndSpeedKeys)
             Pump();
             ASSERT_EQ(GAME_Action(), S_OK);
             EXPECT_EQ(mode->GetCurrentDialog(), nullptr);
+        }
+        // 'D' shows the three frame-rate texts at (800, 10), (800, 25), (800, 40), which the frames write.
+        for (int i = 0; i < 6; ++i)
+            ASSERT_EQ(GAME_Action(), S_OK);
+        Char('D');
+        for (int i = 0; i < 3; ++i)
+        {
+            const CTextBlock* rate = m_pScene->GetTextBlock(CBattleInput::FRAME_RATE_TEXT_FIRST + i);
+            ASSERT_NE(rate, nullptr) << i;
+            EXPECT_FALSE(rate->IsHidden()) << i;
+            EXPECT_EQ(rate->GetPos(), CPt2i(800, CBattleInput::FRAME_RATE_TEXT_Y[i]));
+            static constexpr const char16_t* PREFIXES[3] = {u"Current FPS: ", u"Average FPS: ", u"Min FPS: "};
+            EXPECT_EQ(rate->GetText().rfind(PREFIXES[i], 0), 0u) << i;
+        }
+        Char('d');
+        EXPECT_TRUE(m_pScene->GetTextBlock(CBattleInput::FRAME_RATE_TEXT_FIRST)->IsHidden());
+        if (bNetwork)
+            ChatAndLeave(*mode);
+        else
+        {
+            Char('T');
+            EXPECT_EQ(input.GetChat(), nullptr) << "no chat entry outside a network battle";
         }
         StopShell();
         m_Persons.ClearArmyPersons();
@@ -472,6 +576,13 @@ TEST_F(BattleInputTest, AlliedOrderAndFormationFromThePanel)
     EXPECT_EQ(entries[0]->m_nStartFrame, nFrame + 2);
     EXPECT_EQ(entries[0]->GetOrder()->GetType(), 13);
     EXPECT_TRUE(entries[0]->GetOrder()->IsArmyOrder());
+    // Once it runs, its target is marked on the minimap, the player having given the allied army an order.
+    const CDDSprite* marker = m_pScene->GetSprite(bttlui::ORDER_TARGET_MARKER);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->IsHidden());
+    ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_FALSE(marker->IsHidden());
+    EXPECT_FALSE(mode->GetInput()->IsAllyOrderGiven()) << "read and cleared";
 
     // The own page, division 0, the Formation button: the panel; its first entry; the target.
     Down(Centre(bttlui::OWN_FLAG_SMALL));
@@ -489,6 +600,7 @@ TEST_F(BattleInputTest, AlliedOrderAndFormationFromThePanel)
     Up(Centre(nEntry));
     ASSERT_TRUE(mode->GetInput()->GetDivisionOrder().bAwaitingTarget);
     EXPECT_EQ(mode->GetInput()->GetDivisionOrder().nFormationId, nFormation);
+    EXPECT_TRUE(mode->GetInput()->IsDivisionFormationChosen());
     Down(Field(-50));
     Up(Field(-50));
     ASSERT_EQ(GAME_Action(), S_OK);
@@ -499,5 +611,11 @@ TEST_F(BattleInputTest, AlliedOrderAndFormationFromThePanel)
     EXPECT_EQ(formation->GetOrder()->GetType(), 512);
     EXPECT_EQ(formation->GetOrder()->GetFormationId(), nFormation);
     EXPECT_FALSE(formation->GetOrder()->IsArmyOrder());
+    // Given, a plain click on the open field clears the selection again.
+    EXPECT_FALSE(mode->GetInput()->IsDivisionFormationChosen());
+    ASSERT_FALSE(ui.GetSelection().empty());
+    Down(CPt2i(900, 150));
+    Up(CPt2i(900, 150));
+    EXPECT_TRUE(ui.GetSelection().empty());
 }
 } // namespace

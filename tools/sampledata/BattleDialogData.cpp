@@ -63,6 +63,16 @@ CMyImage MakeSegment(int colour)
     return image;
 }
 
+// The end-of-battle dialog's background (its title and two choices are the dialog's texts).
+CMyImage MakeEndBackground(bool bVictory)
+{
+    ArtPanelStyle style;
+    style.fill = bVictory ? ArtRgb(40, 52, 30) : ArtRgb(58, 26, 22);
+    style.border = ArtRgb(150, 120, 70);
+    style.borderWidth = 3;
+    return ArtMakePanel(300, 180, style);
+}
+
 bool Save(const CMyImage& image, const std::string& path, std::string& error)
 {
     if (image.IsEmpty())
@@ -77,7 +87,9 @@ bool Save(const CMyImage& image, const std::string& path, std::string& error)
 bool WriteBattleDialogSampleData(std::string& error)
 {
     if (!Save(MakeLoadingBackground(), "images\\cmn\\dlgloading_bkgnd.jpg", error) ||
-        !Save(MakeBar(), "images\\cmn\\dlgLoading_icon_bar.bmp", error))
+        !Save(MakeBar(), "images\\cmn\\dlgLoading_icon_bar.bmp", error) ||
+        !Save(MakeEndBackground(true), "Images\\bttl\\bttl_bkgnd_dlgEndBattleVictory.bmp", error) ||
+        !Save(MakeEndBackground(false), "Images\\bttl\\bttl_bkgnd_dlgEndBattleDefeat.bmp", error))
         return false;
     for (const SSegment& segment : SEGMENTS)
         if (!Save(MakeSegment(segment.colour), segment.path, error))
