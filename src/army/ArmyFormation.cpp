@@ -52,6 +52,27 @@ COrientation CArmyFormation::GetSlotOrientation(int nSlot, const COrientation& f
     return InSlot(nSlot) ? facing + m_aSlotFacings[nSlot] : facing;
 }
 
+void CArmyFormation::CopyWholeFrom(const CArmyFormation& source)
+{
+    if (&source == this)
+        return;
+    CopyFrom(source);
+    SetName(source.GetName());
+    SetBaseId(source.GetBaseId());
+    GetValues() = source.GetValues();
+    for (int i = 0; i < ARMY_FORMATION_SLOTS; ++i)
+    {
+        for (int k = 0; k < 4; ++k)
+            m_anSlotValues[i][k] = source.m_anSlotValues[i][k];
+        m_anSlotTags[i] = source.m_anSlotTags[i];
+        m_aSlots[i] = source.m_aSlots[i];
+        m_aSlotFacings[i] = source.m_aSlotFacings[i];
+        m_anSlotDivFormationIds[i] = source.m_anSlotDivFormationIds[i];
+        m_anSlotOrderTypes[i] = source.m_anSlotOrderTypes[i];
+    }
+    m_nExtraValue = source.m_nExtraValue;
+}
+
 void CArmyFormation::SetSlotOffset(int nSlot, const CPt2i& offset)
 {
     if (InSlot(nSlot))

@@ -59,6 +59,12 @@ public:
             m_anSlotValues[nSlot][k] = nType;
     }
     int32_t GetExtraValue() const { return m_nExtraValue; }
+    // A player's own formation is offered right after the formation it was made from: that id is kept
+    // in the record's last value (-1 for the formations of the default file).
+    int32_t GetInsertAfterId() const { return m_nExtraValue; }
+    void SetInsertAfterId(int32_t nId) { m_nExtraValue = nId; }
+    // Every member copied (name, id, masks, base id, values and all slots), unlike CopyFrom.
+    void CopyWholeFrom(const CArmyFormation& source);
 
 private:
     int32_t m_anSlotValues[ARMY_FORMATION_SLOTS][4] = {};

@@ -8,15 +8,22 @@
 #include "campaign/CampaignData.h"
 #include "engine/DDSprite.h"
 #include "engine/DDStaticScene.h"
+#include "engine/LocalTextManager.h"
 #include "people/Person.h"
 #include "shell/Battle3DData.h"
+#include "shell/DDDlgConfirm.h"
 #include "shell/DDDlgNotice.h"
+#include "shell/DDDlgSaveTaticForm.h"
+#include "shell/DDDlgUserInput.h"
 #include "shell/GameProfileList.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 #include "ui/Texts.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -125,6 +132,10 @@ bool CDDModeTctc::InitArmyData(std::string& strWhy)
     }
     m_nHighestDefaultId = m_Formations.GetArmyFormations().GetMaxID();
     m_nFormationId = m_Formations.GetArmyFormations().GetFirst()->GetId();
+    m_CurrentFormation.CopyWholeFrom(*m_Formations.GetArmyFormations().GetFirst());
+    m_bFormationModified = m_bFormationKept = m_bNextRequested = m_bPreviousRequested = false;
+    m_bStartRequested = m_bMovingSlot = false;
+    m_nHandleSlot = -1;
     m_bCustomFileMissing = !ReadCustomFormations();
     return true;
 }
@@ -154,7 +165,8 @@ bool CDDModeTctc::ReadCustomFormations()
     for (CArmyFormation* p : read)
     {
         m_CustomFormations.Add(p);
-        if (!m_Formations.GetArmyFormations().InsertAfterID(p->GetBaseId() >= 0 ? p->GetBaseId() : p->GetId(), p))
+        // Offered right after the formation it was made from; at the end when that one is gone.
+        if (!m_Formations.GetArmyFormations().InsertAfterID(p->GetInsertAfterId(), p))
             m_Formations.GetArmyFormations().Add(p);
     }
     read.Clear(false);
@@ -250,9 +262,21 @@ void CDDModeTctc::BuildScene()
         if (card.pIcon)
             card.pIcon->Show(false);
     }
+    int nHandleSet = 40;
+    for (const auto& [nId, pszImage] : {std::pair{MOVE_HANDLE_SPRITE, MOVE_HANDLE_IMAGE},
+                                        std::pair{ROTATE_HANDLE_SPRITE, ROTATE_HANDLE_IMAGE},
+                                        std::pair{PREVIOUS_DIV_HANDLE_SPRITE, PREVIOUS_DIV_HANDLE_IMAGE},
+                                        std::pair{NEXT_DIV_HANDLE_SPRITE, NEXT_DIV_HANDLE_IMAGE}})
+        if (CDDSprite* p = scene->NewImageSetAndSprite(pszImage, nHandleSet++, nId, 1, 1, 0, 0, 4000, true))
+            p->Show(false);
     const std::u16string autodeploy = UI_GetLocalText(AUTODEPLOY_KEY);
     if (CDDSprite* pButton = SceneSprite(AUTODEPLOY_SPRITE))
-        scene->NewTextBlock(5, 0, autodeploy.c_str(), CPt2i(pButton->m_nX + 8, pButton->m_nY + 6));
+    {
+        // Over the button: text blocks are drawn in z order with the sprites.
+        const CPt2i at(pButton->m_nX + 8, pButton->m_nY + 6);
+        if (CTextBlock* pLabel = scene->NewTextBlock(5, 0, autodeploy.c_str(), at))
+            pLabel->m_nZ = pButton->GetZ() + 1;
+    }
     LayOutFormation();
 }
 
@@ -270,11 +294,12 @@ void CDDModeTctc::LayOutFormation()
     if (!m_pScene || m_nLocalSide < 0)
         return;
     auto* scene = static_cast<CDDStaticScene*>(m_pScene);
+    scene->RemoveTextBlock(DESCRIPTION_TEXT, true);
     scene->NewTextBlock(DESCRIPTION_TEXT, 0, text.c_str(), CPt2i(DESCRIPTION_X, DESCRIPTION_Y));
 
-    const CArmyFormation* pFormation = m_Formations.GetArmyFormations().FindByID(m_nFormationId);
+    const CArmyFormation* pFormation = &m_CurrentFormation;
     CDDSprite* pMinimap = SceneSprite(MINIMAP_SPRITE);
-    if (!pMinimap || !pFormation)
+    if (!pMinimap)
         return;
     const COrientation& facing = m_Setup.m_aFacing[m_nLocalSide];
     const CPt2i army = BATTLE_GetDeploymentPoint(m_Setup.m_anPositionCode[m_nLocalSide], facing);
@@ -282,11 +307,18 @@ void CDDModeTctc::LayOutFormation()
     const auto ToScreen = [&](const CPt2i& p) {
         return CPt2i(static_cast<int>(p.x * dScale + pMinimap->m_nX), static_cast<int>(p.y * dScale + pMinimap->m_nY));
     };
+    // A slot beyond the battlefield's edge (a wide formation near a side) is drawn at the minimap's
+    // edge, where it can still be seen and reached; the cards' column lies beside the minimap.
+    const int nHalfX = m_aSlots[0].pMarker ? m_aSlots[0].pMarker->GetWidth() / 2 : 0;
+    const int nHalfY = m_aSlots[0].pMarker ? m_aSlots[0].pMarker->GetHeight() / 2 : 0;
     for (int i = 0; i < FORMATION_SLOT_COUNT; ++i)
     {
         SSlot& slot = m_aSlots[static_cast<size_t>(i)];
         const CPt2i field = army + pFormation->GetSlotPosition(i, facing, 1.0f);
-        slot.screenCentre = ToScreen(field);
+        const CPt2i at = ToScreen(field);
+        slot.screenCentre =
+            CPt2i(std::clamp(at.x, pMinimap->m_nX + nHalfX, pMinimap->m_nX + pMinimap->GetWidth() - nHalfX),
+                  std::clamp(at.y, pMinimap->m_nY + nHalfY, pMinimap->m_nY + pMinimap->GetHeight() - nHalfY));
     }
     // The detachment markers, turned about the minimap's centre for facings other than east.
     const CPt2i centre(MINIMAP_X + pMinimap->GetWidth() / 2, MINIMAP_Y + pMinimap->GetHeight() / 2);
@@ -403,7 +435,7 @@ SLocalDeployment CDDModeTctc::GetLocalDeployment() const
     local.nSide = m_nLocalSide;
     local.nFormationId = m_nFormationId;
     local.bComputerDeploysAll = m_bComputerDeploysAll;
-    local.bCurrentFormationFile = !m_bCustomFileMissing;
+    local.bCurrentFormationFile = UsesOwnFormations();
     local.strReplayName = m_strReplayName;
     for (int i = 0; i < SLOT_COUNT; ++i)
     {
@@ -429,6 +461,13 @@ void CDDModeTctc::Start()
 {
     if (m_bStarted || m_bBroken)
         return;
+    if (m_bFormationModified && !m_bStartRequested)
+    {
+        // The edited formation is saved, kept for this battle or dropped first; the answer starts.
+        m_bStartRequested = true;
+        OpenSaveQuestion();
+        return;
+    }
     const bool bMarshal = m_aSlots[MARSHAL_SLOT].nCard != -1;
     if (!bMarshal && !m_bComputerDeploysAll && m_nLocalSide >= 0)
     {
@@ -454,7 +493,7 @@ void CDDModeTctc::SignalModeChange(int modeId)
 {
     if ((modeId == MODE_BATTLE3D || modeId == 3) && !m_bStarted)
     {
-        if (!m_bCustomFileMissing && !WriteCurrentFormations())
+        if (UsesOwnFormations() && !WriteCurrentFormations())
         {
             ShowNotice("LOCALTEXT_TCTC_FORMATIONS_NOT_WRITTEN", "The formations could not be written; the battle cannot start.");
             return;
@@ -511,7 +550,25 @@ void CDDModeTctc::Cancel()
 
 HRESULT CDDModeTctc::SpecificAction()
 {
+    // Deleting means something only for the player's own (or an edited) formation.
+    if (CDDSprite* pDelete = SceneSprite(DELETE_SPRITE))
+    {
+        const bool bDefault = m_nFormationId > 0 && m_nFormationId <= m_nHighestDefaultId;
+        pDelete->SetOpacity(!m_bFormationModified && bDefault && !m_bStartRequested ? 0.6f : 1.0f);
+    }
     return S_OK;
+}
+
+void CDDModeTctc::OpenDeleteQuestion()
+{
+    const int nStyle = g_pLocalTextManager ? g_pLocalTextManager->GetTextBlockIndex(DELETE_QUESTION_KEY) : -1;
+    const std::u16string text = UI_GetLocalText(DELETE_QUESTION_KEY);
+    auto* question = new CDDDlgConfirm(
+        CPt2i(NOTICE_X, NOTICE_Y), FILE_GetFileName(FILEID_QUESTION_BACKGROUND_SMALL),
+        FILE_GetFileName(FILEID_OK_BUTTON_SMALL), FILE_GetFileName(FILEID_CANCEL_BUTTON_SMALL), CPt2i(50, 50),
+        CPt2i(450, 295), CPt2i(510, 295), nStyle, text.c_str(), false);
+    question->SetSpareValue(DELETE_QUESTION_TAG);
+    NewDialog(question);
 }
 
 LRESULT CDDModeTctc::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -519,21 +576,63 @@ LRESULT CDDModeTctc::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
     if (IsChangeRequested() || m_pCurrentDialog)
         return DefWindowProcA(hwnd, message, wParam, lParam);
     const CPt2i point(static_cast<int>(LOWORD(lParam)), static_cast<int>(HIWORD(lParam)));
+    static constexpr int kButtons[] = {OK_SPRITE,   CANCEL_SPRITE,   AUTODEPLOY_SPRITE, RECORD_SPRITE,
+                                       NEXT_SPRITE, PREVIOUS_SPRITE, DELETE_SPRITE};
     switch (message)
     {
     case WM_CHAR:
         if ((wParam == 'd' || wParam == 'D') && m_Setup.m_nBattleOrigin != CBattleSetupData::ORIGIN_NETWORK)
             ToggleComputerDeploysAll();
         break;
+    case WM_RBUTTONDOWN:
+    {
+        for (int c = 0; c < CARD_COUNT; ++c)
+        {
+            const SCard& card = m_aCards[static_cast<size_t>(c)];
+            if (card.nState == CARD_NOT_PLACED && card.pPortrait && card.pPortrait->HitTest(point, true))
+            {
+                ShowPersonCard(c);
+                return DefWindowProcA(hwnd, message, wParam, lParam);
+            }
+        }
+        const int nSlot = SlotAtPoint(point);
+        if (nSlot >= 0 && nSlot < FORMATION_SLOT_COUNT)
+            ShowSlotHandles(nSlot);
+        break;
+    }
     case WM_LBUTTONDOWN:
     {
         m_nPressedButton = -1;
-        for (int nId : {OK_SPRITE, CANCEL_SPRITE, AUTODEPLOY_SPRITE, RECORD_SPRITE, NEXT_SPRITE, PREVIOUS_SPRITE,
-                        DELETE_SPRITE})
-            if (CDDSprite* p = SceneSprite(nId); p && p->HitTest(point, true))
+        if (m_nHandleSlot >= 0)
+        {
+            const auto OnHandle = [&](int nId)
+            {
+                const CDDSprite* p = SceneSprite(nId);
+                return p && !p->IsHidden() && p->HitTest(point, true);
+            };
+            if (OnHandle(ROTATE_HANDLE_SPRITE))
+                RotateSlot(m_nHandleSlot);
+            else if (OnHandle(MOVE_HANDLE_SPRITE))
+                m_bMovingSlot = true;
+            else if (OnHandle(NEXT_DIV_HANDLE_SPRITE))
+                StepSlotDivFormation(m_nHandleSlot, true);
+            else if (OnHandle(PREVIOUS_DIV_HANDLE_SPRITE))
+                StepSlotDivFormation(m_nHandleSlot, false);
+            else
+                ShowSlotHandles(-1);
+            break;
+        }
+        for (int nId : kButtons)
+            if (CDDSprite* p = SceneSprite(nId); p && !p->IsHidden() && p->HitTest(point, true))
             {
                 m_nPressedButton = nId;
                 p->SetCol(1);
+                // An edited formation is saved or dropped before another one is chosen.
+                if ((nId == NEXT_SPRITE || nId == PREVIOUS_SPRITE) && m_bFormationModified)
+                {
+                    m_nPressedButton = -1;
+                    StepFormation(nId == NEXT_SPRITE);
+                }
                 return DefWindowProcA(hwnd, message, wParam, lParam);
             }
         for (int c = 0; c < CARD_COUNT; ++c)
@@ -561,12 +660,19 @@ LRESULT CDDModeTctc::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
         break;
     }
     case WM_MOUSEMOVE:
-        if (m_nDraggedCard >= 0)
+        if (m_bMovingSlot && m_nHandleSlot >= 0)
+            MoveSlotTo(m_nHandleSlot, point);
+        else if (m_nDraggedCard >= 0)
+        {
             if (CDDSprite* pIcon = m_aCards[static_cast<size_t>(m_nDraggedCard)].pIcon)
                 pIcon->SetPos(point.x, point.y, true);
+        }
+        else
+            HoverSlots(point);
         break;
     case WM_LBUTTONUP:
     {
+        m_bMovingSlot = false;
         if (m_nDraggedCard >= 0)
         {
             const int nCard = m_nDraggedCard;
@@ -584,19 +690,36 @@ LRESULT CDDModeTctc::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
         }
         const int nPressed = m_nPressedButton;
         m_nPressedButton = -1;
-        for (int nId : {OK_SPRITE, CANCEL_SPRITE, AUTODEPLOY_SPRITE, RECORD_SPRITE, NEXT_SPRITE, PREVIOUS_SPRITE,
-                        DELETE_SPRITE})
-            if (CDDSprite* p = SceneSprite(nId))
-                p->SetCol(0);
+        ReleaseButtons();
         CDDSprite* pPressed = nPressed >= 0 ? SceneSprite(nPressed) : nullptr;
         if (!pPressed || !pPressed->HitTest(point, true))
             break;
-        if (nPressed == OK_SPRITE)
+        switch (nPressed)
+        {
+        case OK_SPRITE:
             Start();
-        else if (nPressed == CANCEL_SPRITE)
+            break;
+        case CANCEL_SPRITE:
             Cancel();
-        else if (nPressed == AUTODEPLOY_SPRITE)
+            break;
+        case AUTODEPLOY_SPRITE:
             Autodeploy();
+            break;
+        case NEXT_SPRITE:
+            StepFormation(true);
+            break;
+        case PREVIOUS_SPRITE:
+            StepFormation(false);
+            break;
+        case DELETE_SPRITE:
+            OpenDeleteQuestion();
+            break;
+        case RECORD_SPRITE:
+            ToggleRecord();
+            break;
+        default:
+            break;
+        }
         break;
     }
     default: break;
@@ -614,4 +737,379 @@ void CDDModeTctc::Release()
     m_CustomFormations.Clear(false); // the formation set owns them
     m_Formations.Clear();
     ReleaseScene();
+}
+
+void CDDModeTctc::HoverSlots(const CPt2i& point)
+{
+    // The marker nearest the pointer among those under it comes to the front (markers overlap where
+    // slots stand close together).
+    m_nHoveredSlot = -1;
+    long nBest = 0;
+    for (int i = 0; i < SLOT_COUNT; ++i)
+    {
+        const SSlot& slot = m_aSlots[static_cast<size_t>(i)];
+        if (!slot.pMarker || slot.pMarker->IsHidden() || !slot.pMarker->HitTest(point, true))
+            continue;
+        const long dx = point.x - slot.screenCentre.x;
+        const long dy = point.y - slot.screenCentre.y;
+        if (m_nHoveredSlot < 0 || dx * dx + dy * dy < nBest)
+        {
+            m_nHoveredSlot = i;
+            nBest = dx * dx + dy * dy;
+        }
+    }
+    // A placed general under the pointer is drawn whole in front; the others fade meanwhile.
+    int nIconCard = -1;
+    for (int c = 0; c < CARD_COUNT && nIconCard < 0; ++c)
+    {
+        const SCard& card = m_aCards[static_cast<size_t>(c)];
+        if (card.nState >= 2 && card.pIcon && card.pIcon->HitTest(point, true))
+            nIconCard = c;
+    }
+    for (int i = 0; i < SLOT_COUNT; ++i)
+    {
+        SSlot& slot = m_aSlots[static_cast<size_t>(i)];
+        const int nZ = slot.screenCentre.y + (i == m_nHoveredSlot ? 2000 : 1000);
+        if (slot.pMarker)
+            slot.pMarker->SetZ(nZ);
+        if (!slot.pIcon)
+            continue;
+        const bool bUnder = slot.nCard == nIconCard;
+        slot.pIcon->SetZ(bUnder ? HOVERED_ICON_Z : nZ + 1);
+        slot.pIcon->SetOpacity(nIconCard < 0 || bUnder ? 1.0f : 0.4f);
+    }
+}
+
+// --- editing the formation
+
+void CDDModeTctc::SelectFormation(int32_t nId)
+{
+    if (nId != -1)
+    {
+        const CArmyFormation* pFormation = m_Formations.GetArmyFormations().FindByID(nId);
+        if (pFormation == nullptr)
+        {
+            WLIB_Log(75, "CDDModeTctc::SelectFormation - no army formation %d; the current one stays\n", nId);
+            return;
+        }
+        m_CurrentFormation.CopyWholeFrom(*pFormation);
+        m_nFormationId = nId;
+        m_bFormationModified = false;
+    }
+    LayOutFormation();
+    LayOutSlotHandles();
+}
+
+void CDDModeTctc::StepFormation(bool bNext)
+{
+    if (m_bBroken || m_bStarted)
+        return;
+    if (m_bFormationModified)
+    {
+        m_bNextRequested = bNext;
+        m_bPreviousRequested = !bNext;
+        OpenSaveQuestion();
+        return;
+    }
+    const CArmyFormationList& list = m_Formations.GetArmyFormations();
+    const CArmyFormation* pTo = bNext ? list.GetNext(m_nFormationId, 0) : list.GetPrevious(m_nFormationId, 0);
+    // At an end the list hands back the formation itself: the step goes round.
+    if (pTo != nullptr && pTo->GetId() == m_nFormationId)
+        for (const CArmyFormation* p : list)
+            if (p->IsSelectable())
+            {
+                pTo = p;
+                if (bNext)
+                    break; // the first; the previous step goes on to the last
+            }
+    if (pTo != nullptr)
+        SelectFormation(pTo->GetId());
+}
+
+void CDDModeTctc::OpenSaveQuestion()
+{
+    NewDialog(new CDDDlgSaveTaticForm(CPt2i(NOTICE_X, NOTICE_Y)));
+}
+
+void CDDModeTctc::AnswerSaveQuestion(bool bYes)
+{
+    CArmyFormationList& list = m_Formations.GetArmyFormations();
+    if (m_bFormationModified && (bYes || m_bStartRequested))
+    {
+        auto* pNew = new CArmyFormation(0);
+        pNew->CopyWholeFrom(m_CurrentFormation);
+        pNew->SetId(list.GetMaxID() + 1);
+        pNew->SetInsertAfterId(m_nFormationId);
+        if (!list.InsertAfterID(m_nFormationId, pNew))
+            list.Add(pNew);
+        if (bYes)
+        {
+            m_CustomFormations.InsertSorted(pNew);
+            if (WriteCustomFormations())
+                m_bCustomFileMissing = false;
+            else
+            {
+                // Offered for this battle still; the battle reads it from the current formation lists.
+                m_bFormationKept = true;
+                ShowNotice("LOCALTEXT_TCTC_FORMATION_NOT_SAVED", "The formation could not be saved.");
+            }
+        }
+        else
+            m_bFormationKept = true;
+        m_nFormationId = pNew->GetId();
+        m_CurrentFormation.SetId(pNew->GetId());
+        m_CurrentFormation.SetInsertAfterId(pNew->GetInsertAfterId());
+    }
+    m_bFormationModified = false;
+    const bool bNext = m_bNextRequested;
+    const bool bPrevious = m_bPreviousRequested;
+    m_bNextRequested = m_bPreviousRequested = false;
+    if (bNext || bPrevious)
+    {
+        // After the question the step stays at the list's ends.
+        const CArmyFormation* pTo =
+            bNext ? list.GetNext(m_nFormationId, 0) : list.GetPrevious(m_nFormationId, 0);
+        SelectFormation(pTo != nullptr ? pTo->GetId() : m_nFormationId);
+    }
+    else
+        SelectFormation(m_nFormationId);
+    ReleaseButtons();
+    if (m_bStartRequested)
+    {
+        m_bStartRequested = false;
+        Start();
+    }
+}
+
+void CDDModeTctc::DeleteCurrentFormation()
+{
+    CArmyFormationList& list = m_Formations.GetArmyFormations();
+    CArmyFormation* pCurrent = list.FindByID(m_nFormationId);
+    const CArmyFormation* pPrevious = list.GetPrevious(m_nFormationId, 0);
+    const bool bCustom =
+        pCurrent != nullptr &&
+        std::find(m_CustomFormations.begin(), m_CustomFormations.end(), pCurrent) != m_CustomFormations.end();
+    if (pCurrent != nullptr && pPrevious != nullptr && pPrevious != pCurrent)
+    {
+        if (!bCustom)
+        {
+            // Only the player's own formations are deleted (the button is drawn disabled on the
+            // default file's).
+            WLIB_Log(75, "CDDModeTctc - formation %d is none of the player's own; it is not deleted\n",
+                     m_nFormationId);
+            return;
+        }
+        const int32_t nPrevious = pPrevious->GetId();
+        m_CustomFormations.Remove(pCurrent);
+        list.Remove(pCurrent);
+        delete pCurrent;
+        m_bFormationModified = false;
+        SelectFormation(nPrevious);
+        if (!m_bCustomFileMissing && !WriteCustomFormations())
+            ShowNotice("LOCALTEXT_TCTC_FORMATION_NOT_SAVED", "The formation could not be saved.");
+        return;
+    }
+    // The first formation: the default set again. The player's file stays as it is on the disk (its
+    // formations are offered again next time); they are not offered for this battle.
+    m_CustomFormations.Clear(false);
+    m_Formations.Clear();
+    if (!m_Formations.Load(FILE_GetFileName(FILEID_DEFAULT_FORMATION_LISTS)) ||
+        m_Formations.GetArmyFormations().GetFirst() == nullptr)
+    {
+        WLIB_Log(75,
+                 "CDDModeTctc - the default formations do not read again; the battle cannot be deployed\n");
+        m_bBroken = true;
+        ShowNotice("LOCALTEXT_TCTC_SETUP_BROKEN",
+                   "This battle cannot be deployed: its generals or formations are missing.");
+        return;
+    }
+    m_nHighestDefaultId = m_Formations.GetArmyFormations().GetMaxID();
+    m_bCustomFileMissing = true;
+    m_bFormationKept = false;
+    m_bFormationModified = false;
+    SelectFormation(m_Formations.GetArmyFormations().GetFirst()->GetId());
+}
+
+std::string CDDModeTctc::GetCustomFormationsPath() const
+{
+    const int32_t nCiv = m_nLocalSide >= 0 ? m_Setup.m_anCivilization[m_nLocalSide] : -1;
+    if (m_nProfile < 0 || nCiv < CBattleSetupData::MIN_CIVILIZATION ||
+        nCiv > CBattleSetupData::MAX_CIVILIZATION)
+        return std::string();
+    char path[300];
+    std::snprintf(path, sizeof path, CUSTOM_FORMATIONS_FORMAT, m_nProfile, nCiv);
+    return path;
+}
+
+bool CDDModeTctc::WriteCustomFormations()
+{
+    const std::string strPath = GetCustomFormationsPath();
+    if (strPath.empty())
+    {
+        WLIB_Log(75, "CDDModeTctc - no profile: the formation is not saved\n");
+        return false;
+    }
+    CMyFile file;
+    if (!file.Open(strPath.c_str(), "swb"))
+    {
+        WLIB_Log(75, "CDDModeTctc - cannot open %s for writing\n", strPath.c_str());
+        return false;
+    }
+    const bool bWritten = m_CustomFormations.Write(file);
+    return SAFESAVE_Finish(file, bWritten, "CDDModeTctc", strPath.c_str());
+}
+
+// --- reshaping a division slot
+
+void CDDModeTctc::RotateSlot(int nSlot)
+{
+    if (nSlot < 0 || nSlot >= FORMATION_SLOT_COUNT)
+        return;
+    m_CurrentFormation.SetSlotOrientation(
+        nSlot, m_CurrentFormation.GetSlotOrientation(nSlot, COrientation()) + COrientation(8, 1));
+    m_bFormationModified = true;
+    SelectFormation(-1);
+}
+
+void CDDModeTctc::MoveSlotTo(int nSlot, const CPt2i& screenPoint)
+{
+    const CDDSprite* pMinimap = SceneSprite(MINIMAP_SPRITE);
+    if (nSlot < 0 || nSlot >= FORMATION_SLOT_COUNT || m_nLocalSide < 0 || !pMinimap ||
+        pMinimap->GetWidth() <= 0)
+        return;
+    const COrientation& facing = m_Setup.m_aFacing[m_nLocalSide];
+    const CPt2i army = BATTLE_GetDeploymentPoint(m_Setup.m_anPositionCode[m_nLocalSide], facing);
+    const double dScale = static_cast<double>(pMinimap->GetWidth()) / DEPLOYMENT_FIELD_SIZE;
+    const CPt2i field(static_cast<int>((screenPoint.x - pMinimap->m_nX) / dScale),
+                      static_cast<int>((screenPoint.y - pMinimap->m_nY) / dScale));
+    // Into the formation's own axes (x across the facing, y along it), held within the limits there.
+    CPt2i offset = field - army;
+    offset.Rotate(-static_cast<double>(facing.GetDegrees()) * 3.141592653589793 / 180.0, false);
+    offset.x = std::clamp(offset.x, -SLOT_MOVE_ACROSS_LIMIT, SLOT_MOVE_ACROSS_LIMIT);
+    offset.y = std::clamp(offset.y, -SLOT_MOVE_ALONG_LIMIT, SLOT_MOVE_ALONG_LIMIT);
+    m_CurrentFormation.SetSlotOffset(nSlot, offset);
+    m_bFormationModified = true;
+    SelectFormation(-1);
+}
+
+void CDDModeTctc::StepSlotDivFormation(int nSlot, bool bNext)
+{
+    if (nSlot < 0 || nSlot >= FORMATION_SLOT_COUNT)
+        return;
+    const CDivFormationlist& divisions = m_Formations.GetDivFormations();
+    const int32_t nId = m_CurrentFormation.GetSlotDivFormationId(nSlot);
+    const int32_t nTo = bNext ? divisions.GetNextId(nId) : divisions.GetPreviousId(nId);
+    if (nTo < 0)
+        return;
+    m_CurrentFormation.SetSlotDivFormationId(nSlot, nTo);
+    m_bFormationModified = true;
+    SelectFormation(-1);
+}
+
+void CDDModeTctc::ShowSlotHandles(int nSlot)
+{
+    m_nHandleSlot = nSlot >= 0 && nSlot < FORMATION_SLOT_COUNT ? nSlot : -1;
+    m_bMovingSlot = false;
+    LayOutSlotHandles();
+}
+
+void CDDModeTctc::LayOutSlotHandles()
+{
+    static constexpr struct
+    {
+        int nId, dx;
+    } kHandles[] = {{ROTATE_HANDLE_SPRITE, -20},
+                    {MOVE_HANDLE_SPRITE, -10},
+                    {NEXT_DIV_HANDLE_SPRITE, 0},
+                    {PREVIOUS_DIV_HANDLE_SPRITE, 10}};
+    for (const auto& h : kHandles)
+        if (CDDSprite* p = SceneSprite(h.nId))
+        {
+            if (m_nHandleSlot < 0)
+            {
+                p->Show(false);
+                continue;
+            }
+            const CPt2i centre = m_aSlots[static_cast<size_t>(m_nHandleSlot)].screenCentre;
+            p->SetPos(centre.x + h.dx, centre.y + 30, false);
+            p->SetZ(4000);
+            p->Show(true);
+        }
+}
+
+void CDDModeTctc::ReleaseButtons()
+{
+    for (int nId : {OK_SPRITE, CANCEL_SPRITE, AUTODEPLOY_SPRITE, NEXT_SPRITE, PREVIOUS_SPRITE, DELETE_SPRITE})
+        if (CDDSprite* p = SceneSprite(nId))
+            p->SetCol(0);
+}
+
+// --- the replay's name and the general's card
+
+void CDDModeTctc::ToggleRecord()
+{
+    if (IsRecordOn())
+    {
+        m_strReplayName.clear();
+        if (CDDSprite* p = SceneSprite(RECORD_SPRITE))
+            p->SetCol(0);
+        return;
+    }
+    std::snprintf(m_szReplayEntry, sizeof m_szReplayEntry, "%s", m_strReplayName.c_str());
+    const std::u16string prompt = UI_GetLocalText(REPLAY_PROMPT_KEY);
+    NewDialog(new CDDDlgUserInput(CPt2i(NOTICE_X, NOTICE_Y), CPt2i(450, 295), CPt2i(510, 295), CPt2i(50, 50),
+                                  CPt2i(50, 80), m_szReplayEntry, static_cast<int>(sizeof m_szReplayEntry),
+                                  prompt.c_str(), FILE_GetFileName(FILEID_QUESTION_BACKGROUND_SMALL),
+                                  REPLAY_ENTRY_BAR));
+}
+
+void CDDModeTctc::ShowPersonCard(int nCard)
+{
+    if (nCard < 0 || nCard >= CARD_COUNT || m_aCards[static_cast<size_t>(nCard)].pPerson == nullptr)
+        return;
+    // The card from the shell's screen registry, with the campaign outside network battles; until the
+    // registry has a card the request is only logged.
+    SPersonCardRequest request;
+    request.person = m_aCards[static_cast<size_t>(nCard)].pPerson;
+    request.campaign =
+        m_Setup.m_nBattleOrigin != CBattleSetupData::ORIGIN_NETWORK ? m_Setup.m_pCampaign : nullptr;
+    request.position = CPt2i(NOTICE_X, NOTICE_Y);
+    request.outsideCampaign = request.campaign == nullptr;
+    if (std::unique_ptr<CDDDialog> card = GAME_GetScreenRegistry().MakePersonCard(nullptr, request))
+    {
+        NewDialog(card.release());
+        return;
+    }
+    WLIB_Log(100, "CDDModeTctc::ShowPersonCard - no person card to open for person %d\n",
+             request.person->GetId());
+}
+
+int CDDModeTctc::HandleDialogClosing(CDDDialog* dialog)
+{
+    if (dialog == nullptr)
+        return 0;
+    switch (dialog->GetTypeId())
+    {
+    case DDDLG_TYPE_SAVE_TACTIC_FORM:
+        if (auto* question = dynamic_cast<CDDDlgSaveTaticForm*>(dialog))
+            AnswerSaveQuestion(question->m_bYesChosen);
+        break;
+    case DDDLG_TYPE_CONFIRM:
+        if (auto* confirm = dynamic_cast<CDDDlgConfirm*>(dialog);
+            confirm && confirm->m_bConfirmed && confirm->GetSpareValue() == DELETE_QUESTION_TAG)
+            DeleteCurrentFormation();
+        break;
+    case DDDLG_TYPE_USER_INPUT:
+        if (auto* input = dynamic_cast<CDDDlgUserInput*>(dialog))
+        {
+            m_szReplayEntry[sizeof m_szReplayEntry - 1] = '\0';
+            SetReplayName(input->m_bConfirmed ? std::string(m_szReplayEntry) : std::string());
+            if (CDDSprite* p = SceneSprite(RECORD_SPRITE))
+                p->SetCol(IsRecordOn() ? 1 : 0);
+        }
+        break;
+    default:
+        break;
+    }
+    return CDDMode::HandleDialogClosing(dialog);
 }

@@ -12,14 +12,18 @@
 // battle description is built by the model (BATTLE_BuildDescription: the local army from the slots, the
 // computer armies deployed, the persons collected, the campaign and its random set moved) and becomes
 // mode 4's payload. 'd' (single and campaign battles) lets the computer deploy the local army too.
+// The formation is edited as a working copy: next/previous (round the list), a division slot's handles
+// (rotate, move within its limits, division formation), the save question before another formation or
+// the start, saving as the player's own formation and deleting it; the record button names the replay.
 // Cancel (hidden in a campaign battle) deletes the single battle's campaign and goes back to the
-// single-battle menu; Escape opens the options, as in every mode. A set-up that cannot be deployed (no persons, no lord, no formation) is logged,
-// noticed and left for the menu.
+// single-battle menu; Escape opens the options, as in every mode. A set-up that cannot be deployed (no
+// persons, no lord, no formation) is logged, noticed and left for the menu.
 //
 // The campaign moves exactly once: into the description at the start, deleted by Cancel or by Release
 // when no battle started. While the mode holds a campaign the close-window hook asks first.
 #pragma once
 
+#include "army/ArmyFormation.h"
 #include "army/ArmyInfo.h"
 #include "battle/BattleDeployment.h"
 #include "battle/FormationSet.h"
@@ -73,6 +77,23 @@ public:
     static constexpr const char* DESCRIPTION_NONE_KEY = "LOCALTEXT_TCTC_ARMY_FORMATION_DESC_NONE";
     static constexpr const char* CURRENT_FORMATIONS_FILE = "data\\cmn\\cmn_data_CurrentFormationLists.fed";
     static constexpr const char* CUSTOM_FORMATIONS_FORMAT = "data\\cmn\\profile%d\\customized_army_formation_clan%d.frm";
+    // Editing: the four handles around a division slot picked with the right button, what a slot's
+    // move may reach around the army's point (field units along and across the army's facing), the
+    // questions' keys.
+    static constexpr int MOVE_HANDLE_SPRITE = 117, ROTATE_HANDLE_SPRITE = 118;
+    static constexpr int PREVIOUS_DIV_HANDLE_SPRITE = 119, NEXT_DIV_HANDLE_SPRITE = 120;
+    static constexpr const char* MOVE_HANDLE_IMAGE = "images\\tctc\\tctc_icon_DivSlotMove.bmp";
+    static constexpr const char* ROTATE_HANDLE_IMAGE = "images\\tctc\\tctc_icon_DivSlotRotate.bmp";
+    static constexpr const char* PREVIOUS_DIV_HANDLE_IMAGE = "images\\tctc\\tctc_icon_DivSlotPrevForm.bmp";
+    static constexpr const char* NEXT_DIV_HANDLE_IMAGE = "images\\tctc\\tctc_icon_DivSlotNextForm.bmp";
+    static constexpr int SLOT_MOVE_ALONG_LIMIT = 1500;
+    static constexpr int SLOT_MOVE_ACROSS_LIMIT = 2000;
+    static constexpr const char* DELETE_QUESTION_KEY = "LOCALTEXT_TCTC_DEL_CUST_ARMY_FORMATION";
+    static constexpr const char* REPLAY_PROMPT_KEY = "LOCALTEXT_TCTC_BATTLE_REPLAY_NAME_PROMPT";
+    static constexpr const char* REPLAY_ENTRY_BAR = "images\\cmn\\dlgUserInput_EntryBar.bmp";
+    static constexpr int REPLAY_NAME_SIZE = 260;
+    static constexpr int DELETE_QUESTION_TAG = 1;
+    static constexpr int HOVERED_ICON_Z = 32667;
 
     struct SSlot
     {
@@ -116,7 +137,52 @@ public:
     // Cancel: the single battle's campaign deleted, back to the single-battle menu.
     void Cancel();
     // The replay's name (empty: the battle is not recorded).
-    void SetReplayName(const std::string& strName) { m_strReplayName = strName.substr(0, 259); }
+    void SetReplayName(const std::string& strName)
+    {
+        m_strReplayName = strName.substr(0, REPLAY_NAME_SIZE - 1);
+    }
+    // The record button: off opens the name's question (on when a name is accepted), on clears the
+    // name.
+    void ToggleRecord();
+    bool IsRecordOn() const { return !m_strReplayName.empty(); }
+    const std::string& GetReplayName() const { return m_strReplayName; }
+
+    // --- the formation
+    // The working copy := the army formation of the id, edits dropped (-1 keeps the working copy), then laid
+    // out on the minimap with the description text.
+    void SelectFormation(int32_t nId);
+    // The next or previous button: on an edited formation the save question opens first (the step
+    // follows its answer); otherwise the next or previous selectable formation, round the list's ends.
+    void StepFormation(bool bNext);
+    // The save question's answer: yes saves the edited formation as the player's own (written at
+    // once); no keeps it for this battle only when the battle is being started, else drops it. Then the
+    // pending step (which stays at the list's ends) and the pending start.
+    void AnswerSaveQuestion(bool bYes);
+    // The current formation removed (its predecessor selected; the first one reloads the defaults) and
+    // the player's file rewritten. A default formation other than the first is not deleted.
+    void DeleteCurrentFormation();
+    // Reshaping division slot 0..11: a quarter of a right angle more facing, a move to the screen point
+    // (held within the limits around the army's point), the next or previous division formation.
+    void RotateSlot(int nSlot);
+    void MoveSlotTo(int nSlot, const CPt2i& screenPoint);
+    void StepSlotDivFormation(int nSlot, bool bNext);
+    // The editing handles around division slot 0..11 (another index hides them).
+    void ShowSlotHandles(int nSlot);
+    int GetHandleSlot() const { return m_nHandleSlot; }
+    // Hover (mouse move without a drag): the nearest marker under the pointer raised; a placed
+    // general's icon under the pointer drawn in front and opaque, the other placed ones translucent.
+    void HoverSlots(const CPt2i& point);
+    int GetHoveredSlot() const { return m_nHoveredSlot; }
+    const CArmyFormation& GetCurrentFormation() const { return m_CurrentFormation; }
+    bool IsFormationModified() const { return m_bFormationModified; }
+    bool IsCustomFileMissing() const { return m_bCustomFileMissing; }
+    const CArmyFormationList& GetCustomFormations() const { return m_CustomFormations; }
+    // The player's formation file of the local civilisation; empty without a profile.
+    std::string GetCustomFormationsPath() const;
+    // The general's card (right button on a portrait): the shell's screen registry makes it (with the
+    // campaign outside network battles); while it has none the request is logged.
+    void ShowPersonCard(int nCard);
+    int HandleDialogClosing(CDDDialog* dialog) override;
     // What the screen hands the description builder for the local army.
     SLocalDeployment GetLocalDeployment() const;
 
@@ -140,6 +206,14 @@ private:
     void ShowNotice(const char* pszKey, const char* pszFallback);
     bool ReadCustomFormations(); // true when the file was read
     bool WriteCurrentFormations();
+    bool WriteCustomFormations();
+    // The formation set holds formations besides the default file's (the player's, or one kept for
+    // this battle): the battle then reads the written current formation lists.
+    bool UsesOwnFormations() const { return !m_bCustomFileMissing || m_bFormationKept; }
+    void OpenSaveQuestion();
+    void OpenDeleteQuestion();
+    void LayOutSlotHandles();
+    void ReleaseButtons();
     void DeleteHeldCampaign();
 
     CBattleSetup m_Setup;
@@ -150,6 +224,16 @@ private:
     CFormationSet m_Formations;
     CArmyFormationList m_CustomFormations; // also in m_Formations, which owns them
     int32_t m_nFormationId = -1;
+    CArmyFormation m_CurrentFormation{0}; // the working copy the player edits
+    bool m_bFormationModified = false;
+    bool m_bFormationKept = false;
+    bool m_bNextRequested = false;
+    bool m_bPreviousRequested = false;
+    bool m_bStartRequested = false;
+    bool m_bMovingSlot = false;
+    int m_nHandleSlot = -1;
+    int m_nHoveredSlot = -1;
+    char m_szReplayEntry[REPLAY_NAME_SIZE] = {};
     int32_t m_nHighestDefaultId = 0;
     bool m_bCustomFileMissing = true;
     bool m_bComputerDeploysAll = false;

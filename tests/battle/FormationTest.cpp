@@ -229,6 +229,29 @@ TEST(ArmyFormation, DefaultsAndRecordSize)
     EXPECT_EQ(f.FindSlotByTag(3), 4);
 }
 
+TEST(ArmyFormation, AWholeCopyWritesTheSameRecord)
+{
+    CArmyFormation source(12);
+    source.SetName("Crescent");
+    source.SetBaseId(3);
+    source.SetCategoryMask(0x1004);
+    source.SetSecondCategoryMask(0x8);
+    source.GetValues().PushBack(42);
+    source.SetInsertAfterId(5);
+    for (int i = 0; i < ARMY_FORMATION_SLOTS; ++i)
+    {
+        source.SetSlotOffset(i, CPt2i(10 * i - 60, 7 * i));
+        source.SetSlotOrientation(i, COrientation(8, i % 8));
+        source.SetSlotDivFormationId(i, 2 + i % 3);
+        source.SetSlotTag(i, static_cast<uint8_t>(i + 1));
+        source.SetSlotPreferredUnitType(i, i % 4, i);
+    }
+    CArmyFormation copy(1);
+    copy.CopyWholeFrom(source);
+    EXPECT_EQ(FormationBytes(copy), FormationBytes(source));
+    EXPECT_EQ(copy.GetInsertAfterId(), 5);
+}
+
 TEST(ArmyFormationList, StepsSortsAndTypes)
 {
     SOwnedArmyList owned;

@@ -1,24 +1,37 @@
 // The deployment mode (mode 5) on the generated sample data, driven through the shell: a preset of the
 // single-battle menu deployed and started into the 3-D battle with its description, Cancel and Escape
-// back to the menu with the campaign deleted once by Cancel, the marshal's notice, 'd', the custom battle with
-// 2, 3 and 4 armies, and a set-up that cannot be deployed. The tests that stay on the screen of a preset
-// share one game folder and one shell (the suite goes back to the single-battle menu after each); those
-// that start the battle or hand the mode a set-up of their own from the main menu have a shell each.
+// back to the menu with the campaign deleted once by Cancel, the marshal's notice, 'd', the custom battle
+// with 2, 3 and 4 armies, a set-up that cannot be deployed, and the formation's editing (next/previous round
+// the list, a slot's handles and its limits, the save question, saving, offering and deleting the
+// player's formation, deleting the first) and the replay's name. The tests that stay on the screen of a
+// preset share one game folder and one shell (the suite goes back to the single-battle menu after each);
+// those that start the battle or hand the mode a set-up of their own from the main menu have a shell each.
 #include "shell/DialogsFixture.h"
 #include "shell/FrontEndFixture.h"
 
 #include "battlemode/DDModeBattle3D.h"
 #include "battlemode/DDModeTctc.h"
+#include "army/ArmyFormation.h"
+#include "base/MyFile.h"
 #include "campaign/CampaignData.h"
 #include "engine/DDSprite.h"
 #include "engine/Scene.h"
 #include "people/Person.h"
 #include "shell/BattleSetup.h"
+#include "shell/DDDlgConfirm.h"
+#include "shell/DDDlgSaveTaticForm.h"
+#include "shell/DDDlgUserInput.h"
 #include "shell/DDModeMenu.h"
 #include "shell/DDModeSMenu.h"
 #include "shell/ModeIds.h"
+#include "shell/ScreenRegistry.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -233,6 +246,249 @@ TEST_F(DeploymentMode, ASetUpThatCannotBeDeployedGoesBackToTheMenuWithANotice)
     ASSERT_EQ(Frame(), S_OK);
     ASSERT_EQ(Frame(), S_OK);
     EXPECT_EQ(g_nCurrentModeId, MODE_SMENU);
+}
+
+// The selectable army formations of the mode's list, in list order.
+std::vector<int32_t> SelectableIds(const CDDModeTctc& mode)
+{
+    std::vector<int32_t> ids;
+    for (const CArmyFormation* p : mode.GetFormations().GetArmyFormations())
+        if (p->IsSelectable())
+            ids.push_back(p->GetId());
+    return ids;
+}
+
+int PositionOf(const CDDModeTctc& mode, int32_t nId)
+{
+    int n = 0;
+    for (const CArmyFormation* p : mode.GetFormations().GetArmyFormations())
+    {
+        if (p->GetId() == nId)
+            return n;
+        ++n;
+    }
+    return -1;
+}
+
+// The open save question answered (its closing handled by the mode).
+void AnswerSaveQuestion(bool bYes)
+{
+    auto* question = dynamic_cast<CDDDlgSaveTaticForm*>(g_pCurrentMode->GetCurrentDialog());
+    ASSERT_NE(question, nullptr) << "the save question is open";
+    question->m_bYesChosen = bYes;
+    g_pCurrentMode->CloseDialog();
+}
+
+TEST_F(SharedDeploymentMode, NextAndPreviousGoRoundTheSelectableFormations)
+{
+    EnterPresetZero();
+    CDDModeTctc& mode = *Deployment();
+    const std::vector<int32_t> ids = SelectableIds(mode);
+    ASSERT_GE(ids.size(), 3u);
+    EXPECT_EQ(mode.GetFormationId(), ids.front());
+    ClickSprite(CDDModeTctc::NEXT_SPRITE);
+    EXPECT_EQ(mode.GetFormationId(), ids[1]);
+    ClickSprite(CDDModeTctc::PREVIOUS_SPRITE);
+    ClickSprite(CDDModeTctc::PREVIOUS_SPRITE);
+    EXPECT_EQ(mode.GetFormationId(), ids.back()) << "from the first the previous one is the last";
+    EXPECT_EQ(mode.GetCurrentFormation().GetId(), ids.back());
+    ClickSprite(CDDModeTctc::NEXT_SPRITE);
+    EXPECT_EQ(mode.GetFormationId(), ids.front()) << "from the last the next one is the first";
+}
+
+TEST_F(SharedDeploymentMode, ASlotIsReshapedWithItsHandlesWithinItsLimits)
+{
+    EnterPresetZero();
+    CDDModeTctc& mode = *Deployment();
+    const CDDModeTctc::SSlot& slot = mode.GetSlot(2);
+    ASSERT_NE(slot.pMarker, nullptr);
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, slot.screenCentre.x, slot.screenCentre.y);
+    ASSERT_EQ(mode.GetHandleSlot(), 2);
+    Shot("deployment_slot_handles.png");
+    const float fFacing = mode.GetCurrentFormation().GetSlotOrientation(2, COrientation()).GetDegrees();
+    ClickSprite(CDDModeTctc::ROTATE_HANDLE_SPRITE);
+    EXPECT_FLOAT_EQ(mode.GetCurrentFormation().GetSlotOrientation(2, COrientation()).GetDegrees(),
+                    COrientation::FromDegrees(fFacing + 45.0f).GetDegrees());
+    EXPECT_TRUE(mode.IsFormationModified());
+    const int32_t nDivision = mode.GetCurrentFormation().GetSlotDivFormationId(2);
+    ClickSprite(CDDModeTctc::NEXT_DIV_HANDLE_SPRITE);
+    EXPECT_NE(mode.GetCurrentFormation().GetSlotDivFormationId(2), nDivision);
+
+    // Moved by the handle: far corners of the screen stop at the limits along and across the facing.
+    const CDDSprite* move = g_pCurrentMode->GetScene()->GetSprite(CDDModeTctc::MOVE_HANDLE_SPRITE);
+    ASSERT_NE(move, nullptr);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, move->GetX() + 2, move->GetY() + 2);
+    for (const CPt2i corner : {CPt2i(0, 0), CPt2i(1023, 767), CPt2i(0, 767), CPt2i(1023, 0)})
+    {
+        Send(WM_MOUSEMOVE, MK_LBUTTON, corner.x, corner.y);
+        const CPt2i offset = mode.GetCurrentFormation().GetSlotPosition(2, COrientation(), 1.0f);
+        EXPECT_EQ(std::abs(offset.x), CDDModeTctc::SLOT_MOVE_ACROSS_LIMIT) << corner.x << "," << corner.y;
+        EXPECT_EQ(std::abs(offset.y), CDDModeTctc::SLOT_MOVE_ALONG_LIMIT) << corner.x << "," << corner.y;
+    }
+    Send(WM_LBUTTONUP, 0, 1023, 0);
+    Send(WM_MOUSEMOVE, 0, 500, 400);
+    const CPt2i kept = mode.GetCurrentFormation().GetSlotPosition(2, COrientation(), 1.0f);
+    EXPECT_EQ(std::abs(kept.x), CDDModeTctc::SLOT_MOVE_ACROSS_LIMIT)
+        << "the slot stays where the button came up";
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 5, 5);
+    EXPECT_EQ(mode.GetHandleSlot(), -1) << "a click elsewhere hides the handles";
+
+    // On the last formation, an edited formation's next step asks first; no keeps the last.
+    mode.SelectFormation(SelectableIds(mode).back());
+    mode.RotateSlot(0);
+    const int32_t nLast = mode.GetFormationId();
+    const int nCount = mode.GetFormations().GetArmyFormations().GetCount();
+    ClickSprite(CDDModeTctc::NEXT_SPRITE);
+    AnswerSaveQuestion(false);
+    EXPECT_EQ(mode.GetFormationId(), nLast);
+    EXPECT_FALSE(mode.IsFormationModified());
+    EXPECT_EQ(mode.GetFormations().GetArmyFormations().GetCount(), nCount) << "nothing kept";
+}
+
+TEST_F(SharedDeploymentMode, ASavedFormationFollowsItsBaseAndIsOfferedNextTime)
+{
+    EnterPresetZero();
+    CDDModeTctc& mode = *Deployment();
+    const std::string path = mode.GetCustomFormationsPath();
+    ASSERT_FALSE(path.empty()) << "the sample tree has a current profile";
+    RemoveFile(path.c_str());
+    const int32_t nBase = SelectableIds(mode)[1];
+    mode.SelectFormation(nBase);
+    const int32_t nNewId = mode.GetFormations().GetArmyFormations().GetMaxID() + 1;
+    mode.RotateSlot(3);
+    ClickSprite(CDDModeTctc::OK_SPRITE); // the edited formation: the question before the start
+    AnswerSaveQuestion(true);
+    EXPECT_EQ(mode.GetFormationId(), nNewId);
+    EXPECT_EQ(PositionOf(mode, nNewId), PositionOf(mode, nBase) + 1);
+    EXPECT_FALSE(mode.IsCustomFileMissing());
+    EXPECT_EQ(mode.GetDescriptionText(), "Custom formation");
+    EXPECT_NE(g_pCurrentMode->GetCurrentDialog(), nullptr) << "the start goes on to the marshal's notice";
+    g_pCurrentMode->CloseDialog();
+    {
+        CMyFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), "rb"));
+        CArmyFormationList saved;
+        ASSERT_TRUE(saved.Read(file));
+        ASSERT_EQ(saved.GetCount(), 1);
+        EXPECT_EQ(saved.GetFirst()->GetId(), nNewId);
+        EXPECT_EQ(saved.GetFirst()->GetInsertAfterId(), nBase);
+        saved.Clear(true);
+    }
+
+    // The next deployment offers it after its base; deleting it selects the base and empties the file.
+    mode.Cancel();
+    ASSERT_EQ(Frame(), S_OK);
+    EnterPresetZero();
+    CDDModeTctc& again = *Deployment();
+    EXPECT_EQ(PositionOf(again, nNewId), PositionOf(again, nBase) + 1);
+    again.SelectFormation(nNewId);
+    ClickSprite(CDDModeTctc::DELETE_SPRITE);
+    auto* confirm = dynamic_cast<CDDDlgConfirm*>(g_pCurrentMode->GetCurrentDialog());
+    ASSERT_NE(confirm, nullptr);
+    confirm->m_bConfirmed = true;
+    g_pCurrentMode->CloseDialog();
+    EXPECT_EQ(again.GetFormationId(), nBase);
+    EXPECT_EQ(PositionOf(again, nNewId), -1);
+    {
+        CMyFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), "rb"));
+        CArmyFormationList saved;
+        ASSERT_TRUE(saved.Read(file));
+        EXPECT_EQ(saved.GetCount(), 0);
+    }
+    RemoveFile(path.c_str());
+}
+
+TEST_F(SharedDeploymentMode, DeletingTheFirstFormationReloadsTheDefaults)
+{
+    EnterPresetZero();
+    CDDModeTctc& mode = *Deployment();
+    const std::string path = mode.GetCustomFormationsPath();
+    RemoveFile(path.c_str());
+    const int nDefaults = mode.GetFormations().GetArmyFormations().GetCount();
+    const int32_t nFirst = SelectableIds(mode).front();
+    mode.SelectFormation(SelectableIds(mode)[1]);
+    mode.RotateSlot(1);
+    ClickSprite(CDDModeTctc::NEXT_SPRITE);
+    AnswerSaveQuestion(true);
+    ASSERT_EQ(mode.GetFormations().GetArmyFormations().GetCount(), nDefaults + 1);
+    mode.SelectFormation(nFirst);
+    mode.DeleteCurrentFormation();
+    EXPECT_EQ(mode.GetFormationId(), nFirst);
+    EXPECT_EQ(mode.GetFormations().GetArmyFormations().GetCount(), nDefaults);
+    EXPECT_TRUE(mode.GetCustomFormations().GetCount() == 0 && mode.IsCustomFileMissing());
+    RemoveFile(path.c_str());
+}
+
+TEST_F(SharedDeploymentMode, SlotsStayOnTheMinimapAndAPlacedGeneralUnderThePointerComesForward)
+{
+    EnterPresetZero();
+    CDDModeTctc& mode = *Deployment();
+    // Preset 0's army stands 2400 from the western edge in a formation wider than that.
+    const CDDSprite* minimap = g_pCurrentMode->GetScene()->GetSprite(CDDModeTctc::MINIMAP_SPRITE);
+    ASSERT_NE(minimap, nullptr);
+    for (int i = 0; i < CDDModeTctc::FORMATION_SLOT_COUNT; ++i)
+        EXPECT_TRUE(minimap->GetRect().Contains(mode.GetSlot(i).screenCentre)) << i;
+
+    mode.Autodeploy();
+    ASSERT_GE(mode.GetCardCount(), 2);
+    const CDDSprite* first = mode.GetCard(0).pIcon;
+    const CDDSprite* second = mode.GetCard(1).pIcon;
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    Send(WM_MOUSEMOVE, 0, first->GetX() + first->GetWidth() / 2, first->GetY() + first->GetHeight() / 2);
+    EXPECT_EQ(first->GetZ(), CDDModeTctc::HOVERED_ICON_Z);
+    EXPECT_FLOAT_EQ(first->GetOpacity(), 1.0f);
+    EXPECT_FLOAT_EQ(second->GetOpacity(), 0.4f);
+    EXPECT_EQ(mode.GetHoveredSlot(), CDDModeTctc::MARSHAL_SLOT);
+    Send(WM_MOUSEMOVE, 0, 1010, 100);
+    EXPECT_FLOAT_EQ(second->GetOpacity(), 1.0f);
+    EXPECT_EQ(mode.GetHoveredSlot(), -1);
+}
+
+TEST_F(SharedDeploymentMode, ARightClickedPortraitAsksTheRegistryForThePersonCard)
+{
+    EnterPresetZero();
+    CDDModeTctc& mode = *Deployment();
+    const CDDSprite* portrait = mode.GetCard(0).pPortrait;
+    ASSERT_NE(portrait, nullptr);
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, portrait->GetX() + 5, portrait->GetY() + 5);
+    EXPECT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr) << "no card registered: only logged";
+
+    std::vector<SPersonCardRequest> requests;
+    GAME_GetScreenRegistry().SetPersonCardMaker(
+        [&](CWorldModeServices*, const SPersonCardRequest& request)
+        {
+            requests.push_back(request);
+            return std::make_unique<CDDDialog>(request.position, DDDLG_TYPE_PERSONNEL_INFO, false);
+        });
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, portrait->GetX() + 5, portrait->GetY() + 5);
+    GAME_GetScreenRegistry().SetPersonCardMaker(nullptr);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].person, mode.GetCard(0).pPerson);
+    EXPECT_EQ(requests[0].campaign, mode.GetSetup().m_pCampaign);
+    EXPECT_EQ(requests[0].position, CPt2i(213, 171));
+    ASSERT_NE(g_pCurrentMode->GetCurrentDialog(), nullptr);
+    EXPECT_EQ(g_pCurrentMode->GetCurrentDialog()->GetTypeId(), DDDLG_TYPE_PERSONNEL_INFO);
+}
+
+TEST_F(SharedDeploymentMode, ANameForTheReplayTurnsRecordingOnAndASecondClickOff)
+{
+    EnterPresetZero();
+    CDDModeTctc& mode = *Deployment();
+    ClickSprite(CDDModeTctc::RECORD_SPRITE);
+    ASSERT_NE(dynamic_cast<CDDDlgUserInput*>(g_pCurrentMode->GetCurrentDialog()), nullptr);
+    for (char ch : std::string("Ford"))
+        Send(WM_CHAR, static_cast<WPARAM>(ch));
+    Shot("deployment_replay_name.png");
+    Send(WM_CHAR, 13);
+    ASSERT_EQ(Frame(), S_OK); // the dialog closes in the frame
+    EXPECT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr);
+    EXPECT_TRUE(mode.IsRecordOn());
+    EXPECT_EQ(mode.GetReplayName(), "Ford");
+    ClickSprite(CDDModeTctc::RECORD_SPRITE);
+    EXPECT_FALSE(mode.IsRecordOn());
+    EXPECT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr);
+    EXPECT_TRUE(mode.GetLocalDeployment().strReplayName.empty());
 }
 
 } // namespace

@@ -54,6 +54,17 @@ CMyImage Arrow()
     return image;
 }
 
+// The editing handles under a picked division slot: ten pixels apart, each a small square of its own
+// colour with a dark rim.
+CMyImage Handle(uint32_t dwColour)
+{
+    constexpr int nSide = 10;
+    CMyImage image = ArtMakeImage(nSide, nSide);
+    ArtFillRect(image, CRect(0, 0, nSide, nSide), TCTC_DARK);
+    ArtFillRect(image, CRect(1, 1, nSide - 1, nSide - 1), dwColour);
+    return image;
+}
+
 CMyImage Background()
 {
     CMyImage image = ArtMakeGradient(1024, 768, ArtRgb(70, 56, 38), ArtRgb(28, 22, 14));
@@ -92,7 +103,11 @@ bool WriteDeploymentSampleData(std::string& error)
     if (!ArtSave(SlotMarker(TCTC_GOLD), "images\\tctc\\tctc_icon_HQDivSlot.bmp", &error) ||
         !ArtSave(SlotMarker(ArtRgb(200, 200, 200)), "images\\tctc\\tctc_icon_DivSlot.bmp", &error) ||
         !ArtSave(SlotMarker(ArtRgb(120, 120, 160)), "images\\tctc\\tctc_icon_ReserveDivSlot.bmp", &error) ||
-        !ArtSave(Arrow(), "images\\tctc\\tctc_icon_ArrowRight.bmp", &error))
+        !ArtSave(Arrow(), "images\\tctc\\tctc_icon_ArrowRight.bmp", &error) ||
+        !ArtSave(Handle(ArtRgb(90, 160, 220)), "images\\tctc\\tctc_icon_DivSlotRotate.bmp", &error) ||
+        !ArtSave(Handle(ArtRgb(220, 200, 90)), "images\\tctc\\tctc_icon_DivSlotMove.bmp", &error) ||
+        !ArtSave(Handle(ArtRgb(120, 200, 120)), "images\\tctc\\tctc_icon_DivSlotNextForm.bmp", &error) ||
+        !ArtSave(Handle(ArtRgb(200, 120, 120)), "images\\tctc\\tctc_icon_DivSlotPrevForm.bmp", &error))
         return false;
     for (const SSampleBattlefield& field : GetSampleBattlefields())
         if (!ArtSave(EnlargedMiniMap(field), std::string("images\\tctc\\tctc_") + field.pszName + ".bmp", &error))
