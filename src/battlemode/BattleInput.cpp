@@ -65,11 +65,7 @@ void CBattleInput::Attach()
             if (CTextBlock* text = scene->NewTextBlock(FRAME_RATE_TEXT_FIRST + i, 0, u"",
                                                        CPt2i(FRAME_RATE_TEXT_X, FRAME_RATE_TEXT_Y[i])))
                 text->SetVisible(false);
-    if (InNetworkBattle())
-    {
-        m_pChat = std::make_unique<CBattleChat>(*scene);
-        m_pChat->Attach();
-    }
+    GetChat();
     PlacePitchKnob();
 }
 
@@ -85,7 +81,20 @@ CBattleInterface* CBattleInput::Interface() const
 
 bool CBattleInput::InNetworkBattle() const
 {
-    return m_Mode.GetBattleInfo().m_nBattleKind == 2;
+    return m_Mode.GetBattleInfo().m_nBattleKind == 2 || m_Mode.GetOrderLockstep() != nullptr;
+}
+
+CBattleChat* CBattleInput::GetChat()
+{
+    // Made with the scene in a network battle, or once a battle becomes one (its lockstep set after the
+    // input was attached).
+    if (!m_pChat && InNetworkBattle())
+        if (C3DScrollScene* scene = Scene())
+        {
+            m_pChat = std::make_unique<CBattleChat>(*scene);
+            m_pChat->Attach();
+        }
+    return m_pChat.get();
 }
 
 bool CBattleInput::InReplay() const
@@ -235,12 +244,13 @@ void CBattleInput::ScrollStep(DWORD dwNow)
 
 void CBattleInput::StepChat(DWORD dwNow)
 {
-    if (!m_pChat)
+    CBattleChat* chat = GetChat();
+    if (!chat)
         return;
     if (CLockstep* lockstep = m_Mode.GetOrderLockstep())
         for (const std::u16string& strLine : lockstep->TakeChatLines())
-            m_pChat->AddLine(strLine, dwNow);
-    m_pChat->Step(dwNow);
+            chat->AddLine(strLine, dwNow);
+    chat->Step(dwNow);
 }
 
 void CBattleInput::ShowFrameRate(float fCurrent, float fAverage, float fMinimum)
@@ -270,10 +280,11 @@ void CBattleInput::ToggleFrameRate()
 
 void CBattleInput::OpenChat()
 {
-    if (!m_pChat)
+    CBattleChat* chat = GetChat();
+    if (!chat)
         return;
     const CLockstep* lockstep = m_Mode.GetOrderLockstep();
-    m_pChat->Open(lockstep ? lockstep->GetLocalName() : std::u16string(), GetTickCount());
+    chat->Open(lockstep ? lockstep->GetLocalName() : std::u16string(), GetTickCount());
 }
 
 void CBattleInput::ChatChar(int ch)

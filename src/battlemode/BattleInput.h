@@ -115,7 +115,7 @@ public:
     // keeps the selection meanwhile. Cleared when the division command is issued or cancelled.
     bool IsDivisionFormationChosen() const { return m_bDivisionFormationChosen; }
     // The chat entry (null outside a network battle or without a scene).
-    CBattleChat* GetChat() { return m_pChat.get(); }
+    CBattleChat* GetChat();
     // Set with every allied-army order.
     bool IsAllyOrderGiven() const { return m_bAllyOrderGiven; }
     void ClearAllyOrderGiven() { m_bAllyOrderGiven = false; }

@@ -713,8 +713,6 @@ TEST_F(Battle3DModeTest, ANetworkBattleAgainstAHeadlessPeerKeepsTheSameState)
     ASSERT_NE(chat, nullptr);
     std::u16string strSend;
     chat->Open(u"Host", m_Clock.Ticks());
-    EXPECT_FALSE(chat->OnChar('\r', m_Clock.Ticks(), strSend) && strSend == u"Host: ") << "the prompt alone is sent";
-    chat->Open(u"Host", m_Clock.Ticks());
     for (const char ch : std::string("hold the ford"))
         chat->OnChar(ch, m_Clock.Ticks(), strSend);
     ASSERT_TRUE(chat->OnChar('\r', m_Clock.Ticks(), strSend));

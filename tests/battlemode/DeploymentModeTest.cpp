@@ -6,6 +6,7 @@
 // player's formation, deleting the first) and the replay's name. The tests that stay on the screen of a
 // preset share one game folder and one shell (the suite goes back to the single-battle menu after each);
 // those that start the battle or hand the mode a set-up of their own from the main menu have a shell each.
+#include "city/PersonCard.h"
 #include "shell/DialogsFixture.h"
 #include "shell/FrontEndFixture.h"
 
@@ -451,6 +452,12 @@ TEST_F(SharedDeploymentMode, ARightClickedPortraitAsksTheRegistryForThePersonCar
     CDDModeTctc& mode = *Deployment();
     const CDDSprite* portrait = mode.GetCard(0).pPortrait;
     ASSERT_NE(portrait, nullptr);
+    // The shell registers its own card; the suite's shell gets it back whatever this case asserts.
+    struct SRestoreCard
+    {
+        ~SRestoreCard() { GAME_GetScreenRegistry().SetPersonCardMaker(&CITY_MakePersonCard); }
+    } restore;
+    GAME_GetScreenRegistry().SetPersonCardMaker(nullptr);
     Send(WM_RBUTTONDOWN, MK_RBUTTON, portrait->GetX() + 5, portrait->GetY() + 5);
     EXPECT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr) << "no card registered: only logged";
 
@@ -462,7 +469,6 @@ TEST_F(SharedDeploymentMode, ARightClickedPortraitAsksTheRegistryForThePersonCar
             return std::make_unique<CDDDialog>(request.position, DDDLG_TYPE_PERSONNEL_INFO, false);
         });
     Send(WM_RBUTTONDOWN, MK_RBUTTON, portrait->GetX() + 5, portrait->GetY() + 5);
-    GAME_GetScreenRegistry().SetPersonCardMaker(nullptr);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].person, mode.GetCard(0).pPerson);
     EXPECT_EQ(requests[0].campaign, mode.GetSetup().m_pCampaign);
