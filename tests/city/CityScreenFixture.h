@@ -8,6 +8,7 @@
 #include "base/MyFile.h"
 #include "campaign/CastleList.h"
 #include "city/CityMainScreen.h"
+#include "shell/OptionsInfo.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/WorldModeServices.h"
 
@@ -46,6 +47,20 @@ protected:
         SharedShellTest::TearDown();
     }
 
+    // The player's capital (nation 0's), governed directly and in order, with gold to spend; the city
+    // screen's first visit already made.
+    CCastle* PlayerCapital()
+    {
+        g_pOptions->m_bCityVisited = true;
+        CCastle* city = m_Nations[0]->GetCapital();
+        if (!city)
+            return nullptr;
+        m_pCampaign->SetPlayerNationId(m_Nations[0]->GetId());
+        city->m_nControlFlags = 0;
+        city->m_bInRevolt = 0;
+        city->GetResources().m_nTreasury = 100000;
+        return city;
+    }
 
     // The screen of the city as the map asks for it.
     std::unique_ptr<CCityMainScreen> Screen(const CCastle& city, int32_t firstPage = -1)

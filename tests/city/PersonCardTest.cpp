@@ -53,14 +53,9 @@ protected:
     void SetUp() override
     {
         CityScreenTest::SetUp();
-        g_pOptions->m_bCityVisited = true;
         m_pWorld = std::make_unique<CRetiringWorld>(m_pCampaign.get());
-        m_pCity = m_Nations[0]->GetCapital();
+        m_pCity = PlayerCapital();
         ASSERT_NE(m_pCity, nullptr);
-        m_pCampaign->SetPlayerNationId(m_Nations[0]->GetId());
-        m_pCity->m_nControlFlags = 0;
-        m_pCity->m_bInRevolt = 0;
-        m_pCity->GetResources().m_nTreasury = 100000;
         m_pRuler = m_Nations[0]->GetRuler();
         ASSERT_NE(m_pRuler, nullptr);
     }
