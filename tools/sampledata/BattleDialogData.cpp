@@ -73,6 +73,16 @@ CMyImage MakeEndBackground(bool bVictory)
     return ArtMakePanel(300, 180, style);
 }
 
+// The pause notice of a single-player battle: a small pause sign in the screen's lower right corner.
+CMyImage MakePauseNotice()
+{
+    ArtPanelStyle style;
+    style.fill = ArtRgb(46, 40, 32);
+    style.border = ArtRgb(150, 120, 70);
+    style.borderWidth = 3;
+    return ArtMakePanel(44, 44, style, "II");
+}
+
 bool Save(const CMyImage& image, const std::string& path, std::string& error)
 {
     if (image.IsEmpty())
@@ -89,7 +99,8 @@ bool WriteBattleDialogSampleData(std::string& error)
     if (!Save(MakeLoadingBackground(), "images\\cmn\\dlgloading_bkgnd.jpg", error) ||
         !Save(MakeBar(), "images\\cmn\\dlgLoading_icon_bar.bmp", error) ||
         !Save(MakeEndBackground(true), "Images\\bttl\\bttl_bkgnd_dlgEndBattleVictory.bmp", error) ||
-        !Save(MakeEndBackground(false), "Images\\bttl\\bttl_bkgnd_dlgEndBattleDefeat.bmp", error))
+        !Save(MakeEndBackground(false), "Images\\bttl\\bttl_bkgnd_dlgEndBattleDefeat.bmp", error) ||
+        !Save(MakePauseNotice(), "images\\bttl\\bttl_icon_paused_multiplay_game.bmp", error))
         return false;
     for (const SSegment& segment : SEGMENTS)
         if (!Save(MakeSegment(segment.colour), segment.path, error))
