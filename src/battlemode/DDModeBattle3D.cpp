@@ -552,8 +552,8 @@ void CDDModeBattle3D::LeaveBattle()
     FinishEndedArmies();
     m_bBattleOver = true;
     // A network battle tells the peers at once; the next pass waits for their acknowledgement.
-    if (m_pOrderLockstep && m_pOrderLockstep->HasRemotePeers() && !m_pOrderLockstep->IsBattleOver())
-        m_pOrderLockstep->AnnounceEnd(GetTickCount());
+    if (m_pNet)
+        m_pNet->End(GetTickCount());
 }
 
 // ---- replays ------------------------------------------------------------------------------------------
