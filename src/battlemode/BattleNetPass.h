@@ -21,11 +21,25 @@
 #include "platform/win32.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CBattleSession;
 class CLockstep;
+class CMultiSession;
+class IPeerPort;
+
+// The lockstep of a network battle the lobby handed over, made from the session's players: each human
+// entry of the session record with a slot is a player (its session id, its slot, its army index as the
+// battle army it commands, and as its allied computer army the army of a computer entry of its side,
+// -1 without one); the local player is the entry of the port's local player id, the host the entry
+// whose player the session reports as host (the local entry when this machine hosts and the session
+// names nobody). The entries are read under the record's lock. Null, with the reason, when they make no
+// battle of two players: no entry for the local player, an entry's slot outside 0..1 or its army
+// outside the battle's armies 0..3, two entries of one slot or one player, or no host.
+std::unique_ptr<CLockstep> BATTLE_MakeNetLockstep(CBattleSession& session, CMultiSession& multi, IPeerPort& port,
+                                                  std::string& strError);
 
 class CBattleNetPass
 {

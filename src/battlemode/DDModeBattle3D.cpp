@@ -28,6 +28,7 @@
 #include "shell/DDDlgLoading.h"
 #include "shell/DDDlgMessageWithOptions.h"
 #include "shell/DDDlgNotice.h"
+#include "shell/DPlayManager.h"
 #include "shell/ModeIds.h"
 #include "shell/SoundX.h"
 #include "shell/gamedefs.h"
@@ -151,6 +152,22 @@ HRESULT CDDModeBattle3D::Init()
         ShowReplayNotice();
         return S_OK;
     }
+    // A network battle the lobby handed over runs on a lockstep of the session's players over the
+    // session manager. The session takes the local player's slot after the set-up (SetOrderLockstep), as
+    // every peer builds the battle alike: the set-up reads the local slot (the local army's formation
+    // set, the late arrivals' schedule), which differs from peer to peer.
+    if (m_Info.m_nBattleKind == 2 && !m_pOrderLockstep && m_Info.m_pSession != nullptr && g_pDPlayManager != nullptr)
+    {
+        std::string strError;
+        m_pOwnLockstep = BATTLE_MakeNetLockstep(m_Session, *m_Info.m_pSession, *g_pDPlayManager, strError);
+        if (!m_pOwnLockstep)
+        {
+            WLIB_Log(75, "CDDModeBattle3D::Init - the network battle has no lockstep: %s\n", strError.c_str());
+            if (m_pCurrentDialog == loading)
+                CloseDialog();
+            return E_FAIL;
+        }
+    }
 
     const bool bBuilt = BATTLE_SetUpFromInfo(m_Session, m_Info, m_Sets, nSeed, m_SetUp,
                                              [&](EBattleSetUpStep eStep) {
@@ -169,6 +186,8 @@ HRESULT CDDModeBattle3D::Init()
         return E_FAIL;
     }
     AfterReplaySetUp();
+    if (m_pOwnLockstep)
+        SetOrderLockstep(m_pOwnLockstep.get());
     m_bNoArmies = m_Session.GetBattlefield().GetArmies().IsEmpty();
     if (m_bNoArmies)
         WLIB_Log(75, "CDDModeBattle3D::Init - the battle has no army: it ends at once\n");

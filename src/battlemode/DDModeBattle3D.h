@@ -129,7 +129,9 @@ public:
     SPlayerOrderRoute GetOrderRoute();
     // The lockstep of a network battle (not owned; null: none), set before the first pass: it becomes the
     // mode's order source and takes the player's commands; the session takes its local slot; each pass
-    // runs its network work (battlemode/BattleNetPass.h) and at most one paced frame.
+    // runs its network work (battlemode/BattleNetPass.h) and at most one paced frame. A network battle
+    // (kind 2) whose description carries the session record makes its own at Init, from the session's
+    // players with the session manager (g_pDPlayManager) as its port (BATTLE_MakeNetLockstep).
     void SetOrderLockstep(CLockstep* pLockstep);
     CBattleNetPass* GetNetPass() const { return m_pNet.get(); }
     // A network battle's session messages (received, a player gone, host migration) go to its lockstep.
@@ -204,6 +206,9 @@ private:
     // Reads the session and the description; made once the scene is the 3-D scroll scene.
     std::unique_ptr<CBattleInterface> m_pInterface;
     std::unique_ptr<CBattleInput> m_pInput;
+    // The lockstep the mode made for a network battle the lobby handed over (null: none, or one set from
+    // outside); it goes after the network pass and before the session.
+    std::unique_ptr<CLockstep> m_pOwnLockstep;
     CLockstep* m_pOrderLockstep = nullptr;
     std::unique_ptr<CBattleNetPass> m_pNet;
 

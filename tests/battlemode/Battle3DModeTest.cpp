@@ -23,6 +23,8 @@
 #include "shell/Battle3DData.h"
 #include "shell/BattleSetup.h"
 #include "shell/DDDlgNotice.h"
+#include "shell/DPlayManager.h"
+#include "shell/MultiSession.h"
 #include "shell/ModeIds.h"
 #include "netplay/Lockstep.h"
 #include "netplay/NetMessages.h"
@@ -36,8 +38,10 @@
 #include <filesystem>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -754,5 +758,194 @@ TEST_F(Battle3DModeTest, ANetworkBattleAgainstAHeadlessPeerKeepsTheSameState)
     EXPECT_FALSE(host.HasRemotePeers());
     EXPECT_GT(mode->GetQueuedDialogCount() + (mode->GetCurrentDialog() ? 1 : 0), nDialogs) << "the notice";
     mode->SetOrderLockstep(nullptr); // the lockstep goes before the mode
+}
+
+// The shell's session manager whose sends go to the in-memory transport (the rest is the shell's own).
+class CMemoryDPlayManager final : public CDPlayManager
+{
+public:
+    CMemoryDPlayManager(memnet::CMemoryNet& net, uint32_t nSelf, uint32_t nOther) : m_Port(net, nSelf, nOther) {}
+    PlayerId GetLocalPlayerId() const override { return m_Port.GetLocalPlayerId(); }
+    bool SendTo(PlayerId player, std::span<const uint8_t> record) override { return m_Port.SendTo(player, record); }
+    bool SendToOthers(std::span<const uint8_t> record) override { return m_Port.SendToOthers(record); }
+
+private:
+    memnet::CMemoryPort m_Port;
+};
+
+// A session record made by hand, as the lobby hands it over: the host (local, slot 0) and the guest
+// (slot 1), each with his army; a computer entry on the guest's side.
+struct SHandMadeSession
+{
+    CMultiSession multi;
+    SHandMadeSession(int32_t nHostArmy, int32_t nGuestArmy, int32_t nComputerArmy)
+    {
+        multi.m_bIsHost = 1;
+        Add(multi.m_HumanEntries, NET_HOST, 0, nHostArmy, 0, u"Anna", DPNPLAYER_HOST | DPNPLAYER_LOCAL);
+        Add(multi.m_HumanEntries, NET_GUEST, 1, nGuestArmy, 1, u"Bert", 0);
+        Add(multi.m_ComputerEntries, -1, -1, nComputerArmy, 1, nullptr, 0);
+    }
+    ~SHandMadeSession() { multi.DeleteEntries(); }
+    static CMultiPlayerInfo* Add(CMultiPlayerInfoList& list, int32_t nId, int32_t nSlot, int32_t nArmy, int32_t nSide,
+                                 const char16_t* pszName, uint32_t dwFlags)
+    {
+        auto* pEntry = new CMultiPlayerInfo;
+        pEntry->m_nPlayerId = nId;
+        pEntry->m_nSlot = nSlot;
+        pEntry->m_nArmyIndex = nArmy;
+        pEntry->m_nSide = nSide;
+        if (pszName != nullptr)
+            pEntry->m_pDescription.reset(new SMultiPlayerDescription{pszName, {}, dwFlags});
+        list.InsertSorted(pEntry);
+        return pEntry;
+    }
+    CMultiPlayerInfo* Human(int i) const { return *std::next(multi.m_HumanEntries.begin(), i); }
+};
+
+// Entries that make no battle of two players give no lockstep, with the reason.
+TEST(NetLockstepFromTheSession, EntriesThatMakeNoBattleGiveNone)
+{
+    struct SCase
+    {
+        const char* pszWhat;
+        std::function<void(SHandMadeSession&)> edit;
+        const char* pszReason;
+    };
+    const SCase cases[] = {
+        {"no local entry", [](SHandMadeSession& s) { s.Human(0)->m_nPlayerId = 7; }, "local player"},
+        {"a slot of 2", [](SHandMadeSession& s) { s.Human(1)->m_nSlot = 2; }, "has slot 2"},
+        {"an army of 4", [](SHandMadeSession& s) { s.Human(1)->m_nArmyIndex = 4; }, "has army 4"},
+        {"one slot twice", [](SHandMadeSession& s) { s.Human(1)->m_nSlot = 0; }, "shares a slot"},
+        {"no host, a client", [](SHandMadeSession& s) {
+             s.Human(0)->m_pDescription->dwPlayerFlags = DPNPLAYER_LOCAL;
+             s.multi.m_bIsHost = 0;
+         }, "host"},
+    };
+    CBattleSession session;
+    memnet::CMemoryNet net;
+    memnet::CMemoryPort port(net, NET_HOST, NET_GUEST);
+    for (const SCase& c : cases)
+    {
+        SHandMadeSession hand(0, 1, 2);
+        c.edit(hand);
+        std::string strError;
+        EXPECT_EQ(BATTLE_MakeNetLockstep(session, hand.multi, port, strError), nullptr) << c.pszWhat;
+        EXPECT_NE(strError.find(c.pszReason), std::string::npos) << c.pszWhat << ": " << strError;
+    }
+    // The host named by this machine hosting alone (the session names nobody): a lockstep.
+    SHandMadeSession hand(0, 1, 2);
+    hand.Human(0)->m_pDescription->dwPlayerFlags = DPNPLAYER_LOCAL;
+    std::string strError;
+    const std::unique_ptr<CLockstep> pLockstep = BATTLE_MakeNetLockstep(session, hand.multi, port, strError);
+    ASSERT_NE(pLockstep, nullptr) << strError;
+    EXPECT_TRUE(pLockstep->IsHost());
+}
+
+// A network battle (kind 2) whose description carries the session record, as the lobby hands it over:
+// the mode makes its lockstep from the session's players with the session manager as its port, and the
+// battle runs against a headless peer with the same state at every frame; the guest's ally orders go to
+// the computer army of his side.
+TEST_F(Battle3DModeTest, ANetworkBattleFromTheSessionsPlayersRunsOverTheSessionManager)
+{
+    CBattleInfo info;
+    ReadDescription(info, HUMAN);
+    info.m_nBattleKind = 2;
+    struct SPersons
+    {
+        CBattleInfo& info;
+        ~SPersons() { info.ClearArmyPersons(); }
+    } persons{info};
+    CBattleRunner runner;
+    std::string strError;
+    ASSERT_EQ(runner.SetUpFromDescription(info, SEED, strError), BATTLE_RUNNER_DONE) << strError;
+    std::vector<int32_t> armies;
+    for (const CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
+        armies.push_back(pArmy->GetArmyId());
+    ASSERT_GE(armies.size(), 2u);
+
+    memnet::CMemoryNet net;
+    CMemoryDPlayManager manager(net, NET_HOST, NET_GUEST);
+    struct SManagerBack
+    {
+        CDPlayManager* pKept = g_pDPlayManager;
+        ~SManagerBack() { g_pDPlayManager = pKept; }
+    } managerBack;
+    g_pDPlayManager = &manager;
+    SHandMadeSession hand(armies[0], armies[1], armies.size() > 2 ? armies[2] : -1);
+
+    CDDModeBattle3D* mode = StartBattle(false, HUMAN, false, [&](CBattle3DData& data) {
+        data.m_Info.m_nBattleKind = 2;
+        data.m_Info.m_pSession = &hand.multi;
+    });
+    ASSERT_NE(mode, nullptr);
+    CLockstep* pHost = mode->GetOrderLockstep();
+    ASSERT_NE(pHost, nullptr) << "the mode made the lockstep";
+    ASSERT_NE(mode->GetNetPass(), nullptr);
+    EXPECT_TRUE(pHost->IsHost());
+    EXPECT_EQ(pHost->GetLocalSlot(), 0);
+    EXPECT_EQ(pHost->GetLocalName(), u"Anna");
+    EXPECT_EQ(mode->GetSession().GetLocalPlayerSlot(), 0);
+    ASSERT_EQ(mode->GetSession().Hash(), runner.GetSession().Hash()) << "one description, one seed";
+    if (armies.size() > 2)
+    {
+        // The ally orders (13..17) of the guest are his side's computer army's; another army's are not.
+        COrderInformation entry;
+        entry.m_nArmyId = armies[2];
+        entry.m_nDivision = 0;
+        entry.SetOrder(new COrder(13, CPt2i(100, 100), -1, COrientation()));
+        entry.GetOrder()->SetArmyOrder(true);
+        std::string strReason;
+        EXPECT_TRUE(pHost->IsAcceptableEntry(entry, armies[1], strReason)) << strReason;
+        EXPECT_FALSE(pHost->IsAcceptableEntry(entry, armies[0], strReason));
+    }
+
+    memnet::CMemoryPort guestPort(net, NET_GUEST, NET_HOST);
+    CLockstep guest(runner.GetSession(), guestPort);
+    ASSERT_TRUE(guest.AddPlayer({NET_HOST, 0, armies[0], -1, true, false, u"Anna"}));
+    ASSERT_TRUE(guest.AddPlayer({NET_GUEST, 1, armies[1], -1, false, true, u"Bert"}));
+    net.peers[NET_HOST] = pHost;
+    net.peers[NET_GUEST] = &guest;
+    CBattleDriver guestDriver(runner.GetSession(), guest);
+    guest.BeginStart(m_Clock.Ticks());
+    bool bGuestStarted = false;
+    uint32_t nGuestNext = 0;
+    constexpr int32_t FRAMES_PLAYED = 30;
+    std::map<int32_t, uint64_t> hostStates, guestStates;
+    for (int nPass = 0; nPass < 3000 && (mode->GetSession().GetBattleFrame() < FRAMES_PLAYED ||
+                                         runner.GetSession().GetBattleFrame() < FRAMES_PLAYED);
+         ++nPass)
+    {
+        m_Clock.Advance(10);
+        net.Deliver(m_Clock.Ticks());
+        const int32_t nHostFrame = mode->GetSession().GetBattleFrame();
+        if (nHostFrame < FRAMES_PLAYED)
+        {
+            ASSERT_EQ(GAME_Action(), S_OK);
+            ASSERT_EQ(g_nCurrentModeId, MODE_BATTLE3D);
+            if (mode->GetSession().GetBattleFrame() > nHostFrame)
+                hostStates[mode->GetSession().GetBattleFrame()] = mode->GetSession().Hash();
+        }
+        else
+            pHost->Check(m_Clock.Ticks());
+        const uint32_t nNow = m_Clock.Ticks();
+        if (!bGuestStarted)
+        {
+            bGuestStarted = guest.StartState(nNow) == CLockstep::STARTED;
+            nGuestNext = nNow;
+            continue;
+        }
+        const bool bReady = guest.Check(nNow);
+        if (runner.GetSession().GetBattleFrame() >= FRAMES_PLAYED || !bReady || static_cast<int32_t>(nNow - nGuestNext) < 0)
+            continue;
+        if (guestDriver.RunFrames(1) == 1)
+            guestStates[runner.GetSession().GetBattleFrame()] = runner.GetSession().Hash();
+        nGuestNext = guest.PaceAfterFrame(nNow, m_Clock.Ticks(), 0, 0, nNow);
+    }
+    ASSERT_EQ(mode->GetSession().GetBattleFrame(), FRAMES_PLAYED);
+    EXPECT_EQ(hostStates, guestStates) << "the same state at every frame";
+    EXPECT_EQ(pHost->GetDesyncFrame(), -1);
+    EXPECT_GT(net.CountSent(NET_HOST, NETMSG_READY), 0) << "the host's messages went through the session manager";
+    EXPECT_GT(pHost->GetCounters().nRecordsSent, 0);
+    net.peers.clear();
 }
 } // namespace
