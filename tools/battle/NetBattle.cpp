@@ -74,56 +74,191 @@ constexpr plat::net::Guid APPLICATION = {0x56, 0x65, 0x6c, 0x6c, 0x67, 0x61, 0x7
 
 } // namespace
 
-int BATTLE_RunNetworkBattle(CBattleRunner& runner, const SNetBattleCommand& command,
-                            const COrderInformationList& orders, std::string& strError)
+// One peer's session and lockstep. The host's session opens before its battle is built (Open), so the
+// joiner may start at once and build his battle meanwhile; the session's events that come before the
+// lockstep exists (the players made, a peer's first messages) are kept in order and handed to it once
+// the battle is built (Attach).
+class CNetBattlePeer
 {
-    // The scaled clock of the tests, asked for by the environment.
-    std::unique_ptr<CScaledClock> pClock;
-    if (const char* pszScale = std::getenv("VELLGARD_NET_CLOCK_SCALE"))
+public:
+    explicit CNetBattlePeer(const SNetBattleCommand& command) : m_Command(command)
     {
-        const long nScale = std::strtol(pszScale, nullptr, 10);
-        if (nScale > 1 && nScale <= 1000)
+        // Tests only: the first frame record for this frame that arrives is lost on the way in.
+        if (const char* pszDrop = std::getenv("VELLGARD_NET_DROP_FRAME"))
+            m_nDropFrame = static_cast<int32_t>(std::strtol(pszDrop, nullptr, 10));
+        m_Settings.application = APPLICATION;
+        m_Settings.versionText = u"vellgard-battle 1";
+        m_Settings.loopbackOnly = command.bHost ? command.strAddress.empty() || command.strAddress == "127.0.0.1"
+                                                : command.strAddress == "127.0.0.1";
+        if (std::getenv("VELLGARD_NET_CLOCK_SCALE") != nullptr)
         {
-            pClock = std::make_unique<CScaledClock>(static_cast<uint32_t>(nScale));
-            plat::SetClock(pClock.get());
-            std::fprintf(stderr, "vellgard-battle: the clock runs %ld times faster (VELLGARD_NET_CLOCK_SCALE)\n", nScale);
-            WLIB_Log(50, "vellgard-battle: the clock runs %ld times faster\n", nScale);
+            m_Settings.heartbeat = std::chrono::milliseconds(50);
+            m_Settings.silence = std::chrono::milliseconds(1000);
+        }
+        auto log = [](int level, const std::string& line) { WLIB_Log(static_cast<UINT>(level), "%s\n", line.c_str()); };
+        m_pSession = std::make_unique<plat::net::CPeerSession>(
+            m_Settings, [this](plat::net::Event& event) { return OnEvent(event); }, log);
+        m_pPort = std::make_unique<CSessionPort>(*m_pSession);
+
+        // Tests only: every frame this peer writes waits this long first ("M"), or a wait drawn anew for
+        // each frame in [M, N] ("M-N").
+        if (const char* pszDelay = std::getenv("VELLGARD_NET_SEND_DELAY_MS"))
+        {
+            plat::net::FaultHook hook;
+            char* pszEnd = nullptr;
+            hook.sendDelay = std::chrono::milliseconds(std::strtol(pszDelay, &pszEnd, 10));
+            if (pszEnd != nullptr && *pszEnd == '-')
+                hook.sendDelayMax = std::chrono::milliseconds(std::strtol(pszEnd + 1, nullptr, 10));
+            hook.delaySeed = command.bHost ? 1u : 2u;
+            m_pSession->SetFaultHook(hook);
         }
     }
-    struct SClockBack
+    // The session stops calling back before the lockstep goes.
+    ~CNetBattlePeer() { m_pSession->Close(); }
+    CNetBattlePeer(const CNetBattlePeer&) = delete;
+    CNetBattlePeer& operator=(const CNetBattlePeer&) = delete;
+
+    // The host hosts and prints its port; the joiner waits for his battle.
+    bool Open(std::string& strError)
     {
-        bool bSet;
-        ~SClockBack()
+        if (!m_Command.bHost)
+            return true;
+        plat::net::HostParams params;
+        params.sessionName = u"vellgard-battle";
+        params.playerName = u"host";
+        params.port = m_Command.nPort;
+        uint16_t nBound = 0;
+        if (m_pSession->Host(params, &nBound) != S_OK)
         {
-            if (bSet)
-                plat::SetClock(nullptr);
+            strError = "cannot host on port " + std::to_string(m_Command.nPort);
+            return false;
         }
-    } clockBack{pClock != nullptr};
-
-    // The armies the two players command: the battle's first two armies, host first.
-    int32_t nArmies[2] = {-1, -1};
-    int nArmy = 0;
-    for (const CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
-        if (pArmy != nullptr && nArmy < 2)
-            nArmies[nArmy++] = pArmy->GetArmyId();
-
-    // Tests only: the first frame record for this frame that arrives is lost on the way in.
-    int32_t nDropFrame = -1;
-    if (const char* pszDrop = std::getenv("VELLGARD_NET_DROP_FRAME"))
-        nDropFrame = static_cast<int32_t>(std::strtol(pszDrop, nullptr, 10));
-    SNetState state;
-    CLockstep* pLockstep = nullptr; // set before the session can deliver anything
-    plat::net::Settings settings;
-    settings.application = APPLICATION;
-    settings.versionText = u"vellgard-battle 1";
-    settings.loopbackOnly = command.bHost ? command.strAddress.empty() || command.strAddress == "127.0.0.1"
-                                          : command.strAddress == "127.0.0.1";
-    if (std::getenv("VELLGARD_NET_CLOCK_SCALE") != nullptr)
-    {
-        settings.heartbeat = std::chrono::milliseconds(50);
-        settings.silence = std::chrono::milliseconds(1000);
+        std::printf("port %u\n", nBound);
+        std::fflush(stdout);
+        return true;
     }
-    auto callback = [&](plat::net::Event& event) -> HRESULT {
+
+    int Run(CBattleRunner& runner, const COrderInformationList& orders, std::string& strError)
+    {
+        // The scaled clock of the tests, asked for by the environment.
+        std::unique_ptr<CScaledClock> pClock;
+        if (const char* pszScale = std::getenv("VELLGARD_NET_CLOCK_SCALE"))
+        {
+            const long nScale = std::strtol(pszScale, nullptr, 10);
+            if (nScale > 1 && nScale <= 1000)
+            {
+                pClock = std::make_unique<CScaledClock>(static_cast<uint32_t>(nScale));
+                plat::SetClock(pClock.get());
+                std::fprintf(stderr, "vellgard-battle: the clock runs %ld times faster (VELLGARD_NET_CLOCK_SCALE)\n", nScale);
+                WLIB_Log(50, "vellgard-battle: the clock runs %ld times faster\n", nScale);
+            }
+        }
+        struct SClockBack
+        {
+            bool bSet;
+            ~SClockBack()
+            {
+                if (bSet)
+                    plat::SetClock(nullptr);
+            }
+        } clockBack{pClock != nullptr};
+
+        Attach(runner);
+        const auto wait = std::chrono::milliseconds(m_Command.nConnectWaitMs);
+        if (m_Command.bHost)
+        {
+            std::unique_lock<std::mutex> lock(m_State.lock);
+            if (!m_State.changed.wait_for(lock, wait, [&] { return m_State.nPlayers >= 2; }))
+            {
+                strError = "no player joined";
+                return BATTLE_RUNNER_DATA_UNREADABLE;
+            }
+        }
+        else
+        {
+            if (m_pSession->Join(m_Command.strAddress, m_Command.nPort, u"joiner", {}, wait) != S_OK)
+            {
+                strError = "cannot join " + m_Command.strAddress + ":" + std::to_string(m_Command.nPort);
+                return BATTLE_RUNNER_DATA_UNREADABLE;
+            }
+            std::unique_lock<std::mutex> lock(m_State.lock);
+            m_State.changed.wait_for(lock, wait + std::chrono::seconds(1), [&] {
+                return m_State.bConnectFailed || (m_State.bConnected && m_State.nPlayers >= 2);
+            });
+            if (!m_State.bConnected || m_State.nPlayers < 2)
+            {
+                strError = "cannot join " + m_Command.strAddress + ":" + std::to_string(m_Command.nPort);
+                return BATTLE_RUNNER_DATA_UNREADABLE;
+            }
+        }
+
+        SNetBattleRunOptions options;
+        options.nFrames = m_Command.nFrames;
+        options.pHashLog = m_Command.pHashLog;
+        options.nPlantDrawAfterFrame = m_Command.nPlantDrawAfterFrame;
+        const int nResult = NETPLAY_RunBattle(runner, *m_pLockstep, orders, options, strError);
+        for (const std::string& strNotice : m_pLockstep->TakeNotices())
+            std::fprintf(stderr, "vellgard-battle: %s\n", strNotice.c_str());
+        return nResult;
+    }
+
+private:
+    // An event kept until the lockstep exists (a message's bytes copied).
+    struct SHeldEvent
+    {
+        plat::net::Event event;
+        std::vector<uint8_t> bytes;
+    };
+
+    // The battle is built: the lockstep of its session, with the events kept so far.
+    void Attach(CBattleRunner& runner)
+    {
+        // The armies the two players command: the battle's first two armies, host first.
+        int nArmy = 0;
+        for (const CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
+            if (pArmy != nullptr && nArmy < 2)
+                m_nArmies[nArmy++] = pArmy->GetArmyId();
+        std::lock_guard<std::mutex> guard(m_EventLock);
+        m_pLockstep = std::make_unique<CLockstep>(runner.GetSession(), *m_pPort);
+        for (SHeldEvent& held : m_Held)
+        {
+            held.event.bytes = held.bytes.data();
+            held.event.size = held.bytes.size();
+            Handle(held.event);
+        }
+        m_Held.clear();
+    }
+
+    HRESULT OnEvent(plat::net::Event& event)
+    {
+        using plat::net::EEventKind;
+        if (event.kind == EEventKind::ConnectComplete)
+        {
+            std::lock_guard<std::mutex> lock(m_State.lock);
+            (event.result == S_OK ? m_State.bConnected : m_State.bConnectFailed) = true;
+            m_State.changed.notify_all();
+            return S_OK;
+        }
+        if (event.kind != EEventKind::CreatePlayer && event.kind != EEventKind::Receive &&
+            event.kind != EEventKind::PlayerLeft && event.kind != EEventKind::HostMigrated)
+            return S_OK;
+        std::lock_guard<std::mutex> guard(m_EventLock);
+        if (!m_pLockstep)
+        {
+            SHeldEvent held{event, {}};
+            if (event.kind == EEventKind::Receive && event.bytes != nullptr)
+                held.bytes.assign(event.bytes, event.bytes + event.size);
+            held.event.bytes = nullptr; // the layer's buffer goes back when this call returns
+            m_Held.push_back(std::move(held));
+            return S_OK;
+        }
+        Handle(event);
+        return S_OK;
+    }
+
+    // An event for the lockstep (under m_EventLock, the lockstep made).
+    void Handle(plat::net::Event& event)
+    {
         using plat::net::EEventKind;
         switch (event.kind)
         {
@@ -134,116 +269,68 @@ int BATTLE_RunNetworkBattle(CBattleRunner& runner, const SNetBattleCommand& comm
             player.bHost = event.isHost;
             player.bLocal = event.isLocal;
             player.nSlot = event.isHost ? 0 : 1;
-            player.nArmyId = nArmies[player.nSlot];
+            player.nArmyId = m_nArmies[player.nSlot];
             player.name = event.name;
-            pLockstep->AddPlayer(player);
-            std::lock_guard<std::mutex> lock(state.lock);
-            ++state.nPlayers;
-            state.changed.notify_all();
+            m_pLockstep->AddPlayer(player);
+            std::lock_guard<std::mutex> lock(m_State.lock);
+            ++m_State.nPlayers;
+            m_State.changed.notify_all();
             break;
         }
         case EEventKind::Receive:
             // A frame record's frame number follows the type byte and the record's version.
-            if (nDropFrame >= 0 && event.size >= 9 && event.bytes[0] == 8)
+            if (m_nDropFrame >= 0 && event.size >= 9 && event.bytes[0] == 8)
             {
                 int32_t nFrame = 0;
                 std::memcpy(&nFrame, event.bytes + 5, sizeof nFrame);
-                if (nFrame == nDropFrame)
+                if (nFrame == m_nDropFrame)
                 {
                     std::fprintf(stderr, "vellgard-battle: the frame record for frame %d is dropped (test)\n", nFrame);
-                    nDropFrame = -1;
+                    m_nDropFrame = -1;
                     break;
                 }
             }
-            pLockstep->OnReceive(event.player, event.bytes, event.size);
+            m_pLockstep->OnReceive(event.player, event.bytes, event.size);
             break;
         case EEventKind::PlayerLeft:
-            pLockstep->OnPlayerLeft(event.player);
+            m_pLockstep->OnPlayerLeft(event.player);
             break;
         case EEventKind::HostMigrated:
-            pLockstep->OnHostMigrated(event.player);
+            m_pLockstep->OnHostMigrated(event.player);
             break;
-        case EEventKind::ConnectComplete:
-        {
-            std::lock_guard<std::mutex> lock(state.lock);
-            (event.result == S_OK ? state.bConnected : state.bConnectFailed) = true;
-            state.changed.notify_all();
-            break;
-        }
         default:
             break;
         }
-        return S_OK;
-    };
-    auto log = [](int level, const std::string& line) { WLIB_Log(static_cast<UINT>(level), "%s\n", line.c_str()); };
-    plat::net::CPeerSession session(settings, callback, log);
-    CSessionPort port(session);
-    CLockstep lockstep(runner.GetSession(), port);
-    pLockstep = &lockstep;
-    // The session stops calling back before the lockstep goes.
-    struct SCloseFirst
-    {
-        plat::net::CPeerSession& session;
-        ~SCloseFirst() { session.Close(); }
-    } closeFirst{session};
-
-    // Tests only: every frame this peer writes waits this long first ("M"), or a wait drawn anew for
-    // each frame in [M, N] ("M-N").
-    if (const char* pszDelay = std::getenv("VELLGARD_NET_SEND_DELAY_MS"))
-    {
-        plat::net::FaultHook hook;
-        char* pszEnd = nullptr;
-        hook.sendDelay = std::chrono::milliseconds(std::strtol(pszDelay, &pszEnd, 10));
-        if (pszEnd != nullptr && *pszEnd == '-')
-            hook.sendDelayMax = std::chrono::milliseconds(std::strtol(pszEnd + 1, nullptr, 10));
-        hook.delaySeed = command.bHost ? 1u : 2u;
-        session.SetFaultHook(hook);
-    }
-    const auto wait = std::chrono::milliseconds(command.nConnectWaitMs);
-    if (command.bHost)
-    {
-        plat::net::HostParams params;
-        params.sessionName = u"vellgard-battle";
-        params.playerName = u"host";
-        params.port = command.nPort;
-        uint16_t nBound = 0;
-        if (session.Host(params, &nBound) != S_OK)
-        {
-            strError = "cannot host on port " + std::to_string(command.nPort);
-            return BATTLE_RUNNER_DATA_UNREADABLE;
-        }
-        std::printf("port %u\n", nBound);
-        std::fflush(stdout);
-        std::unique_lock<std::mutex> lock(state.lock);
-        if (!state.changed.wait_for(lock, wait, [&] { return state.nPlayers >= 2; }))
-        {
-            strError = "no player joined";
-            return BATTLE_RUNNER_DATA_UNREADABLE;
-        }
-    }
-    else
-    {
-        if (session.Join(command.strAddress, command.nPort, u"joiner", {}, wait) != S_OK)
-        {
-            strError = "cannot join " + command.strAddress + ":" + std::to_string(command.nPort);
-            return BATTLE_RUNNER_DATA_UNREADABLE;
-        }
-        std::unique_lock<std::mutex> lock(state.lock);
-        state.changed.wait_for(lock, wait + std::chrono::seconds(1),
-                               [&] { return state.bConnectFailed || (state.bConnected && state.nPlayers >= 2); });
-        if (!state.bConnected || state.nPlayers < 2)
-        {
-            strError = "cannot join " + command.strAddress + ":" + std::to_string(command.nPort);
-            return BATTLE_RUNNER_DATA_UNREADABLE;
-        }
     }
 
-    SNetBattleRunOptions options;
-    options.nFrames = command.nFrames;
-    options.pHashLog = command.pHashLog;
-    options.nPlantDrawAfterFrame = command.nPlantDrawAfterFrame;
-    const int nResult = NETPLAY_RunBattle(runner, lockstep, orders, options, strError);
-    for (const std::string& strNotice : lockstep.TakeNotices())
-        std::fprintf(stderr, "vellgard-battle: %s\n", strNotice.c_str());
-    return nResult;
+    SNetBattleCommand m_Command;
+    int32_t m_nDropFrame = -1;
+    int32_t m_nArmies[2] = {-1, -1};
+    SNetState m_State;
+    plat::net::Settings m_Settings;
+    std::mutex m_EventLock; // the lockstep's making and every event handed to it
+    std::vector<SHeldEvent> m_Held;
+    // Declared before the session: the session closes (in the destructor's body) before they go.
+    std::unique_ptr<CLockstep> m_pLockstep;
+    std::unique_ptr<CSessionPort> m_pPort;
+    std::unique_ptr<plat::net::CPeerSession> m_pSession;
+};
+
+void SNetBattlePeerDelete::operator()(CNetBattlePeer* pPeer) const
+{
+    delete pPeer;
+}
+
+NetBattlePeerPtr BATTLE_OpenNetworkBattle(const SNetBattleCommand& command, std::string& strError)
+{
+    NetBattlePeerPtr pPeer(new CNetBattlePeer(command));
+    if (!pPeer->Open(strError))
+        return nullptr;
+    return pPeer;
+}
+
+int BATTLE_RunNetworkBattle(CNetBattlePeer& peer, CBattleRunner& runner, const COrderInformationList& orders,
+                            std::string& strError)
+{
+    return peer.Run(runner, orders, strError);
 }

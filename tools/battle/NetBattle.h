@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class CBattleRunner;
@@ -20,7 +21,21 @@ struct SNetBattleCommand
     int32_t nPlantDrawAfterFrame = -1; // tests only (VELLGARD_NET_PLANT_DESYNC)
 };
 
-// Hosts or joins, then plays the runner's battle through the lockstep (NETPLAY_RunBattle). Returns the
-// runner's codes: 0 done, 1 an invariant or a desync, 2 a connection failure.
-int BATTLE_RunNetworkBattle(CBattleRunner& runner, const SNetBattleCommand& command,
-                            const COrderInformationList& orders, std::string& strError);
+class CNetBattlePeer;
+struct SNetBattlePeerDelete
+{
+    void operator()(CNetBattlePeer* pPeer) const;
+};
+using NetBattlePeerPtr = std::unique_ptr<CNetBattlePeer, SNetBattlePeerDelete>;
+
+// Opens this peer's session before the battle is built: the host hosts and prints its port ("port N"),
+// so that the joiner may start while the host builds its battle (what the joiner sends meanwhile waits
+// for the lockstep); the joiner joins once his battle is built. Null, with the reason, when the host
+// cannot host.
+NetBattlePeerPtr BATTLE_OpenNetworkBattle(const SNetBattleCommand& command, std::string& strError);
+
+// With the runner's battle built: joins (the joiner) or waits for the other player (the host), then plays
+// the battle through the lockstep (NETPLAY_RunBattle). Returns the runner's codes: 0 done, 1 an invariant
+// or a desync, 2 a connection failure.
+int BATTLE_RunNetworkBattle(CNetBattlePeer& peer, CBattleRunner& runner, const COrderInformationList& orders,
+                            std::string& strError);

@@ -105,39 +105,6 @@ using cmdline::ParseInt;
 constexpr long long DEFAULT_CHECK_EVERY = 10;
 
 
-// --net host [--port P] or --net join ADDRESS:PORT: one peer of a network battle (NetBattle.h).
-int RunNet(CBattleRunner& runner, const std::string& strNet, uint16_t nPort, const std::string& strHashLog,
-           int32_t nFrames, const COrderInformationList& orders)
-{
-    SNetBattleCommand command;
-    command.nFrames = nFrames;
-    command.nPort = nPort;
-    if (strNet != "host")
-    {
-        const size_t nColon = strNet.rfind(':');
-        long long nJoinPort = 0;
-        if (nColon == std::string::npos ||
-            !ParseInt(strNet.substr(nColon + 1).c_str(), 1, 65535, nJoinPort))
-            return Usage("--net takes host, or join with ADDRESS:PORT");
-        command.bHost = false;
-        command.strAddress = strNet.substr(0, nColon);
-        command.nPort = static_cast<uint16_t>(nJoinPort);
-    }
-    if (const char* pszPlant = std::getenv("VELLGARD_NET_PLANT_DESYNC"))
-        command.nPlantDrawAfterFrame = static_cast<int32_t>(std::strtol(pszPlant, nullptr, 10));
-    std::FILE* pLog = strHashLog.empty() ? nullptr : std::fopen(strHashLog.c_str(), "w");
-    if (!strHashLog.empty() && pLog == nullptr)
-        return Usage(("cannot write " + strHashLog).c_str());
-    command.pHashLog = pLog;
-    std::string strError;
-    const int nResult = BATTLE_RunNetworkBattle(runner, command, orders, strError);
-    if (pLog != nullptr)
-        std::fclose(pLog);
-    if (nResult != BATTLE_RUNNER_DONE)
-        std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());
-    return nResult;
-}
-
 // The command line's battle arguments.
 struct SBattleArgs
 {
@@ -149,6 +116,31 @@ struct SBattleArgs
     long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCheckEvery = DEFAULT_CHECK_EVERY, nCampaign = -1, nArmyA = -1,
               nArmyB = -1, nAIMode = -1;
 };
+
+// --net host [--port P] or --net join ADDRESS:PORT: the command of one peer of a network battle
+// (NetBattle.h), its hash log opened (closed by the caller). BATTLE_RUNNER_DONE, or the usage's code.
+int MakeNetCommand(const SBattleArgs& a, SNetBattleCommand& command)
+{
+    command.nFrames = a.nFrames < 0 ? CBattleRunner::WHOLE_BATTLE_FRAME_LIMIT : static_cast<int32_t>(a.nFrames);
+    command.nPort = static_cast<uint16_t>(a.nPort);
+    if (a.strNet != "host")
+    {
+        const size_t nColon = a.strNet.rfind(':');
+        long long nJoinPort = 0;
+        if (nColon == std::string::npos || !ParseInt(a.strNet.substr(nColon + 1).c_str(), 1, 65535, nJoinPort))
+            return Usage("--net takes host, or join with ADDRESS:PORT");
+        command.bHost = false;
+        command.strAddress = a.strNet.substr(0, nColon);
+        command.nPort = static_cast<uint16_t>(nJoinPort);
+    }
+    if (const char* pszPlant = std::getenv("VELLGARD_NET_PLANT_DESYNC"))
+        command.nPlantDrawAfterFrame = static_cast<int32_t>(std::strtol(pszPlant, nullptr, 10));
+    std::FILE* pLog = a.strHashLog.empty() ? nullptr : std::fopen(a.strHashLog.c_str(), "w");
+    if (!a.strHashLog.empty() && pLog == nullptr)
+        return Usage(("cannot write " + a.strHashLog).c_str());
+    command.pHashLog = pLog;
+    return BATTLE_RUNNER_DONE;
+}
 
 // One battle of the command line's arguments (a whole battle, a scenario, a campaign battle or a
 // description) from its set-up to its last line: the runner's exit code.
@@ -169,6 +161,30 @@ int RunBattle(const SBattleArgs& a)
     CReplayBttlData replay;
     CBattleRunner runner;
     std::string strError;
+    // A network battle's peer opens its session before the battle is built: the host prints its port at
+    // once, and the joiner builds his battle while the host builds its own. (It goes before the runner.)
+    SNetBattleCommand netCommand;
+    struct SNetLog
+    {
+        std::FILE*& pLog;
+        ~SNetLog()
+        {
+            if (pLog != nullptr)
+                std::fclose(pLog);
+        }
+    } netLog{netCommand.pHashLog};
+    NetBattlePeerPtr pNet;
+    if (!a.strNet.empty())
+    {
+        if (const int nNet = MakeNetCommand(a, netCommand); nNet != BATTLE_RUNNER_DONE)
+            return nNet;
+        pNet = BATTLE_OpenNetworkBattle(netCommand, strError);
+        if (!pNet)
+        {
+            std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());
+            return BATTLE_RUNNER_DATA_UNREADABLE;
+        }
+    }
     int nSetUp = BATTLE_RUNNER_DONE;
     if (!a.strReplay.empty())
     {
@@ -256,10 +272,9 @@ int RunBattle(const SBattleArgs& a)
         COrderInformationList orders;
         if (!a.strOrders.empty() && CBattleRunner::ReadPlayerOrders(a.strOrders, orders, strError) != BATTLE_RUNNER_DONE)
             return Usage(strError.c_str());
-        nResult = RunNet(runner, a.strNet, static_cast<uint16_t>(a.nPort), a.strHashLog,
-                         a.nFrames < 0 ? CBattleRunner::WHOLE_BATTLE_FRAME_LIMIT : static_cast<int32_t>(a.nFrames), orders);
-        if (nResult == BATTLE_RUNNER_BAD_COMMAND_LINE)
-            return nResult;
+        nResult = BATTLE_RunNetworkBattle(*pNet, runner, orders, strError);
+        if (nResult != BATTLE_RUNNER_DONE)
+            std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());
     }
     else
     {
