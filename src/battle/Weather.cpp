@@ -337,19 +337,32 @@ void CWeatherParams::Update(bool bRun, int32_t nFrame)
         pFog->Update(*this, nFrame);
     for (const std::unique_ptr<CTimedWeatherObj>& pObj : m_AreaObjects)
         pObj->Update(*this, nFrame);
-    // Faded objects move to the faded list in their order.
-    auto it = std::stable_partition(m_AreaObjects.begin(), m_AreaObjects.end(),
-                                    [](const std::unique_ptr<CTimedWeatherObj>& p) { return p->IsActive(); });
-    for (auto faded = it; faded != m_AreaObjects.end(); ++faded)
-        m_Faded.push_back(std::move(*faded));
-    m_AreaObjects.erase(it, m_AreaObjects.end());
+    // Faded objects move to the faded list in their order, the others keep theirs (in place: riders
+    // raise hundreds of clouds a frame).
+    size_t nKept = 0;
+    for (size_t i = 0; i < m_AreaObjects.size(); ++i)
+    {
+        if (!m_AreaObjects[i]->IsActive())
+            m_Faded.push_back(std::move(m_AreaObjects[i]));
+        else if (nKept++ != i)
+            m_AreaObjects[nKept - 1] = std::move(m_AreaObjects[i]);
+    }
+    m_AreaObjects.resize(nKept);
 }
 
 CTimedWeatherObj* CWeatherParams::AddTimedObject(int32_t nId, const CPt2i& position, float fIntensity,
                                                  float fDecay, int32_t nValueP, uint8_t nFlagQ, float fGrowth,
                                                  float fScale, float fThreshold)
 {
-    auto pObj = std::make_unique<CTimedWeatherObj>(nId, m_nFrame, nValueP, nFlagQ);
+    std::unique_ptr<CTimedWeatherObj> pObj;
+    if (m_Spare.empty())
+        pObj = std::make_unique<CTimedWeatherObj>(nId, m_nFrame, nValueP, nFlagQ);
+    else
+    {
+        pObj = std::move(m_Spare.back());
+        m_Spare.pop_back();
+        *pObj = CTimedWeatherObj(nId, m_nFrame, nValueP, nFlagQ);
+    }
     pObj->SetPosition(position);
     pObj->SetActive(true);
     pObj->m_fIntensity = fIntensity;
@@ -376,6 +389,14 @@ CPrecipitationObj* CWeatherParams::GetParticle(int i) const
 CFogObj* CWeatherParams::GetFogBank(int i) const
 {
     return i >= 0 && i < GetFogPoolSize() ? m_Fog[static_cast<size_t>(i)].get() : nullptr;
+}
+
+void CWeatherParams::KeepForReuse(CWeatherAreaObjList&& objects)
+{
+    for (std::unique_ptr<CTimedWeatherObj>& pObj : objects)
+        if (pObj && m_Spare.size() < static_cast<size_t>(DUST_POOL_SIZE))
+            m_Spare.push_back(std::move(pObj));
+    objects.clear();
 }
 
 int32_t CWeatherParams::TakeDustId()
@@ -409,9 +430,11 @@ void UpdateWeather(CWeatherParams& weather, int32_t nBattleFrame, bool bEffectsO
 {
     weather.Update(bEffectsOn, nBattleFrame);
     // Deleted here (the view finds their pictures gone from the area objects); their numbers are free.
-    for (const std::unique_ptr<CTimedWeatherObj>& pFaded : weather.TakeFadedObjects())
+    CWeatherAreaObjList faded = weather.TakeFadedObjects();
+    for (const std::unique_ptr<CTimedWeatherObj>& pFaded : faded)
         if (!weather.GiveDustId(pFaded->GetId()))
             WLIB_Log(100, "UpdateWeather - timed object %d had no dust number\n", pFaded->GetId());
+    weather.KeepForReuse(std::move(faded));
 }
 
 namespace

@@ -211,6 +211,9 @@ public:
                                      float fThreshold);
     // The timed objects that have faded, handed over (the view removes their pictures).
     CWeatherAreaObjList TakeFadedObjects();
+    // Deleted timed objects kept for AddTimedObject to reuse (at most DUST_POOL_SIZE): the dust's churn
+    // then allocates nothing once the battle runs.
+    void KeepForReuse(CWeatherAreaObjList&& objects);
     // A free dust number (the last one freed, else the highest never used), -1 when all are in use.
     int32_t TakeDustId();
     // Frees a number taken; false (nothing changed) for a number out of range or not taken.
@@ -273,12 +276,13 @@ private:
     int32_t m_nDustIdsUnused = DUST_POOL_SIZE;
     std::vector<int32_t> m_FreeDustIds;
     std::vector<uint8_t> m_DustIdTaken;
+    CWeatherAreaObjList m_Spare;
 };
 
 // The weather step of a battle frame, run first after the frame counter's step (before the terrain
 // objects): CWeatherParams::Update with the session's battle frame and whether weather effects are on
-// (a local option: it changes only stream-1 work), then the faded timed objects are deleted and their
-// dust numbers freed. Runs inside the session's random scope (CBattleSession::RunFrame).
+// (a local option: it changes only stream-1 work), then the faded timed objects go (kept for reuse) and
+// their dust numbers are freed. Runs inside the session's random scope (CBattleSession::RunFrame).
 void UpdateWeather(CWeatherParams& weather, int32_t nBattleFrame, bool bEffectsOn);
 
 // Dust and splashes of the frame, made by the weather step while weather effects are on, all draws on
@@ -295,7 +299,7 @@ void UpdateWeather(CWeatherParams& weather, int32_t nBattleFrame, bool bEffectsO
 struct SDustFade
 {
     static constexpr float INTENSITY = 0.5f;
-    static constexpr float DECAY = 0.9f;
+    static constexpr float DECAY = 0.8f;
     static constexpr float GROWTH = 1.02f;
     static constexpr float THRESHOLD = 0.1f;
 };

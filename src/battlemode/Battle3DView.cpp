@@ -461,6 +461,7 @@ void CBattle3DView::UpdateDust()
     {
         m_DustSeen.assign(CWeatherParams::DUST_POOL_SIZE, 0);
         m_DustStart.assign(CWeatherParams::DUST_POOL_SIZE, -1);
+        m_DustInsts.assign(CWeatherParams::DUST_POOL_SIZE, nullptr);
     }
     std::vector<int32_t> shown;
     shown.reserve(weather.GetAreaObjects().size());
@@ -471,37 +472,45 @@ void CBattle3DView::UpdateDust()
             continue;
         const size_t n = static_cast<size_t>(nNumber);
         const int32_t nId = BATTLE_ID_DUST_FIRST + nNumber;
-        const int32_t nType = BATTLE_BB_DUST_FIRST + std::clamp(cloud->m_nPicture, 0, 11);
-        CBillboardInst* inst = m_Scene.GetBillboardInst(nId);
-        if (!inst)
+        CBillboardInst* inst = m_DustInsts[n];
+        if (!inst || m_DustStart[n] != cloud->m_nStartFrame)
         {
-            inst = m_Scene.NewBillboardInst(nId, nType, false);
+            // A new cloud on the number: its picture and place (a cloud stays where it rose). The
+            // number's billboard stays in the scene between its clouds (the numbers are reused
+            // last-freed first, so few billboards serve the churn).
+            const int32_t nType = BATTLE_BB_DUST_FIRST + std::clamp(cloud->m_nPicture, 0, 11);
             if (!inst)
-                continue;
-            inst->m_Material.m_bTint = true;
-            for (int k = 0; k < 3; ++k)
-                inst->m_Material.m_Emission[k] = 0.6f;
+            {
+                inst = m_Scene.NewBillboardInst(nId, nType, false);
+                if (!inst)
+                    continue;
+                m_DustInsts[n] = inst;
+                inst->m_Material.m_bTint = true;
+                for (int k = 0; k < 3; ++k)
+                    inst->m_Material.m_Emission[k] = 0.6f;
+            }
+            else
+                inst->m_pType = m_Scene.FindBillboard(nType);
+            m_DustStart[n] = cloud->m_nStartFrame;
+            const CPt2i& pt = cloud->GetPosition();
+            inst->m_Position = {FieldX(pt.x), static_cast<float>(field.GetAltitude(pt, false)) + DUST_LIFT,
+                                FieldZ(pt.y)};
+            inst->m_nRow = 0;
+            inst->m_nColumn = 0;
         }
-        else if (m_DustStart[n] != cloud->m_nStartFrame)
-            // The number's billboard stays in the scene between its clouds (the numbers are reused
-            // last-freed first, so few billboards serve the churn); a new cloud takes its picture.
-            inst->m_pType = m_Scene.FindBillboard(nType);
-        m_DustStart[n] = cloud->m_nStartFrame;
         m_DustSeen[n] = m_nCall;
         shown.push_back(nId);
-        const CPt2i& pt = cloud->GetPosition();
-        inst->m_Position = {FieldX(pt.x), static_cast<float>(field.GetAltitude(pt, false)) + DUST_LIFT, FieldZ(pt.y)};
         inst->m_fScale = cloud->m_fScale;
         inst->m_Material.m_Color[3] = std::clamp(cloud->m_fIntensity, 0.0f, 1.0f);
-        inst->m_nRow = 0;
-        inst->m_nColumn = 0;
         inst->m_bVisible = true;
     }
     // The clouds that faded since the last call hide their billboards.
     for (const int32_t nId : m_Dust)
-        if (m_DustSeen[static_cast<size_t>(nId - BATTLE_ID_DUST_FIRST)] != m_nCall)
-            if (CBillboardInst* inst = m_Scene.GetBillboardInst(nId))
-                inst->m_bVisible = false;
+    {
+        const size_t n = static_cast<size_t>(nId - BATTLE_ID_DUST_FIRST);
+        if (m_DustSeen[n] != m_nCall && m_DustInsts[n])
+            m_DustInsts[n]->m_bVisible = false;
+    }
     m_Dust = std::move(shown);
 }
 

@@ -116,5 +116,6 @@ private:
     std::vector<int32_t> m_Dust;
     std::vector<uint32_t> m_DustSeen;
     std::vector<int32_t> m_DustStart; // the start frame of the cloud each billboard shows
+    std::vector<CBillboardInst*> m_DustInsts; // the scene's billboard of each number, once made
     uint32_t m_nCall = 0;
 };

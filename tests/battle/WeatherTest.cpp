@@ -388,7 +388,7 @@ TEST_F(DustTest, NumbersComeFromAPoolAndFadedCloudsFreeThem)
     ASSERT_GT(nMade, 0);
     EXPECT_EQ(fresh.GetFreeDustIdCount() + static_cast<int32_t>(fresh.GetAreaObjects().size()),
               CWeatherParams::DUST_POOL_SIZE);
-    // 0.5 x 0.9^n falls to 0.1 within 16 frames.
+    // 0.5 x 0.8^n falls to 0.1 within 8 frames.
     for (int f = 6; f <= 30; ++f)
         UpdateWeather(fresh, f, true);
     EXPECT_TRUE(fresh.GetAreaObjects().empty());
