@@ -182,6 +182,10 @@ void CBattleSession::RunDivisions()
 void CBattleSession::RunWeather()
 {
     UpdateWeather(m_Weather, m_Context.nBattleFrame, m_bWeatherEffects);
+    // Dust and splashes are the weather's, on stream 1, so every peer and a replay make the same;
+    // with weather effects off none is made.
+    if (m_bWeatherEffects)
+        CreateDustAndUnitSplashes(m_Weather, m_Field);
 }
 
 void CBattleSession::StepFrameCounter()

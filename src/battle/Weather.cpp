@@ -4,6 +4,9 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleSession.h"
+#include "battle/Battlefield.h"
+#include "battle/BattlefieldInfo.h"
+#include "battle/Unit.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -334,19 +337,32 @@ void CWeatherParams::Update(bool bRun, int32_t nFrame)
         pFog->Update(*this, nFrame);
     for (const std::unique_ptr<CTimedWeatherObj>& pObj : m_AreaObjects)
         pObj->Update(*this, nFrame);
-    // Faded objects move to the faded list in their order.
-    auto it = std::stable_partition(m_AreaObjects.begin(), m_AreaObjects.end(),
-                                    [](const std::unique_ptr<CTimedWeatherObj>& p) { return p->IsActive(); });
-    for (auto faded = it; faded != m_AreaObjects.end(); ++faded)
-        m_Faded.push_back(std::move(*faded));
-    m_AreaObjects.erase(it, m_AreaObjects.end());
+    // Faded objects move to the faded list in their order, the others keep theirs (in place: riders
+    // raise hundreds of clouds a frame).
+    size_t nKept = 0;
+    for (size_t i = 0; i < m_AreaObjects.size(); ++i)
+    {
+        if (!m_AreaObjects[i]->IsActive())
+            m_Faded.push_back(std::move(m_AreaObjects[i]));
+        else if (nKept++ != i)
+            m_AreaObjects[nKept - 1] = std::move(m_AreaObjects[i]);
+    }
+    m_AreaObjects.resize(nKept);
 }
 
 CTimedWeatherObj* CWeatherParams::AddTimedObject(int32_t nId, const CPt2i& position, float fIntensity,
                                                  float fDecay, int32_t nValueP, uint8_t nFlagQ, float fGrowth,
                                                  float fScale, float fThreshold)
 {
-    auto pObj = std::make_unique<CTimedWeatherObj>(nId, m_nFrame, nValueP, nFlagQ);
+    std::unique_ptr<CTimedWeatherObj> pObj;
+    if (m_Spare.empty())
+        pObj = std::make_unique<CTimedWeatherObj>(nId, m_nFrame, nValueP, nFlagQ);
+    else
+    {
+        pObj = std::move(m_Spare.back());
+        m_Spare.pop_back();
+        *pObj = CTimedWeatherObj(nId, m_nFrame, nValueP, nFlagQ);
+    }
     pObj->SetPosition(position);
     pObj->SetActive(true);
     pObj->m_fIntensity = fIntensity;
@@ -375,10 +391,123 @@ CFogObj* CWeatherParams::GetFogBank(int i) const
     return i >= 0 && i < GetFogPoolSize() ? m_Fog[static_cast<size_t>(i)].get() : nullptr;
 }
 
+void CWeatherParams::KeepForReuse(CWeatherAreaObjList&& objects)
+{
+    for (std::unique_ptr<CTimedWeatherObj>& pObj : objects)
+        if (pObj && m_Spare.size() < static_cast<size_t>(DUST_POOL_SIZE))
+            m_Spare.push_back(std::move(pObj));
+    objects.clear();
+}
+
+int32_t CWeatherParams::TakeDustId()
+{
+    int32_t nId = -1;
+    if (!m_FreeDustIds.empty())
+    {
+        nId = m_FreeDustIds.back();
+        m_FreeDustIds.pop_back();
+    }
+    else if (m_nDustIdsUnused > 0)
+        nId = --m_nDustIdsUnused;
+    else
+        return -1;
+    if (m_DustIdTaken.empty())
+        m_DustIdTaken.assign(DUST_POOL_SIZE, 0);
+    m_DustIdTaken[static_cast<size_t>(nId)] = 1;
+    return nId;
+}
+
+bool CWeatherParams::GiveDustId(int32_t nId)
+{
+    if (nId < 0 || nId >= DUST_POOL_SIZE || m_DustIdTaken.empty() || m_DustIdTaken[static_cast<size_t>(nId)] == 0)
+        return false;
+    m_DustIdTaken[static_cast<size_t>(nId)] = 0;
+    m_FreeDustIds.push_back(nId);
+    return true;
+}
+
 void UpdateWeather(CWeatherParams& weather, int32_t nBattleFrame, bool bEffectsOn)
 {
     weather.Update(bEffectsOn, nBattleFrame);
-    weather.TakeFadedObjects(); // deleted here: nothing draws them headless
+    // Deleted here (the view finds their pictures gone from the area objects); their numbers are free.
+    CWeatherAreaObjList faded = weather.TakeFadedObjects();
+    for (const std::unique_ptr<CTimedWeatherObj>& pFaded : faded)
+        if (!weather.GiveDustId(pFaded->GetId()))
+            WLIB_Log(100, "UpdateWeather - timed object %d had no dust number\n", pFaded->GetId());
+    weather.KeepForReuse(std::move(faded));
+}
+
+namespace
+{
+// Whether the field point (battle coordinates) lies in one of the description's water boxes (their
+// areas are in scene coordinates, the field centred on the origin) with the water above the ground.
+bool IsInWater(const CBattlefield& field, const CPt2i& pt)
+{
+    const CWaterBoxList& boxes = field.GetInfo().m_WaterBoxes;
+    if (boxes.GetCount() == 0)
+        return false;
+    const float x = static_cast<float>(pt.x) - static_cast<float>(field.GetWidth()) / 2.0f;
+    const float z = static_cast<float>(pt.y) - static_cast<float>(field.GetHeight()) / 2.0f;
+    for (size_t i = 0; i < boxes.GetCount(); ++i)
+    {
+        const CWaterBox* box = boxes.Get(i);
+        if (box == nullptr)
+            continue;
+        const CFloatRect& a = box->m_Area;
+        if (x < std::min(a.left, a.right) || x >= std::max(a.left, a.right) || z < std::min(a.top, a.bottom) ||
+            z >= std::max(a.top, a.bottom))
+            continue;
+        if (field.GetAltitude(pt, true) < static_cast<double>(box->m_fWaterLevel))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+int32_t CreateDustAndUnitSplashes(CWeatherParams& weather, const CBattlefield& field)
+{
+    WLIB_Log(25, "Entering CDDModeBattle3D::CreateDustAndUnitSplashes()\n");
+    const int32_t nClimate = field.GetInfo().m_nClimateType;
+    const bool bDustGround = (nClimate & 1) != 0;
+    const bool bDarkGround = !bDustGround && (nClimate & 2) != 0;
+    int32_t nMade = 0;
+    for (const CUnit* unit : field.GetUnits())
+    {
+        if (unit->GetHitPoints() <= 0 || !unit->IsPresent())
+            continue;
+        if (WLIB_RandomInt(0, 2, 1, __FILE__, __LINE__) == 0)
+            continue;
+        const CPt2i& pt = unit->GetPosition();
+        if (IsInWater(field, pt))
+        {
+            WLIB_Log(25, "CDDModeBattle3D::CreateUnitSplash\n");
+            continue;
+        }
+        if (!bDustGround && !bDarkGround)
+            continue;
+        float fSize = 1.0f;
+        if (unit->GetKind() == UNITKIND_MOUNTED_CAPTAIN)
+        {
+            const double dSpeed = unit->GetSpeed();
+            if (dSpeed <= 2.0)
+                continue;
+            fSize = bDustGround ? static_cast<float>(std::min(dSpeed * 0.18, 1.08))
+                                : static_cast<float>(std::min(dSpeed * 0.33, 1.0));
+        }
+        else if (unit->GetKind() != UNITKIND_CAVALRY)
+            continue;
+        const int32_t nPicture = (bDustGround ? 0 : 8) + WLIB_RandomInt(0, 3, 1, __FILE__, __LINE__);
+        WLIB_Log(25, "CDDModeBattle3D::CreateDust\n");
+        const int32_t nId = weather.TakeDustId();
+        if (nId < 0)
+            continue;
+        WLIB_Log(25, " Creating dust obj with id %d\n", nId);
+        CTimedWeatherObj* pDust = weather.AddTimedObject(nId, pt, SDustFade::INTENSITY, SDustFade::DECAY, 0, 0,
+                                                         SDustFade::GROWTH, fSize, SDustFade::THRESHOLD);
+        pDust->m_nPicture = nPicture;
+        ++nMade;
+    }
+    return nMade;
 }
 
 void BATTLE_StartWeather(CBattleSession& session, int32_t nKind, const CWeatherKeyframe& initial)

@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class CBattlefield;
 class CBattleSession;
 class CWeatherParams;
 
@@ -95,11 +96,14 @@ private:
 };
 
 // A timed area object (a dust cloud): intensity 1.0, decay 0.05 and threshold 0.2 until its creator
-// sets them.
+// sets them. Its id is a dust number of its weather (CWeatherParams::TakeDustId).
 class CTimedWeatherObj : public CAreaWeatherObj
 {
 public:
     CTimedWeatherObj(int32_t nId, int32_t nStartFrame, int32_t nValueP, uint8_t nFlagQ);
+
+    // Which of the twelve dust pictures the view shows (0-11).
+    int32_t m_nPicture = 0;
 };
 
 // A precipitation particle: its place relative to the viewer and its height.
@@ -168,6 +172,13 @@ public:
     static constexpr int32_t FOG_POOL_SIZE = 50;
     // Fog banks leave beyond the field widened by this much; their entry points lie within it.
     static constexpr int32_t FOG_MARGIN = 350;
+    // Dust numbers 0 .. DUST_POOL_SIZE - 1 name the timed objects; a faded object's number is free again.
+    static constexpr int32_t DUST_POOL_SIZE = 20000;
+    // The weather's two fog values, the distances where the fog begins and where it hides everything.
+    // The weather's records carry none (neither its keyframes nor the battlefield's description), so
+    // they are the weather's own; only the weather value (the keyframe's level) changes with the weather.
+    static constexpr float FOG_START = 3500.0f;
+    static constexpr float FOG_END = 14000.0f;
 
     CWeatherParams();
     virtual ~CWeatherParams();
@@ -200,6 +211,17 @@ public:
                                      float fThreshold);
     // The timed objects that have faded, handed over (the view removes their pictures).
     CWeatherAreaObjList TakeFadedObjects();
+    // Deleted timed objects kept for AddTimedObject to reuse (at most DUST_POOL_SIZE): the dust's churn
+    // then allocates nothing once the battle runs.
+    void KeepForReuse(CWeatherAreaObjList&& objects);
+    // A free dust number (the last one freed, else the highest never used), -1 when all are in use.
+    int32_t TakeDustId();
+    // Frees a number taken; false (nothing changed) for a number out of range or not taken.
+    bool GiveDustId(int32_t nId);
+    int32_t GetFreeDustIdCount() const
+    {
+        return m_nDustIdsUnused + static_cast<int32_t>(m_FreeDustIds.size());
+    }
 
     // ---- what the objects and the view read ----------------------------------------------------------
     int32_t GetPrecipitationKind() const { return m_nPrecipitationKind; }
@@ -225,6 +247,11 @@ public:
     const CWeatherAreaObjList& GetFadedObjects() const { return m_Faded; }
     size_t GetQueuedKeyframeCount() const { return m_Keyframes.size(); }
     const CWeatherKeyframeList& GetQueuedKeyframes() const { return m_Keyframes; }
+    // The fog the scene takes from the weather: the two fog values and the weather density, (the
+    // current keyframe's level)^2 x 0.001.
+    float GetFogStart() const { return FOG_START; }
+    float GetFogEnd() const { return FOG_END; }
+    float GetWeatherDensity() const { return m_Current.m_fValueW * m_Current.m_fValueW * 0.001f; }
 
 private:
     std::vector<std::unique_ptr<CPrecipitationObj>> m_Precipitation;
@@ -244,13 +271,39 @@ private:
     bool m_bFogRespawn = true;
     int32_t m_nLastFogRespawn = -1000;
     int32_t m_nFrame = 0;
+    // The dust numbers: those never used (DUST_POOL_SIZE - 1 down to 0 are taken in turn), then the
+    // freed ones as a stack, and which are taken now.
+    int32_t m_nDustIdsUnused = DUST_POOL_SIZE;
+    std::vector<int32_t> m_FreeDustIds;
+    std::vector<uint8_t> m_DustIdTaken;
+    CWeatherAreaObjList m_Spare;
 };
 
 // The weather step of a battle frame, run first after the frame counter's step (before the terrain
 // objects): CWeatherParams::Update with the session's battle frame and whether weather effects are on
-// (a local option: it changes only stream-1 work), then the faded timed objects are deleted. Runs
-// inside the session's random scope (CBattleSession::RunFrame).
+// (a local option: it changes only stream-1 work), then the faded timed objects go (kept for reuse) and
+// their dust numbers are freed. Runs inside the session's random scope (CBattleSession::RunFrame).
 void UpdateWeather(CWeatherParams& weather, int32_t nBattleFrame, bool bEffectsOn);
+
+// Dust and splashes of the frame, made by the weather step while weather effects are on, all draws on
+// stream 1: every figure that is alive and present draws 0..2; on 0 nothing happens. Otherwise a
+// figure in water (its place inside a water box of the field whose level is above the ground there)
+// splashes (a log line; no object), and on land:
+// - ground whose climate bit 0 is set: a mounted captain moving faster than 2 raises a cloud of size
+//   speed x 0.18 (at most 1.08), a cavalryman one of size 1; the picture one of 0..3 (stream 1);
+// - ground whose climate bit 1 is set (bit 0 clear): the same with the pictures 8..11, the mounted
+//   captain's cloud taking the size speed x 0.33 (at most 1.0);
+// - other figures and ground raise none.
+// A cloud is a timed object of the weather at the figure's place, started at this frame, with the
+// numbers below for its fade; none is made when every dust number is in use. Returns the clouds made.
+struct SDustFade
+{
+    static constexpr float INTENSITY = 0.5f;
+    static constexpr float DECAY = 0.8f;
+    static constexpr float GROWTH = 1.02f;
+    static constexpr float THRESHOLD = 0.1f;
+};
+int32_t CreateDustAndUnitSplashes(CWeatherParams& weather, const CBattlefield& field);
 // Starts the session's weather on its field inside its random scope (a set-up step: its stream-0
 // draws are the same on every peer).
 void BATTLE_StartWeather(CBattleSession& session, int32_t nKind, const CWeatherKeyframe& initial);

@@ -21,7 +21,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include "engine/3d/3DScrollScene.h"
+#include "engine/3d/Mesh.h"
+#include "engine/3d/MeshInst.h"
+#include "engine/3d/WaterBox.h"
 #include "engine/DDRenderObject.h"
 #include "engine/DDSprite.h"
 
@@ -45,8 +50,8 @@ bool BATTLE_InitScene(C3DScrollScene& scene, const CBattlefieldInfo& info, const
     scene.m_Camera.m_Eye = CVec3f(0.0f, 1000.0f, 1000.0f);
     scene.m_Camera.m_Target = CVec3f(0.0f, 0.0f, 0.0f);
     scene.m_Camera.m_Up = CVec3f(0.0f, 1.0f, -1.0f);
-    // Light from the south-west above; linear fog far out in the sky's haze (the weather's fog values
-    // take over once the weather's display half sets them).
+    // Light from the south-west above; linear fog far out in the sky's haze. The view then copies the
+    // weather's two fog values (these distances) and its density into the scene on every call.
     scene.m_LightDirection = {-0.4f, 1.0f, 0.6f};
     scene.m_nFogMode = C3DSCENE_FOG_LINEAR;
     scene.m_fFogStart = 3500.0f;
@@ -90,6 +95,40 @@ bool BATTLE_InitScene(C3DScrollScene& scene, const CBattlefieldInfo& info, const
     return true;
 }
 
+int32_t BATTLE_BuildWater(C3DScrollScene& scene, const CBattlefieldInfo& info)
+{
+    // Texture indexes by name in the boxes' order: a name seen before keeps its index.
+    std::map<std::string, int32_t> indexes;
+    int32_t nMade = 0;
+    for (size_t i = 0; i < info.m_WaterBoxes.GetCount(); ++i)
+    {
+        const CWaterBox* box = info.m_WaterBoxes.Get(i);
+        if (!box)
+            continue;
+        const std::string strName(box->m_szTextureName,
+                                  strnlen(box->m_szTextureName, sizeof box->m_szTextureName));
+        auto [it, bNew] = indexes.emplace(strName, static_cast<int32_t>(indexes.size()));
+        const int32_t nTexture = (it->second + BATTLE_WATER_TEXTURE_INDEX_BASE) * BATTLE_TEXTURE_IDS_PER_TYPE;
+        if (bNew && scene.GetTextureLoader())
+            scene.GetTextureLoader()(("images\\bttl\\terrain\\" + strName).c_str(), nTexture);
+        const int32_t nMesh = BATTLE_WATER_MESH_FIRST + static_cast<int32_t>(i);
+        CMesh* mesh = scene.FindMesh(nMesh) ? nullptr : scene.NewMesh(nMesh);
+        if (!mesh)
+        {
+            WLIB_Log(100, "BATTLE_BuildWater - cannot make the water mesh %d\n", nMesh);
+            continue;
+        }
+        mesh->m_Materials.assign(1, CMaterial());
+        mesh->m_Materials[0].m_nTextureId = nTexture;
+        CMeshInst* inst = scene.NewMeshInst(nMesh, nMesh, true, true);
+        if (!inst)
+            continue;
+        BuildWaterMesh(*box, *inst);
+        ++nMade;
+    }
+    return nMade;
+}
+
 std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBattleSession& session,
                                                const CBattleInfo& info, CGLRenderer* pRenderer, int32_t nLocalArmy)
 {
@@ -108,6 +147,7 @@ std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBat
     if (pRenderer)
         loader = [pRenderer](CBillboard* type, CMyImage& sheet) { pRenderer->CreateBillboardTextures(type, &sheet); };
     BATTLE_LoadImageSets(scene, session, *view, loader);
+    BATTLE_BuildWater(scene, field.GetInfo());
     view->BuildBillboards();
     BATTLE_SetStartView(scene, field, nLocalArmy);
     view->Update();

@@ -36,6 +36,14 @@ inline const CPt2i BATTLE_MINIMAP_FRAME_POSITION(12, 604);
 constexpr const char* BATTLE_MINIMAP_FRAME = "images\\bttl\\interface\\bttl_icon_IfcMiniMapFrame.bmp";
 constexpr const char* BATTLE_DEFAULT_MINIMAP = "Images\\bttl\\mapdata\\bttl_data_TerrainDataDefaultMinimap.bmp";
 
+// The water of the description: for each water box (index i) the mesh and its static, transparent
+// instance 15001 + i, the flat surface over the box at its level (BuildWaterMesh), textured from
+// "images\bttl\terrain\<name>" with the texture id (index of the name + 18191) x 1500, the names indexed
+// in the boxes' order (a name seen before keeps its index and is loaded once). Returns the meshes made.
+constexpr int32_t BATTLE_WATER_MESH_FIRST = 15001;
+constexpr int32_t BATTLE_WATER_TEXTURE_INDEX_BASE = 18191;
+int32_t BATTLE_BuildWater(C3DScrollScene& scene, const CBattlefieldInfo& info);
+
 // "Images\bttl\mapdata\<name>Minimap.bmp" when that file opens for reading, else the default minimap.
 std::string BATTLE_MiniMapFileName(const std::string& strBattlefieldName);
 

@@ -163,6 +163,8 @@ void CBattle3DView::Update(uint32_t nTick)
     UpdateTerrainObjects();
     UpdateProjectiles();
     UpdatePrecipitation();
+    UpdateDust();
+    UpdateFog();
     UpdateMonster(nTick);
     // Every figure's display step through this view (what CBattleSession::Draw does through the
     // session's view).
@@ -448,4 +450,74 @@ void CBattle3DView::UpdatePrecipitation()
         inst->m_Position = {fCentreX + static_cast<float>(pt.x), static_cast<float>(particle->GetHeight()),
                             fCentreZ + static_cast<float>(pt.y)};
     }
+}
+
+void CBattle3DView::UpdateDust()
+{
+    const CWeatherParams& weather = m_Session.GetWeather();
+    const CBattlefield& field = m_Session.GetBattlefield();
+    ++m_nCall;
+    if (m_DustSeen.empty())
+    {
+        m_DustSeen.assign(CWeatherParams::DUST_POOL_SIZE, 0);
+        m_DustStart.assign(CWeatherParams::DUST_POOL_SIZE, -1);
+        m_DustInsts.assign(CWeatherParams::DUST_POOL_SIZE, nullptr);
+    }
+    std::vector<int32_t> shown;
+    shown.reserve(weather.GetAreaObjects().size());
+    for (const std::unique_ptr<CTimedWeatherObj>& cloud : weather.GetAreaObjects())
+    {
+        const int32_t nNumber = cloud->GetId();
+        if (nNumber < 0 || nNumber >= CWeatherParams::DUST_POOL_SIZE)
+            continue;
+        const size_t n = static_cast<size_t>(nNumber);
+        const int32_t nId = BATTLE_ID_DUST_FIRST + nNumber;
+        CBillboardInst* inst = m_DustInsts[n];
+        if (!inst || m_DustStart[n] != cloud->m_nStartFrame)
+        {
+            // A new cloud on the number: its picture and place (a cloud stays where it rose). The
+            // number's billboard stays in the scene between its clouds (the numbers are reused
+            // last-freed first, so few billboards serve the churn).
+            const int32_t nType = BATTLE_BB_DUST_FIRST + std::clamp(cloud->m_nPicture, 0, 11);
+            if (!inst)
+            {
+                inst = m_Scene.NewBillboardInst(nId, nType, false);
+                if (!inst)
+                    continue;
+                m_DustInsts[n] = inst;
+                inst->m_Material.m_bTint = true;
+                for (int k = 0; k < 3; ++k)
+                    inst->m_Material.m_Emission[k] = 0.6f;
+            }
+            else
+                inst->m_pType = m_Scene.FindBillboard(nType);
+            m_DustStart[n] = cloud->m_nStartFrame;
+            const CPt2i& pt = cloud->GetPosition();
+            inst->m_Position = {FieldX(pt.x), static_cast<float>(field.GetAltitude(pt, false)) + DUST_LIFT,
+                                FieldZ(pt.y)};
+            inst->m_nRow = 0;
+            inst->m_nColumn = 0;
+        }
+        m_DustSeen[n] = m_nCall;
+        shown.push_back(nId);
+        inst->m_fScale = cloud->m_fScale;
+        inst->m_Material.m_Color[3] = std::clamp(cloud->m_fIntensity, 0.0f, 1.0f);
+        inst->m_bVisible = true;
+    }
+    // The clouds that faded since the last call hide their billboards.
+    for (const int32_t nId : m_Dust)
+    {
+        const size_t n = static_cast<size_t>(nId - BATTLE_ID_DUST_FIRST);
+        if (m_DustSeen[n] != m_nCall && m_DustInsts[n])
+            m_DustInsts[n]->m_bVisible = false;
+    }
+    m_Dust = std::move(shown);
+}
+
+void CBattle3DView::UpdateFog()
+{
+    const CWeatherParams& weather = m_Session.GetWeather();
+    m_Scene.m_fFogStart = weather.GetFogStart();
+    m_Scene.m_fFogEnd = weather.GetFogEnd();
+    m_Scene.m_fFogDensity = weather.GetWeatherDensity();
 }

@@ -8,13 +8,17 @@
 // health ring while its division is selected, its frame by the health), division markers (the local
 // army's, shown while the division is selected and on the field), terrain objects and flags (their frame), projectiles
 // (billboards from an id pool: a projectile the pool has no id for is simulated without one; a finished
-// projectile's id goes back once), precipitation particles (shown while active), the monster's mesh.
+// projectile's id goes back once), precipitation particles (shown while active), the weather's dust
+// clouds (made and faded by the session's weather step: a cloud shows 24 above the ground at its place,
+// with its size and its fading intensity as the tint's opacity, on the billboard of its dust number,
+// which is made when the number first shows and hidden while no cloud has it), the scene's fog from the weather (its two fog values and its density), the
+// monster's mesh.
 // Then every figure's UpdateDisplay (its mini-map dot) runs through this view's marker operations; the
 // dots of the local army's selected divisions take their lit cell (column 1).
 //
 // Billboard ids are the battle's (battlemode/BattleImageTables.h): figures by their unit code, terrain
 // objects 40003 + id, the local army's health rings 50004 + unit code, flags 100558 + id, division
-// markers 70005/70030 + number, particles 70556 + index.
+// markers 70005/70030 + number, particles 70556 + index, dust clouds 80557 + the cloud's dust number.
 // BuildBillboards makes the instances once the types exist (a type the scene lacks is logged by the
 // scene and the instance is kept without it). Nothing here runs on the network thread.
 #pragma once
@@ -70,9 +74,13 @@ public:
     const CBillboardIdPool& GetProjectilePool() const { return m_ProjectilePool; }
     // How many projectiles were simulated without a billboard (the pool was empty).
     int32_t GetProjectilesWithoutBillboard() const { return m_nWithoutBillboard; }
+    // The dust billboards shown now (their ids, in the weather's order of its clouds).
+    const std::vector<int32_t>& GetDustBillboards() const { return m_Dust; }
 
     // The dead figures' tint (ambient and diffuse).
     static constexpr float DEAD_TINT = 0.45f;
+    // Dust clouds stand this far above the ground.
+    static constexpr float DUST_LIFT = 24.0f;
     // A figure this far outside the field hides.
     static constexpr int32_t OUTSIDE_MARGIN = 10;
     // The monster's mesh and instance id, texture id, frames, scale and height above the ground.
@@ -89,6 +97,8 @@ private:
     void UpdateTerrainObjects();
     void UpdateProjectiles();
     void UpdatePrecipitation();
+    void UpdateDust();
+    void UpdateFog();
     void UpdateMonster(uint32_t nTick);
     CMeshInst* BuildMonsterMesh();
     float FieldX(double x) const;
@@ -102,4 +112,10 @@ private:
     int32_t m_nWithoutBillboard = 0;
     std::vector<uint8_t> m_SelectedDivisions;
     int32_t m_nParticles = 0;
+    // The dust billboards of the last call, and per dust number the call that last saw its cloud.
+    std::vector<int32_t> m_Dust;
+    std::vector<uint32_t> m_DustSeen;
+    std::vector<int32_t> m_DustStart; // the start frame of the cloud each billboard shows
+    std::vector<CBillboardInst*> m_DustInsts; // the scene's billboard of each number, once made
+    uint32_t m_nCall = 0;
 };

@@ -1,10 +1,15 @@
 // The battle's weather: the active particle range by the share, the keyframe timeline, rain and fog in
 // flight, timed objects fading, and the draws: the set-up's placements on the counted stream, all the
-// rest on stream 1, so that the battle is the same with weather effects on or off.
+// rest on stream 1, so that the battle is the same with weather effects on or off; the dust that moving
+// riders raise, its numbers, and the fog the scene takes from the weather.
 #include "base/RandomStreams.h"
 #include "base/wlib_math.h"
+#include "army/Army.h"
 #include "battle/BattleSession.h"
+#include "battle/BattlefieldInfo.h"
 #include "battle/Weather.h"
+#include "engine/3d/WaterBox.h"
+#include "support/BattleWorldKit.h"
 
 #include <gtest/gtest.h>
 
@@ -261,4 +266,176 @@ TEST_F(WeatherTest, SnowStepsWithTheWindByItsIdAndJittersOnItsFrame)
         if (f % 5 != 1)
             still.Update(weather, f);
     EXPECT_EQ(still.GetPosition(), CPt2i(0, 0));
+}
+
+// ---- dust and splashes --------------------------------------------------------------------------------
+
+namespace
+{
+// A field with one figure of each case: a mounted captain riding at speed 3 and one at 1, a cavalryman
+// standing, a heavy infantryman moving, a dead cavalryman and an absent one, and a cavalryman in a ford
+// of water (level 16 over the open field's ground 0).
+class DustTest : public BattleWorldTest
+{
+protected:
+    DustTest()
+    {
+        CArmy* army = NewArmy(0);
+        m_pFast = AddUnit(army, 0, 0, UNITKIND_MOUNTED_CAPTAIN, CPt2i(1000, 1000));
+        m_pSlow = AddUnit(army, 0, 1, UNITKIND_MOUNTED_CAPTAIN, CPt2i(1500, 1000));
+        m_pRider = AddUnit(army, 0, 2, UNITKIND_CAVALRY, CPt2i(2000, 1000));
+        m_pFoot = AddUnit(army, 0, 3, UNITKIND_HEAVY_INFANTRY, CPt2i(2500, 1000));
+        CUnit* pDead = AddUnit(army, 0, 4, UNITKIND_CAVALRY, CPt2i(3000, 1000));
+        CUnit* pAbsent = AddUnit(army, 0, 5, UNITKIND_CAVALRY, CPt2i(3500, 1000));
+        m_pWet = AddUnit(army, 0, 6, UNITKIND_CAVALRY, CPt2i(4000, 1000));
+        m_Field.AddArmy(army);
+        m_pFast->SetVelocity(CVector2d(3.0, 0.0));
+        m_pSlow->SetVelocity(CVector2d(1.0, 0.0));
+        m_pFoot->SetVelocity(CVector2d(3.0, 0.0));
+        pDead->SetHitPoints(0);
+        pAbsent->SetPresent(false);
+        // Water areas are in scene coordinates: the field centred on the origin.
+        const CPt2i& wet = m_pWet->GetPosition();
+        auto box = std::make_unique<CWaterBox>();
+        const float x = static_cast<float>(wet.x - m_Field.GetWidth() / 2);
+        const float z = static_cast<float>(wet.y - m_Field.GetHeight() / 2);
+        box->m_Area = CFloatRect(x - 50.0f, z - 50.0f, x + 50.0f, z + 50.0f);
+        box->m_fWaterLevel = 16.0f;
+        m_Field.GetInfo().m_WaterBoxes.Append(std::move(box));
+    }
+
+    CUnit* m_pFast = nullptr;
+    CUnit* m_pSlow = nullptr;
+    CUnit* m_pRider = nullptr;
+    CUnit* m_pFoot = nullptr;
+    CUnit* m_pWet = nullptr;
+};
+} // namespace
+
+// By the ground's climate bits: the fast mounted captain and the cavalryman raise dust (pictures 0-3 on
+// bit 0, 8-11 on bit 1 alone), about two frames in three; nobody else, and never in water; sizes speed
+// x 0.18 or x 0.33 and 1 for the cavalryman. All on stream 1: the counted draws stay.
+TEST_F(DustTest, RisesByGroundFigureAndSpeedOnStreamOne)
+{
+    const struct
+    {
+        int32_t nClimate;
+        int32_t nFirstPicture; // -1: no dust
+        float fFastSize;
+    } cases[] = {{1, 0, 0.54f}, {3, 0, 0.54f}, {2, 8, 0.99f}, {0, -1, 0.0f}, {4, -1, 0.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.nClimate);
+        m_Field.GetInfo().m_nClimateType = c.nClimate;
+        CWeatherParams weather;
+        const uint32_t nDraws = Draws();
+        int nFast = 0, nRider = 0;
+        for (int f = 0; f < 90; ++f)
+            CreateDustAndUnitSplashes(weather, m_Field);
+        EXPECT_EQ(Draws(), nDraws);
+        for (const std::unique_ptr<CTimedWeatherObj>& cloud : weather.GetAreaObjects())
+        {
+            const bool bFast = cloud->GetPosition() == m_pFast->GetPosition();
+            ASSERT_TRUE(bFast || cloud->GetPosition() == m_pRider->GetPosition());
+            (bFast ? nFast : nRider) += 1;
+            EXPECT_GE(cloud->m_nPicture, c.nFirstPicture);
+            EXPECT_LE(cloud->m_nPicture, c.nFirstPicture + 3);
+            EXPECT_NEAR(cloud->m_fScale, bFast ? c.fFastSize : 1.0f, 1e-6);
+            EXPECT_FLOAT_EQ(cloud->m_fIntensity, SDustFade::INTENSITY);
+            EXPECT_EQ(cloud->GetKind(), WEATHER_KIND_TIMED);
+        }
+        if (c.nFirstPicture < 0)
+        {
+            EXPECT_TRUE(weather.GetAreaObjects().empty());
+            continue;
+        }
+        for (const int n : {nFast, nRider})
+        {
+            EXPECT_GT(n, 45);
+            EXPECT_LT(n, 75);
+        }
+    }
+}
+
+// Dust numbers: the highest first, a freed one next; 20,000 at most (then no cloud is made); a number
+// is freed once. The weather step frees the numbers of the clouds that faded.
+TEST_F(DustTest, NumbersComeFromAPoolAndFadedCloudsFreeThem)
+{
+    CWeatherParams weather;
+    EXPECT_EQ(weather.TakeDustId(), CWeatherParams::DUST_POOL_SIZE - 1);
+    EXPECT_EQ(weather.TakeDustId(), CWeatherParams::DUST_POOL_SIZE - 2);
+    EXPECT_TRUE(weather.GiveDustId(CWeatherParams::DUST_POOL_SIZE - 1));
+    EXPECT_FALSE(weather.GiveDustId(CWeatherParams::DUST_POOL_SIZE - 1));
+    EXPECT_FALSE(weather.GiveDustId(CWeatherParams::DUST_POOL_SIZE));
+    EXPECT_FALSE(weather.GiveDustId(5));
+    EXPECT_EQ(weather.TakeDustId(), CWeatherParams::DUST_POOL_SIZE - 1);
+    while (weather.TakeDustId() >= 0)
+    {
+    }
+    EXPECT_EQ(weather.GetFreeDustIdCount(), 0);
+    m_Field.GetInfo().m_nClimateType = 1;
+    EXPECT_EQ(CreateDustAndUnitSplashes(weather, m_Field), 0);
+    EXPECT_TRUE(weather.GetAreaObjects().empty());
+
+    CWeatherParams fresh;
+    fresh.Start(WEATHER_KIND_RAIN, CWeatherKeyframe(), m_Field.GetRect());
+    int32_t nMade = 0;
+    for (int f = 1; f <= 5; ++f)
+    {
+        UpdateWeather(fresh, f, true);
+        nMade += CreateDustAndUnitSplashes(fresh, m_Field);
+    }
+    ASSERT_GT(nMade, 0);
+    EXPECT_EQ(fresh.GetFreeDustIdCount() + static_cast<int32_t>(fresh.GetAreaObjects().size()),
+              CWeatherParams::DUST_POOL_SIZE);
+    // 0.5 x 0.8^n falls to 0.1 within 8 frames.
+    for (int f = 6; f <= 30; ++f)
+        UpdateWeather(fresh, f, true);
+    EXPECT_TRUE(fresh.GetAreaObjects().empty());
+    EXPECT_EQ(fresh.GetFreeDustIdCount(), CWeatherParams::DUST_POOL_SIZE);
+}
+
+// The battle session makes the dust in its weather step while weather effects are on, none while off;
+// the hashes and counted draws of the two runs stay equal.
+TEST(WeatherSession, TheWeatherStepMakesDustOnlyWithEffectsOn)
+{
+    std::vector<std::string> lines[2];
+    size_t anClouds[2] = {0, 0};
+    for (int k = 0; k < 2; ++k)
+    {
+        CBattleSession session;
+        session.Seed(5);
+        session.InitOpenField();
+        session.SetWeatherEffects(k == 0);
+        session.GetBattlefield().GetInfo().m_nClimateType = 1;
+        session.SetUp(
+            [&](CBattleSession& s)
+            {
+                CArmy* army = new CArmy(0, &s.GetBattlefield());
+                for (int i = 0; i < 8; ++i)
+                    KIT_AddUnit(s.GetBattlefield(), army, 0, 0, UNITKIND_CAVALRY, CPt2i(1000 + 20 * i, 1000));
+                s.GetBattlefield().AddArmy(army);
+            });
+        for (int f = 0; f < 10; ++f)
+        {
+            session.RunFrame();
+            anClouds[k] += session.GetWeather().GetAreaObjects().size();
+            lines[k].push_back(std::to_string(session.GetDraws()) + " " + std::to_string(session.Hash()));
+        }
+    }
+    EXPECT_GT(anClouds[0], 0u);
+    EXPECT_EQ(anClouds[1], 0u);
+    EXPECT_EQ(lines[0], lines[1]);
+}
+
+// The scene's fog from the weather: the two fog values, and the density (level^2 x 0.001).
+TEST_F(WeatherTest, FogDensityFollowsTheLevel)
+{
+    CWeatherParams weather;
+    CWeatherKeyframe start;
+    start.m_fValueW = 0.7f;
+    weather.Start(WEATHER_KIND_RAIN, start, FIELD);
+    weather.Update(false, 1);
+    EXPECT_NEAR(weather.GetWeatherDensity(), 0.00049f, 1e-8);
+    EXPECT_LT(weather.GetFogStart(), weather.GetFogEnd());
 }

@@ -7,6 +7,7 @@
 #include "battle/Battlefield.h"
 #include "battle/Projectile.h"
 #include "battle/Unit.h"
+#include "battle/Weather.h"
 #include "army/Army.h"
 #include "command/Division.h"
 #include "battlemode/Battle3DScene.h"
@@ -14,6 +15,11 @@
 #include "battlemode/BattleImageTables.h"
 #include "battlemode/BillboardIdPool.h"
 #include "engine/3d/3DScrollScene.h"
+#include "engine/3d/FrameData.h"
+#include "engine/3d/Mesh.h"
+#include "engine/3d/MeshInst.h"
+#include "engine/3d/WaterBox.h"
+#include "battle/BattlefieldInfo.h"
 #include "engine/DDSprite.h"
 #include "support/BattleDescriptions.h"
 #include "support/InSampleTree.h"
@@ -21,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -223,6 +230,83 @@ TEST_F(Battle3DViewTest, AFullProjectilePoolMakesNoSharedIds)
     // Every id went back once: a second pass returns none again.
     m_View.Update();
     EXPECT_EQ(m_View.GetProjectilePool().GetFreeCount(), BATTLE_PROJECTILE_POOL_SIZE);
+}
+
+// The weather's dust clouds on the billboards of their numbers (80557 + number): placed 24 above the
+// ground at the cloud, its picture, size and intensity; hidden once faded; a number's next cloud takes its
+// own picture. The scene's fog follows the weather.
+TEST_F(Battle3DViewTest, DustCloudsShowOnTheirNumbersBillboards)
+{
+    for (int32_t i = 0; i < 12; ++i)
+        m_Scene.NewBillboard(BATTLE_BB_DUST_FIRST + i, (BATTLE_BB_DUST_FIRST + i) * 1500, 1);
+    CWeatherParams& weather = m_Runner.GetSession().GetWeather();
+    const CBattlefield& field = m_Runner.GetSession().GetBattlefield();
+    const CPt2i pt(3000, 2500);
+    const int32_t nNumber = weather.TakeDustId();
+    CTimedWeatherObj* cloud = weather.AddTimedObject(nNumber, pt, 0.5f, 0.3f, 0, 0, 1.0f, 0.75f, 0.2f);
+    cloud->m_nPicture = 9;
+    m_View.Update();
+    const CBillboardInst* inst = m_Scene.GetBillboardInst(BATTLE_ID_DUST_FIRST + nNumber);
+    ASSERT_NE(inst, nullptr);
+    EXPECT_TRUE(inst->m_bVisible);
+    ASSERT_NE(inst->m_pType, nullptr);
+    EXPECT_EQ(inst->m_pType->m_nId, BATTLE_BB_DUST_FIRST + 9);
+    EXPECT_FLOAT_EQ(inst->m_Position.y, static_cast<float>(field.GetAltitude(pt, false)) + CBattle3DView::DUST_LIFT);
+    EXPECT_FLOAT_EQ(inst->m_Position.x, static_cast<float>(pt.x + m_Scene.GetFieldRectInt().left));
+    EXPECT_FLOAT_EQ(inst->m_fScale, 0.75f);
+    EXPECT_FLOAT_EQ(inst->m_Material.m_Color[3], 0.5f);
+    EXPECT_EQ(m_View.GetDustBillboards(), std::vector<int32_t>{BATTLE_ID_DUST_FIRST + nNumber});
+    EXPECT_FLOAT_EQ(m_Scene.m_fFogStart, weather.GetFogStart());
+    EXPECT_FLOAT_EQ(m_Scene.m_fFogEnd, weather.GetFogEnd());
+    EXPECT_FLOAT_EQ(m_Scene.m_fFogDensity, weather.GetWeatherDensity());
+
+    UpdateWeather(weather, 1, true); // 0.15: faded
+    m_View.Update();
+    EXPECT_FALSE(m_Scene.GetBillboardInst(BATTLE_ID_DUST_FIRST + nNumber)->m_bVisible);
+    EXPECT_TRUE(m_View.GetDustBillboards().empty());
+
+    ASSERT_EQ(weather.TakeDustId(), nNumber); // the freed number comes first
+    UpdateWeather(weather, 2, false);
+    weather.AddTimedObject(nNumber, pt, 0.5f, 0.9f, 0, 0, 1.0f, 1.0f, 0.2f)->m_nPicture = 2;
+    m_View.Update();
+    inst = m_Scene.GetBillboardInst(BATTLE_ID_DUST_FIRST + nNumber);
+    EXPECT_TRUE(inst->m_bVisible);
+    EXPECT_EQ(inst->m_pType->m_nId, BATTLE_BB_DUST_FIRST + 2);
+}
+
+// The water boxes of a description: a mesh and instance 15001 + box index each, its surface over the box
+// at the level, and its texture (index of its name + 18191) x 1500, each name loaded once.
+TEST(BattleImageTables, WaterBoxesMakeTheirSurfaces)
+{
+    CBattlefieldInfo info;
+    const char* names[] = {"river.bmp", "lake.bmp", "river.bmp"};
+    for (int i = 0; i < 3; ++i)
+    {
+        auto box = std::make_unique<CWaterBox>();
+        box->m_Area = CFloatRect(-100.0f + 300.0f * static_cast<float>(i), -50.0f, 100.0f + 300.0f * static_cast<float>(i), 50.0f);
+        box->m_fWaterLevel = 16.0f;
+        std::snprintf(box->m_szTextureName, sizeof box->m_szTextureName, "%s", names[i]);
+        info.m_WaterBoxes.Append(std::move(box));
+    }
+    C3DScrollScene scene;
+    std::vector<std::pair<std::string, int32_t>> textures;
+    scene.SetTextureLoader([&](const char* pszPath, int32_t nId) { textures.emplace_back(pszPath, nId); });
+    EXPECT_EQ(BATTLE_BuildWater(scene, info), 3);
+    const std::vector<std::pair<std::string, int32_t>> expected = {
+        {"images\\bttl\\terrain\\river.bmp", 18191 * 1500}, {"images\\bttl\\terrain\\lake.bmp", 18192 * 1500}};
+    EXPECT_EQ(textures, expected);
+    const int32_t anTexture[] = {18191 * 1500, 18192 * 1500, 18191 * 1500};
+    for (int i = 0; i < 3; ++i)
+    {
+        const CMeshInst* inst = scene.FindMeshInst(15001 + i);
+        ASSERT_NE(inst, nullptr) << i;
+        ASSERT_NE(inst->m_pMesh, nullptr);
+        ASSERT_EQ(inst->m_pMesh->m_Materials.size(), 1u);
+        EXPECT_EQ(inst->m_pMesh->m_Materials[0].m_nTextureId, anTexture[i]);
+        ASSERT_NE(inst->m_pMesh->GetFrame(0), nullptr);
+        for (const CVec3f& v : inst->m_pMesh->GetFrame(0)->m_Vertices)
+            EXPECT_FLOAT_EQ(v.y, 16.0f);
+    }
 }
 
 // The health ring's frame (its sheet's column): full health the whole ring (0), nothing left the last

@@ -41,6 +41,8 @@ const CRect FIELD_CUT(112, 34, 912, 584);
 const CRect MINIMAP_CUT(12, 604, 172, 764);
 constexpr int32_t VIEW_ZOOM = 20;
 constexpr int32_t SNOW_ZOOM = 90;
+constexpr int32_t DUST_ZOOM = 60;
+constexpr int DUST_CLOUDS = 24;
 // The ordered army's centre moves at least this far (field units) in the first 200 frames.
 constexpr double MARCHED = 100.0;
 // The figures' pixels in the first picture at least (about 230; none while they stood under the
@@ -217,5 +219,46 @@ TEST_F(Battle3DViewPicturesTest, ASnowBattleShowsSnowAndNoRain)
     EXPECT_GT(nFalling, 50);
     const int nSnow = WhitePixels(ExpectPictures("battle3d_view_snow"));
     EXPECT_GT(nSnow, 200);
+}
+
+// Dust clouds of the weather as the view draws them (the sample battles have no riders to raise any, so
+// the clouds are placed as the weather step places them: at figures of the human army, pictures 3098-3101
+// of the sample field's ground, fading), seen close in over them.
+TEST_F(Battle3DViewPicturesTest, DustCloudsShowOverTheFigures)
+{
+    Build("human_with_orders", -1, true);
+    Run(20);
+    CWeatherParams& weather = m_Runner.GetSession().GetWeather();
+    const CUnitList& units = m_Runner.GetSession().GetBattlefield().GetUnits();
+    int64_t x = 0;
+    int64_t y = 0;
+    int n = 0;
+    for (int i = 0; i < units.GetSize() && n < DUST_CLOUDS; i += 7)
+    {
+        const CUnit* unit = units.GetAt(i);
+        if (unit->GetArmyId() != 0)
+            continue;
+        CTimedWeatherObj* cloud = weather.AddTimedObject(weather.TakeDustId(), unit->GetPosition(), 0.3f + 0.02f * static_cast<float>(n),
+                                                         SDustFade::DECAY, 0, 0, SDustFade::GROWTH, 0.6f + 0.02f * static_cast<float>(n),
+                                                         SDustFade::THRESHOLD);
+        cloud->m_nPicture = 8 + n % 4;
+        x += unit->GetPosition().x;
+        y += unit->GetPosition().y;
+        ++n;
+    }
+    ASSERT_EQ(n, DUST_CLOUDS);
+    const CRect& field = m_Scene.GetFieldRectInt();
+    m_Scene.SetZoom(DUST_ZOOM, false);
+    m_Scene.CenterViewAt(CPt2i(static_cast<int32_t>(x / n) + field.left, static_cast<int32_t>(y / n) + field.top));
+    m_pView->Update();
+    ASSERT_EQ(m_pView->GetDustBillboards().size(), static_cast<size_t>(DUST_CLOUDS));
+    for (const int32_t nId : m_pView->GetDustBillboards())
+    {
+        const CBillboardInst* inst = m_Scene.GetBillboardInst(nId);
+        ASSERT_NE(inst, nullptr);
+        EXPECT_TRUE(inst->m_bVisible);
+        EXPECT_NE(inst->m_pType, nullptr) << nId;
+    }
+    ExpectPictures("battle3d_view_dust");
 }
 } // namespace

@@ -178,8 +178,15 @@ bool WriteBattleSceneArt(std::string& error)
     {
         char path[80];
         std::snprintf(path, sizeof path, "images\\bttl\\effects\\bttl_anim_dust%d.bmp", i);
-        const uint32_t shade = 0x9C8460 + static_cast<uint32_t>(i * 0x030303);
-        if (!ArtSave(Disc(64 + 4 * (i % 4), shade), path, &error))
+        // Sandy brown (the pixel's bytes blue, green, red).
+        const uint32_t shade = 0x60849C + static_cast<uint32_t>(i * 0x030303);
+        // The dust's anchor (-150, -160) puts the 300 x 320 sheet's middle on the cloud's place; the
+        // cloud fills its upper half, above the ground.
+        CMyImage dust = ArtMakeImage(300, 320);
+        ArtFillRect(dust, CRect(0, 0, 300, 320), KEY);
+        ArtFillDisc(dust, 150, 90, 60 + 4 * (i % 4), shade);
+        ArtFillDisc(dust, 150, 100, 30 + 2 * (i % 4), shade + 0x101010);
+        if (!ArtSave(dust, path, &error))
             return false;
     }
     return ArtSave(Arrows(), "images\\bttl\\bttl_anim_Arrow.bmp", &error) &&
