@@ -67,6 +67,10 @@ protected:
     // Completes the dialog: called by each building's constructor once its own members are set.
     void Build();
 
+    // The frame's buttons (null where the dialog has none).
+    CDDCmbSprite* GetOkButton() const { return m_pOk; }
+    CDDCmbSprite* GetCancelButton() const { return m_pCancel; }
+
     const SKind& m_Kind;
     CCastle& m_City;
 
@@ -92,35 +96,9 @@ protected:
     void BuildContent() override;
 };
 
-// The barracks, stable, arena and library in their frames (their content comes with their own work).
-class CDDDlgBarracksManagement : public CCityBuildingDialog
-{
-public:
-    CDDDlgBarracksManagement(const char* background, const CPt2i& position, const CPt2i& first, const CPt2i& second,
-                             CCastle& city, const CDate& today);
-};
-class CDDDlgStableManagement : public CCityBuildingDialog
-{
-public:
-    static constexpr int ELEPHANTS = 6; // the unit type whose recruitment the OK button stands for
-    CDDDlgStableManagement(const char* background, const CPt2i& position, const CPt2i& first, const CPt2i& second,
-                           CCastle& city, const CDate& today);
-
-protected:
-    bool HasOk() const override;
-};
-class CDDDlgArenaManagement : public CCityBuildingDialog
-{
-public:
-    CDDDlgArenaManagement(const char* background, const CPt2i& position, const CPt2i& first, const CPt2i& second,
-                          CCastle& city, const CDate& today);
-};
-class CDDDlgLibraryManagement : public CCityBuildingDialog
-{
-public:
-    CDDDlgLibraryManagement(const char* background, const CPt2i& position, const CPt2i& first, const CPt2i& second,
-                            CCastle& city, const CDate& today);
-};
+// What sets the barracks, stable, arena and library apart (their dialogs: city/BuildingContent.h); the
+// market's for ECityBuilding::Market. Null for the city hall.
+const CCityBuildingDialog::SKind* CITY_BuildingDialogKind(ECityBuilding building);
 
 // The dialog of a building other than the city hall as the buildings page opens it (at (213, 171) with
 // the building's two points), or null for the city hall.
