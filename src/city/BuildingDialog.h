@@ -25,10 +25,11 @@ public:
     static constexpr int TITLE = 0;
     static constexpr int UNDER_CONSTRUCTION = 1;
     static constexpr int MONTHS_LEFT = 2;
-    static constexpr int EFFICIENCY_HEADER = 3;
-    static constexpr int GOVERNMENT_LABEL = 4, GOVERNMENT_VALUE = 5;
-    static constexpr int BUDGET_LABEL = 6, BUDGET_VALUE = 7;
-    static constexpr int OVERALL_LABEL = 8, OVERALL_VALUE = 9;
+    // The efficiency block's ids lie above every building's own content (texts 6 .. 54).
+    static constexpr int EFFICIENCY_HEADER = 60;
+    static constexpr int GOVERNMENT_LABEL = 61, GOVERNMENT_VALUE = 62;
+    static constexpr int BUDGET_LABEL = 63, BUDGET_VALUE = 64;
+    static constexpr int OVERALL_LABEL = 65, OVERALL_VALUE = 66;
     static constexpr CPt2i DIALOG_AT{213, 171};
     static constexpr CPt2i TITLE_AT{300, 10};
     static constexpr CPt2i OWN_OK_AT{520, 300}; // the library's OK, and the barracks' and stable's while building

@@ -192,6 +192,7 @@ TEST_F(BuildingContentTest, StableShowsItsCopiesAndWritesThemOnOkOnly)
         auto stable = Open<CDDDlgStableManagement>(ECityBuilding::Stable);
         EXPECT_EQ(TextOf(*stable, CDDDlgStableManagement::CAVALRY_PERCENT), u"70%");
         EXPECT_EQ(TextOf(*stable, CDDDlgStableManagement::ELEPHANT_PERCENT), u"50%");
+        EXPECT_EQ(TextOf(*stable, CCityBuildingDialog::BUDGET_LABEL).rfind(Text("LOCALTEXT_ARENAMANAGEMENT_BUDGET"), 0), 0u);
         Click(*stable, Middle(stable->GetSprite(CCityBuildingDialog::CANCEL_BUTTON)));
         EXPECT_FALSE(stable->m_bAccepted);
         EXPECT_EQ(CampaignBytes(), before);
@@ -293,6 +294,8 @@ TEST_F(BuildingContentTest, LibraryShowsTheLeadingThreeOtherAndTheBonusesOfTheMi
     EXPECT_EQ(library->GetLeadingPhilosophy(2), 0);
     EXPECT_EQ(TextOf(*library, CDDDlgLibraryManagement::OTHER_VALUE), u" 20%");
     EXPECT_EQ(TextOf(*library, CDDDlgLibraryManagement::FIRST_LEADING_VALUE), u" 30%");
+    // The frame's efficiency block keeps its lines beside the library's own texts.
+    EXPECT_EQ(TextOf(*library, CCityBuildingDialog::OVERALL_LABEL).rfind(Text("LOCALTEXT_ARENAMANAGEMENT_OVERALL"), 0), 0u);
     Click(*library, Middle(library->GetSprite(CCityBuildingDialog::OK_BUTTON)));
     EXPECT_TRUE(library->m_bAccepted);
     EXPECT_EQ(CampaignBytes(), before);

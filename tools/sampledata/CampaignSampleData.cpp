@@ -425,7 +425,7 @@ bool DressCourt(CCampaignData& c, std::string& error)
 }
 
 // The court's buildings to look at: the capital's barracks, stable, arena and library standing, its
-// people following five philosophies; Gadira a Carthalan city whose stable raises elephants.
+// people following five philosophies, gold for a show; Gadira a Carthalan city whose stable raises elephants.
 void DressCourtBuildings(CCampaignData& c, CCastle& capital)
 {
     auto stand = [](CCastle& city, std::initializer_list<int> slots)
@@ -452,6 +452,7 @@ void DressCourtBuildings(CCampaignData& c, CCastle& capital)
     const double shares[PHILOSOPHY_COUNT] = {0.1, 0.3, 0.0, 0.0, 0.25, 0.0, 0.0, 0.2, 0.0, 0.0, 0.15};
     std::copy(std::begin(shares), std::end(shares), capital.m_adPhilosophyShares);
     capital.m_nPromotedPhilosophy = PHILOSOPHY_CONFUCIANISM;
+    capital.GetResources().m_nTreasury = std::max(capital.GetResources().m_nTreasury, 1500); // for a show or two
     if (CCastle* pPort = c.GetCastles().FindById(COURT_PORT_CITY))
     {
         pPort->SetStoredCivilization(CIV_CARTHAGE);

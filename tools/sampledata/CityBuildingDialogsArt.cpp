@@ -59,13 +59,9 @@ CMyImage PhilosophyButton(uint32_t color, const char* label)
 std::vector<SPicture> Pictures()
 {
     std::vector<SPicture> out;
-    // The barracks' columns and the stable's rows, each its own colour and letter.
+    // The barracks' supply column (its unit columns and the stable's rows use the person card's unit
+    // icons).
     out.push_back({"images\\wrld\\dlgBarracksManagement_icon_supply.BMP", Icon(ArtRgb(150, 120, 60), "S")});
-    out.push_back({"images\\wrld\\dlgBarracksManagement_icon_HInf.BMP", Icon(ArtRgb(150, 50, 40), "H")});
-    out.push_back({"images\\wrld\\dlgBarracksManagement_icon_LInf.BMP", Icon(ArtRgb(60, 120, 60), "L")});
-    out.push_back({"images\\wrld\\dlgBarracksManagement_icon_Archer.BMP", Icon(ArtRgb(50, 80, 150), "A")});
-    out.push_back({"images\\wrld\\dlgStableManagement_icon_Cavalry.BMP", Icon(ArtRgb(140, 90, 40), "C")});
-    out.push_back({"images\\wrld\\dlgStableManagement_icon_Elephant.BMP", Icon(ArtRgb(110, 110, 120), "E")});
     // The shows: gold, silver, bronze.
     out.push_back({"images\\wrld\\dlgArenaManagement_btn_HostShow.BMP", Button(SHOW_W, SHOW_H, ArtRgb(190, 150, 40), "III")});
     out.push_back({"images\\wrld\\dlgArenaManagement_btn_HostMediumShow.BMP",

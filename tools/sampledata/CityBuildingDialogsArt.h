@@ -1,5 +1,5 @@
-// The art of the barracks, stable, arena and library dialogs and of the philosophy choice: the unit and
-// supply icons, the three show buttons and the show question's background, the promote button, the
+// The art of the barracks, stable, arena and library dialogs and of the philosophy choice: the supply
+// icon, the three show buttons and the show question's background, the promote button, the
 // choice's background, its eleven buttons (normal, pressed, selected) and its info box.
 #pragma once
 
