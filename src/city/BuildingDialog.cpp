@@ -1,5 +1,7 @@
 #include "city/BuildingDialog.h"
 
+#include "city/BuildingContent.h"
+
 #include "base/Date.h"
 #include "base/MyWideString.h"
 #include "base/TextConv.h"
@@ -144,34 +146,18 @@ void CDDDlgMarketManagement::BuildContent()
             UI_FormatValue(EUiValue::Number, CASTLE_GetProduction(m_City)), PRODUCTION_VALUE_X);
 }
 
-CDDDlgBarracksManagement::CDDDlgBarracksManagement(const char* background, const CPt2i& position, const CPt2i& first,
-                                                   const CPt2i& second, CCastle& city, const CDate& today)
-    : CCityBuildingDialog(BARRACKS, background, position, first, second, city, today)
+const CCityBuildingDialog::SKind* CITY_BuildingDialogKind(ECityBuilding building)
 {
-    Build();
-}
-
-CDDDlgStableManagement::CDDDlgStableManagement(const char* background, const CPt2i& position, const CPt2i& first,
-                                               const CPt2i& second, CCastle& city, const CDate& today)
-    : CCityBuildingDialog(STABLE, background, position, first, second, city, today)
-{
-    Build();
-}
-
-bool CDDDlgStableManagement::HasOk() const { return m_City.CanRecruitUnitType(ELEPHANTS); }
-
-CDDDlgArenaManagement::CDDDlgArenaManagement(const char* background, const CPt2i& position, const CPt2i& first,
-                                             const CPt2i& second, CCastle& city, const CDate& today)
-    : CCityBuildingDialog(ARENA, background, position, first, second, city, today)
-{
-    Build();
-}
-
-CDDDlgLibraryManagement::CDDDlgLibraryManagement(const char* background, const CPt2i& position, const CPt2i& first,
-                                                 const CPt2i& second, CCastle& city, const CDate& today)
-    : CCityBuildingDialog(LIBRARY, background, position, first, second, city, today)
-{
-    Build();
+    switch (building)
+    {
+    case ECityBuilding::Barracks: return &BARRACKS;
+    case ECityBuilding::Stable: return &STABLE;
+    case ECityBuilding::Arena: return &ARENA;
+    case ECityBuilding::Library: return &LIBRARY;
+    case ECityBuilding::Market: return &MARKET;
+    case ECityBuilding::CityHall: break;
+    }
+    return nullptr;
 }
 
 CCityBuildingDialog* CITY_NewBuildingDialog(ECityBuilding building, const char* background, CCastle& city,

@@ -25,10 +25,11 @@ public:
     static constexpr int TITLE = 0;
     static constexpr int UNDER_CONSTRUCTION = 1;
     static constexpr int MONTHS_LEFT = 2;
-    static constexpr int EFFICIENCY_HEADER = 3;
-    static constexpr int GOVERNMENT_LABEL = 4, GOVERNMENT_VALUE = 5;
-    static constexpr int BUDGET_LABEL = 6, BUDGET_VALUE = 7;
-    static constexpr int OVERALL_LABEL = 8, OVERALL_VALUE = 9;
+    // The efficiency block's ids lie above every building's own content (texts 6 .. 54).
+    static constexpr int EFFICIENCY_HEADER = 60;
+    static constexpr int GOVERNMENT_LABEL = 61, GOVERNMENT_VALUE = 62;
+    static constexpr int BUDGET_LABEL = 63, BUDGET_VALUE = 64;
+    static constexpr int OVERALL_LABEL = 65, OVERALL_VALUE = 66;
     static constexpr CPt2i DIALOG_AT{213, 171};
     static constexpr CPt2i TITLE_AT{300, 10};
     static constexpr CPt2i OWN_OK_AT{520, 300}; // the library's OK, and the barracks' and stable's while building
@@ -67,6 +68,10 @@ protected:
     // Completes the dialog: called by each building's constructor once its own members are set.
     void Build();
 
+    // The frame's buttons (null where the dialog has none).
+    CDDCmbSprite* GetOkButton() const { return m_pOk; }
+    CDDCmbSprite* GetCancelButton() const { return m_pCancel; }
+
     const SKind& m_Kind;
     CCastle& m_City;
 
@@ -92,35 +97,9 @@ protected:
     void BuildContent() override;
 };
 
-// The barracks, stable, arena and library in their frames (their content comes with their own work).
-class CDDDlgBarracksManagement : public CCityBuildingDialog
-{
-public:
-    CDDDlgBarracksManagement(const char* background, const CPt2i& position, const CPt2i& first, const CPt2i& second,
-                             CCastle& city, const CDate& today);
-};
-class CDDDlgStableManagement : public CCityBuildingDialog
-{
-public:
-    static constexpr int ELEPHANTS = 6; // the unit type whose recruitment the OK button stands for
-    CDDDlgStableManagement(const char* background, const CPt2i& position, const CPt2i& first, const CPt2i& second,
-                           CCastle& city, const CDate& today);
-
-protected:
-    bool HasOk() const override;
-};
-class CDDDlgArenaManagement : public CCityBuildingDialog
-{
-public:
-    CDDDlgArenaManagement(const char* background, const CPt2i& position, const CPt2i& first, const CPt2i& second,
-                          CCastle& city, const CDate& today);
-};
-class CDDDlgLibraryManagement : public CCityBuildingDialog
-{
-public:
-    CDDDlgLibraryManagement(const char* background, const CPt2i& position, const CPt2i& first, const CPt2i& second,
-                            CCastle& city, const CDate& today);
-};
+// What sets the barracks, stable, arena and library apart (their dialogs: city/BuildingContent.h); the
+// market's for ECityBuilding::Market. Null for the city hall.
+const CCityBuildingDialog::SKind* CITY_BuildingDialogKind(ECityBuilding building);
 
 // The dialog of a building other than the city hall as the buildings page opens it (at (213, 171) with
 // the building's two points), or null for the city hall.

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <string>
 #include <filesystem>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -423,6 +424,44 @@ bool DressCourt(CCampaignData& c, std::string& error)
     return true;
 }
 
+// The court's buildings to look at: the capital's barracks, stable, arena and library standing, its
+// people following five philosophies, gold for a show; Gadira a Carthalan city whose stable raises elephants.
+void DressCourtBuildings(CCampaignData& c, CCastle& capital)
+{
+    auto stand = [](CCastle& city, std::initializer_list<int> slots)
+    {
+        CCastleResource& r = city.GetResources();
+        for (int slot : slots)
+        {
+            CCastleBuilding& b = city.m_aBuildings[slot];
+            b.m_bUnderConstruction = 0;
+            b.m_nLevel = 100;
+            b.m_nRequirement = std::max(b.m_nRequirement, 300);
+            b.m_nBudget = std::max(b.m_nBudget, 120);
+            switch (slot)
+            {
+            case CCastle::SLOT_BARRACKS: r.m_nBarracksBuilt = std::max(r.m_nBarracksBuilt, 1); break;
+            case CCastle::SLOT_STABLE: r.m_nStablesBuilt = std::max(r.m_nStablesBuilt, 1); break;
+            case CCastle::SLOT_ARENA: r.m_nArenasBuilt = std::max(r.m_nArenasBuilt, 1); break;
+            case CCastle::SLOT_LIBRARY: r.m_nLibrariesBuilt = std::max(r.m_nLibrariesBuilt, 1); break;
+            default: break;
+            }
+        }
+    };
+    stand(capital, {CCastle::SLOT_BARRACKS, CCastle::SLOT_STABLE, CCastle::SLOT_ARENA, CCastle::SLOT_LIBRARY});
+    const double shares[PHILOSOPHY_COUNT] = {0.1, 0.3, 0.0, 0.0, 0.25, 0.0, 0.0, 0.2, 0.0, 0.0, 0.15};
+    std::copy(std::begin(shares), std::end(shares), capital.m_adPhilosophyShares);
+    capital.m_nPromotedPhilosophy = PHILOSOPHY_CONFUCIANISM;
+    capital.GetResources().m_nTreasury = std::max(capital.GetResources().m_nTreasury, 1500); // for a show or two
+    if (CCastle* pPort = c.GetCastles().FindById(COURT_PORT_CITY))
+    {
+        pPort->SetStoredCivilization(CIV_CARTHAGE);
+        stand(*pPort, {CCastle::SLOT_STABLE});
+        pPort->m_dCavalryShare = 0.6;
+        pPort->m_dElephantShare = 0.4;
+    }
+}
+
 // ---- the nations of a campaign, by index -----------------------------------------------------------------
 
 // A battle campaign has a nation for every world army its single-battle preset names.
@@ -745,6 +784,9 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         return false;
     if (bCourt && !DressCourt(c, error))
         return false;
+    if (bCourt)
+        if (CCastle* pCapital = nations[static_cast<size_t>(def.nPlayer)]->GetCapital())
+            DressCourtBuildings(c, *pCapital);
     if (bWesternSea)
         for (int n = 0; n < 2; ++n)
             for (CWorldArmy* pArmy : nations[static_cast<size_t>(WESTERN_SEA_WAR[n])]->GetCapital()->m_BasedArmies)

@@ -34,6 +34,7 @@
 #include "VideoData.h"
 #include "WorldEventData.h"
 #include "WorldMapArt.h"
+#include "CityBuildingDialogsArt.h"
 #include "CityBuildingsArt.h"
 #include "CityPersonnelArt.h"
 #include "PersonCardArt.h"
@@ -200,6 +201,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the person card's art: " + error);
     if (!WriteCityBuildingsArt(error))
         return Fail("cannot write the city buildings page's art: " + error);
+    if (!WriteCityBuildingDialogsArt(error))
+        return Fail("cannot write the building dialogs' art: " + error);
     // After the campaigns and the pictures: the set-up reads both.
     if (!WriteMapCacheSampleData(error))
         return Fail("cannot write the world map's caches: " + error);
