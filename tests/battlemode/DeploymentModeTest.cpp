@@ -633,9 +633,9 @@ TEST_F(DeploymentMode, PresetZerosBattleIsTheRunnersBattleOfItsDescription)
 }
 
 // The same description written with the description's writer and read as the runner's --description
-// reads it. Not run yet: the record does not carry what the battle's sub-commanders are made from (the
-// generals' base cities, which a preset's persons have through its campaign), so the runner's
-// sub-commanders draw other names and the battles part at the set-up.
+// reads it. Not run yet: the battles part at the set-up (the runner makes some 100-200 draws fewer). The
+// record most likely lacks what the sub-commanders are made from: the generals' base cities, which a
+// preset's persons have through its campaign, name them.
 TEST_F(DeploymentMode, DISABLED_PresetZerosBattleIsTheRunnersBattleOfItsWrittenDescription)
 {
     EnterPresetZero();
