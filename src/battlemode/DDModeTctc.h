@@ -5,7 +5,11 @@
 // the local lord and his subordinates (at most eleven), and the formation set (the default file plus
 // the profile's custom formations of the local civilisation). The screen: a minimap of the battlefield
 // with the formation's slots drawn on it, the cards, and the buttons (OK, Cancel hidden in campaign
-// battles, record, delete custom formation, next/previous formation, autodeploy).
+// battles, record, delete custom formation, next/previous formation, autodeploy). Every division slot
+// shows the places of its soldiers as unit dots; a general placed in a slot has his division built
+// (a throwaway army, as the battle builds it) so that the dots tell the places with a soldier from those
+// without. The detachment markers are arrows and delay marks turned with the army's facing; the slot
+// markers, detachments, buttons and editing handles carry tooltips.
 //
 // The player places generals (a card dropped on an empty slot; an occupied slot or no slot returns him
 // to his card), autodeploys, and starts: without a general in the marshal's slot a notice; otherwise the
