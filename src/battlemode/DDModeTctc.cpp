@@ -3,7 +3,13 @@
 #include "army/ArmyFormation.h"
 #include "base/MyFile.h"
 #include "base/SafeSave.h"
+#include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "army/Army.h"
+#include "battle/BattleInfo.h"
+#include "battle/Unit.h"
+#include "command/Battalion.h"
+#include "command/Division.h"
 #include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignData.h"
 #include "engine/DDSprite.h"
@@ -40,6 +46,27 @@ CPt2i TctcCardPosition(int nCard)
 const CPt2i kDetachmentPoints[13] = {{224, 45},  {202, 223}, {202, 350}, {202, 491}, {224, 711},
                                      {805, 45},  {765, 45},  {725, 45},  {805, 711}, {765, 711},
                                      {725, 711}, {406, 45},  {406, 711}};
+// Where those markers point for an army facing east: the ambushes from the flanks and the rear, the
+// strike groups from either side ahead, the delay marks forward.
+constexpr int kDetachmentDirections[13] = {
+    CDDModeTctc::DIRECTION_DOWN,  CDDModeTctc::DIRECTION_RIGHT, CDDModeTctc::DIRECTION_RIGHT,
+    CDDModeTctc::DIRECTION_RIGHT, CDDModeTctc::DIRECTION_UP,    CDDModeTctc::DIRECTION_DOWN,
+    CDDModeTctc::DIRECTION_DOWN,  CDDModeTctc::DIRECTION_DOWN,  CDDModeTctc::DIRECTION_UP,
+    CDDModeTctc::DIRECTION_UP,    CDDModeTctc::DIRECTION_UP,    CDDModeTctc::DIRECTION_RIGHT,
+    CDDModeTctc::DIRECTION_RIGHT};
+constexpr int kFirstDelayMarker = 23;
+
+// Quarter turns (clockwise on the screen) from the markers' layout for east to the army's facing.
+int TctcQuarterTurns(const COrientation& facing)
+{
+    const int nQuarter = static_cast<int>(facing.GetDegrees() / 90.0f + 0.5f) % 4; // 1 is east
+    return (nQuarter + 3) % 4;
+}
+
+int TctcDotIndex(int nSlot, int nBattalion, int nUnit)
+{
+    return nSlot * CDDModeTctc::UNIT_DOTS_PER_SLOT + nBattalion * CDDModeTctc::UNIT_DOTS_PER_BATTALION + nUnit;
+}
 } // namespace
 
 CDDModeTctc::CDDModeTctc(CPrevModeData* prevModeData)
@@ -57,6 +84,7 @@ CDDModeTctc::CDDModeTctc(CPrevModeData* prevModeData)
         m_bBroken = true;
     }
     delete prevModeData;
+    m_pBattlefield = std::make_unique<CBattlefield>(DEPLOYMENT_FIELD_SIZE, DEPLOYMENT_FIELD_SIZE, DEPLOYMENT_FIELD_CELL);
     SetModeId(MODE_TCTC);
     WLIB_Log(100, "Exiting CDDModeTctc::CDDModeTctc()\n");
 }
@@ -229,21 +257,48 @@ void CDDModeTctc::BuildScene()
     int nSet = 10;
     for (const SButton& b : kButtons)
         scene->NewImageSetAndSprite(b.pszImage, nSet++, b.nId, 1, 2, b.x, b.y, 2000, true);
+    for (const auto& [nId, pszTip] : {std::pair{RECORD_SPRITE, TOOLTIP_RECORD},
+                                      std::pair{NEXT_SPRITE, TOOLTIP_CHANGE_FORMATION},
+                                      std::pair{PREVIOUS_SPRITE, TOOLTIP_CHANGE_FORMATION},
+                                      std::pair{DELETE_SPRITE, TOOLTIP_DELETE_FORMATION}})
+        if (CDDSprite* p = SceneSprite(nId))
+            scene->NewToolTip(p, UI_GetLocalBlock(pszTip));
     if (CDDSprite* pCancel = SceneSprite(CANCEL_SPRITE))
         pCancel->Show(m_Setup.m_nBattleOrigin != CBattleSetupData::ORIGIN_CAMPAIGN);
 
     CDDImageSet* pSlot = scene->NewImageSet(SLOT_IMAGE, 30, 1, 1, nullptr, true);
     CDDImageSet* pMarshal = scene->NewImageSet(MARSHAL_SLOT_IMAGE, 31, 1, 1, nullptr, true);
     CDDImageSet* pReserve = scene->NewImageSet(RESERVE_SLOT_IMAGE, 32, 1, 1, nullptr, true);
-    CDDImageSet* pDetachment = scene->NewImageSet(DETACHMENT_IMAGE, 33, 1, 1, nullptr, true);
+    for (int d = 0; d < 4; ++d)
+    {
+        m_apArrowSets[static_cast<size_t>(d)] = scene->NewImageSet(DETACHMENT_ARROWS[d], ARROW_IMAGE_SET_FIRST + d, 1, 1, nullptr, true);
+        m_apDelaySets[static_cast<size_t>(d)] = scene->NewImageSet(DETACHMENT_DELAYS[d], DELAY_IMAGE_SET_FIRST + d, 1, 1, nullptr, true);
+    }
     for (int i = 0; i < SLOT_COUNT; ++i)
     {
         CDDImageSet* pSet = i == MARSHAL_SLOT        ? pMarshal
                             : (i == 7 || i == 11)    ? pReserve
                             : i < FORMATION_SLOT_COUNT ? pSlot
-                                                     : pDetachment;
-        m_aSlots[static_cast<size_t>(i)].pMarker = scene->NewSprite2(pSet, SLOT_SPRITE_FIRST + i, 0, 0, 1000);
+                                                     : m_apArrowSets[DIRECTION_RIGHT];
+        CDDSprite* pMarker = scene->NewSprite2(pSet, SLOT_SPRITE_FIRST + i, 0, 0, 1000);
+        m_aSlots[static_cast<size_t>(i)].pMarker = pMarker;
+        const char* pszTip = i == MARSHAL_SLOT              ? TOOLTIP_MARSHAL_SLOT
+                             : (i == 7 || i == 11)          ? TOOLTIP_RESERVE_SLOT
+                             : i < FORMATION_SLOT_COUNT     ? nullptr
+                             : i < DEPLOYMENT_STRIKE_A      ? TOOLTIP_AMBUSH
+                             : i < DEPLOYMENT_DELAY_INDEX   ? TOOLTIP_STRIKE
+                                                            : TOOLTIP_DELAY;
+        if (pMarker && pszTip)
+            scene->NewToolTip(pMarker, UI_GetLocalBlock(pszTip));
     }
+    // The unit dots: under the slot markers (z = their screen y), cell 0 until a general is placed.
+    if (CDDImageSet* pDots = scene->NewImageSet(FILE_GetFileName(UNIT_DOT_FILE_ID), 41, 1, 3, nullptr, true))
+        for (int n = 0; n < UNIT_DOT_COUNT; ++n)
+            if (CDDSprite* pDot = scene->NewSprite2(pDots, UNIT_DOT_SPRITE_FIRST + n, 0, 0, 0))
+            {
+                pDot->SetCol(DOT_NO_GENERAL);
+                m_apUnitDots[static_cast<size_t>(n)] = pDot;
+            }
     for (int c = 0; c < CARD_COUNT; ++c)
     {
         SCard& card = m_aCards[static_cast<size_t>(c)];
@@ -262,13 +317,22 @@ void CDDModeTctc::BuildScene()
         if (card.pIcon)
             card.pIcon->Show(false);
     }
-    int nHandleSet = 40;
-    for (const auto& [nId, pszImage] : {std::pair{MOVE_HANDLE_SPRITE, MOVE_HANDLE_IMAGE},
-                                        std::pair{ROTATE_HANDLE_SPRITE, ROTATE_HANDLE_IMAGE},
-                                        std::pair{PREVIOUS_DIV_HANDLE_SPRITE, PREVIOUS_DIV_HANDLE_IMAGE},
-                                        std::pair{NEXT_DIV_HANDLE_SPRITE, NEXT_DIV_HANDLE_IMAGE}})
-        if (CDDSprite* p = scene->NewImageSetAndSprite(pszImage, nHandleSet++, nId, 1, 1, 0, 0, 4000, true))
+    int nHandleSet = 50;
+    static constexpr struct
+    {
+        int nId;
+        const char* pszImage;
+        const char* pszTip;
+    } kHandles[] = {{MOVE_HANDLE_SPRITE, MOVE_HANDLE_IMAGE, TOOLTIP_MOVE_HANDLE},
+                    {ROTATE_HANDLE_SPRITE, ROTATE_HANDLE_IMAGE, TOOLTIP_ROTATE_HANDLE},
+                    {PREVIOUS_DIV_HANDLE_SPRITE, PREVIOUS_DIV_HANDLE_IMAGE, TOOLTIP_DIV_HANDLE},
+                    {NEXT_DIV_HANDLE_SPRITE, NEXT_DIV_HANDLE_IMAGE, TOOLTIP_DIV_HANDLE}};
+    for (const auto& h : kHandles)
+        if (CDDSprite* p = scene->NewImageSetAndSprite(h.pszImage, nHandleSet++, h.nId, 1, 1, 0, 0, 4000, true))
+        {
+            scene->NewToolTip(p, UI_GetLocalBlock(h.pszTip));
             p->Show(false);
+        }
     const std::u16string autodeploy = UI_GetLocalText(AUTODEPLOY_KEY);
     if (CDDSprite* pButton = SceneSprite(AUTODEPLOY_SPRITE))
     {
@@ -321,16 +385,23 @@ void CDDModeTctc::LayOutFormation()
                   std::clamp(at.y, pMinimap->m_nY + nHalfY, pMinimap->m_nY + pMinimap->GetHeight() - nHalfY));
     }
     // The detachment markers, turned about the minimap's centre for facings other than east.
+    // Their arrows and delay marks turn with them, so that each keeps its direction to the army.
     const CPt2i centre(MINIMAP_X + pMinimap->GetWidth() / 2, MINIMAP_Y + pMinimap->GetHeight() / 2);
-    const int nQuarter = static_cast<int>(facing.GetDegrees() / 90.0f + 0.5f) % 4; // 1 is east
+    const int nTurns = TctcQuarterTurns(facing);
     for (int i = FORMATION_SLOT_COUNT; i < SLOT_COUNT; ++i)
     {
+        SSlot& slot = m_aSlots[static_cast<size_t>(i)];
         CPt2i p = kDetachmentPoints[i - FORMATION_SLOT_COUNT];
         // A quarter turn per step away from east, clockwise on the screen.
-        for (int k = 0; k < (nQuarter + 3) % 4; ++k)
+        for (int k = 0; k < nTurns; ++k)
             p = CPt2i(centre.x - (p.y - centre.y), centre.y + (p.x - centre.x));
-        m_aSlots[static_cast<size_t>(i)].screenCentre = p;
+        slot.screenCentre = p;
+        const int nDirection = DetachmentDirection(i, facing);
+        CDDImageSet* pSet = (i >= kFirstDelayMarker ? m_apDelaySets : m_apArrowSets)[static_cast<size_t>(nDirection)];
+        if (slot.pMarker && pSet)
+            slot.pMarker->SetImageSet(pSet);
     }
+    LayOutUnitDots(army, facing, *pMinimap, dScale);
     for (int i = 0; i < SLOT_COUNT; ++i)
     {
         SSlot& slot = m_aSlots[static_cast<size_t>(i)];
@@ -343,6 +414,107 @@ void CDDModeTctc::LayOutFormation()
         {
             slot.pIcon->SetPos(slot.screenCentre.x, slot.screenCentre.y, true);
             slot.pIcon->SetZ(slot.screenCentre.y + 1001);
+        }
+    }
+}
+
+int CDDModeTctc::DetachmentDirection(int nSlot, const COrientation& facing)
+{
+    if (nSlot < FORMATION_SLOT_COUNT || nSlot >= SLOT_COUNT)
+        return -1;
+    return (kDetachmentDirections[nSlot - FORMATION_SLOT_COUNT] + TctcQuarterTurns(facing)) % 4;
+}
+
+void CDDModeTctc::LayOutUnitDots(const CPt2i& army, const COrientation& facing, const CDDSprite& minimap,
+                                 double dScale)
+{
+    // Each slot's division formation places its battalions about the slot's point, each battalion's
+    // formation its soldiers about the battalion's point (in field units, scale 1), as the battle
+    // places them. A place off the minimap is not drawn.
+    const CDivFormationlist& divisions = m_Formations.GetDivFormations();
+    const CBattFormationList& battalions = m_Formations.GetBattFormations();
+    for (int i = 0; i < FORMATION_SLOT_COUNT; ++i)
+    {
+        const CPt2i slotPoint = army + m_CurrentFormation.GetSlotPosition(i, facing, 1.0f);
+        const COrientation slotFacing = m_CurrentFormation.GetSlotOrientation(i, facing);
+        const CDivFormation* pDivision = divisions.FindById(m_CurrentFormation.GetSlotDivFormationId(i));
+        for (int b = 0; b < UNIT_DOT_BATTALIONS; ++b)
+        {
+            const COrientation battFacing = pDivision ? pDivision->GetSlotOrientation(b, slotFacing) : slotFacing;
+            const CPt2i battPoint = slotPoint + (pDivision ? pDivision->GetSlotPosition(b, slotFacing, 1.0f) : CPt2i());
+            const CBattFormation* pBattalion =
+                pDivision ? battalions.FindById(pDivision->GetSlotFormationId(b)) : nullptr;
+            for (int u = 0; u < UNIT_DOTS_PER_BATTALION; ++u)
+            {
+                CDDSprite* pDot = m_apUnitDots[static_cast<size_t>(TctcDotIndex(i, b, u))];
+                if (pDot == nullptr)
+                    continue;
+                const CPt2i field = battPoint + (pBattalion ? pBattalion->GetSlotPosition(u, battFacing, 1.0f) : CPt2i());
+                const int x = static_cast<int>(field.x * dScale + minimap.m_nX);
+                const int y = static_cast<int>(field.y * dScale + minimap.m_nY);
+                pDot->SetPos(x, y, true);
+                pDot->SetZ(y);
+                pDot->Show(x >= minimap.m_nX && x < minimap.m_nX + minimap.GetWidth() && y >= minimap.m_nY &&
+                           y < minimap.m_nY + minimap.GetHeight());
+            }
+        }
+    }
+}
+
+const CDDSprite* CDDModeTctc::GetUnitDot(int nSlot, int nBattalion, int nUnit) const
+{
+    if (nSlot < 0 || nSlot >= FORMATION_SLOT_COUNT || nBattalion < 0 || nBattalion >= UNIT_DOT_BATTALIONS ||
+        nUnit < 0 || nUnit >= UNIT_DOTS_PER_BATTALION)
+        return nullptr;
+    return m_apUnitDots[static_cast<size_t>(TctcDotIndex(nSlot, nBattalion, nUnit))];
+}
+
+void CDDModeTctc::SetSlotDots(int nSlot, int nCell)
+{
+    if (nSlot < 0 || nSlot >= FORMATION_SLOT_COUNT)
+        return;
+    for (int n = 0; n < UNIT_DOTS_PER_SLOT; ++n)
+        if (CDDSprite* pDot = m_apUnitDots[static_cast<size_t>(nSlot * UNIT_DOTS_PER_SLOT + n)])
+            pDot->SetCol(nCell);
+}
+
+void CDDModeTctc::PreviewDivision(int nSlot)
+{
+    if (nSlot < 0 || nSlot >= FORMATION_SLOT_COUNT)
+        return;
+    SetSlotDots(nSlot, DOT_NO_SOLDIER);
+    if (m_nLocalSide < 0 || !m_pBattlefield)
+        return;
+    // A description of the local army as the start would give it, with the persons of its generals.
+    CBattleInfo info;
+    BATTLE_FillBattleInfoFromSetup(m_Setup, info);
+    info.m_pCampaign = nullptr; // the description only points at it; the preview hands it nowhere
+    CArmyInfo& army = info.m_ArmyInfos[m_nLocalSide];
+    BATTLE_FillLocalArmyInfo(m_Setup, GetLocalDeployment(), army);
+    for (int i = 0; i < CArmyInfo::GENERAL_COUNT; ++i)
+        if (CPerson* p = m_Persons.FindById(army.GetGeneralID(i)); p != nullptr && !army.m_Persons.Contains(p))
+            army.m_Persons.AddTail(p);
+    // The army's draws go to a set of its own: the preview moves neither the campaign's set nor the
+    // battle's.
+    CRandomStreams draws;
+    CRandomScope scope(draws);
+    CArmy preview(m_nLocalSide, m_pBattlefield.get());
+    if (!preview.SetUp(army, m_Formations, m_Setup.m_pCampaign))
+        return;
+    CDivision* pDivision = preview.FindDivision(nSlot);
+    if (pDivision == nullptr)
+        return;
+    for (CBattalion* pBattalion : pDivision->GetBattalions())
+    {
+        const int b = pBattalion->GetIndex();
+        if (b < 0 || b >= UNIT_DOT_BATTALIONS)
+            continue;
+        for (const CUnit* pUnit : pBattalion->GetUnits())
+        {
+            const int u = pUnit->GetIndexInBattalion();
+            if (u >= 0 && u < UNIT_DOTS_PER_BATTALION)
+                if (CDDSprite* pDot = m_apUnitDots[static_cast<size_t>(TctcDotIndex(nSlot, b, u))])
+                    pDot->SetCol(DOT_SOLDIER);
         }
     }
 }
@@ -393,6 +565,7 @@ bool CDDModeTctc::PlaceGeneral(int nCard, int nSlot)
     }
     if (card.pPortrait)
         card.pPortrait->Show(false);
+    PreviewDivision(nSlot);
     return true;
 }
 
@@ -411,6 +584,7 @@ void CDDModeTctc::EmptySlot(int nSlot)
         card.pPortrait->Show(true);
     slot.nCard = -1;
     slot.pIcon = nullptr;
+    SetSlotDots(nSlot, DOT_NO_GENERAL);
 }
 
 void CDDModeTctc::Autodeploy()
@@ -736,6 +910,9 @@ void CDDModeTctc::Release()
     m_bPersonsOwned = false;
     m_CustomFormations.Clear(false); // the formation set owns them
     m_Formations.Clear();
+    m_apUnitDots = {};
+    m_apArrowSets = {};
+    m_apDelaySets = {};
     ReleaseScene();
 }
 

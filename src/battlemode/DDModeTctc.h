@@ -5,7 +5,11 @@
 // the local lord and his subordinates (at most eleven), and the formation set (the default file plus
 // the profile's custom formations of the local civilisation). The screen: a minimap of the battlefield
 // with the formation's slots drawn on it, the cards, and the buttons (OK, Cancel hidden in campaign
-// battles, record, delete custom formation, next/previous formation, autodeploy).
+// battles, record, delete custom formation, next/previous formation, autodeploy). Every division slot
+// shows the places of its soldiers as unit dots; a general placed in a slot has his division built
+// (a throwaway army, as the battle builds it) so that the dots tell the places with a soldier from those
+// without. The detachment markers are arrows and delay marks turned with the army's facing; the slot
+// markers, detachments, buttons and editing handles carry tooltips.
 //
 // The player places generals (a card dropped on an empty slot; an occupied slot or no slot returns him
 // to his card), autodeploys, and starts: without a general in the marshal's slot a notice; otherwise the
@@ -26,6 +30,7 @@
 #include "army/ArmyFormation.h"
 #include "army/ArmyInfo.h"
 #include "battle/BattleDeployment.h"
+#include "battle/Battlefield.h"
 #include "battle/FormationSet.h"
 #include "people/PersonList.h"
 #include "shell/BattleSetup.h"
@@ -34,8 +39,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class CDDImageSet;
 class CDDSprite;
 
 class CDDModeTctc : public CDDMode
@@ -56,6 +63,43 @@ public:
     static constexpr const char* MARSHAL_SLOT_IMAGE = "images\\tctc\\tctc_icon_HQDivSlot.bmp";
     static constexpr const char* RESERVE_SLOT_IMAGE = "images\\tctc\\tctc_icon_ReserveDivSlot.bmp";
     static constexpr const char* DETACHMENT_IMAGE = "images\\tctc\\tctc_icon_ArrowRight.bmp";
+    // The detachment markers' arrows and delay marks by direction on the screen: up, right, down, left
+    // (a quarter turn clockwise per step).
+    static constexpr const char* DETACHMENT_ARROWS[4] = {
+        "images\\tctc\\tctc_icon_ArrowUp.bmp", "images\\tctc\\tctc_icon_ArrowRight.bmp",
+        "images\\tctc\\tctc_icon_ArrowDown.bmp", "images\\tctc\\tctc_icon_ArrowLeft.bmp"};
+    static constexpr const char* DETACHMENT_DELAYS[4] = {
+        "images\\tctc\\tctc_icon_DelayUp.bmp", "images\\tctc\\tctc_icon_DelayRight.bmp",
+        "images\\tctc\\tctc_icon_DelayDown.bmp", "images\\tctc\\tctc_icon_DelayLeft.bmp"};
+    static constexpr int ARROW_IMAGE_SET_FIRST = 33, DELAY_IMAGE_SET_FIRST = 37; // + direction
+    enum EDirection
+    {
+        DIRECTION_UP = 0,
+        DIRECTION_RIGHT = 1,
+        DIRECTION_DOWN = 2,
+        DIRECTION_LEFT = 3,
+    };
+    // The unit dots: one per soldier's place of each battalion of each division slot (0..11), drawn from
+    // the three cells of the dot image: no general in the slot, a soldier, a place without a soldier.
+    static constexpr int UNIT_DOT_FILE_ID = 299; // "images\tctc\tctc_anim_UnitDot1.bmp"
+    static constexpr int UNIT_DOT_BATTALIONS = 4;
+    static constexpr int UNIT_DOTS_PER_BATTALION = 20;
+    static constexpr int UNIT_DOTS_PER_SLOT = UNIT_DOT_BATTALIONS * UNIT_DOTS_PER_BATTALION;
+    static constexpr int UNIT_DOT_COUNT = 12 * UNIT_DOTS_PER_SLOT;
+    static constexpr int UNIT_DOT_SPRITE_FIRST = 10000; // ..10959, by slot, battalion, unit
+    static constexpr int DOT_NO_GENERAL = 0, DOT_SOLDIER = 1, DOT_NO_SOLDIER = 2;
+    // The tooltips of the screen's controls.
+    static constexpr const char* TOOLTIP_MARSHAL_SLOT = "LOCALTEXT_TOOLTIP_TCTC_DIVISION_SLOT_MARSHAL";
+    static constexpr const char* TOOLTIP_RESERVE_SLOT = "LOCALTEXT_TOOLTIP_TCTC_DIVISION_SLOT_RESERVE";
+    static constexpr const char* TOOLTIP_AMBUSH = "LOCALTEXT_TOOLTIP_TCTC_DETACHMENT_AMBUSH";
+    static constexpr const char* TOOLTIP_STRIKE = "LOCALTEXT_TOOLTIP_TCTC_DETACHMENT_STRIKE";
+    static constexpr const char* TOOLTIP_DELAY = "LOCALTEXT_TOOLTIP_TCTC_DETACHMENT_DELAY";
+    static constexpr const char* TOOLTIP_RECORD = "LOCALTEXT_TOOLTIP_TCTC_RECORD_BATTLE";
+    static constexpr const char* TOOLTIP_CHANGE_FORMATION = "LOCALTEXT_TOOLTIP_TCTC_CHANGE_FORMATION";
+    static constexpr const char* TOOLTIP_DELETE_FORMATION = "LOCALTEXT_TOOLTIP_TCTC_SAVE_FORMATION";
+    static constexpr const char* TOOLTIP_ROTATE_HANDLE = "LOCALTEXT_TOOLTIP_TCTC_CHANGE_FORMATION_MANUALLY_ROTATE";
+    static constexpr const char* TOOLTIP_MOVE_HANDLE = "LOCALTEXT_TOOLTIP_TCTC_CHANGE_FORMATION_MANUALLY_MOVE";
+    static constexpr const char* TOOLTIP_DIV_HANDLE = "LOCALTEXT_TOOLTIP_TCTC_CHANGE_FORMATION_MANUALLY";
     static constexpr int MINIMAP_SPRITE = 24, MINIMAP_X = 200, MINIMAP_Y = 68;
     static constexpr int OK_SPRITE = 7, OK_X = 924, OK_Y = 583;
     static constexpr int CANCEL_SPRITE = 8, CANCEL_X = 924, CANCEL_Y = 623;
@@ -185,6 +229,12 @@ public:
     int HandleDialogClosing(CDDDialog* dialog) override;
     // What the screen hands the description builder for the local army.
     SLocalDeployment GetLocalDeployment() const;
+    // The dot of unit nUnit of battalion nBattalion of division slot nSlot (null outside the ranges or
+    // before the screen is built).
+    const CDDSprite* GetUnitDot(int nSlot, int nBattalion, int nUnit) const;
+    // The direction (EDirection) a detachment marker (general index 12..24) points on the screen for an
+    // army of that facing; -1 for another index.
+    static int DetachmentDirection(int nSlot, const COrientation& facing);
 
     const CBattleSetup& GetSetup() const { return m_Setup; }
     int GetLocalSide() const { return m_nLocalSide; }
@@ -200,6 +250,11 @@ public:
 private:
     void BuildScene();
     void LayOutFormation();
+    void LayOutUnitDots(const CPt2i& army, const COrientation& facing, const CDDSprite& minimap, double dScale);
+    void SetSlotDots(int nSlot, int nCell);
+    // The division of a formation slot as the battle will build it: the slot's dots show which of its
+    // places have a soldier.
+    void PreviewDivision(int nSlot);
     void ShowCardsAndSlots();
     int SlotAtPoint(const CPt2i& point) const;
     CDDSprite* SceneSprite(int nId) const;
@@ -222,6 +277,8 @@ private:
     bool m_bPersonsOwned = false;
     CPersonList m_BattlePersons; // the persons handed over with the description
     CFormationSet m_Formations;
+    // The field the preview's armies stand on: the battle's size, no terrain.
+    std::unique_ptr<CBattlefield> m_pBattlefield;
     CArmyFormationList m_CustomFormations; // also in m_Formations, which owns them
     int32_t m_nFormationId = -1;
     CArmyFormation m_CurrentFormation{0}; // the working copy the player edits
@@ -242,6 +299,9 @@ private:
     int m_nProfile = -1;
     std::array<SSlot, SLOT_COUNT> m_aSlots{};
     std::array<SCard, CARD_COUNT> m_aCards{};
+    std::array<CDDSprite*, UNIT_DOT_COUNT> m_apUnitDots{};
+    std::array<CDDImageSet*, 4> m_apArrowSets{};
+    std::array<CDDImageSet*, 4> m_apDelaySets{};
     int m_nDraggedCard = -1;
     int m_nPressedButton = -1;
     std::string m_strReplayName;

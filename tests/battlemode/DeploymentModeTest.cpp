@@ -12,12 +12,22 @@
 
 #include "battlemode/DDModeBattle3D.h"
 #include "battlemode/DDModeTctc.h"
+#include "army/Army.h"
 #include "army/ArmyFormation.h"
 #include "base/MyFile.h"
+#include "base/MyImage.h"
+#include "base/wlib_math.h"
+#include "battle/BattleRunner.h"
+#include "command/Battalion.h"
+#include "command/Division.h"
+#include "engine/DDImageSet.h"
+#include "engine/TextBlock.h"
+#include "ui/Texts.h"
 #include "campaign/CampaignData.h"
 #include "engine/DDSprite.h"
 #include "engine/Scene.h"
 #include "people/Person.h"
+#include "shell/Battle3DData.h"
 #include "shell/BattleSetup.h"
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDDlgSaveTaticForm.h"
@@ -29,13 +39,50 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
+
+// The dots of a division slot in each cell (no general, a soldier, a place without one).
+std::array<int, 3> DotCells(const CDDModeTctc& mode, int nSlot)
+{
+    std::array<int, 3> cells{};
+    for (int b = 0; b < CDDModeTctc::UNIT_DOT_BATTALIONS; ++b)
+        for (int u = 0; u < CDDModeTctc::UNIT_DOTS_PER_BATTALION; ++u)
+            if (const CDDSprite* dot = mode.GetUnitDot(nSlot, b, u); dot && dot->GetCol() >= 0 && dot->GetCol() < 3)
+                ++cells[static_cast<size_t>(dot->GetCol())];
+    return cells;
+}
+
+// The soldiers the battle made for division nNumber of the army.
+int BattleSoldiers(const CBattleSession& session, int nArmy, int nNumber)
+{
+    for (const CArmy* army : session.GetBattlefield().GetArmies())
+        if (army->GetArmyId() == nArmy)
+            if (CDivision* division = army->FindDivision(nNumber))
+            {
+                int n = 0;
+                for (const CBattalion* battalion : division->GetBattalions())
+                    n += battalion->GetUnits().GetSize();
+                return n;
+            }
+    return 0;
+}
+
+// Preset 0 autodeployed and started: the description the deployment hands over (copied before the
+// battle mode takes it), and the seconds around the battle's start (a menu battle is seeded from the
+// clock: the seed is the second the battle started in).
+struct SHandedOver
+{
+    CBattleInfo info; // shares the battle's persons
+    uint32_t nBefore = 0, nAfter = 0;
+};
 
 // The screen's helpers over a fixture that runs the shell.
 template <class Base>
@@ -78,6 +125,20 @@ protected:
     {
         StopShell();
         FrontEndTest::TearDown();
+    }
+
+    // Preset 0 autodeployed and started, its description kept.
+    static void StartKeepingTheDescription(SHandedOver& handed)
+    {
+        ClickSprite(CDDModeTctc::AUTODEPLOY_SPRITE);
+        ClickSprite(CDDModeTctc::OK_SPRITE);
+        ASSERT_NE(g_pCurrentMode->GetPrevModeData(), nullptr);
+        const auto* payload = dynamic_cast<const CBattle3DData*>(g_pCurrentMode->GetPrevModeData()->m_pModeData);
+        ASSERT_NE(payload, nullptr);
+        handed.info.SetEqualTo(payload->m_Info);
+        handed.nBefore = static_cast<uint32_t>(std::time(nullptr));
+        ASSERT_EQ(Frame(), S_OK);
+        handed.nAfter = static_cast<uint32_t>(std::time(nullptr));
     }
 
     // Main menu -> Historical battles -> the first preset with the first portrait's army -> mode 5.
@@ -137,9 +198,25 @@ TEST_F(DeploymentMode, PresetZeroAutodeployedStartsTheBattleWithItsDescription)
     for (int c = 0; c < mode.GetCardCount(); ++c)
         EXPECT_EQ(mode.GetCard(c).nState, c + 2) << c;
     const SLocalDeployment local = mode.GetLocalDeployment();
+    std::array<std::array<int, 3>, CDDModeTctc::FORMATION_SLOT_COUNT> dots{};
+    for (int i = 0; i < CDDModeTctc::FORMATION_SLOT_COUNT; ++i)
+        dots[static_cast<size_t>(i)] = DotCells(mode, i);
     ClickSprite(CDDModeTctc::OK_SPRITE);
     ASSERT_EQ(Frame(), S_OK);
     ASSERT_NE(Battle(), nullptr);
+    // The preview of every placed division showed the soldiers the battle made for it.
+    for (int i = 0; i < CDDModeTctc::FORMATION_SLOT_COUNT; ++i)
+    {
+        const std::array<int, 3>& cells = dots[static_cast<size_t>(i)];
+        if (local.anGeneralIds[i] == -1)
+        {
+            EXPECT_EQ(cells[CDDModeTctc::DOT_NO_GENERAL], CDDModeTctc::UNIT_DOTS_PER_SLOT) << i;
+            continue;
+        }
+        EXPECT_EQ(cells[CDDModeTctc::DOT_NO_GENERAL], 0) << i;
+        EXPECT_GT(cells[CDDModeTctc::DOT_SOLDIER], 0) << i;
+        EXPECT_EQ(cells[CDDModeTctc::DOT_SOLDIER], BattleSoldiers(Battle()->GetSession(), 0, i)) << "slot " << i;
+    }
     const CBattleInfo& info = Battle()->GetBattleInfo();
     EXPECT_EQ(info.m_pCampaign, campaign) << "the campaign moved into the battle";
     EXPECT_STREQ(info.m_strBattlefieldName.GetString(), "bttl_data_TerrainData_LunessaPlain3_Desertv15g");
@@ -495,6 +572,234 @@ TEST_F(SharedDeploymentMode, ANameForTheReplayTurnsRecordingOnAndASecondClickOff
     EXPECT_FALSE(mode.IsRecordOn());
     EXPECT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr);
     EXPECT_TRUE(mode.GetLocalDeployment().strReplayName.empty());
+}
+
+// The runner's battle of the description against the battle mode's: the seed among the seconds that
+// gives the mode's state at its frame, then the same state after each of nFrames frames of the mode.
+void ExpectTheRunnersFrames(CDDModeBattle3D& battle, const CBattleInfo& description, uint32_t nBefore,
+                            uint32_t nAfter, int nFrames)
+{
+    std::string strError;
+    // Each runner builds from a copy of its own, which outlives it.
+    std::vector<std::unique_ptr<CBattleInfo>> copies;
+    std::unique_ptr<CBattleRunner> runner;
+    const auto CatchUp = [&](CBattleRunner& r)
+    {
+        while (r.GetSession().GetBattleFrame() < battle.GetSession().GetBattleFrame())
+        {
+            SBattleFrameReport report;
+            if (!r.RunFrame(report, strError))
+                return false;
+        }
+        return true;
+    };
+    for (uint32_t nSeed = nBefore; nSeed <= nAfter && !runner; ++nSeed)
+    {
+        copies.push_back(std::make_unique<CBattleInfo>());
+        copies.back()->SetEqualTo(description);
+        auto candidate = std::make_unique<CBattleRunner>();
+        ASSERT_EQ(candidate->SetUpFromDescription(*copies.back(), nSeed, strError), BATTLE_RUNNER_DONE) << strError;
+        ASSERT_TRUE(CatchUp(*candidate)) << strError;
+        if (candidate->GetSession().Hash() == battle.GetSession().Hash())
+            runner = std::move(candidate);
+    }
+    ASSERT_NE(runner, nullptr) << "no seed of the seconds " << nBefore << ".." << nAfter << " gives the mode's battle";
+    for (int i = 0; i < nFrames; ++i)
+    {
+        ASSERT_EQ(GAME_Action(), S_OK);
+        ASSERT_TRUE(CatchUp(*runner)) << strError;
+        ASSERT_EQ(runner->GetSession().GetBattleFrame(), battle.GetSession().GetBattleFrame());
+        ASSERT_EQ(runner->GetSession().Hash(), battle.GetSession().Hash())
+            << "frame " << battle.GetSession().GetBattleFrame();
+    }
+    EXPECT_GE(battle.GetSession().GetBattleFrame(), nFrames);
+}
+
+constexpr int RUNNER_FRAMES = 40;
+
+// Preset 0's battle as the deployment hands it over is the runner's battle of the same description: the
+// same state after the set-up and after every frame. The runner builds from the description itself, its
+// persons and the campaign it names (the campaign the battle mode took).
+TEST_F(DeploymentMode, PresetZerosBattleIsTheRunnersBattleOfItsDescription)
+{
+    EnterPresetZero();
+    SHandedOver handed;
+    StartKeepingTheDescription(handed);
+    CDDModeBattle3D* battle = Battle();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_NE(battle->GetBattleInfo().m_pCampaign, nullptr);
+    handed.info.m_pCampaign = battle->GetBattleInfo().m_pCampaign;
+    ExpectTheRunnersFrames(*battle, handed.info, handed.nBefore, handed.nAfter, RUNNER_FRAMES);
+}
+
+// The same description written with the description's writer and read as the runner's --description
+// reads it. Not run yet: the battles part at the set-up (the runner makes some 100-200 draws fewer). The
+// record most likely lacks what the sub-commanders are made from: the generals' base cities, which a
+// preset's persons have through its campaign, name them.
+TEST_F(DeploymentMode, DISABLED_PresetZerosBattleIsTheRunnersBattleOfItsWrittenDescription)
+{
+    EnterPresetZero();
+    SHandedOver handed;
+    StartKeepingTheDescription(handed);
+    CDDModeBattle3D* battle = Battle();
+    ASSERT_NE(battle, nullptr);
+    const char* const pszPath = "preset0_description.bdi";
+    {
+        CMyFile file;
+        ASSERT_TRUE(file.Open(pszPath, "wb"));
+        ASSERT_TRUE(handed.info.Write(file));
+        file.Close();
+    }
+    CBattleInfo described;
+    struct SPersons
+    {
+        CBattleInfo& info;
+        ~SPersons() { info.ClearArmyPersons(); }
+    } persons{described};
+    std::string strError;
+    ASSERT_EQ(CBattleRunner::ReadDescription(pszPath, described, strError), BATTLE_RUNNER_DONE) << strError;
+    RemoveFile(pszPath);
+    ExpectTheRunnersFrames(*battle, described, handed.nBefore, handed.nAfter, RUNNER_FRAMES);
+}
+
+// The unit dots: every place of every division slot drawn on the minimap, grey until a general is
+// placed; then the places of the soldiers his division will have and those it will not; grey again when
+// he leaves. The preview's army draws in a set of its own.
+TEST_F(SharedDeploymentMode, UnitDotsShowEachSlotsPlacesAndAPlacedDivisionsSoldiers)
+{
+    EnterPresetZero();
+    CDDModeTctc& mode = *Deployment();
+    const CDDSprite* minimap = g_pCurrentMode->GetScene()->GetSprite(CDDModeTctc::MINIMAP_SPRITE);
+    ASSERT_NE(minimap, nullptr);
+    for (int i = 0; i < CDDModeTctc::FORMATION_SLOT_COUNT; ++i)
+    {
+        EXPECT_EQ(DotCells(mode, i)[CDDModeTctc::DOT_NO_GENERAL], CDDModeTctc::UNIT_DOTS_PER_SLOT) << i;
+        for (int b = 0; b < CDDModeTctc::UNIT_DOT_BATTALIONS; ++b)
+            for (int u = 0; u < CDDModeTctc::UNIT_DOTS_PER_BATTALION; ++u)
+            {
+                const CDDSprite* dot = mode.GetUnitDot(i, b, u);
+                ASSERT_NE(dot, nullptr);
+                if (!dot->IsHidden())
+                {
+                    EXPECT_TRUE(minimap->GetRect().Contains(
+                        CPt2i(dot->GetX() + dot->GetWidth() / 2, dot->GetY() + dot->GetHeight() / 2)))
+                        << i;
+                }
+            }
+    }
+    // The marshal's division stands about its marker (the slot's point), under it.
+    const CDDModeTctc::SSlot& marshal = mode.GetSlot(CDDModeTctc::MARSHAL_SLOT);
+    long nSumX = 0, nSumY = 0, nShown = 0;
+    for (int b = 0; b < CDDModeTctc::UNIT_DOT_BATTALIONS; ++b)
+        for (int u = 0; u < CDDModeTctc::UNIT_DOTS_PER_BATTALION; ++u)
+            if (const CDDSprite* dot = mode.GetUnitDot(CDDModeTctc::MARSHAL_SLOT, b, u); !dot->IsHidden())
+            {
+                nSumX += dot->GetX() + dot->GetWidth() / 2;
+                nSumY += dot->GetY() + dot->GetHeight() / 2;
+                ++nShown;
+                EXPECT_LT(dot->GetZ(), marshal.pMarker->GetZ());
+            }
+    ASSERT_GT(nShown, 0);
+    EXPECT_NEAR(static_cast<double>(nSumX) / nShown, marshal.screenCentre.x, 20.0);
+    EXPECT_NEAR(static_cast<double>(nSumY) / nShown, marshal.screenCentre.y, 20.0);
+
+    const uint32_t nDraws = WLIB_GetCurrentRandomStreams().nCount;
+    ASSERT_TRUE(mode.PlaceGeneral(0, CDDModeTctc::MARSHAL_SLOT));
+    EXPECT_EQ(WLIB_GetCurrentRandomStreams().nCount, nDraws) << "the preview draws in a set of its own";
+    const std::array<int, 3> placed = DotCells(mode, CDDModeTctc::MARSHAL_SLOT);
+    EXPECT_EQ(placed[CDDModeTctc::DOT_NO_GENERAL], 0);
+    EXPECT_GT(placed[CDDModeTctc::DOT_SOLDIER], 0);
+    EXPECT_EQ(placed[CDDModeTctc::DOT_SOLDIER] + placed[CDDModeTctc::DOT_NO_SOLDIER], CDDModeTctc::UNIT_DOTS_PER_SLOT);
+    EXPECT_EQ(DotCells(mode, 1)[CDDModeTctc::DOT_NO_GENERAL], CDDModeTctc::UNIT_DOTS_PER_SLOT) << "another slot";
+    mode.EmptySlot(CDDModeTctc::MARSHAL_SLOT);
+    EXPECT_EQ(DotCells(mode, CDDModeTctc::MARSHAL_SLOT)[CDDModeTctc::DOT_NO_GENERAL], CDDModeTctc::UNIT_DOTS_PER_SLOT);
+}
+
+// The detachment markers keep their direction to the army whichever way it faces: for east the
+// ambushes come from the flanks and the rear, the strike groups from either side ahead, the delay marks
+// point forward; the whole picture turns with the army.
+TEST(DeploymentDetachmentMarkers, PointTheirWayForEveryFacing)
+{
+    using M = CDDModeTctc;
+    struct SCase
+    {
+        float fDegrees;
+        int nSlot;
+        int nDirection;
+    };
+    const SCase cases[] = {
+        {90, 12, M::DIRECTION_DOWN},  {90, 13, M::DIRECTION_RIGHT}, {90, 16, M::DIRECTION_UP},
+        {90, 17, M::DIRECTION_DOWN},  {90, 20, M::DIRECTION_UP},    {90, 23, M::DIRECTION_RIGHT},
+        {270, 13, M::DIRECTION_LEFT}, {270, 23, M::DIRECTION_LEFT}, {270, 12, M::DIRECTION_UP},
+        {180, 13, M::DIRECTION_DOWN}, {180, 24, M::DIRECTION_DOWN}, {180, 12, M::DIRECTION_LEFT},
+        {0, 13, M::DIRECTION_UP},     {0, 23, M::DIRECTION_UP},     {0, 17, M::DIRECTION_RIGHT},
+        {90, 11, -1},                 {90, 25, -1},
+    };
+    for (const SCase& c : cases)
+    {
+        COrientation facing;
+        facing.SetDegrees(c.fDegrees);
+        EXPECT_EQ(M::DetachmentDirection(c.nSlot, facing), c.nDirection) << c.fDegrees << " " << c.nSlot;
+    }
+}
+
+// Each detachment marker shows the sample picture of its direction (arrow or delay mark); the slot
+// markers, the detachments, the buttons and the editing handles carry their tooltips with the sample
+// catalogue's texts; the pointer over the record button makes its tooltip the one shown.
+TEST_F(SharedDeploymentMode, DetachmentPicturesAndTooltipsOfTheControls)
+{
+    EnterPresetZero();
+    CDDModeTctc& mode = *Deployment();
+    const COrientation& facing = mode.GetSetup().m_aFacing[mode.GetLocalSide()];
+    for (int i = CDDModeTctc::FORMATION_SLOT_COUNT; i < CDDModeTctc::SLOT_COUNT; ++i)
+    {
+        const CDDImageSet* set = mode.GetSlot(i).pMarker->GetImageSet();
+        ASSERT_NE(set, nullptr) << i;
+        const int nFirst = i >= DEPLOYMENT_DELAY_INDEX ? CDDModeTctc::DELAY_IMAGE_SET_FIRST : CDDModeTctc::ARROW_IMAGE_SET_FIRST;
+        EXPECT_EQ(set->GetID(), nFirst + CDDModeTctc::DetachmentDirection(i, facing)) << i;
+        ASSERT_NE(set->GetImage(), nullptr);
+        EXPECT_GT(set->GetImage()->GetWidth(), 4) << "the sample picture, not the missing picture's stand-in, " << i;
+    }
+    const CDDSprite* dot = mode.GetUnitDot(0, 0, 0);
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->GetImageSet()->GetColumns(), 3);
+    EXPECT_GT(dot->GetImageSet()->GetImage()->GetWidth(), 4);
+
+    const CDDScene& scene = *g_pCurrentMode->GetScene();
+    const std::vector<std::pair<const CDDSprite*, const char*>> tips = {
+        {mode.GetSlot(0).pMarker, CDDModeTctc::TOOLTIP_MARSHAL_SLOT},
+        {mode.GetSlot(7).pMarker, CDDModeTctc::TOOLTIP_RESERVE_SLOT},
+        {mode.GetSlot(11).pMarker, CDDModeTctc::TOOLTIP_RESERVE_SLOT},
+        {mode.GetSlot(12).pMarker, CDDModeTctc::TOOLTIP_AMBUSH},
+        {mode.GetSlot(16).pMarker, CDDModeTctc::TOOLTIP_AMBUSH},
+        {mode.GetSlot(17).pMarker, CDDModeTctc::TOOLTIP_STRIKE},
+        {mode.GetSlot(22).pMarker, CDDModeTctc::TOOLTIP_STRIKE},
+        {mode.GetSlot(23).pMarker, CDDModeTctc::TOOLTIP_DELAY},
+        {mode.GetSlot(24).pMarker, CDDModeTctc::TOOLTIP_DELAY},
+        {scene.GetSprite(CDDModeTctc::RECORD_SPRITE), CDDModeTctc::TOOLTIP_RECORD},
+        {scene.GetSprite(CDDModeTctc::NEXT_SPRITE), CDDModeTctc::TOOLTIP_CHANGE_FORMATION},
+        {scene.GetSprite(CDDModeTctc::PREVIOUS_SPRITE), CDDModeTctc::TOOLTIP_CHANGE_FORMATION},
+        {scene.GetSprite(CDDModeTctc::DELETE_SPRITE), CDDModeTctc::TOOLTIP_DELETE_FORMATION},
+        {scene.GetSprite(CDDModeTctc::ROTATE_HANDLE_SPRITE), CDDModeTctc::TOOLTIP_ROTATE_HANDLE},
+        {scene.GetSprite(CDDModeTctc::MOVE_HANDLE_SPRITE), CDDModeTctc::TOOLTIP_MOVE_HANDLE},
+        {scene.GetSprite(CDDModeTctc::NEXT_DIV_HANDLE_SPRITE), CDDModeTctc::TOOLTIP_DIV_HANDLE},
+        {scene.GetSprite(CDDModeTctc::PREVIOUS_DIV_HANDLE_SPRITE), CDDModeTctc::TOOLTIP_DIV_HANDLE},
+    };
+    for (const auto& [sprite, key] : tips)
+    {
+        ASSERT_NE(sprite, nullptr) << key;
+        ASSERT_NE(sprite->GetToolTip(), nullptr) << key;
+        ASSERT_NE(sprite->GetToolTip()->GetTextBlock(), nullptr) << key;
+        const std::u16string text = UI_GetLocalText(key);
+        EXPECT_EQ(sprite->GetToolTip()->GetTextBlock()->GetText(), text) << key;
+        EXPECT_TRUE(text.size() > 5 && text.rfind(u"Text ", 0) != 0) << key << ": a text of the sample catalogue";
+    }
+    EXPECT_EQ(mode.GetSlot(1).pMarker->GetToolTip(), nullptr) << "a line division's slot has none";
+
+    const CDDSprite* record = scene.GetSprite(CDDModeTctc::RECORD_SPRITE);
+    Send(WM_MOUSEMOVE, 0, record->GetX() + record->GetWidth() / 2, record->GetY() + record->GetHeight() / 2);
+    ASSERT_EQ(Frame(), S_OK);
+    EXPECT_EQ(g_pCurrentMode->GetScene()->GetToolTip(), record->GetToolTip());
 }
 
 } // namespace

@@ -54,6 +54,60 @@ CMyImage Arrow()
     return image;
 }
 
+// A delay mark pointing right on the key: a short arrow stopped by a bar.
+CMyImage DelayMark()
+{
+    constexpr uint32_t dwRed = ArtRgb(200, 70, 50);
+    CMyImage image = ArtMakeImage(TCTC_SLOT_SIDE, TCTC_SLOT_SIDE);
+    ArtFillRect(image, CRect(0, 0, TCTC_SLOT_SIDE, TCTC_SLOT_SIDE), ART_KEY_COLOR);
+    ArtFillRect(image, CRect(1, 7, 7, 11), dwRed);
+    for (int i = 0; i < 5; ++i)
+        ArtFillRect(image, CRect(7 + i, 4 + i, 8 + i, TCTC_SLOT_SIDE - 4 - i), dwRed);
+    ArtFillRect(image, CRect(13, 1, 16, TCTC_SLOT_SIDE - 1), TCTC_DARK);
+    ArtFillRect(image, CRect(14, 2, 15, TCTC_SLOT_SIDE - 2), dwRed);
+    return image;
+}
+
+// A square picture turned by quarter turns clockwise.
+CMyImage Turned(const CMyImage& source, int nQuarterTurns)
+{
+    const int nSide = source.GetWidth();
+    CMyImage image = ArtMakeImage(nSide, nSide);
+    if (image.IsEmpty() || source.IsEmpty() || source.GetHeight() != nSide)
+        return image;
+    auto& from = const_cast<CMyImage&>(source);
+    const size_t nBytes = static_cast<size_t>(image.GetBytesPerPixel());
+    for (int y = 0; y < nSide; ++y)
+        for (int x = 0; x < nSide; ++x)
+        {
+            // One clockwise turn takes the pixel at (x, y) to (side - 1 - y, x).
+            int sx = x, sy = y;
+            for (int k = 0; k < nQuarterTurns % 4; ++k)
+            {
+                const int t = sx;
+                sx = sy;
+                sy = nSide - 1 - t;
+            }
+            std::memcpy(image.GetPixelAddress(x, y), from.GetPixelAddress(sx, sy), nBytes);
+        }
+    return image;
+}
+
+// The unit dot's three cells side by side: no general in the slot, a soldier, a place without one.
+CMyImage UnitDots()
+{
+    constexpr int nSide = 3;
+    const uint32_t aColours[3] = {ArtRgb(150, 150, 150), ArtRgb(250, 240, 200), ArtRgb(90, 40, 30)};
+    CMyImage image = ArtMakeImage(3 * nSide, nSide);
+    ArtFillRect(image, CRect(0, 0, 3 * nSide, nSide), ART_KEY_COLOR);
+    for (int c = 0; c < 3; ++c)
+    {
+        ArtFillRect(image, CRect(c * nSide + 1, 0, c * nSide + 2, nSide), aColours[c]);
+        ArtFillRect(image, CRect(c * nSide, 1, c * nSide + nSide, 2), aColours[c]);
+    }
+    return image;
+}
+
 // The editing handles under a picked division slot: ten pixels apart, each a small square of its own
 // colour with a dark rim.
 CMyImage Handle(uint32_t dwColour)
@@ -103,12 +157,25 @@ bool WriteDeploymentSampleData(std::string& error)
     if (!ArtSave(SlotMarker(TCTC_GOLD), "images\\tctc\\tctc_icon_HQDivSlot.bmp", &error) ||
         !ArtSave(SlotMarker(ArtRgb(200, 200, 200)), "images\\tctc\\tctc_icon_DivSlot.bmp", &error) ||
         !ArtSave(SlotMarker(ArtRgb(120, 120, 160)), "images\\tctc\\tctc_icon_ReserveDivSlot.bmp", &error) ||
-        !ArtSave(Arrow(), "images\\tctc\\tctc_icon_ArrowRight.bmp", &error) ||
+        !ArtSave(UnitDots(), "images\\tctc\\tctc_anim_UnitDot1.bmp", &error) ||
         !ArtSave(Handle(ArtRgb(90, 160, 220)), "images\\tctc\\tctc_icon_DivSlotRotate.bmp", &error) ||
         !ArtSave(Handle(ArtRgb(220, 200, 90)), "images\\tctc\\tctc_icon_DivSlotMove.bmp", &error) ||
         !ArtSave(Handle(ArtRgb(120, 200, 120)), "images\\tctc\\tctc_icon_DivSlotNextForm.bmp", &error) ||
         !ArtSave(Handle(ArtRgb(200, 120, 120)), "images\\tctc\\tctc_icon_DivSlotPrevForm.bmp", &error))
         return false;
+    // The detachment markers: arrows and delay marks in the four directions (the pictures point right
+    // and are turned clockwise).
+    static constexpr struct
+    {
+        const char* pszName;
+        int nTurns;
+    } kDirections[] = {{"Right", 0}, {"Down", 1}, {"Left", 2}, {"Up", 3}};
+    for (const auto& d : kDirections)
+        if (!ArtSave(Turned(Arrow(), d.nTurns), std::string("images\\tctc\\tctc_icon_Arrow") + d.pszName + ".bmp",
+                     &error) ||
+            !ArtSave(Turned(DelayMark(), d.nTurns), std::string("images\\tctc\\tctc_icon_Delay") + d.pszName + ".bmp",
+                     &error))
+            return false;
     for (const SSampleBattlefield& field : GetSampleBattlefields())
         if (!ArtSave(EnlargedMiniMap(field), std::string("images\\tctc\\tctc_") + field.pszName + ".bmp", &error))
             return false;
