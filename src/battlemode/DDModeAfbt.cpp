@@ -308,12 +308,12 @@ void CDDModeAfbt::ApplyResults()
 
 void CDDModeAfbt::StartMusic()
 {
-    if (!g_pSoundX)
-        return;
-    g_pSoundX->DeleteAllSounds();
     const bool bVictory = Record()->m_bVictory;
     const int nSlot = bVictory ? VICTORY_MUSIC_SLOT : DEFEAT_MUSIC_SLOT;
     m_nMusicFile = bVictory ? VICTORY_MUSIC_FILE : DEFEAT_MUSIC_FILE;
+    if (!g_pSoundX)
+        return; // no sound layer (a program without one): the choice stands all the same
+    g_pSoundX->DeleteAllSounds();
     g_pSoundX->LoadSoundById(m_nMusicFile, nSlot);
     g_pSoundX->Play(nSlot, 1, 10000, 10000);
 }

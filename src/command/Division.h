@@ -131,12 +131,7 @@ public:
     bool HasRefusedSubCommanders() const { return m_bSubCommandersRefused != 0; }
     // Hands the battalion leaders over (the after-battle record keeps them for the results that name
     // them); the division no longer owns any.
-    std::vector<std::unique_ptr<CPerson>> TakeSubCommanders()
-    {
-        std::vector<std::unique_ptr<CPerson>> taken = std::move(m_SubCommanders);
-        m_SubCommanders.clear();
-        return taken;
-    }
+    std::vector<std::unique_ptr<CPerson>> TakeSubCommanders();
 
     // ---- the frame -------------------------------------------------------------------------------------
     // Position every frame; in the heavy slot (frame mod 12 = number / 2) arrival, averages, the

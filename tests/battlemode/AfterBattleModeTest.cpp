@@ -164,6 +164,12 @@ protected:
         r.m_Own.results.m_nLost = 12;
         r.m_Own.results.m_nSurvivors = 233;
         NewDivision(r.m_Enemies[0], 0, m_pEnemy, 60, 5, 35, 100, false);
+        if (m_bStranger)
+        {
+            // The enemy's general named by an id his army's list does not hold.
+            r.m_Enemies[0].nGeneralId = 999;
+            r.m_Enemies[0].anDivisionGeneralIds[0] = 999;
+        }
         EXPECT_EQ(StartShellWith(payload, MODE_AFBT), S_OK);
         return dynamic_cast<CDDModeAfbt*>(g_pCurrentMode);
     }
@@ -192,6 +198,7 @@ protected:
 
     static CPt2i Inside(const CDDSprite* s) { return CPt2i(s->GetX() + 1, s->GetY() + 1); }
 
+    bool m_bStranger = false;
     std::vector<std::unique_ptr<CPerson>> m_Persons;
     CPerson* m_pOwn = nullptr;
     CPerson* m_pSecond = nullptr;
@@ -292,6 +299,21 @@ TEST_F(AfterBattleModeTest, StarsPromoteOnceAndTheHighestRankIsRefused)
     CDDSprite* stars = mode->GetScene()->GetSprite(mode->GetEntryPortrait(6, 1)->GetID() - 5 + CDDModeAfbt::DECOR_STARS);
     ASSERT_NE(stars, nullptr);
     EXPECT_EQ(stars->GetRow(), 2);
+}
+
+TEST_F(AfterBattleModeTest, AGeneralIdNamingNoPersonIsShownWithoutPortrait)
+{
+    m_bStranger = true;
+    CDDModeAfbt* mode = Start(CBattleSetupData::ORIGIN_SINGLE_BATTLE);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_TRUE(mode->IsPageShown(CDDModeAfbt::PAGE_ENEMY));
+    EXPECT_EQ(mode->GetCommanderPortrait(CDDModeAfbt::PAGE_ENEMY), nullptr);
+    EXPECT_EQ(mode->GetEntryPortrait(CDDModeAfbt::PAGE_ENEMY, 0), nullptr);
+    ASSERT_NE(mode->GetValueText(CDDModeAfbt::PAGE_ENEMY, 0, 0), nullptr);
+    EXPECT_EQ(mode->GetValueText(CDDModeAfbt::PAGE_ENEMY, 0, 0)->GetText(), u"   60");
+    // Its page still opens (by its button's place) and hovering over it finds nothing to decorate.
+    ASSERT_EQ(Frame(), S_OK);
+    Send(WM_MOUSEMOVE, 0, 480, 60);
 }
 
 TEST_F(AfterBattleModeTest, ANetworkBattleLeavesForTheConnectModeWithoutPayload)
