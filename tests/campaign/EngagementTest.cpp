@@ -850,7 +850,7 @@ TEST(EngagementSeam, TheReportBuriesEveryFallenGeneralButTheKeptDeadRuler)
         w.c->SetPlayerNationId(1);
         CWorldArmy* own = w.Army(w.capitalA, 800);
         CWorldArmy* other = w.Army(w.capitalB, 700);
-        CPerson* general = w.AddPerson(w.capitalB, PERSON_JOB_OFFICER, 30);
+        CPerson* general = w.AddPerson(w.capitalA, PERSON_JOB_OFFICER, 30);
         general->StoreUnitType(0);
         general->StoreSoldierCount(k.bAlive ? 50 : 0);
         if (!k.bAlive)
@@ -858,8 +858,9 @@ TEST(EngagementSeam, TheReportBuriesEveryFallenGeneralButTheKeptDeadRuler)
             general->SetAliveFlag(0);
             general->m_nStatus = -1;
         }
-        other->m_Generals.AddTail(general);
-        general->m_nWorldArmyId = other->m_nId;
+        // In the winner's army: a loser's flight may dissolve his army, which is not at stake here.
+        own->m_Generals.AddTail(general);
+        general->m_nWorldArmyId = own->m_nId;
         const int32_t nId = general->GetId();
         if (k.bKeptRuler)
             w.c->SetPlayerDeadRulerId(nId);

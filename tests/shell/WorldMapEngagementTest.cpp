@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <vector>
 #include <memory>
 #include <string>
@@ -429,6 +430,9 @@ TEST_F(WorldMapEngagement, TheWholeRoadCountsTheResultsOnce)
         EXPECT_EQ(p->GetReward().m_anExtra[1], before[nId].nLost + (bWon ? 0 : 1)) << nId;
     }
     const CRandomStreams handed = record.m_RandomSet;
+    std::set<int32_t> ownIds;
+    for (const CPerson* p : record.m_Own.persons)
+        ownIds.insert(p->GetId());
     afbt->CallWithStreams([afbt] { afbt->Leave(); });
     EXPECT_FALSE(afbt->HoldsCampaign()) << "handed to the world map";
     ASSERT_EQ(Frame(), S_OK);
@@ -448,6 +452,11 @@ TEST_F(WorldMapEngagement, TheWholeRoadCountsTheResultsOnce)
             EXPECT_EQ(campaign->GetWorldArmies().FindByGeneral(nId), nullptr) << "buried general " << nId;
             continue;
         }
+        // The losers' flight has its own losses (a fifth, or nine tenths with nowhere to go): the
+        // winners' generals show that the battle's figures were not taken a second time.
+        const bool bWinner = (ownIds.count(nId) != 0) == bVictory;
+        if (!bWinner)
+            continue;
         ASSERT_NE(p, nullptr) << nId;
         EXPECT_EQ(p->GetSoldierCount(), nSoldiers) << nId;
     }
