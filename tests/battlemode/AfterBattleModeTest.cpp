@@ -151,6 +151,7 @@ protected:
         for (CPerson* p : {m_pOwn, m_pSecond, m_pFallen, m_pEnemy})
         {
             p->SetSoldierCount(100);
+            p->StoreUnitType(0);
             const std::string strPortrait = "images\\cmn\\portraits\\cmn_icon_Portrait" + std::to_string(nPortrait++) + ".bmp";
             p->m_szPortraitFile.Set(strPortrait.c_str());
         }
@@ -241,6 +242,17 @@ TEST_F(AfterBattleModeTest, AVictoryCountsAppliesOnceAndShowsTheOwnPage)
     EXPECT_FALSE(mode->GetValueText(6, 3, 0)->IsHidden());
     EXPECT_TRUE(mode->GetValueText(8, 0, 0)->IsHidden());
     EXPECT_EQ(mode->GetRewardStarCount(), 2);
+    // Pointing at the fallen general's marker shows his division-type icon, as his portrait would.
+    CDDSprite* divType = mode->GetScene()->GetSprite(mode->GetEntryPortrait(6, 3)->GetID() - 5 +
+                                                     CDDModeAfbt::DECOR_DIVTYPE);
+    ASSERT_NE(divType, nullptr);
+    {
+        EXPECT_TRUE(divType->IsHidden());
+        const CDDSprite* marker = mode->GetFallenMarker(6, 3);
+        Send(WM_MOUSEMOVE, 0, marker->GetX() + marker->GetWidth() / 2, marker->GetY() + marker->GetHeight() / 2);
+        EXPECT_FALSE(divType->IsHidden());
+    }
+    Shot("afterbattle_victory.bmp");
     // The enemy's commander button switches pages; the stars go with the own page.
     CDDSprite* enemyCommander = mode->GetCommanderPortrait(CDDModeAfbt::PAGE_ENEMY);
     ASSERT_NE(enemyCommander, nullptr);
@@ -321,6 +333,7 @@ TEST_F(AfterBattleModeTest, ANetworkBattleLeavesForTheConnectModeWithoutPayload)
     CDDModeAfbt* mode = Start(CBattleSetupData::ORIGIN_NETWORK, false);
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->GetPlayedMusicFile(), CDDModeAfbt::DEFEAT_MUSIC_FILE);
+    Shot("afterbattle_defeat.bmp");
     EXPECT_EQ(m_pOwn->GetReward().m_anExtra[1], 1);
     EXPECT_EQ(m_pEnemy->GetReward().m_anExtra[0], 1);
     mode->Leave();
