@@ -107,6 +107,8 @@ CAfterBattleData::SArmy::SArmy()
     std::fill(anDivisionGeneralIds, anDivisionGeneralIds + DIVISIONS, -1);
 }
 
+CAfterBattleData::SArmy::~SArmy() = default;
+
 CAfterBattleData::CAfterBattleData() = default;
 
 CAfterBattleData::SArmy* CAfterBattleData::FindArmy(int32_t nArmyId)
@@ -145,6 +147,11 @@ void FillArmy(CArmy& army, const CBattleInfo& info, CAfterBattleData::SArmy& par
         if (n >= 0 && n < CAfterBattleData::DIVISIONS && pDivision->GetGeneral() != nullptr)
             part.anDivisionGeneralIds[n] = pDivision->GetGeneral()->GetId();
     }
+    // The battalion leaders outlive the battle with the results that name them.
+    for (CDivision* pDivision : army.GetDivisions())
+        if (pDivision != nullptr)
+            for (std::unique_ptr<CPerson>& p : pDivision->TakeSubCommanders())
+                part.leaders.push_back(std::move(p));
 }
 } // namespace
 

@@ -21,6 +21,8 @@
 #include "people/PersonList.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class CArmy;
 class CBattlefield;
@@ -71,7 +73,13 @@ public:
         CPersonList persons; // pointers; not owned
         int32_t anDivisionGeneralIds[DIVISIONS];
         int32_t nDivisionCount = 0;
+        // The battalion leaders the battle made for this army's divisions (the battalion results point
+        // at them): taken from the divisions when the record is filled, deleted with the record.
+        std::vector<std::unique_ptr<CPerson>> leaders;
         SArmy();
+        ~SArmy();
+        SArmy(const SArmy&) = delete;
+        SArmy& operator=(const SArmy&) = delete;
     };
 
     // The part of army nArmyId (own, ally or enemy), or null.

@@ -623,8 +623,10 @@ void CEngagement::BuryDead(const std::vector<int32_t>& personIds)
     for (int32_t nId : personIds)
     {
         CPerson* p = m_campaign.GetPersons().FindById(nId);
-        if (!p || p->m_nStatus == -1)
-            continue; // gone already, or dead and kept (the player's dead ruler)
+        // A general who fell in a fought battle is marked dead (status -1) and still listed: he is
+        // buried like any other. Only the player's kept dead ruler stays as he is.
+        if (!p || (nId == m_campaign.GetPlayerDeadRulerId() && nId != -1))
+            continue;
         // He leaves his army before he dies: the army that loses its last general goes with him
         // (his death clears only the armies of his own city and nation, and would leave an army
         // without generals standing on the map).

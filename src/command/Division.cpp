@@ -67,6 +67,13 @@ CDivision::~CDivision()
     m_SubCommanders.clear();
 }
 
+std::vector<std::unique_ptr<CPerson>> CDivision::TakeSubCommanders()
+{
+    std::vector<std::unique_ptr<CPerson>> taken = std::move(m_SubCommanders);
+    m_SubCommanders.clear();
+    return taken;
+}
+
 bool CDivision::CreateSubCommanders(CCampaignData* pOwner, CPersonList& out)
 {
     if (m_pGeneral == nullptr)

@@ -129,6 +129,9 @@ public:
     bool IsBare() const { return m_pFormationList == nullptr; }
     // Set when the sub-commanders could not be generated (the name lists are missing).
     bool HasRefusedSubCommanders() const { return m_bSubCommandersRefused != 0; }
+    // Hands the battalion leaders over (the after-battle record keeps them for the results that name
+    // them); the division no longer owns any.
+    std::vector<std::unique_ptr<CPerson>> TakeSubCommanders();
 
     // ---- the frame -------------------------------------------------------------------------------------
     // Position every frame; in the heavy slot (frame mod 12 = number / 2) arrival, averages, the

@@ -15,6 +15,7 @@
 // The world map keeps its own deep copy (Assign); Clear frees every payload the record owns.
 #pragma once
 
+#include "base/RandomStreams.h"
 #include "campaign/BattleDescription.h"
 #include "shell/ModeData.h"
 
@@ -31,6 +32,10 @@ class CWrldBattleReturnInfo : public SBattleReturn
 public:
     int32_t m_nBattleValue = -1; // copied from the after-battle mode; not read by the world map
     int32_t m_nCount4 = 0;       // not read by the world map
+    // A campaign battle hands the campaign's random set back with the campaign: the map installs it
+    // instead of the process's current set, so the campaign's draws run on unbroken through the battle.
+    bool m_bHasRandomSet = false;
+    CRandomStreams m_RandomSet;
 };
 
 class CWrldStartInfo : public CModeData

@@ -96,7 +96,13 @@ CDDModeWrld::CDDModeWrld(CPrevModeData* prevModeData)
     // The campaign handed in passes to the mode; the copy of the record no longer refers to it.
     // Kinds 2 and 4 keep the campaign's map data; a new campaign's world is prepared.
     if (m_StartInfo.GetKind() != CWrldStartInfo::KIND_LOAD_FILE)
+    {
         SetCampaign(m_StartInfo.TakeCampaign(), m_StartInfo.GetKind() == CWrldStartInfo::KIND_NEW_CAMPAIGN);
+        // Back from a battle: the campaign's own set, which ran on through the battle, not the
+        // process's current one.
+        if (const CWrldBattleReturnInfo* ret = m_StartInfo.GetBattleReturn(); ret && ret->m_bHasRandomSet)
+            GetRandomStreams() = ret->m_RandomSet;
+    }
     else
         GetRandomStreams() = WLIB_GetCurrentRandomStreams(); // Init reads the file's campaign with the mode's set
 }

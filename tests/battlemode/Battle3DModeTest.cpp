@@ -352,7 +352,7 @@ TEST_F(Battle3DModeTest, TheRecordTakesTheCampaignOnce)
     EXPECT_EQ(payload->m_Record.m_pCampaign, campaign);
     EXPECT_FALSE(mode->HoldsCampaign());
     ASSERT_EQ(GAME_Action(), S_OK);
-    EXPECT_EQ(g_nCurrentModeId, MODE_AFBT); // its placeholder deletes the record and the campaign
+    EXPECT_EQ(g_nCurrentModeId, MODE_AFBT); // the after-battle mode holds the record; its release deletes the campaign
 }
 
 TEST_F(Battle3DModeTest, ReleaseDeletesACampaignThatDidNotMove)

@@ -826,3 +826,62 @@ TEST(Engagement, AnArmyLeftWithoutSoldiersFightsNoMoreBeforeItsReportIsBooked)
     EXPECT_EQ(engagement.GetEngagementCount(), 0);
     EXPECT_EQ(enemy->GetMorale(), 60);
 }
+
+// The burial after a report: a general the battle marked dead (alive cleared, status -1, as the
+// after-battle results leave him) leaves his army and dies in battle; a living general stays; the
+// player's kept dead ruler is the one not-alive person left as he is.
+TEST(EngagementSeam, TheReportBuriesEveryFallenGeneralButTheKeptDeadRuler)
+{
+    struct Case
+    {
+        const char* name;
+        bool bAlive;
+        bool bKeptRuler;
+        bool bBuried;
+    };
+    const Case cases[] = {
+        {"marked dead by the battle", false, false, true},
+        {"living", true, false, false},
+        {"the kept dead ruler", false, true, false},
+    };
+    for (const Case& k : cases)
+    {
+        EngagementWorld w;
+        w.c->SetPlayerNationId(1);
+        CWorldArmy* own = w.Army(w.capitalA, 800);
+        CWorldArmy* other = w.Army(w.capitalB, 700);
+        CPerson* general = w.AddPerson(w.capitalA, PERSON_JOB_OFFICER, 30);
+        general->StoreUnitType(0);
+        general->StoreSoldierCount(k.bAlive ? 50 : 0);
+        if (!k.bAlive)
+        {
+            general->SetAliveFlag(0);
+            general->m_nStatus = -1;
+        }
+        // In the winner's army: a loser's flight may dissolve his army, which is not at stake here.
+        own->m_Generals.AddTail(general);
+        general->m_nWorldArmyId = own->m_nId;
+        const int32_t nId = general->GetId();
+        if (k.bKeptRuler)
+            w.c->SetPlayerDeadRulerId(nId);
+        SBattleReport report;
+        report.side1 = {own->m_nId};
+        report.side2 = {other->m_nId};
+        report.nFirstArmyId = own->m_nId;
+        report.nStrength1Begin = 900;
+        report.nStrength1End = 800;
+        report.nStrength2Begin = 800;
+        report.nStrength2End = 700;
+        report.dRatio = 1.0;
+        report.bSide1Won = true;
+        CEngagement engagement(*w.c);
+        engagement.BookReport(report);
+        EXPECT_EQ(w.Has(nId), !k.bBuried) << k.name;
+        EXPECT_EQ(w.c->GetWorldArmies().FindByGeneral(nId) == nullptr, k.bBuried) << k.name;
+        int nDiedInBattle = 0;
+        for (const auto& [id, cause] : w.listener.died)
+            if (id == nId && cause == CEngagement::CAUSE_BATTLE)
+                ++nDiedInBattle;
+        EXPECT_EQ(nDiedInBattle, k.bBuried ? 1 : 0) << k.name;
+    }
+}

@@ -63,12 +63,12 @@ TEST_F(ModeSwitchTest, TheLastRequestOfAFrameWins)
 {
     ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
     g_pCurrentMode->SignalModeChange(MODE_CREDITS);
-    g_pCurrentMode->SignalModeChange(MODE_AFBT);
+    g_pCurrentMode->SignalModeChange(MODE_MULTI_CREATE);
     EXPECT_EQ(g_nCurrentModeId, MODE_MENU); // nothing happens before the next frame
     ASSERT_EQ(GAME_Action(), S_OK);
     ASSERT_NE(g_pCurrentMode, nullptr);
-    EXPECT_EQ(g_nCurrentModeId, MODE_AFBT);
-    EXPECT_EQ(g_pCurrentMode->GetModeId(), MODE_AFBT);
+    EXPECT_EQ(g_nCurrentModeId, MODE_MULTI_CREATE);
+    EXPECT_EQ(g_pCurrentMode->GetModeId(), MODE_MULTI_CREATE);
     EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
 }
 

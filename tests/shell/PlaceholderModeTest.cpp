@@ -27,7 +27,6 @@ void PrintTo(const SPlaceholderCase& c, std::ostream* out)
 }
 
 const SPlaceholderCase PLACEHOLDERS[] = {
-    {"BattleResults", MODE_AFBT, "The battle results"},
     {"Multiplayer", MODE_MULTI_CONNECT, "Multiplayer"},
     {"MultiplayerNewGame", MODE_MULTI_CREATE, "The new multiplayer game"},
     {"MultiplayerLobby", MODE_MULTI_SETUP, "The multiplayer lobby"},

@@ -4,10 +4,13 @@
 // battle mode commanding hands the description and the campaign over exactly once; the report after a
 // battle books the result.
 #include "FrontEndFixture.h"
+#include "battlemode/DDModeAfbt.h"
 #include "battlemode/DDModeBattle3D.h"
 #include "battlemode/DDModeTctc.h"
 
 #include "battle/BattleDeployment.h"
+#include "battle/BattleInfo.h"
+#include "battle/BattleOutcome.h"
 #include "campaign/CampaignData.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
@@ -31,7 +34,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -350,4 +357,118 @@ TEST_F(WorldMapEngagement, AfterTheShellsResetNoLauncherIsRegistered)
     StopShell();
     GAME_ResetShellState();
     EXPECT_EQ(GAME_GetScreenRegistry().GetBattleLauncher(), nullptr);
+}
+
+// The whole road as a player takes it: "command" → deployment (autodeploy) → battle (a frame cap, then
+// left) → after-battle → OK → the world map's kind-2 start → report → its closing. The results count
+// once in the persons (and through them in the world armies), the campaign and its random set are
+// handed on once, and world-army morale and movement stay as they were (a fought battle changes
+// neither).
+TEST_F(WorldMapEngagement, TheWholeRoadCountsTheResultsOnce)
+{
+    Enter(std::make_shared<CSetupBattleLauncher>());
+    CCampaignData* campaign = World()->GetCampaign();
+    const int32_t nOwnMorale = own->GetMorale();
+    const double dOwnMovement = own->m_dMovementPoints;
+    const int32_t nEnemyMorale = enemy->GetMorale();
+    const double dEnemyMovement = enemy->m_dMovementPoints;
+    Command();
+    ASSERT_EQ(Frame(), S_OK);
+    auto* deployment = dynamic_cast<CDDModeTctc*>(g_pCurrentMode);
+    ASSERT_NE(deployment, nullptr);
+    deployment->Autodeploy();
+    deployment->Start();
+    ASSERT_EQ(Frame(), S_OK);
+    auto* battle = dynamic_cast<CDDModeBattle3D*>(g_pCurrentMode);
+    ASSERT_NE(battle, nullptr);
+    battle->SetFramesPerCall(40);
+    for (int i = 0; i < 5 && !battle->IsBattleOver(); ++i)
+        ASSERT_EQ(FrameAfter(100), S_OK);
+    ASSERT_EQ(g_pCurrentMode, battle);
+    // The soldiers, wins and losses of every general of both armies before the results count.
+    struct SBefore
+    {
+        int32_t nSoldiers, nWon, nLost;
+    };
+    std::map<int32_t, SBefore> before;
+    for (CPerson* p : campaign->GetPersons())
+        if (p && (own->m_Generals.Contains(p) || enemy->m_Generals.Contains(p)))
+            before[p->GetId()] = {p->GetSoldierCount(), p->GetReward().m_anExtra[0], p->GetReward().m_anExtra[1]};
+    ASSERT_FALSE(before.empty());
+    battle->CallWithStreams([battle] { battle->SignalModeChange(MODE_AFBT); });
+    ASSERT_EQ(Frame(), S_OK);
+    auto* afbt = dynamic_cast<CDDModeAfbt*>(g_pCurrentMode);
+    ASSERT_NE(afbt, nullptr);
+    const CAfterBattleData& record = *afbt->GetRecord();
+    EXPECT_EQ(record.m_pCampaign, campaign);
+    EXPECT_TRUE(afbt->HoldsCampaign());
+    ASSERT_TRUE(record.m_bHasRandomSet);
+    const bool bVictory = record.m_bVictory;
+    // Each division general's soldiers went down once, by his division's figures.
+    std::map<int32_t, int32_t> expected;
+    std::vector<int32_t> fallen;
+    for (const CAfterBattleData::SArmy* part : {&record.m_Own, &record.m_Enemies[0]})
+        for (int i = 0; i < CAfterBattleData::DIVISIONS; ++i)
+        {
+            const CDivResults* div = part->results.m_apDivisions[i];
+            const int32_t nId = part->anDivisionGeneralIds[i];
+            if (!div || nId == -1 || !before.count(nId))
+                continue;
+            expected[nId] = div->SoldiersAfter(before[nId].nSoldiers);
+            if (div->m_bCommanderKilled)
+                fallen.push_back(nId);
+        }
+    ASSERT_FALSE(expected.empty());
+    for (const auto& [nId, nSoldiers] : expected)
+    {
+        const CPerson* p = campaign->GetPersons().FindById(nId);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetSoldierCount(), nSoldiers) << nId;
+        const bool bOwn = record.m_Own.persons.FindById(nId) != nullptr;
+        const bool bWon = bOwn == bVictory;
+        EXPECT_EQ(p->GetReward().m_anExtra[0], before[nId].nWon + (bWon ? 1 : 0)) << nId;
+        EXPECT_EQ(p->GetReward().m_anExtra[1], before[nId].nLost + (bWon ? 0 : 1)) << nId;
+    }
+    const CRandomStreams handed = record.m_RandomSet;
+    std::set<int32_t> ownIds;
+    for (const CPerson* p : record.m_Own.persons)
+        ownIds.insert(p->GetId());
+    afbt->CallWithStreams([afbt] { afbt->Leave(); });
+    EXPECT_FALSE(afbt->HoldsCampaign()) << "handed to the world map";
+    ASSERT_EQ(Frame(), S_OK);
+    ASSERT_NE(World(), nullptr);
+    EXPECT_EQ(World()->GetCampaign(), campaign) << "the same campaign, once";
+    EXPECT_GE(World()->GetRandomStreams().nCount, handed.nCount) << "the campaign's set ran on";
+    auto* report = dynamic_cast<CDDDlgBattleReport*>(World()->GetCurrentDialog());
+    ASSERT_NE(report, nullptr);
+    Close();
+    // After the closing: nothing counted a second time; the fallen left their armies and died once.
+    for (const auto& [nId, nSoldiers] : expected)
+    {
+        const CPerson* p = campaign->GetPersons().FindById(nId);
+        if (std::find(fallen.begin(), fallen.end(), nId) != fallen.end())
+        {
+            EXPECT_TRUE(p == nullptr || !p->IsAlive()) << nId;
+            EXPECT_EQ(campaign->GetWorldArmies().FindByGeneral(nId), nullptr) << "buried general " << nId;
+            continue;
+        }
+        // The losers' flight has its own losses (a fifth, or nine tenths with nowhere to go): the
+        // winners' generals show that the battle's figures were not taken a second time.
+        const bool bWinner = (ownIds.count(nId) != 0) == bVictory;
+        if (!bWinner)
+            continue;
+        ASSERT_NE(p, nullptr) << nId;
+        EXPECT_EQ(p->GetSoldierCount(), nSoldiers) << nId;
+    }
+    if (CWorldArmy* a = campaign->GetWorldArmies().FindById(nOwnId))
+    {
+        EXPECT_EQ(a->GetMorale(), nOwnMorale);
+        EXPECT_EQ(a->m_dMovementPoints, dOwnMovement);
+    }
+    if (CWorldArmy* b = campaign->GetWorldArmies().FindById(nEnemyId))
+    {
+        EXPECT_EQ(b->GetMorale(), nEnemyMorale);
+        EXPECT_EQ(b->m_dMovementPoints, dEnemyMovement);
+    }
+    StopShell();
 }

@@ -20,6 +20,7 @@
 #include "BattleInterfaceArt.h"
 #include "DialogKitArt.h"
 #include "NoticeArt.h"
+#include "AfterBattleArt.h"
 #include "CampaignEndArt.h"
 #include "CampaignMenuArt.h"
 #include "OptionsData.h"
@@ -183,6 +184,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the campaign menu art: " + error);
     if (!WriteCampaignEndSampleData(error))
         return Fail("cannot write the campaign-end art: " + error);
+    if (!WriteAfterBattleArt(error))
+        return Fail("cannot write the after-battle art: " + error);
     if (!WriteCampaignSampleData(error))
         return Fail("cannot write the sample campaigns: " + error);
     if (!WriteCourtSavedGame(error))

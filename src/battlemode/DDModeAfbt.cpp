@@ -1,0 +1,814 @@
+#include "battlemode/DDModeAfbt.h"
+
+#include "base/MyFile.h"
+#include "base/wlib_sys.h"
+#include "battle/BattleInfo.h"
+#include "battle/BattleOutcome.h"
+#include "battle/BattleSetupData.h"
+#include "battlemode/AfterBattleModeData.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "engine/DDSprite.h"
+#include "engine/DDStaticScene.h"
+#include "engine/LocalTextManager.h"
+#include "engine/Renderer.h"
+#include "engine/TextBlock.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+#include "people/Reward.h"
+#include "shell/DDDlgConfirm.h"
+#include "shell/DDDlgNotice.h"
+#include "shell/GameHelpers.h"
+#include "shell/SoundX.h"
+#include "shell/WrldStartInfo.h"
+#include "shell/filedefs.h"
+#include "shell/gamedefs.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+CPt2i PointOf(LPARAM lParam)
+{
+    const auto bits = static_cast<uintptr_t>(lParam);
+    return CPt2i(static_cast<int16_t>(LOWORD(bits)), static_cast<int16_t>(HIWORD(bits)));
+}
+
+// The battles-won and battles-lost counters of a person's reward record (its first two extra counters).
+constexpr int REWARD_BATTLES_WON = 0, REWARD_BATTLES_LOST = 1;
+
+const CTextBlock* Template(int nTextId)
+{
+    return g_pLocalTextManager ? g_pLocalTextManager->GetTextBlock(nTextId) : nullptr;
+}
+
+// A text block from a template, with a number in the wide format when asked.
+CTextBlock* NewText(CDDScene& scene, int id, int nTemplate, const CPt2i& at, const int32_t* pValue = nullptr)
+{
+    CTextBlock* block = scene.NewLocalTextBlock(id, Template(nTemplate), at);
+    if (!block)
+    {
+        // A catalogue without the template: the value still shows in the default font.
+        block = scene.NewTextBlock(id, 0, u"", at);
+    }
+    if (block && pValue)
+    {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%5d", *pValue);
+        block->SetTextAnsi(buffer);
+    }
+    return block;
+}
+
+// Per page (own, ally, first enemy, second enemy): the ids of the tables of the result pages.
+struct SPageIds
+{
+    int nButtonId;
+    CPt2i ptButton;
+    int nPortraitSet;
+    int nPortraitId;
+    int nEntrySet;      // + division number
+    int nEntryPortrait; // + division number
+    int nVertical;      // + division number
+    int nLeft;          // + division number
+    int nRight;         // + division number
+    int nFallen;        // + division number
+    int anValues[4];    // + division number
+    int nCaptions;      // the four row captions
+    int nLabels;        // the five labels
+    int nTotals;        // the five totals
+    int nCommanderKey;
+    int nEntryKey; // + division number
+};
+constexpr SPageIds PAGE_IDS[4] = {
+    {1, {80, 15}, 2, 6, 6, 11, 25019, 25045, 25071, 8515, {51, 77, 103, 129}, 47, 2, 7, 1, 6},
+    {2, {80, 110}, 3, 7, 31, 36, 25133, 25159, 25185, 8540, {159, 185, 211, 237}, 155, 12, 17, 2, 31},
+    {3, {700, 15}, 4, 8, 56, 61, 25247, 25273, 25299, 8565, {267, 293, 319, 345}, 263, 22, 32, 3, 56},
+    {4, {700, 110}, 5, 9, 81, 86, 25361, 25387, 25413, 8590, {375, 401, 427, 453}, 371, 27, 37, 4, 81},
+};
+constexpr int FALLEN_SET = 516, VERTICAL_SET = 519, SHORT_LINE_SET = 521, BUTTON_SET = 1;
+constexpr int PORTRAIT_FONT = 20;
+constexpr int FALLEN_MARKER_FIRST = 8515, FALLEN_MARKER_LAST = 8615;
+constexpr int PORTRAIT_SPRITE_FIRST = 5, PORTRAIT_SPRITE_LAST = 513;
+} // namespace
+
+struct CDDModeAfbt::SPage
+{
+    CAfterBattleData::SArmy* pArmy = nullptr;
+    bool bShown = false; // the page exists (its army took part)
+    std::vector<CDDSprite*> sprites;
+    std::vector<CTextBlock*> texts;
+    CDDSprite* pButton = nullptr;
+    CDDSprite* pCommander = nullptr;
+    CDDSprite* apEntries[CAfterBattleData::DIVISIONS] = {};
+    CDDSprite* apFallen[CAfterBattleData::DIVISIONS] = {};
+    CTextBlock* apValues[CAfterBattleData::DIVISIONS][4] = {};
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Construction and release
+
+CDDModeAfbt::CDDModeAfbt(CPrevModeData* prevModeData)
+{
+    // The payload is taken over whole (the record with its campaign and battalion leaders); the transfer
+    // record goes.
+    if (prevModeData)
+    {
+        if (auto* payload = dynamic_cast<CAfterBattleModeData*>(prevModeData->m_pModeData))
+        {
+            m_pPayload.reset(payload);
+            prevModeData->m_pModeData = nullptr;
+        }
+        else
+            WLIB_Log(100, "CDDModeAfbt - no after-battle record handed in; the pages are empty\n");
+        delete prevModeData;
+    }
+    if (!m_pPayload)
+        m_pPayload = std::make_unique<CAfterBattleModeData>();
+    SetModeId(MODE_AFBT);
+    for (auto& page : m_apPages)
+        page = std::make_unique<SPage>();
+    CountWinsAndLosses(m_pPayload->m_Record);
+}
+
+CDDModeAfbt::~CDDModeAfbt()
+{
+    Release();
+}
+
+void CDDModeAfbt::Release()
+{
+    ReleaseScene();
+    if (g_pSoundX)
+        g_pSoundX->DeleteAllSounds();
+    m_Stars.clear();
+    m_pDraggedStar = nullptr;
+    m_pRewardPortrait = nullptr;
+    m_pRewardPerson = nullptr;
+    for (auto& page : m_apPages)
+        if (page)
+            *page = SPage();
+    if (m_pPayload)
+    {
+        // The battalion leaders first (the battle made them; no campaign list holds them), then the
+        // record with a campaign it still holds.
+        CAfterBattleData& r = m_pPayload->m_Record;
+        r.m_Own.leaders.clear();
+        for (int i = 0; i < CAfterBattleData::SLOTS; ++i)
+        {
+            r.m_Allies[i].leaders.clear();
+            r.m_Enemies[i].leaders.clear();
+        }
+        m_pPayload.reset();
+    }
+}
+
+CAfterBattleData* CDDModeAfbt::Record()
+{
+    return m_pPayload ? &m_pPayload->m_Record : nullptr;
+}
+
+const CAfterBattleData* CDDModeAfbt::GetRecord() const
+{
+    return m_pPayload ? &m_pPayload->m_Record : nullptr;
+}
+
+bool CDDModeAfbt::HoldsCampaign()
+{
+    return m_pPayload && m_pPayload->m_Record.m_pCampaign != nullptr;
+}
+
+CRandomStreams* CDDModeAfbt::GetSimulationStreams()
+{
+    return m_pPayload && m_pPayload->m_Record.m_bHasRandomSet ? &m_pPayload->m_Record.m_RandomSet : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The rules
+
+int CDDModeAfbt::RewardStarCount(int32_t nMerit)
+{
+    return nMerit <= 0 ? 0 : std::min(MAX_STARS, nMerit / MERIT_PER_STAR);
+}
+
+void CDDModeAfbt::CountWinsAndLosses(CAfterBattleData& record)
+{
+    const auto count = [](CAfterBattleData::SArmy& army, bool bWon)
+    {
+        for (CPerson* p : army.persons)
+            if (p)
+                ++p->GetReward().m_anExtra[bWon ? REWARD_BATTLES_WON : REWARD_BATTLES_LOST];
+    };
+    count(record.m_Own, record.m_bVictory);
+    for (int i = 0; i < CAfterBattleData::SLOTS; ++i)
+        count(record.m_Allies[i], record.m_bVictory);
+    for (int i = 0; i < CAfterBattleData::SLOTS; ++i)
+        count(record.m_Enemies[i], !record.m_bVictory);
+}
+
+std::unique_ptr<CWrldBattleReturnInfo> CDDModeAfbt::MakeReturnInfo(const CAfterBattleData& record)
+{
+    auto info = std::make_unique<CWrldBattleReturnInfo>();
+    info->m_bOutcome = record.m_bVictory ? 1 : 0;
+    info->m_nPlayerGeneralId = record.m_Own.nGeneralId;
+    info->m_SideAGeneralIds.PushBack(record.m_Own.nGeneralId);
+    info->m_StrengthBeforeByArmy = record.m_StartStrengths;
+    info->m_UnitsBeforeByArmy = record.m_StartUnitCounts;
+    for (int i = 0; i < CAfterBattleData::SLOTS; ++i)
+    {
+        const int32_t nAlly = record.m_Allies[i].nGeneralId;
+        if (nAlly != -1 && !info->m_SideAGeneralIds.Contains(nAlly))
+            info->m_SideAGeneralIds.PushBack(nAlly);
+        const int32_t nEnemy = record.m_Enemies[i].nGeneralId;
+        if (nEnemy != -1 && !info->m_SideBGeneralIds.Contains(nEnemy))
+            info->m_SideBGeneralIds.PushBack(nEnemy);
+    }
+    info->m_nBattleValue = record.m_nPersonFileId;
+    info->m_nCastleFlag = record.m_nCastleBattle;
+    info->m_nCastleId = record.m_nCastleId;
+    info->m_nDefenderGeneralId = record.m_nEngagementPersonId;
+    info->m_nCount4 = record.m_nFourthValue;
+    info->m_bHasRandomSet = record.m_bHasRandomSet;
+    info->m_RandomSet = record.m_RandomSet;
+    return info;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Init
+
+HRESULT CDDModeAfbt::Init()
+{
+    if (g_pRenderer)
+        g_pRenderer->PushCursor(IDC_WAIT);
+    CAfterBattleData& r = *Record();
+    auto* scene = new CDDStaticScene();
+    m_pScene = scene;
+    if (!scene->NewBackground(r.m_bVictory ? VICTORY_BACKGROUND : DEFEAT_BACKGROUND))
+    {
+        WLIB_Log(100, "CDDModeAfbt::Init - the background cannot be loaded\n");
+        if (g_pRenderer)
+            g_pRenderer->PopCursor();
+        return E_FAIL;
+    }
+    ApplyResults();
+    scene->NewCmb3(OK_IMAGE, 0, OK_SPRITE_ID, OK_X, OK_Y, -1, true);
+
+    // The icon sheets of the decorations, then the pages.
+    for (int e = 0; e < 8; ++e)
+    {
+        // The person card's sheets: stars, job, division type, status, ruler, spouse, child, other.
+        static constexpr int SETS[8] = {ICON_STARS_SET, ICON_JOB_SET,        ICON_DIVTYPE_SET,       ICON_STATUS_SET,
+                                        ICON_FAMILY_SET, ICON_FAMILY_SET + 1, ICON_FAMILY_SET + 2, ICON_FAMILY_SET + 3};
+        static constexpr int ROWS[8] = {5, 1, 24, 20, 1, 1, 1, 1};
+        static constexpr int COLUMNS[8] = {1, 15, 4, 5, 1, 1, 1, 1};
+        scene->NewImageSet(GAME_GetPersonCardSheetPath(e), SETS[e], ROWS[e], COLUMNS[e], nullptr, e != 1);
+    }
+    scene->NewImageSet(FALLEN_IMAGE, FALLEN_SET, 1, 1, nullptr, true);
+    scene->NewImageSet(LINE_VERTICAL_IMAGE, VERTICAL_SET, 1, 1, nullptr, true);
+    scene->NewImageSet(LINE_SHORT_IMAGE, SHORT_LINE_SET, 1, 1, nullptr, true);
+    scene->NewImageSet(COMMANDER_BUTTON_IMAGE, BUTTON_SET, 1, 2, nullptr, true);
+    m_apPages[0]->pArmy = &r.m_Own;
+    m_apPages[1]->pArmy = r.m_Allies[0].nGeneralId != -1 ? &r.m_Allies[0] : nullptr;
+    m_apPages[2]->pArmy = &r.m_Enemies[0];
+    m_apPages[3]->pArmy = r.m_Enemies[1].nGeneralId != -1 ? &r.m_Enemies[1] : nullptr;
+    for (int i = 0; i < PAGE_COUNT; ++i)
+        if (m_apPages[i]->pArmy)
+            BuildPage(*m_apPages[i], i);
+    // Captions of the four values beside the commander totals, on every page.
+    NewText(*scene, 43, TEXT_KILLED, CPt2i(60, 100));
+    NewText(*scene, 44, TEXT_LOST, CPt2i(60, 115));
+    NewText(*scene, 45, TEXT_SURVIVORS, CPt2i(60, 130));
+    NewText(*scene, 46, TEXT_MERIT, CPt2i(60, 145));
+
+    StartMusic();
+    m_nRewardStars = RewardStarCount(r.m_Own.results.m_nMeritPoints);
+    BuildStars();
+    for (int i = 0; i < PAGE_COUNT; ++i)
+        ShowPage(*m_apPages[i], i == 0);
+    m_nCurrentPage = PAGE_OWN;
+    CDDScene::ShowMouseCursor(true);
+    if (g_pRenderer)
+        g_pRenderer->PopCursor();
+    return S_OK;
+}
+
+void CDDModeAfbt::ApplyResults()
+{
+    // The only place the game applies a battle's results to its persons: the campaign's year, or the
+    // no-campaign value outside one.
+    CAfterBattleData& r = *Record();
+    const int32_t nDate = r.m_pCampaign ? r.m_pCampaign->GetDate().GetYear() : PERSON_NO_CAMPAIGN_YEAR;
+    r.m_Own.results.ApplyToAll(nDate);
+    for (int i = 0; i < CAfterBattleData::SLOTS; ++i)
+        r.m_Allies[i].results.ApplyToAll(nDate);
+    for (int i = 0; i < CAfterBattleData::SLOTS; ++i)
+        r.m_Enemies[i].results.ApplyToAll(nDate);
+}
+
+void CDDModeAfbt::StartMusic()
+{
+    const bool bVictory = Record()->m_bVictory;
+    const int nSlot = bVictory ? VICTORY_MUSIC_SLOT : DEFEAT_MUSIC_SLOT;
+    m_nMusicFile = bVictory ? VICTORY_MUSIC_FILE : DEFEAT_MUSIC_FILE;
+    if (!g_pSoundX)
+        return; // no sound layer (a program without one): the choice stands all the same
+    g_pSoundX->DeleteAllSounds();
+    g_pSoundX->LoadSoundById(m_nMusicFile, nSlot);
+    g_pSoundX->Play(nSlot, 1, 10000, 10000);
+}
+
+CPerson* CDDModeAfbt::FindPerson(int page, int32_t nId) const
+{
+    const SPage* p = PageOf(page);
+    if (!p || !p->pArmy || nId == -1)
+        return nullptr;
+    CPerson* person = p->pArmy->persons.FindById(nId);
+    if (!person)
+        WLIB_Log(75, "CDDModeAfbt - general %d is no person of the army's list; shown without portrait\n", nId);
+    return person;
+}
+
+void CDDModeAfbt::BuildPage(SPage& page, int nPageIndex)
+{
+    page.bShown = true;
+    BuildCommander(page, nPageIndex);
+    BuildEntries(page, nPageIndex);
+}
+
+void CDDModeAfbt::BuildCommander(SPage& page, int nPageIndex)
+{
+    CDDScene& scene = *m_pScene;
+    const SPageIds& ids = PAGE_IDS[nPageIndex];
+    const int nPage = PAGE_OWN + nPageIndex;
+    CDDSprite* button = scene.NewSprite1(BUTTON_SET, ids.nButtonId, ids.ptButton.x, ids.ptButton.y, 200);
+    page.pButton = button;
+    const int nButtonW = button ? button->GetWidth() : 150;
+    const int nButtonH = button ? button->GetHeight() : 90;
+    if (CPerson* general = FindPerson(nPage, page.pArmy->nGeneralId))
+        if (CDDImageSet* set = scene.NewImageSet(general->GetPortraitFile(true), ids.nPortraitSet, 1, 1, nullptr, false))
+        {
+            page.pCommander = scene.NewPortraitSprite(set, ids.nPortraitId, general->GetShortName().c_str(),
+                                                      PORTRAIT_FONT, 0, 0, 300);
+            if (page.pCommander)
+            {
+                page.pCommander->SetPos(ids.ptButton.x + nButtonW - page.pCommander->GetWidth() - 4,
+                                        ids.ptButton.y + nButtonH - page.pCommander->GetHeight() - 7, false);
+                page.pCommander->SetUserValue(general->GetId());
+                Decorate(page.pCommander, ids.nCommanderKey, general, true, true);
+            }
+        }
+    const int x = ids.ptButton.x + nButtonW + 10;
+    const int y = ids.ptButton.y;
+    NewText(scene, ids.nLabels + 0, TEXT_NUMBER, CPt2i(x, y));
+    NewText(scene, ids.nLabels + 1, TEXT_KILLED, CPt2i(x + 10, y + 15));
+    NewText(scene, ids.nLabels + 2, TEXT_LOST, CPt2i(x + 10, y + 30));
+    NewText(scene, ids.nLabels + 3, TEXT_SURVIVORS, CPt2i(x + 10, y + 45));
+    NewText(scene, ids.nLabels + 4, TEXT_MERIT, CPt2i(x, y + 60));
+    const CArmyResults& res = page.pArmy->results;
+    const int32_t values[5] = {res.m_nDead + res.m_nLost + res.m_nSurvivors, res.m_nDead, res.m_nLost,
+                               res.m_nSurvivors, res.m_nMeritPoints};
+    for (int i = 0; i < 5; ++i)
+        NewText(scene, ids.nTotals + i, TEXT_NUMBER, CPt2i(x + 180, y + 15 * i), &values[i]);
+}
+
+void CDDModeAfbt::BuildEntries(SPage& page, int nPageIndex)
+{
+    CDDScene& scene = *m_pScene;
+    const SPageIds& ids = PAGE_IDS[nPageIndex];
+    const int nPage = PAGE_OWN + nPageIndex;
+    const CAfterBattleData::SArmy& army = *page.pArmy;
+    const int n = army.nDivisionCount;
+    const int x0 = (n % 2 == 1 ? 518 : 480) - 77 * ((n - 1) / 2);
+    CPt2i top(0, 0);
+    int k = 0;
+    for (int i = 0; i < CAfterBattleData::DIVISIONS; ++i)
+    {
+        CDivResults* div = army.results.m_apDivisions[i];
+        if (!div)
+            continue;
+        const CPt2i at = k == 0 ? CPt2i(480, 52) : CPt2i(x0 + (k - 1) * 77, 225);
+        ++k;
+        CPerson* general = FindPerson(nPage, army.anDivisionGeneralIds[i]);
+        CDDSprite* portrait = nullptr;
+        if (general)
+            if (CDDImageSet* set = scene.NewImageSet(general->GetPortraitFile(true), ids.nEntrySet + i, 1, 1,
+                                                     nullptr, false))
+                portrait = scene.NewPortraitSprite(set, ids.nEntryPortrait + i, general->GetShortName().c_str(),
+                                                   PORTRAIT_FONT, at.x, at.y, 200);
+        if (portrait)
+        {
+            portrait->SetUserValue(general->GetId());
+            page.sprites.push_back(portrait);
+            page.apEntries[i] = portrait;
+            Decorate(portrait, ids.nEntryKey + i, general, true, true);
+        }
+        if (i == 0)
+            top = at;
+        else
+        {
+            if (CDDSprite* v = scene.NewSprite1(VERTICAL_SET, ids.nVertical + i, at.x + 32, at.y - 22, 100))
+                page.sprites.push_back(v);
+            CDDSprite* h = nullptr;
+            if (at.x < top.x)
+                h = scene.NewSprite1(SHORT_LINE_SET, ids.nLeft + i, at.x + 35, at.y - 22, 100);
+            else if (at.x > top.x)
+                h = scene.NewSprite1(SHORT_LINE_SET, ids.nRight + i, at.x - 42, at.y - 22, 100);
+            if (h)
+                page.sprites.push_back(h);
+        }
+        if (div->m_bCommanderKilled)
+            if (CDDSprite* marker = scene.NewSprite1(FALLEN_SET, ids.nFallen + i, at.x - 5, at.y, 300))
+            {
+                marker->SetUserValue(ids.nEntryPortrait + i); // the portrait it covers
+                page.sprites.push_back(marker);
+                page.apFallen[i] = marker;
+            }
+        const int32_t values[4] = {div->m_nDead, div->m_nLost, div->m_nSurvivors, div->m_nMeritPoints};
+        const CPt2i valuesAt(at.x + (i == 0 ? 62 : 10), at.y + 90);
+        for (int row = 0; row < 4; ++row)
+            if (CTextBlock* t = NewText(scene, ids.anValues[row] + i, TEXT_NUMBER,
+                                        CPt2i(valuesAt.x, valuesAt.y + 15 * row), &values[row]))
+            {
+                page.texts.push_back(t);
+                page.apValues[i][row] = t;
+            }
+    }
+    // Row captions when the chart has a row below the top.
+    if (k > 1)
+    {
+        const int nCaptionX = x0 < 130 ? 30 : x0 - 100;
+        const int templates[4] = {TEXT_KILLED, TEXT_LOST, TEXT_SURVIVORS, TEXT_MERIT};
+        for (int row = 0; row < 4; ++row)
+            if (CTextBlock* t = NewText(scene, ids.nCaptions + row, templates[row], CPt2i(nCaptionX, 315 + 15 * row)))
+                page.texts.push_back(t);
+    }
+}
+
+void CDDModeAfbt::Decorate(CDDSprite* portrait, int key, CPerson* person, bool bStatus, bool bDivisionType)
+{
+    if (!portrait || !person || !m_pScene)
+        return;
+    CDDScene& scene = *m_pScene;
+    const auto child = [&](int nId, int nSet, int x, int y, int z)
+    {
+        CDDSprite* s = scene.GetSprite(nId);
+        if (!s)
+            s = scene.NewChildSprite2(portrait, scene.GetImageSet(nSet), nId, x, y, z);
+        return s;
+    };
+    const int32_t nRank = person->GetReward().m_nMilitaryRank;
+    if (nRank > 0)
+        if (CDDSprite* s = child(key + DECOR_STARS, ICON_STARS_SET, 5, 53, 1))
+        {
+            s->SetRow(std::min(nRank, TOP_RANK) - 1);
+            s->Show(!portrait->IsHidden());
+        }
+    if (CDDSprite* s = child(key + DECOR_JOB, ICON_JOB_SET, 46, 3, 1))
+    {
+        s->SetCol(GAME_GetJobIconIndex(person->GetJob()));
+        s->Show(!portrait->IsHidden());
+    }
+    if (Record()->m_nBattleOrigin != CBattleSetupData::ORIGIN_NETWORK)
+    {
+        const int family = GAME_GetFamilyIconIndex(person);
+        if (family >= 0 && family < 4)
+            if (CDDSprite* s = child(key + DECOR_FAMILY + 509 * family, ICON_FAMILY_SET + family, 2, 2, 1))
+                s->Show(!portrait->IsHidden());
+    }
+    if (bStatus)
+        if (CDDSprite* s = child(key + DECOR_STATUS, ICON_STATUS_SET, 0, 6, -2))
+        {
+            GAME_SetPortraitStatusSprite(person, s);
+            s->Show(!portrait->IsHidden());
+        }
+    if (bDivisionType && person->GetUnitType() != -1)
+        if (CDDSprite* s = child(key + DECOR_DIVTYPE, ICON_DIVTYPE_SET, -8, 75, 1))
+        {
+            s->SetCol(std::clamp(person->GetStrengthLevel(), 1, 4) - 1);
+            s->SetRow(GAME_GetDivTypeIconIndex(person->GetUnitType(), CCastle::GetQuarterOf(person->GetCombatSkill())));
+            s->m_bKeepHidden = true; // shown on hover
+            s->Show(false);
+        }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Pages
+
+CDDModeAfbt::SPage* CDDModeAfbt::PageOf(int page)
+{
+    return page >= PAGE_OWN && page < PAGE_OWN + PAGE_COUNT ? m_apPages[page - PAGE_OWN].get() : nullptr;
+}
+
+const CDDModeAfbt::SPage* CDDModeAfbt::PageOf(int page) const
+{
+    return page >= PAGE_OWN && page < PAGE_OWN + PAGE_COUNT ? m_apPages[page - PAGE_OWN].get() : nullptr;
+}
+
+bool CDDModeAfbt::IsPageShown(int page) const
+{
+    const SPage* p = PageOf(page);
+    return p && p->bShown;
+}
+
+CDDSprite* CDDModeAfbt::GetEntryPortrait(int page, int division) const
+{
+    const SPage* p = PageOf(page);
+    return p && division >= 0 && division < CAfterBattleData::DIVISIONS ? p->apEntries[division] : nullptr;
+}
+
+CDDSprite* CDDModeAfbt::GetFallenMarker(int page, int division) const
+{
+    const SPage* p = PageOf(page);
+    return p && division >= 0 && division < CAfterBattleData::DIVISIONS ? p->apFallen[division] : nullptr;
+}
+
+CDDSprite* CDDModeAfbt::GetCommanderPortrait(int page) const
+{
+    const SPage* p = PageOf(page);
+    return p ? p->pCommander : nullptr;
+}
+
+CTextBlock* CDDModeAfbt::GetValueText(int page, int division, int row) const
+{
+    const SPage* p = PageOf(page);
+    return p && division >= 0 && division < CAfterBattleData::DIVISIONS && row >= 0 && row < 4
+               ? p->apValues[division][row]
+               : nullptr;
+}
+
+void CDDModeAfbt::ShowPage(SPage& page, bool bShow)
+{
+    for (CDDSprite* s : page.sprites)
+        s->Show(bShow);
+    for (CTextBlock* t : page.texts)
+        t->SetVisible(bShow);
+    if (page.pButton)
+        page.pButton->SetCol(bShow ? 1 : 0);
+    if (&page == m_apPages[0].get())
+        ShowStars(bShow);
+}
+
+void CDDModeAfbt::SwitchTo(int page)
+{
+    SPage* next = PageOf(page);
+    if (!next || !next->bShown || page == m_nCurrentPage)
+        return;
+    if (SPage* current = PageOf(m_nCurrentPage))
+        ShowPage(*current, false);
+    ShowPage(*next, true);
+    m_nCurrentPage = page;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Stars
+
+void CDDModeAfbt::BuildStars()
+{
+    CDDScene& scene = *m_pScene;
+    NewText(scene, STAR_CAPTION_ID, STAR_CAPTION_TEXT, CPt2i(40, 650));
+    int x = 40;
+    for (int n = 0; n < m_nRewardStars; ++n)
+    {
+        CDDSprite* star = n == 0 ? scene.NewCmb3(STAR_IMAGE, STAR_IMAGE_SET, STAR_FIRST_ID, x, STAR_Y, STAR_Z, true)
+                                 : scene.NewCmb2(STAR_IMAGE_SET, STAR_FIRST_ID + n, x, STAR_Y, STAR_Z);
+        if (!star)
+            break;
+        star->SetCol(0);
+        m_Stars.push_back(star);
+        x += star->GetWidth() + 5;
+    }
+}
+
+void CDDModeAfbt::ShowStars(bool bShow)
+{
+    for (CDDSprite* s : m_Stars)
+        s->Show(bShow);
+    if (m_pScene)
+        if (CTextBlock* caption = m_pScene->GetTextBlock(STAR_CAPTION_ID))
+            caption->SetVisible(bShow);
+}
+
+void CDDModeAfbt::StartDrag(const CPt2i& point)
+{
+    if (m_Stars.empty() || m_nCurrentPage != PAGE_OWN || m_pDraggedStar)
+        return;
+    CDDSprite* top = m_pScene->GetSpriteAtPoint(point, true);
+    if (!top || top->GetID() < STAR_FIRST_ID || top->GetID() >= STAR_FIRST_ID + MAX_STARS)
+        return;
+    m_pDraggedStar = top;
+    m_ptDragOrigin = top->GetPos();
+    top->SetCol(1);
+}
+
+void CDDModeAfbt::ReturnStar()
+{
+    if (!m_pDraggedStar)
+        return;
+    m_pDraggedStar->SetPos(m_ptDragOrigin.x, m_ptDragOrigin.y, false);
+    m_pDraggedStar->SetCol(0);
+    m_pDraggedStar = nullptr;
+}
+
+void CDDModeAfbt::DropStar(const CPt2i& point)
+{
+    if (!m_pDraggedStar)
+        return;
+    const SPage& own = *m_apPages[0];
+    for (int i = 0; i < CAfterBattleData::DIVISIONS; ++i)
+    {
+        CDDSprite* portrait = own.apEntries[i];
+        if (!portrait || !portrait->GetRect().Contains(point))
+            continue;
+        CPerson* general = FindPerson(PAGE_OWN, own.pArmy->anDivisionGeneralIds[i]);
+        if (!general || !general->IsAlive())
+            continue;
+        if (general->GetReward().m_nMilitaryRank < TOP_RANK)
+        {
+            auto* confirm = new CDDDlgConfirm(CPt2i(213, 171), CONFIRM_BACKGROUND, CONFIRM_OK_IMAGE, CONFIRM_CANCEL_IMAGE,
+                                              CPt2i(50, 50), CPt2i(450, 295), CPt2i(510, 295), CONFIRM_TEXT, -1, -1,
+                                              -1, -1);
+            m_pRewardPerson = general;
+            m_pRewardPortrait = portrait;
+            NewDialog(confirm);
+            return; // the star waits where it was dropped
+        }
+        const CTextBlock* text = Template(EXCEED_TEXT);
+        NewDialog(new CDDDlgNotice(CPt2i(point.x + 25, point.y), text ? text->GetText().c_str() : u"",
+                                   EXCEED_BACKGROUND, CPt2i(10, 20), false));
+        break;
+    }
+    ReturnStar();
+}
+
+int CDDModeAfbt::HandleDialogClosing(CDDDialog* dialog)
+{
+    auto* confirm = dynamic_cast<CDDDlgConfirm*>(dialog);
+    if (!confirm || confirm->GetTypeId() != DDDLG_TYPE_CONFIRM || !m_pDraggedStar)
+        return 0;
+    if (confirm->m_bConfirmed && m_pRewardPerson)
+    {
+        m_pRewardPerson->AdjustMilitaryRank(1);
+        if (m_pRewardPortrait)
+            Decorate(m_pRewardPortrait, m_pRewardPortrait->GetID() - 5, m_pRewardPerson, true, true);
+        // The own commander's portrait shows the local general's rank.
+        Decorate(m_apPages[0]->pCommander, 1, FindPerson(PAGE_OWN, Record()->m_Own.nGeneralId), true, true);
+        m_pDraggedStar->Show(false);
+        m_Stars.erase(std::remove(m_Stars.begin(), m_Stars.end(), m_pDraggedStar), m_Stars.end());
+        m_pDraggedStar = nullptr;
+    }
+    else
+        ReturnStar();
+    m_pRewardPerson = nullptr;
+    m_pRewardPortrait = nullptr;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Input
+
+void CDDModeAfbt::HoverAt(const CPt2i& point)
+{
+    // The portrait under the mouse (a fallen marker counts as the portrait it covers) shows its
+    // division-type icon; the one before hides it again.
+    CDDSprite* top = m_pScene->GetSpriteAtPoint(point, true);
+    int nId = -1;
+    if (top)
+    {
+        if (top->GetID() >= FALLEN_MARKER_FIRST && top->GetID() <= FALLEN_MARKER_LAST)
+            nId = top->GetUserValue();
+        else if (top->GetID() >= PORTRAIT_SPRITE_FIRST && top->GetID() <= PORTRAIT_SPRITE_LAST)
+            nId = top->GetID();
+    }
+    if (nId == m_nHoveredSprite)
+        return;
+    const auto showHidden = [this](int nSprite, bool bShow)
+    {
+        if (CDDSprite* s = nSprite >= 0 ? m_pScene->GetSprite(nSprite) : nullptr)
+            for (CDDSprite* c : s->GetChildren())
+                if (c->m_bKeepHidden)
+                    c->SetVisible(bShow && !s->IsHidden());
+    };
+    showHidden(m_nHoveredSprite, false);
+    showHidden(nId, true);
+    m_nHoveredSprite = nId;
+}
+
+LRESULT CDDModeAfbt::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_pScene || m_bLeaving)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    const CPt2i point = PointOf(lParam);
+    CDDSprite* ok = m_pScene->GetSprite(OK_SPRITE_ID);
+    switch (message)
+    {
+    case WM_MOUSEMOVE:
+        if (m_pDraggedStar && !m_pCurrentDialog)
+            m_pDraggedStar->SetPos(point.x, point.y, true);
+        HoverAt(point);
+        break;
+    case WM_LBUTTONDOWN:
+        StartDrag(point);
+        m_nPressedCommander = -1;
+        for (int i = 0; i < PAGE_COUNT; ++i)
+        {
+            SPage& page = *m_apPages[i];
+            if (!page.pButton)
+                continue;
+            const bool bHit = page.pCommander && page.pCommander->HitTest(point, true);
+            if (bHit)
+                m_nPressedCommander = PAGE_OWN + i;
+            page.pButton->SetCol(bHit || m_nCurrentPage == PAGE_OWN + i ? 1 : 0);
+        }
+        if (ok)
+            ok->SetCol(ok->HitTest(point, true) ? 1 : 0);
+        break;
+    case WM_LBUTTONUP:
+        if (m_pDraggedStar)
+            DropStar(point);
+        if (ok && ok->GetCol() == 1 && ok->HitTest(point, true))
+        {
+            Leave();
+            break;
+        }
+        if (m_nPressedCommander != -1)
+        {
+            SPage* pressed = PageOf(m_nPressedCommander);
+            if (pressed && pressed->pCommander && pressed->pCommander->HitTest(point, true))
+                SwitchTo(m_nPressedCommander);
+            else if (pressed && pressed->pButton && m_nPressedCommander != m_nCurrentPage)
+                pressed->pButton->SetCol(0);
+            m_nPressedCommander = -1;
+        }
+        if (ok)
+            ok->SetCol(0);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Leaving
+
+void CDDModeAfbt::Leave()
+{
+    if (m_bLeaving || IsChangeRequested())
+        return;
+    m_bLeaving = true;
+    const int nOrigin = Record()->m_nBattleOrigin;
+    if (nOrigin == CBattleSetupData::ORIGIN_SINGLE_BATTLE)
+        SignalModeChange(MODE_MENU);
+    else if (nOrigin == CBattleSetupData::ORIGIN_NETWORK)
+    {
+        delete m_pPrevModeData->m_pModeData;
+        m_pPrevModeData->m_pModeData = nullptr;
+        SignalModeChange(MODE_MULTI_CONNECT);
+    }
+    else
+    {
+        WritePersonsBack();
+        SignalModeChange(MODE_WORLD);
+    }
+}
+
+void CDDModeAfbt::WritePersonsBack()
+{
+    // A campaign battle's persons are the campaign's (the person file id -1 names no file).
+    CAfterBattleData& r = *Record();
+    if (r.m_nPersonFileId < 0)
+        return;
+    CPersonList all;
+    for (CPerson* p : r.m_Own.persons)
+        all.AddTail(p);
+    for (int i = 0; i < CAfterBattleData::SLOTS; ++i)
+        if (r.m_Allies[i].nGeneralId != -1)
+            for (CPerson* p : r.m_Allies[i].persons)
+                all.AddTail(p);
+    for (int i = 0; i < CAfterBattleData::SLOTS; ++i)
+        if (r.m_Enemies[i].nGeneralId != -1)
+            for (CPerson* p : r.m_Enemies[i].persons)
+                all.AddTail(p);
+    CMyFile file;
+    if (FILE_OpenById(file, r.m_nPersonFileId, "wb"))
+    {
+        if (!all.Write(file, false))
+            WLIB_Log(100, "CDDModeAfbt - the persons could not be written back to file %d\n", r.m_nPersonFileId);
+        file.Close();
+    }
+    all.Clear(false);
+}
+
+void CDDModeAfbt::SignalModeChange(int modeId)
+{
+    if (modeId == MODE_WORLD && m_pPayload && m_pPrevModeData)
+    {
+        CAfterBattleData& r = *Record();
+        auto* start = CWrldStartInfo::BattleReturn(MakeReturnInfo(r), r.m_pCampaign);
+        r.m_pCampaign = nullptr; // the world map owns it from here on
+        delete m_pPrevModeData->m_pModeData;
+        m_pPrevModeData->m_pModeData = start;
+    }
+    CDDMode::SignalModeChange(modeId);
+}
