@@ -2,6 +2,7 @@
 
 #include "campaign/Castle.h"
 #include "campaign/WorldArmy.h"
+#include "people/Person.h"
 #include "people/PersonList.h"
 
 CWorldArmy* CAMPAIGN_RaiseEmptyCityArmy(CCastle& city, int32_t nKind)
@@ -21,4 +22,74 @@ CWorldArmy* CAMPAIGN_RaiseEmptyCityArmy(CCastle& city, int32_t nKind)
 bool CASTLE_HasGeneral(const CCastle& city, int32_t nPersonId)
 {
     return city.GetGeneralList().FindById(nPersonId) != nullptr;
+}
+
+bool CAMPAIGN_ArmyHasRoom(const CWorldArmy& army)
+{
+    int32_t living = 0;
+    for (const CPerson* p : army.m_Generals)
+        if (p && p->IsAlive())
+            ++living;
+    return living < CITY_MAX_ARMY_GENERALS;
+}
+
+bool CAMPAIGN_MoveCityGeneralToArmy(CCastle& city, CPerson& general, CWorldArmy& army, bool asLeader)
+{
+    if (!CASTLE_HasGeneral(city, general.GetId()) || !CAMPAIGN_ArmyHasRoom(army))
+        return false;
+    city.MoveGeneralToArmy(&army, &general);
+    // He joined under the leader (or leads an army that had none); as leader he takes the lead and the
+    // former leader stays as one of the generals.
+    if (asLeader)
+        CAMPAIGN_GiveArmyLead(army, general);
+    return true;
+}
+
+bool CAMPAIGN_GiveArmyLead(CWorldArmy& army, CPerson& general)
+{
+    if (!army.m_Generals.FindById(general.GetId()))
+        return false;
+    // The leader is the first of the list (the page's first holder is his).
+    army.m_Generals.Remove(&general, false);
+    army.m_Generals.AddHead(&general);
+    army.SetLeader(general.GetId());
+    return true;
+}
+
+bool CAMPAIGN_ReturnGeneralToCity(CCastle& city, CPerson& general, CWorldArmy& army)
+{
+    if (!army.m_Generals.FindById(general.GetId()))
+        return false;
+    army.RemoveGeneral(&general, false);
+    general.m_nWorldArmyId = -1;
+    if (!CASTLE_HasGeneral(city, general.GetId()))
+        city.GetGeneralList().AddTail(&general);
+    return true;
+}
+
+bool CAMPAIGN_MakeNavalCommander(CCastle& city, CPerson& general)
+{
+    const int32_t ships = city.GetReserveCount(CITY_NAVAL_UNIT_TYPE);
+    if (ships < 1)
+        return false;
+    city.ReturnDivisionToReserves(&general);
+    city.GetResources().SetReserveCount(CITY_NAVAL_UNIT_TYPE, city.GetReserveCount(CITY_NAVAL_UNIT_TYPE) - 1);
+    general.SetUnitType(CITY_NAVAL_UNIT_TYPE);
+    general.SetSoldierCount(1);
+    return true;
+}
+
+void CAMPAIGN_GiveUpShips(CCastle& city, CPerson& commander) { city.ReturnDivisionToReserves(&commander); }
+
+bool CAMPAIGN_AppointArmyGeneralGovernor(CCastle& city, CPerson& general, CWorldArmy& army)
+{
+    if (city.GetGovernor() || !army.m_Generals.FindById(general.GetId()))
+        return false;
+    // A refusal keeps him in the army: he leaves it only for the post.
+    if (city.AppointGovernor(&general, 1, 1, &city) != 1)
+        return false;
+    if (army.m_Generals.FindById(general.GetId()))
+        army.RemoveGeneral(&general, false);
+    general.m_nWorldArmyId = -1;
+    return true;
 }

@@ -265,17 +265,26 @@ void CCityBuildingsPage::OnLButtonDown(const CPt2i& point)
 
 void CCityBuildingsPage::OnLButtonUp(const CPt2i& point)
 {
-    for (const SCityBuildingKind& kind : KINDS)
+    auto hit = [&](int id)
     {
-        CDDSprite* button = m_Ctx.screen.GetSprite(kind.button);
-        if (!button || button->IsHidden() || !button->HitTest(point, false))
-            continue;
-        if (IsStartedOrStanding(kind))
-            OpenBuildingDialog(kind);
-        else
-            AskToBuild(kind);
+        const CDDSprite* sprite = m_Ctx.screen.GetSprite(id);
+        return sprite && !sprite->IsHidden() && sprite->HitTest(point, false);
+    };
+    // The buttons first, in their order; then the building's picture, which is shown only for a building
+    // that stands or is being built (and always for the city hall) and answers as its button does.
+    const SCityBuildingKind* clicked = nullptr;
+    for (const SCityBuildingKind& kind : KINDS)
+        if (!clicked && hit(kind.button))
+            clicked = &kind;
+    for (const SCityBuildingKind& kind : KINDS)
+        if (!clicked && hit(kind.icon))
+            clicked = &kind;
+    if (!clicked)
         return;
-    }
+    if (IsStartedOrStanding(*clicked))
+        OpenBuildingDialog(*clicked);
+    else
+        AskToBuild(*clicked);
 }
 
 void CCityBuildingsPage::OpenBuildingDialog(const SCityBuildingKind& kind)

@@ -224,6 +224,8 @@ void ShowHoverIcons(CDDDialog& screen, int portraitId, bool show)
 
 void CCityMainScreen::OnMouseMove(const CPt2i& point)
 {
+    if (m_nActivePageButton == PAGE_PERSONNEL)
+        m_PersonnelPage.OnMouseMove(point);
     const CDDSprite* sprite = GetSpriteAtPoint(point, true);
     const int id = sprite ? sprite->GetID() : -1;
     if (id == m_nHoverSpriteId)

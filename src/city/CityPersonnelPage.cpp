@@ -15,6 +15,8 @@
 #include "shell/DDDlgNotice.h"
 #include "shell/DDDlgPersonnelInfo.h"
 #include "shell/GameHelpers.h"
+#include "shell/OptionsInfo.h"
+#include "shell/gamedefs.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/WorldModeServices.h"
 #include "shell/filedefs.h"
@@ -752,6 +754,12 @@ void CCityPersonnelPage::OnLButtonDown(const CPt2i& point)
 {
     CDDSprite* sprite = m_Screen.GetSpriteAtPoint(point, false);
     const int id = sprite ? sprite->GetID() : -1;
+    // A normal portrait may be dragged (the governor's ghost stays).
+    m_nPressedPortrait = id >= PORTRAIT && id < GHOST ? id : -1;
+    if (m_nPressedPortrait >= 0)
+        m_Drag.Press(point);
+    else
+        m_Drag.ForgetPress();
     if (id == NEW_GENERAL_BUTTON || id == STAFF_BUTTON || id == REFILL_BUTTON || id == DISBAND_BUTTON ||
         id == RESERVE_BACK || id == RESERVE_FORWARD)
         sprite->SetCol(1);
@@ -771,6 +779,11 @@ void CCityPersonnelPage::OnLButtonDown(const CPt2i& point)
 
 void CCityPersonnelPage::OnLButtonUp(const CPt2i& point)
 {
+    // A drag ends first; a portrait released over the new-army button then also runs its command below.
+    if (m_Drag.IsDragging())
+        DropPortrait(point);
+    m_Drag.ForgetPress();
+    m_nPressedPortrait = -1;
     CDDSprite* sprite = m_Screen.GetSpriteAtPoint(point, false);
     const int id = sprite ? sprite->GetID() : -1;
     if (sprite && sprite->GetCol() == 1)
@@ -820,4 +833,185 @@ void CCityPersonnelPage::OnRButtonDown(const CPt2i& point)
     CCampaignData* campaign = m_Host.world.GetCampaign();
     m_pCardPortrait = sprite;
     OpenPersonCard(campaign ? campaign->FindPersonById(sprite->GetUserValue()) : nullptr);
+}
+
+// ---- dragging portraits
+
+namespace
+{
+// The posts whose holders may take the lead of an army they are not in: the prime minister, the three
+// ministers and the bodyguard.
+constexpr int32_t LEAD_POSTS = PERSON_JOB_PRIME_MINISTER | PERSON_JOB_ECONOMY_MINISTER | PERSON_JOB_MILITARY_MINISTER |
+                               PERSON_JOB_CULTURE_MINISTER | PERSON_JOB_BODYGUARD;
+constexpr int NO_SHIPS_TEXT = 10;
+constexpr int RESERVE_HOLDERS = 10; // 84 .. 93
+} // namespace
+
+void CCityPersonnelPage::OnMouseMove(const CPt2i& point)
+{
+    if (m_Drag.IsDragging())
+    {
+        m_Drag.Follow(point);
+        return;
+    }
+    if (m_nPressedPortrait < 0 || !m_Drag.HasPress() || !m_Drag.PassesThreshold(point))
+        return;
+    CDDSprite* portrait = m_Screen.GetSprite(m_nPressedPortrait);
+    if (!portrait || portrait->IsHidden())
+        return;
+    m_Drag.PickUp({portrait}, EUiDragFollow::Centred);
+    m_Drag.Follow(point);
+}
+
+CPerson* CCityPersonnelPage::GeneralOnHolder(int holder) const
+{
+    // The army's generals stand on the holders in list order, the leader's first.
+    if (!m_pSelectedArmy || holder < LEADER_HOLDER || holder >= LEADER_HOLDER + HOLDER_COUNT)
+        return nullptr;
+    return m_pSelectedArmy->m_Generals.GetAt(holder - LEADER_HOLDER + 1);
+}
+
+void CCityPersonnelPage::DropPortrait(const CPt2i& point)
+{
+    const CDDSprite* portrait = m_Screen.GetSprite(m_nPressedPortrait);
+    CCampaignData* campaign = m_Host.world.GetCampaign();
+    CPerson* person = campaign && portrait ? campaign->FindPersonById(portrait->GetUserValue()) : nullptr;
+    const bool reserve =
+        person && std::find(m_AvailableGenerals.begin(), m_AvailableGenerals.end(), person) != m_AvailableGenerals.end();
+    // The holders in the order they are tried: the army's, the reserve's (not for a waiting general), the
+    // governor's while it is shown.
+    std::vector<CDDSprite*> targets;
+    std::vector<int> ids;
+    auto add = [&](int id)
+    {
+        targets.push_back(m_Screen.GetSprite(id));
+        ids.push_back(id);
+    };
+    for (int k = 0; k < HOLDER_COUNT; ++k)
+        add(LEADER_HOLDER + k);
+    if (!reserve)
+        for (int k = 0; k < RESERVE_HOLDERS; ++k)
+            add(RESERVE_HOLDER + k);
+    if (m_bGovernorSlotShown)
+        add(GOVERNOR_HOLDER);
+    const int index = m_Drag.Drop(point, targets);
+    const int holder = index >= 0 ? ids[static_cast<size_t>(index)] : -1;
+    if (person && holder >= 0)
+    {
+        if (holder == GOVERNOR_HOLDER)
+            DropOnGovernorHolder(*person, reserve);
+        else if (holder >= RESERVE_HOLDER)
+            DropOnReserve(*person, reserve);
+        else
+            DropOnGeneralHolder(*person, holder, reserve);
+    }
+    // Whatever happened, the panels are shown again: every portrait goes back to its holder.
+    ShowReservePanel(true);
+    if (m_pSelectedArmy)
+        ShowArmy(m_pSelectedArmy, true, true, true);
+}
+
+void CCityPersonnelPage::ShowNoShipsNotice()
+{
+    auto* notice = new CDDDlgNotice(NOT_ENOUGH_GOLD_FILE, CARD_AT);
+    UI_AddTitle(*notice, NO_SHIPS_TEXT, "LOCALTEXT_CITYMAIN_NON_NAVY_GEN_TO_NAVAL_UNIT_NO_SHIPS", CPt2i(50, 50));
+    delete m_Screen.SetChild(notice);
+}
+
+void CCityPersonnelPage::DropOnGeneralHolder(CPerson& person, int holder, bool reserve)
+{
+    CWorldArmy* army = m_pSelectedArmy;
+    if (!army)
+        return;
+    CCastle& city = m_Host.city;
+    const bool leader = holder == LEADER_HOLDER;
+    const bool fleet = army->m_nKind == CWorldArmy::KIND_FLEET;
+    const bool naval = person.GetUnitType() == CITY_NAVAL_UNIT_TYPE;
+    const bool room = CAMPAIGN_ArmyHasRoom(*army);
+    if (reserve && room)
+    {
+        if (fleet && !naval)
+        {
+            // Without a reserve ship he cannot join: the player is told why.
+            if (city.GetReserveCount(CITY_NAVAL_UNIT_TYPE) < 1)
+            {
+                ShowNoShipsNotice();
+                return;
+            }
+            if (g_pOptions && g_pOptions->m_bAskGeneralToFleet)
+            {
+                WLIB_Log(50, "CCityPersonnelPage::DropOnGeneralHolder - the question before a fleet is not built\n");
+                return;
+            }
+            CAMPAIGN_MakeNavalCommander(city, person);
+        }
+        else if (!fleet && naval)
+        {
+            if (g_pOptions && g_pOptions->m_bAskAdmiralToArmy)
+            {
+                WLIB_Log(50, "CCityPersonnelPage::DropOnGeneralHolder - the question before an army is not built\n");
+                return;
+            }
+            CAMPAIGN_GiveUpShips(city, person);
+        }
+        CAMPAIGN_MoveCityGeneralToArmy(city, person, *army, leader);
+        return;
+    }
+    CPerson* onHolder = GeneralOnHolder(holder);
+    const CPerson* armyLeader = army->GetLeader();
+    const bool inArmy = army->m_Generals.FindById(person.GetId()) != nullptr;
+    if (city.IsGovernor(person.GetId()) && room)
+    {
+        if (fleet != naval)
+        {
+            WLIB_Log(50, "CCityPersonnelPage::DropOnGeneralHolder - the governor's fleet and naval moves are not built\n");
+            return;
+        }
+        if (onHolder == &person)
+            return;
+        if (!onHolder || (onHolder != armyLeader && &person != armyLeader))
+        {
+            if (!inArmy)
+                army->AddGeneral(&person, false, true);
+            return;
+        }
+    }
+    else if (!onHolder || onHolder == &person || (!inArmy && (person.GetJob() & LEAD_POSTS) == 0) ||
+             (onHolder != armyLeader && &person != armyLeader))
+        return;
+    // The lead changes hands: the one of the two who did not lead takes it (joining first when he is not
+    // in the army); the former leader stays as one of its generals.
+    CPerson* newLeader = &person == armyLeader ? onHolder : &person;
+    if (!army->m_Generals.FindById(newLeader->GetId()))
+        army->AddGeneral(newLeader, false, true);
+    CAMPAIGN_GiveArmyLead(*army, *newLeader);
+}
+
+void CCityPersonnelPage::DropOnReserve(CPerson& person, bool reserve)
+{
+    if (reserve || m_Host.city.IsGovernor(person.GetId()))
+    {
+        // Making the governor a general asks first; the question is not built, so he stays governor.
+        if (!reserve)
+            WLIB_Log(50, "CCityPersonnelPage::DropOnReserve - the governor's question is not built\n");
+        return;
+    }
+    if (m_pSelectedArmy && m_pSelectedArmy->m_Generals.FindById(person.GetId()))
+        CAMPAIGN_ReturnGeneralToCity(m_Host.city, person, *m_pSelectedArmy);
+}
+
+void CCityPersonnelPage::DropOnGovernorHolder(CPerson& person, bool reserve)
+{
+    CCastle& city = m_Host.city;
+    if (reserve)
+    {
+        if (!city.GetGovernor())
+            city.AppointGovernor(&person, 1, 1, &city);
+        CollectAvailableGenerals();
+        ShowGovernorSlot(true);
+        return;
+    }
+    // A general of the army takes only a free post; otherwise he stays in his army.
+    if (m_pSelectedArmy && CAMPAIGN_AppointArmyGeneralGovernor(city, person, *m_pSelectedArmy))
+        ShowGovernorSlot(true);
 }

@@ -5,11 +5,14 @@
 //
 // The page changes the campaign at once (no OK or Cancel) through the model's actions
 // (CAMPAIGN_RaiseEmptyCityArmy, CCastle::AssignGeneralsToArmy, FillArmyFromReserves, RecruitGeneral,
-// CWorldArmy::Disband); it keeps only its sprites and the screen's army lists in step. Dragging portraits
-// between holders is not built yet: a portrait pressed here is not picked up.
+// CWorldArmy::Disband); it keeps only its sprites and the screen's army lists in step. A portrait dragged
+// onto a holder moves its person through the model's moves (campaign/CityArmyActions.h): into the
+// selected army, as its leader or not, the lead from one general to another, back to the city, or into
+// the free governor's post. The page decides only which holder took the drop.
 #pragma once
 
 #include "base/Pt2i.h"
+#include "ui/DragController.h"
 
 #include <cstdint>
 #include <functional>
@@ -84,6 +87,9 @@ public:
     void OnLButtonUp(const CPt2i& point);
     // A right button press: the card of the portrait under the point.
     void OnRButtonDown(const CPt2i& point);
+    // The mouse moved: a pressed portrait is picked up past the drag threshold and follows the mouse.
+    void OnMouseMove(const CPt2i& point);
+    bool IsDragging() const { return m_Drag.IsDragging(); }
 
     // The person card closed (dialog type 37): its person, whether he was recruited, fired or rebelled.
     void OnCardClosed(CPerson* person, bool recruited, bool fired, bool rebelled);
@@ -127,6 +133,14 @@ private:
     CWorldArmy* ArmyOfFlag(int spriteId) const;
     bool FlagPressed(int firstFlag) const;
     void AfterCardWithoutPerson(int32_t personId);
+    // The drop of a dragged portrait: the holder that took it decides the move; then the reserve panel and
+    // the selected army are shown again, which puts every portrait back on its holder.
+    void DropPortrait(const CPt2i& point);
+    void DropOnGeneralHolder(CPerson& person, int holder, bool reserve);
+    void DropOnReserve(CPerson& person, bool reserve);
+    void DropOnGovernorHolder(CPerson& person, bool reserve);
+    CPerson* GeneralOnHolder(int holder) const;
+    void ShowNoShipsNotice();
 
     SCityPersonnelHost m_Host;
     CDDDialog& m_Screen;
@@ -140,4 +154,6 @@ private:
     // The portrait sprites the reserve panel and the army holders show now, by sprite id: they are
     // hidden before the lists are shown again, so a person who died or left takes his portrait with him.
     std::vector<int> m_ReservePortraits, m_ArmyPortraits;
+    CUiDragController m_Drag;
+    int m_nPressedPortrait = -1; // the normal portrait under the last press, -1: none
 };

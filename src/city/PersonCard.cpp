@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -37,6 +38,9 @@ constexpr const char* RECRUIT_TOOLTIP = "LOCALTEXT_TOOLTIP_RECRUIT";
 constexpr const char* RECRUIT_REFUSED_TOOLTIP = "LOCALTEXT_TOOLTIP_RECRUITMENT_NOT_ALLOWED_WRLD";
 constexpr const char* RANDOM_NOTE = "This character was random";
 constexpr int TREND_SET = 29; // after the portrait's icon sheets (21 .. 28)
+constexpr int CARD_PHILOSOPHIES = 11; // 0 none, 1 .. 10
+constexpr int32_t PHILOSOPHER_TALENT = 1;
+constexpr int32_t PHILOSOPHER_MIN_AGE = 15;
 
 // The unit icons by unit type (0 light infantry, 1 heavy infantry, 2 cavalry, 4 archers, 6 elephants,
 // 8 ships): the icon's offset from UNIT_ICON, -1 for other types.
@@ -197,11 +201,36 @@ void CPersonCard::Build()
     if (CTextBlock* name = UI_AddTitle(*this, NAME_TEXT, "LOCALTEXT_TOOLTIP_SHIP_MAINTENANCE", CPt2i(x0, 10)))
         name->SetText(UI_PersonName(p));
     BuildInformation(x0);
+    BuildPhilosophy(portrait ? portrait->GetHeight() : 0);
     BuildUnits(x0);
     BuildButtons();
     if (!m_bOutsideCampaign)
         BuildSkills(x0);
     BuildRightPanel(x0);
+}
+
+void CPersonCard::BuildPhilosophy(int portraitHeight)
+{
+    // A court philosopher shows the philosophy he teaches under his portrait (on the map only).
+    static const char* const NAMES[CARD_PHILOSOPHIES] = {"",         "Militarism",   "Agrarianism", "Mercantilism",
+                                                        "Confucianism", "Legalism",  "Epicureanism", "Taoism",
+                                                        "Cynicism", "Buddhism",     "Stoicism"};
+    static const char* const KEYS[CARD_PHILOSOPHIES] = {
+        "LOCALTEXT_PHIL_NONE",     "LOCALTEXT_PHIL_MILITARISM", "LOCALTEXT_PHIL_AGRARIANISM",
+        "LOCALTEXT_PHIL_MERCANTILISM", "LOCALTEXT_PHIL_CONFUCIANISM", "LOCALTEXT_PHIL_LEGALISM",
+        "LOCALTEXT_PHIL_EPICUREANISM", "LOCALTEXT_PHIL_TAOISM",  "LOCALTEXT_PHIL_CYNICISM",
+        "LOCALTEXT_PHIL_BUDDHISM", "LOCALTEXT_PHIL_STOICISM"};
+    const CPerson& p = *m_pPerson;
+    const CCampaignData* campaign = m_pCampaign ? m_pCampaign : (m_pWorld ? m_pWorld->GetCampaign() : nullptr);
+    const int32_t philosophy = p.m_nPhilosophyIndex;
+    if (!m_pWorld || !campaign || p.GetJob() != PERSON_JOB_ROYAL_FAMILY || !p.IsAlive() || p.m_nStatus != 0 ||
+        p.GetAge(campaign->GetDate().GetYear()) < PHILOSOPHER_MIN_AGE ||
+        (p.m_nPhilosophyFlag & PHILOSOPHER_TALENT) == 0 || philosophy < 1 || philosophy >= CARD_PHILOSOPHIES)
+        return;
+    const std::string path = std::string("images\\cmn\\dlgPersonnelInfo_icon_") + NAMES[philosophy] + ".bmp";
+    if (CDDSprite* icon = NewImageSetAndSprite(path.c_str(), PHILOSOPHY_ICON, PHILOSOPHY_ICON, 1, 1, PORTRAIT_X,
+                                               PORTRAIT_Y + portraitHeight + 10, 5, true))
+        NewToolTip(icon, UI_GetLocalBlock(KEYS[philosophy]));
 }
 
 void CPersonCard::BuildInformation(int x0)

@@ -27,6 +27,7 @@ public:
     static constexpr int RETIRE_BUTTON = 5;
     static constexpr int SPOUSE_BUTTON = 6;
     static constexpr int PORTRAIT = 7;
+    static constexpr int PHILOSOPHY_ICON = 8; // a court philosopher's philosophy, under the portrait
     static constexpr int UNIT_ICON = 10; // 10 .. 15: heavy infantry, light infantry, archers, cavalry,
                                          // elephants, ships
     static constexpr int SKILL_ICON = 16; // 16 .. 19: leadership, combat, naval, political
@@ -76,6 +77,7 @@ public:
 private:
     void Build();
     void BuildInformation(int x0);
+    void BuildPhilosophy(int portraitHeight);
     void BuildUnits(int x0);
     void RefreshUnits();
     void BuildButtons();

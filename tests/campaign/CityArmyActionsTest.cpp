@@ -1,8 +1,15 @@
-// The personnel page's model actions: an empty army or fleet raised at a city, and whether a person is
-// one of the city's generals.
+// The personnel page's model actions: an empty army or fleet raised at a city, whether a person is one
+// of the city's generals, and the moves of generals between the city, its armies and the governor's post.
+#include "support/CampaignCheckMode.h"
 #include "support/CampaignRulesFixture.h"
 
 #include "campaign/CityArmyActions.h"
+#include "campaign/CampaignRunner.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/WorldArmy.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +93,168 @@ TEST(CityArmyActions, HasGeneralAsksTheGeneralListNotTheDuty)
     EXPECT_TRUE(CASTLE_HasGeneral(*t.city, general->GetId()));
     EXPECT_FALSE(CASTLE_HasGeneral(*t.city, other->GetId()));
     EXPECT_FALSE(CASTLE_HasGeneral(*t.city, -1));
+}
+
+// Where a general is: in the city's list of generals (world army id none) or in exactly one army's list,
+// which his world army id names.
+void ExpectInOnePlace(const CCastle& city, const CPerson& p, const CWorldArmy* army, const char* what)
+{
+    int lists = CASTLE_HasGeneral(city, p.GetId()) ? 1 : 0;
+    for (const CWorldArmy* a : city.m_BasedArmies)
+        if (a)
+        {
+            int n = 0;
+            for (const CPerson* g : a->m_Generals)
+                if (g == &p)
+                    ++n;
+            EXPECT_LE(n, 1) << what << ": listed twice in army " << a->m_nId.Get();
+            lists += n;
+        }
+    EXPECT_EQ(lists, 1) << what << ": person " << p.GetId();
+    EXPECT_EQ(p.m_nWorldArmyId, army ? army->m_nId.Get() : -1) << what;
+    if (army)
+    {
+        EXPECT_NE(army->m_Generals.FindById(p.GetId()), nullptr) << what;
+    }
+}
+
+TEST(CityArmyActions, GeneralsMoveIntoAnArmyAsLeaderOrNotAndBackToTheCity)
+{
+    PlayerCity t;
+    CWorldArmy* army = CAMPAIGN_RaiseEmptyCityArmy(*t.city, CWorldArmy::KIND_LAND);
+    ASSERT_NE(army, nullptr);
+    CPerson* first = t.w.AddPerson(t.city, PERSON_JOB_OFFICER, 30);
+    CPerson* second = t.w.AddPerson(t.city, PERSON_JOB_OFFICER, 31);
+    CPerson* third = t.w.AddPerson(t.city, PERSON_JOB_OFFICER, 32);
+
+    // Into an empty army he leads it whichever holder took him.
+    ASSERT_TRUE(CAMPAIGN_MoveCityGeneralToArmy(*t.city, *first, *army, false));
+    EXPECT_EQ(army->GetLeader(), first);
+    // As leader he takes the lead; the former leader stays.
+    ASSERT_TRUE(CAMPAIGN_MoveCityGeneralToArmy(*t.city, *second, *army, true));
+    EXPECT_EQ(army->GetLeader(), second);
+    EXPECT_EQ(army->m_Generals.GetAt(1), second);
+    EXPECT_EQ(first->m_nSuperiorId, second->GetId());
+    ASSERT_TRUE(CAMPAIGN_MoveCityGeneralToArmy(*t.city, *third, *army, false));
+    EXPECT_EQ(army->GetLeader(), second);
+    EXPECT_EQ(army->m_Generals.GetCount(), 3);
+    // A general already in the army is not the city's to move; the lead changes hands inside the army.
+    EXPECT_FALSE(CAMPAIGN_MoveCityGeneralToArmy(*t.city, *third, *army, true));
+    ASSERT_TRUE(CAMPAIGN_GiveArmyLead(*army, *first));
+    EXPECT_EQ(army->GetLeader(), first);
+    EXPECT_EQ(army->m_Generals.GetAt(1), first);
+    EXPECT_EQ(second->m_nSuperiorId, first->GetId());
+    ASSERT_TRUE(CAMPAIGN_GiveArmyLead(*army, *second));
+    EXPECT_EQ(army->m_Generals.GetCount(), 3);
+    for (CPerson* p : {first, second, third})
+        ExpectInOnePlace(*t.city, *p, army, "after joining");
+
+    // Back to the city: the army keeps its other generals and takes another leader.
+    ASSERT_TRUE(CAMPAIGN_ReturnGeneralToCity(*t.city, *second, *army));
+    ExpectInOnePlace(*t.city, *second, nullptr, "returned");
+    ASSERT_NE(army->GetLeader(), nullptr);
+    EXPECT_NE(army->GetLeader(), second);
+    EXPECT_FALSE(CAMPAIGN_ReturnGeneralToCity(*t.city, *second, *army));
+    // The last one leaves: the army stays, empty.
+    ASSERT_TRUE(CAMPAIGN_ReturnGeneralToCity(*t.city, *first, *army));
+    ASSERT_TRUE(CAMPAIGN_ReturnGeneralToCity(*t.city, *third, *army));
+    EXPECT_EQ(army->m_Generals.GetCount(), 0);
+    ASSERT_EQ(t.city->m_BasedArmies.size(), 1u);
+    for (CPerson* p : {first, second, third})
+        ExpectInOnePlace(*t.city, *p, nullptr, "all returned");
+}
+
+TEST(CityArmyActions, AFullArmyTakesNoOneMore)
+{
+    PlayerCity t;
+    CWorldArmy* army = CAMPAIGN_RaiseEmptyCityArmy(*t.city, CWorldArmy::KIND_LAND);
+    ASSERT_NE(army, nullptr);
+    for (int i = 0; i < CITY_MAX_ARMY_GENERALS; ++i)
+        ASSERT_TRUE(CAMPAIGN_MoveCityGeneralToArmy(*t.city, *t.w.AddPerson(t.city, PERSON_JOB_OFFICER, 30), *army,
+                                                   false));
+    EXPECT_FALSE(CAMPAIGN_ArmyHasRoom(*army));
+    CPerson* late = t.w.AddPerson(t.city, PERSON_JOB_OFFICER, 30);
+    EXPECT_FALSE(CAMPAIGN_MoveCityGeneralToArmy(*t.city, *late, *army, true));
+    ExpectInOnePlace(*t.city, *late, nullptr, "refused");
+    EXPECT_EQ(army->m_Generals.GetCount(), CITY_MAX_ARMY_GENERALS);
+}
+
+TEST(CityArmyActions, ANavalCommanderTakesAReserveShipAndGivesHisDivisionBack)
+{
+    struct Case
+    {
+        int32_t ships;
+        bool made;
+    };
+    for (const Case c : {Case{3, true}, Case{0, false}})
+    {
+        PlayerCity t;
+        CPerson* general = t.w.AddPerson(t.city, PERSON_JOB_OFFICER, 30);
+        general->StoreUnitType(1); // heavy infantry
+        general->StoreSoldierCount(50);
+        t.city->GetResources().SetReserveCount(CITY_NAVAL_UNIT_TYPE, c.ships);
+        const int32_t infantry = t.city->GetReserveCount(1);
+        EXPECT_EQ(CAMPAIGN_MakeNavalCommander(*t.city, *general), c.made) << c.ships;
+        EXPECT_EQ(t.city->GetReserveCount(CITY_NAVAL_UNIT_TYPE), c.made ? c.ships - 1 : c.ships);
+        EXPECT_EQ(t.city->GetReserveCount(1), c.made ? infantry + 49 : infantry);
+        EXPECT_EQ(general->GetUnitType(), c.made ? CITY_NAVAL_UNIT_TYPE : 1);
+        EXPECT_EQ(general->GetSoldierCount(), c.made ? 1 : 50);
+    }
+}
+
+TEST(CityArmyActions, AnArmysGeneralTakesOnlyAFreeGovernorsPost)
+{
+    PlayerCity t;
+    CWorldArmy* army = CAMPAIGN_RaiseEmptyCityArmy(*t.city, CWorldArmy::KIND_LAND);
+    ASSERT_NE(army, nullptr);
+    CPerson* leader = t.w.AddPerson(t.city, PERSON_JOB_OFFICER, 40);
+    CPerson* general = t.w.AddPerson(t.city, PERSON_JOB_OFFICER, 30);
+    ASSERT_TRUE(CAMPAIGN_MoveCityGeneralToArmy(*t.city, *leader, *army, true));
+    ASSERT_TRUE(CAMPAIGN_MoveCityGeneralToArmy(*t.city, *general, *army, false));
+    general->m_nLoyalty = 100; // takes the post when offered
+    general->m_nAmbition = 0;
+
+    CPerson* governor = t.w.AddPerson(t.city, PERSON_JOB_GOVERNOR, 50);
+    t.city->SetGovernorById(governor->GetId());
+    EXPECT_FALSE(CAMPAIGN_AppointArmyGeneralGovernor(*t.city, *general, *army));
+    ExpectInOnePlace(*t.city, *general, army, "the post is taken");
+    EXPECT_EQ(t.city->GetGovernor(), governor);
+
+    t.city->SetGovernor(nullptr);
+    ASSERT_TRUE(CAMPAIGN_AppointArmyGeneralGovernor(*t.city, *general, *army));
+    EXPECT_EQ(t.city->GetGovernor(), general);
+    EXPECT_EQ(general->m_nWorldArmyId, -1);
+    EXPECT_EQ(army->m_Generals.FindById(general->GetId()), nullptr);
+    EXPECT_FALSE(CASTLE_HasGeneral(*t.city, general->GetId()));
+    EXPECT_EQ(army->GetLeader(), leader);
+}
+
+TEST(CityArmyActions, TheMovesKeepTheGeneratedCampaignConsistentInCheckMode)
+{
+    CCampaignRunner runner;
+    ASSERT_TRUE(testdata::GenerateInCheckMode(runner, 12));
+    runner.SetObserverMode();
+    runner.SetStepsPerTurn(3);
+    // A city with two generals of its own.
+    CCastle* city = nullptr;
+    for (CCastle* c : runner.GetCampaign()->GetCastles())
+        if (!city && c && c->GetGeneralList().GetCount(true) >= 2 && c->GetOwnerNation())
+            city = c;
+    ASSERT_NE(city, nullptr);
+    CWorldArmy* army = CAMPAIGN_RaiseEmptyCityArmy(*city, CWorldArmy::KIND_LAND);
+    ASSERT_NE(army, nullptr);
+    CPerson* first = city->GetGeneralList().GetAt(1);
+    CPerson* second = city->GetGeneralList().GetAt(2);
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(CAMPAIGN_MoveCityGeneralToArmy(*city, *first, *army, false));
+    ASSERT_TRUE(CAMPAIGN_MoveCityGeneralToArmy(*city, *second, *army, true));
+    ASSERT_TRUE(CAMPAIGN_ReturnGeneralToCity(*city, *first, *army));
+    ExpectInOnePlace(*city, *first, nullptr, "returned");
+    ExpectInOnePlace(*city, *second, army, "leads");
+    std::string error;
+    EXPECT_TRUE(runner.CheckInvariants(error) && runner.CheckStrict(error)) << error;
+    SCampaignTurnReport report;
+    EXPECT_TRUE(runner.RunTurn(report, error)) << error;
 }
 
 } // namespace

@@ -252,6 +252,47 @@ TEST_F(CityBuildingsTest, ACityHallCounterOf0DrawsItStandingAndAClickAsksItsQues
     EXPECT_EQ(standing->GetChild()->GetTypeId(), DDDLG_TYPE_CITY_HALL_MANAGEMENT);
 }
 
+TEST_F(CityBuildingsTest, AClickOnABuildingsPictureAnswersAsItsButton)
+{
+    CCastle& city = *m_pCapital;
+    AllStanding(city);
+    Missing(city, CCastle::SLOT_LIBRARY);
+    city.m_aBuildings[CCastle::SLOT_MARKET].m_bUnderConstruction = 1;
+    city.m_aBuildings[CCastle::SLOT_MARKET].m_nLevel = 40;
+    city.GetResources().m_nMarketsBuilt = 0;
+    struct SCase
+    {
+        int icon;
+        int32_t cityHallCounter;
+        int childType; // -1: nothing opens
+    };
+    const SCase cases[] = {
+        {58, 1, DDDLG_TYPE_CITY_HALL_MANAGEMENT},
+        {58, 0, DDDLG_TYPE_CONFIRM}, // drawn standing, asks its question as its button does
+        {53, 1, DDDLG_TYPE_BARRACKS_MANAGEMENT},
+        {55, 1, DDDLG_TYPE_MARKET_MANAGEMENT}, // being built
+    };
+    for (const SCase& c : cases)
+    {
+        city.GetResources().m_nSlot5Counter = c.cityHallCounter;
+        auto screen = Screen(city);
+        const CDDSprite* icon = screen->GetSprite(c.icon);
+        ASSERT_NE(icon, nullptr);
+        ASSERT_FALSE(icon->IsHidden()) << c.icon;
+        // Low in the middle: the house, drawn in every cell (the scaffolding's sky is transparent).
+        Click(*screen, CPt2i(icon->GetX() + icon->GetWidth() / 2, icon->GetY() + icon->GetHeight() - 8));
+        ASSERT_NE(screen->GetChild(), nullptr) << c.icon;
+        EXPECT_EQ(screen->GetChild()->GetTypeId(), c.childType) << c.icon;
+    }
+    // A missing building shows no picture: a click where it would stand opens nothing.
+    auto screen = Screen(city);
+    const CDDSprite* library = screen->GetSprite(56);
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(library->IsHidden());
+    Click(*screen, Middle(library));
+    EXPECT_EQ(screen->GetChild(), nullptr);
+}
+
 // ---- the frame
 
 TEST_F(CityBuildingsTest, UnderConstructionShowsOnlyTheTitleTheMonthsLeftAndOk)

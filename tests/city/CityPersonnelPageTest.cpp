@@ -74,6 +74,78 @@ protected:
     CCastle* m_pCity = nullptr;
 };
 
+// Scripted drags on the page: press on the person's portrait, move to the point, release there.
+TEST_F(CityPersonnelPageTest, DraggedPortraitsMoveGeneralsBetweenTheReserveAndTheArmyAndItsLead)
+{
+    AvailableGenerals(4);
+    auto screen = PersonnelScreen();
+    Page& page = screen->GetPersonnelPage();
+    Click(*screen, Middle(screen->GetSprite(NEW_ARMY_BUTTON)));
+    CWorldArmy* army = page.GetSelectedArmy();
+    ASSERT_NE(army, nullptr);
+    const std::vector<CPerson*> waiting = page.GetAvailableGenerals();
+    ASSERT_GE(waiting.size(), 4u);
+    CPerson* first = waiting[0];
+    CPerson* second = waiting[1];
+    CPerson* third = waiting[2];
+    auto drag = [&](CPerson* person, const CPt2i& to)
+    {
+        const CDDSprite* portrait = page.FindPortrait(person, false);
+        ASSERT_NE(portrait, nullptr);
+        ASSERT_FALSE(portrait->IsHidden());
+        Press(*screen, Middle(portrait));
+        Post(*screen, WM_MOUSEMOVE, MK_LBUTTON, to);
+        EXPECT_TRUE(page.IsDragging());
+        Release(*screen, to);
+        EXPECT_FALSE(page.IsDragging());
+    };
+    auto holder = [&](int id) { return Middle(screen->GetSprite(id)); };
+    // After every drag each general is in one list, which his world army id names.
+    auto consistent = [&](const char* what)
+    {
+        for (CPerson* p : {first, second, third})
+        {
+            const bool inArmy = army->m_Generals.FindById(p->GetId()) != nullptr;
+            EXPECT_NE(inArmy, CASTLE_HasGeneral(*m_pCity, p->GetId())) << what << ": person " << p->GetId();
+            EXPECT_EQ(p->m_nWorldArmyId, inArmy ? army->m_nId.Get() : -1) << what << ": person " << p->GetId();
+        }
+    };
+
+    drag(first, holder(Page::LEADER_HOLDER));
+    EXPECT_EQ(army->GetLeader(), first);
+    consistent("a waiting general onto the leader's holder");
+    drag(second, holder(Page::LEADER_HOLDER + 1));
+    drag(third, holder(Page::LEADER_HOLDER + 2));
+    EXPECT_EQ(army->GetLeader(), first);
+    EXPECT_EQ(army->m_Generals.GetCount(), 3);
+    consistent("two more as ordinary generals");
+
+    // An ordinary general onto the leader's holder takes the lead; the former leader stays.
+    drag(second, holder(Page::LEADER_HOLDER));
+    EXPECT_EQ(army->GetLeader(), second);
+    EXPECT_NE(army->m_Generals.FindById(first->GetId()), nullptr);
+    EXPECT_EQ(army->m_Generals.GetCount(), 3);
+    consistent("the lead changed hands");
+    // Onto another ordinary general's holder: nothing.
+    CPerson* ordinary = army->m_Generals.GetAt(3);
+    CPerson* other = army->m_Generals.GetAt(2);
+    drag(ordinary, holder(Page::LEADER_HOLDER + 1));
+    EXPECT_EQ(army->GetLeader(), second);
+    EXPECT_EQ(army->m_Generals.GetAt(2), other);
+    consistent("onto an ordinary general");
+
+    // Back to the city through the reserve panel.
+    drag(first, holder(Page::RESERVE_HOLDER));
+    EXPECT_EQ(army->m_Generals.FindById(first->GetId()), nullptr);
+    EXPECT_TRUE(CASTLE_HasGeneral(*m_pCity, first->GetId()));
+    consistent("back to the city");
+
+    // Released over the new-army button: the drop changes nothing, the button raises an army.
+    const int armies = m_pCampaign->GetWorldArmies().GetCount();
+    drag(third, Middle(screen->GetSprite(NEW_ARMY_BUTTON)));
+    EXPECT_EQ(m_pCampaign->GetWorldArmies().GetCount(), armies + 1);
+}
+
 TEST_F(CityPersonnelPageTest, TheNewArmyButtonRaisesOneEmptyArmyAndLettingItGoDisbandsIt)
 {
     auto screen = PersonnelScreen();

@@ -161,6 +161,49 @@ TEST_F(PersonCardTest, AGeneralsCardShowsHisDataSatisfactionAndTheDismissButton)
     EXPECT_EQ(CampaignBytes(), before);
 }
 
+TEST_F(PersonCardTest, ACourtPhilosopherShowsHisPhilosophyUnderHisPortraitOnTheMapOnly)
+{
+    CPerson* person = General();
+    const int32_t year = m_pCampaign->GetDate().GetYear();
+    struct SCase
+    {
+        const char* what;
+        int32_t job, talent, philosophy, birthYear;
+        bool withWorld, shown;
+    };
+    const SCase cases[] = {
+        {"a court philosopher", PERSON_JOB_ROYAL_FAMILY, 1, 3, year - 30, true, true},
+        {"without the map's services", PERSON_JOB_ROYAL_FAMILY, 1, 3, year - 30, false, false},
+        {"a general", PERSON_JOB_OFFICER, 1, 3, year - 30, true, false},
+        {"another talent", PERSON_JOB_ROYAL_FAMILY, 8, 3, year - 30, true, false},
+        {"no philosophy", PERSON_JOB_ROYAL_FAMILY, 1, 0, year - 30, true, false},
+        {"a philosophy out of range", PERSON_JOB_ROYAL_FAMILY, 1, 11, year - 30, true, false},
+        {"fourteen years old", PERSON_JOB_ROYAL_FAMILY, 1, 3, year - 14, true, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        person->SetJob(c.job);
+        person->m_nPhilosophyFlag = c.talent;
+        person->m_nPhilosophyIndex = c.philosophy;
+        person->m_nBirthYear = c.birthYear;
+        SPersonCardRequest request = GAME_PersonCardForPalace(person, m_pCampaign.get());
+        request.withWorld = c.withWorld;
+        auto card = CardOf(request);
+        const CDDSprite* icon = card->GetSprite(Card::PHILOSOPHY_ICON);
+        ASSERT_EQ(icon != nullptr, c.shown);
+        if (!icon)
+            continue;
+        const CDDSprite* portrait = card->GetSprite(Card::PORTRAIT);
+        ASSERT_NE(portrait, nullptr);
+        EXPECT_EQ(icon->GetX(), portrait->GetX());
+        EXPECT_EQ(icon->GetY(), portrait->GetY() + portrait->GetHeight() + 10);
+        ASSERT_NE(icon->GetToolTip(), nullptr);
+        ASSERT_NE(icon->GetToolTip()->GetTextBlock(), nullptr);
+        EXPECT_EQ(icon->GetToolTip()->GetTextBlock()->GetText(), u"Mercantilism");
+    }
+}
+
 TEST_F(PersonCardTest, OutsideACampaignEveryValueButTheJobIsHiddenAndADismissalOnlySetsFired)
 {
     CPerson* general = General();

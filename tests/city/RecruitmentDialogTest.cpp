@@ -151,9 +151,16 @@ TEST_F(RecruitmentDialogTest, BuyingPaysFromThePurseAndADragBeyondItSetsTheMostI
     auto dialog = Buying(&purse);
     const CUiSlider slider(UI_RightEdgeSlider(1, 80, EUiRounding::HalfUp, false),
                            UI_SliderGeometry(dialog->GetSprite(Dialog::TRACK), dialog->GetSprite(Dialog::KNOB)));
-    // The cursor x of a count: the knob's right edge.
+    // The cursor x of a count: the knob's right edge, or the nearest x that reads the count where the
+    // track has fewer pixels than counts to share them.
     auto cursorFor = [&](int32_t n)
-    { return dialog->KnobXFor(n) + dialog->GetSprite(Dialog::KNOB)->GetWidth(); };
+    {
+        const int x = dialog->KnobXFor(n) + dialog->GetSprite(Dialog::KNOB)->GetWidth();
+        for (int d : {0, 1, -1, 2, -2})
+            if (static_cast<int32_t>(slider.ValueAt(x + d)) == n)
+                return x + d;
+        return x;
+    };
     dialog->DragTo(cursorFor(35));
     ASSERT_EQ(static_cast<int32_t>(slider.ValueAt(cursorFor(35))), 35);
     EXPECT_EQ(dialog->GetPlan().nCount, 35);

@@ -151,6 +151,8 @@ constexpr int32_t COURT_SELF_CONTROL_CITY = 4;   // Dunmere: run by its governor
 constexpr int32_t COURT_UNREST_CITY = 5;         // Elbaris: in unrest
 constexpr int32_t COURT_NO_CIVILISATION_CITY = 6; // Ferrox: civilisation 0
 constexpr int32_t COURT_PORT_CITY = 7;           // Gadira: direct control, a harbour on the inland sea
+constexpr int32_t COURT_PORT_GOLD = 1000;  // the market (900) and the barracks (300) are within reach
+constexpr int32_t COURT_INLAND_GOLD = 100; // below every building's price
 // The Western Sea opens at war: Rome (its first nation) against Carthage (its second), without the trade
 // treaty the other large campaigns give their first two nations. Their field armies stand on the road
 // between Brundis and Carthalo, one march apart, so that whichever of the two the player leads, his army
@@ -421,11 +423,25 @@ bool DressCourt(CCampaignData& c, std::string& error)
     pUnrest->m_bInRevolt = 1;
     pUnrest->m_nHappiness = 0;
     c.GetCastles().FindById(COURT_NO_CIVILISATION_CITY)->SetStoredCivilization(0);
+    // The buildings page: the capital builds its stable; the port can afford its barracks and market;
+    // the inland city can afford none of its missing buildings.
+    CNation* pPlayer = pPort->GetOwnerNation();
+    CCastle* pCapital = pPlayer ? pPlayer->GetCapital() : nullptr;
+    if (!pCapital || pCapital == pPort || pCapital == pInland)
+    {
+        error = "the court's capital is missing or is its port or inland city";
+        return false;
+    }
+    pCapital->StartBuildingConstruction(CCastle::SLOT_STABLE, c.GetDate(), 0);
+    pPort->GetResources().m_nTreasury = COURT_PORT_GOLD;
+    pPort->GetResources().m_nBarracksBuilt = pPort->GetResources().m_nMarketsBuilt = 0;
+    pInland->GetResources().m_nTreasury = COURT_INLAND_GOLD;
     return true;
 }
 
-// The court's buildings to look at: the capital's barracks, stable, arena and library standing, its
-// people following five philosophies, gold for a show; Gadira a Carthalan city whose stable raises elephants.
+// The court's buildings to look at: the capital's barracks, arena and library standing (its stable is being
+// built), its people following five philosophies, gold for a show; Gadira a Carthalan city whose stable
+// raises elephants.
 void DressCourtBuildings(CCampaignData& c, CCastle& capital)
 {
     auto stand = [](CCastle& city, std::initializer_list<int> slots)
@@ -448,7 +464,7 @@ void DressCourtBuildings(CCampaignData& c, CCastle& capital)
             }
         }
     };
-    stand(capital, {CCastle::SLOT_BARRACKS, CCastle::SLOT_STABLE, CCastle::SLOT_ARENA, CCastle::SLOT_LIBRARY});
+    stand(capital, {CCastle::SLOT_BARRACKS, CCastle::SLOT_ARENA, CCastle::SLOT_LIBRARY});
     const double shares[PHILOSOPHY_COUNT] = {0.1, 0.3, 0.0, 0.0, 0.25, 0.0, 0.0, 0.2, 0.0, 0.0, 0.15};
     std::copy(std::begin(shares), std::end(shares), capital.m_adPhilosophyShares);
     capital.m_nPromotedPhilosophy = PHILOSOPHY_CONFUCIANISM;

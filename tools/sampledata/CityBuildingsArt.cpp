@@ -88,6 +88,19 @@ CMyImage Background(uint32_t tint, const std::string& name)
     style.fill = ArtShade(tint, 0.35);
     style.border = ArtShade(tint, 0.15);
     CMyImage image = ArtMakePanel(BACKGROUND_W, BACKGROUND_H, style);
+    // The building's picture in the upper left, which every dialog on this background leaves free:
+    // the question's text starts at y 170, the dialogs' lines at x 300 or below y 150, the city hall's
+    // income at y 155.
+    const CRect sky(20, 20, 260, 140);
+    ArtFillGradient(image, sky, ArtRgb(110, 150, 190), ArtRgb(200, 210, 200), true);
+    ArtFillRect(image, CRect(sky.left, sky.bottom - 16, sky.right, sky.bottom), ArtRgb(110, 120, 70));
+    ArtFillRect(image, CRect(70, 58, 210, 126), ArtShade(tint, 0.75));
+    ArtFillRect(image, CRect(60, 46, 220, 58), ArtShade(tint, 0.45));
+    for (int x = 82; x < 200; x += 24)
+        ArtFillRect(image, CRect(x, 70, x + 10, 96), ArtShade(tint, 0.3));
+    ArtFillRect(image, CRect(128, 100, 152, 126), ArtShade(tint, 0.25));
+    ArtFrameRect(image, sky, ArtShade(tint, 0.15), 2);
+    ArtDrawLabel(image, CRect(sky.left + 4, sky.top + 4, sky.right - 4, sky.top + 22), name, TEXT);
     // The name low in the middle, clear of the dialogs' lines and buttons.
     ArtDrawLabel(image, CRect(250, BACKGROUND_H - 26, 430, BACKGROUND_H - 6), name, TEXT);
     return image;
@@ -134,12 +147,22 @@ std::vector<SPicture> Pictures()
     out.push_back({CITY_UNDER_CONSTRUCTION_MARKER, Marker()});
     out.push_back({CITY_SEA_PICTURE, ArtMakeGradient(200, 150, ArtRgb(60, 110, 170), ArtRgb(20, 50, 110))});
     const uint32_t stone = ArtRgb(120, 110, 90);
-    const char* const hallIcons[][2] = {
-        {"barracks", "B"}, {"stable", "S"}, {"lib", "L"},    {"market", "M"},      {"arena", "A"},
-        {"shipyard", "Y"}, {"trade", "T"},  {"citytax", "C"}, {"nationaltax", "N"}, {"payroll", "W"},
+    // The expense rows' icons have 40 pixels before their tracks; the income rows' only 20 before their
+    // lines and 17 before the knob at 0, so theirs are narrower.
+    struct SHallIcon
+    {
+        const char* name;
+        const char* label;
+        int width;
     };
-    for (const auto& icon : hallIcons)
-        out.push_back({std::string("images\\wrld\\dlgCityHallManagement_icon_") + icon[0] + ".BMP", Small(stone, icon[1])});
+    const SHallIcon hallIcons[] = {
+        {"barracks", "B", 24}, {"stable", "S", 24},  {"lib", "L", 24},     {"market", "M", 24},
+        {"arena", "A", 24},    {"shipyard", "Y", 24}, {"trade", "T", 16},  {"citytax", "C", 16},
+        {"nationaltax", "N", 16}, {"payroll", "W", 24},
+    };
+    for (const SHallIcon& icon : hallIcons)
+        out.push_back({std::string("images\\wrld\\dlgCityHallManagement_icon_") + icon.name + ".BMP",
+                       Small(stone, icon.label, icon.width, 20)});
     return out;
 }
 } // namespace

@@ -6,9 +6,11 @@
 
 #include <string>
 
-// Horizontal track 201 x 8 (200 steps between its ends), its knob 16 x 28 in two cells (released,
-// pressed); vertical track 8 x 101, its knob 28 x 16 in two cells.
-constexpr int SAMPLE_SLIDER_TRACK_LENGTH = 201;
+// Horizontal track 101 x 8 (100 steps between its ends: one per percent), its knob 16 x 28 in two cells
+// (released, pressed); vertical track 8 x 101, its knob 28 x 16 in two cells. The city hall's rows put
+// their values 130 pixels right of the track's start (the tax rows' 120): the track and the knob at its
+// end stay clear of them.
+constexpr int SAMPLE_SLIDER_TRACK_LENGTH = 101;
 constexpr int SAMPLE_SLIDER_TRACK_THICKNESS = 8;
 constexpr int SAMPLE_SLIDER_KNOB_WIDTH = 16;
 constexpr int SAMPLE_SLIDER_KNOB_HEIGHT = 28;
@@ -23,7 +25,7 @@ struct SDialogKitArt
 inline constexpr SDialogKitArt DIALOG_KIT_ART[] = {
     {"images\\cmn\\cmn_Horizontal_sliding_bar.bmp", SAMPLE_SLIDER_TRACK_LENGTH, SAMPLE_SLIDER_TRACK_THICKNESS, 1, 1},
     {"images\\cmn\\cmn_btn_Horizontal_Slider.BMP", SAMPLE_SLIDER_KNOB_WIDTH, SAMPLE_SLIDER_KNOB_HEIGHT, 1, 2},
-    {"images\\cmn\\cmn_Vertical_sliding_bar.bmp", SAMPLE_SLIDER_TRACK_THICKNESS, SAMPLE_SLIDER_TRACK_LENGTH - 100, 1, 1},
+    {"images\\cmn\\cmn_Vertical_sliding_bar.bmp", SAMPLE_SLIDER_TRACK_THICKNESS, SAMPLE_SLIDER_TRACK_LENGTH, 1, 1},
     {"images\\cmn\\cmn_btn_Vertical_Slider.BMP", SAMPLE_SLIDER_KNOB_HEIGHT, SAMPLE_SLIDER_KNOB_WIDTH, 1, 2},
     {"images\\wrld\\dlgPalaceGivingMoney_Bkgnd.bmp", 600, 350, 1, 1},
     {"images\\cmn\\cmn_icon_miniPortraitStatus.bmp", 24, 30, 10, 5},

@@ -3,6 +3,7 @@
 #include "ImageArt.h"
 
 #include <cstdint>
+#include <string>
 
 namespace
 {
@@ -93,6 +94,21 @@ std::vector<SPicture> Pictures()
     for (const auto& icon : icons)
         out.push_back({icon.path, Icon(icon.color, icon.label)});
     out.push_back({"images\\cmn\\dlgPersonalInfo_icon_satTrendArrows.bmp", TrendArrows()});
+    // A court philosopher's philosophy, one icon each (1 .. 10), told apart by colour and initials.
+    const struct
+    {
+        const char* name;
+        uint32_t color;
+        const char* label;
+    } philosophies[10] = {
+        {"Militarism", ArtRgb(160, 40, 40), "Mi"},    {"Agrarianism", ArtRgb(90, 140, 50), "Ag"},
+        {"Mercantilism", ArtRgb(190, 150, 40), "Me"}, {"Confucianism", ArtRgb(150, 70, 120), "Co"},
+        {"Legalism", ArtRgb(70, 70, 140), "Le"},      {"Epicureanism", ArtRgb(200, 110, 60), "Ep"},
+        {"Taoism", ArtRgb(60, 130, 130), "Ta"},       {"Cynicism", ArtRgb(110, 110, 100), "Cy"},
+        {"Buddhism", ArtRgb(210, 150, 30), "Bu"},     {"Stoicism", ArtRgb(90, 100, 120), "St"},
+    };
+    for (const auto& ph : philosophies)
+        out.push_back({std::string("images\\cmn\\dlgPersonnelInfo_icon_") + ph.name + ".bmp", Icon(ph.color, ph.label)});
     // Recruitment: its background (below the card), the six unit buttons and its not-allowed notice.
     ArtPanelStyle recruit;
     recruit.fill = ArtRgb(92, 76, 56);
