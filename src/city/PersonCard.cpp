@@ -17,6 +17,7 @@
 #include "shell/DDDlgNotice.h"
 #include "shell/DDDlgRecruitment.h"
 #include "shell/GameHelpers.h"
+#include "city/BuildingContent.h"
 #include "city/CityLookups.h"
 #include "shell/WorldModeServices.h"
 #include "shell/filedefs.h"
@@ -215,11 +216,6 @@ void CPersonCard::BuildPhilosophy(int portraitHeight)
     static const char* const NAMES[CARD_PHILOSOPHIES] = {"",         "Militarism",   "Agrarianism", "Mercantilism",
                                                         "Confucianism", "Legalism",  "Epicureanism", "Taoism",
                                                         "Cynicism", "Buddhism",     "Stoicism"};
-    static const char* const KEYS[CARD_PHILOSOPHIES] = {
-        "LOCALTEXT_PHIL_NONE",     "LOCALTEXT_PHIL_MILITARISM", "LOCALTEXT_PHIL_AGRARIANISM",
-        "LOCALTEXT_PHIL_MERCANTILISM", "LOCALTEXT_PHIL_CONFUCIANISM", "LOCALTEXT_PHIL_LEGALISM",
-        "LOCALTEXT_PHIL_EPICUREANISM", "LOCALTEXT_PHIL_TAOISM",  "LOCALTEXT_PHIL_CYNICISM",
-        "LOCALTEXT_PHIL_BUDDHISM", "LOCALTEXT_PHIL_STOICISM"};
     const CPerson& p = *m_pPerson;
     const CCampaignData* campaign = m_pCampaign ? m_pCampaign : (m_pWorld ? m_pWorld->GetCampaign() : nullptr);
     const int32_t philosophy = p.m_nPhilosophyIndex;
@@ -230,7 +226,7 @@ void CPersonCard::BuildPhilosophy(int portraitHeight)
     const std::string path = std::string("images\\cmn\\dlgPersonnelInfo_icon_") + NAMES[philosophy] + ".bmp";
     if (CDDSprite* icon = NewImageSetAndSprite(path.c_str(), PHILOSOPHY_ICON, PHILOSOPHY_ICON, 1, 1, PORTRAIT_X,
                                                PORTRAIT_Y + portraitHeight + 10, 5, true))
-        NewToolTip(icon, UI_GetLocalBlock(KEYS[philosophy]));
+        NewToolTip(icon, UI_GetLocalBlock(CITY_PhilosophyNameKey(philosophy)));
 }
 
 void CPersonCard::BuildInformation(int x0)
