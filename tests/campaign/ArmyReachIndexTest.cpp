@@ -23,12 +23,11 @@
 #include "people/PersonLinks.h"
 #include "people/Person.h"
 #include "support/CampaignCheckMode.h"
+#include "support/KeptCostsFolder.h"
 #include "support/SampleDataCache.h"
 #include "support/TestSize.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -110,37 +109,19 @@ using testdata::PlayInCheckMode;
 
 } // namespace
 
-// The suite plays in a game folder of its own that holds the map-data caches' folder, where a
-// campaign's preparation keeps the cost tables it floods (campaign/WorldGridCosts.h), as the runner
-// does in the game folder: the generated campaigns of the suite (the same sizes and seeds again and
-// again, each side-by-side test making its campaign twice) flood their tables once and read them
-// afterwards. Flooding them was about half of a test that plays no turn. The sample campaigns' tests
-// play in the sample tree, which has that folder already.
+// The suite plays in a game folder of its own where a campaign's preparation keeps the cost tables it
+// floods (support/KeptCostsFolder.h): the generated campaigns here (the same sizes and seeds again and
+// again, each side-by-side test making its campaign twice) flood them once. The sample campaigns' tests
+// that play in the sample tree keep their tables there.
 class ArmyReachIndex : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_OldFolder = fs::current_path();
-        s_Folder = fs::temp_directory_path() / ("vellgard-armyreach-" + std::to_string(::getpid()));
-        std::error_code ec;
-        fs::remove_all(s_Folder, ec);
-        fs::create_directories(s_Folder / "data" / "wrld" / "CampaignLong", ec);
-        if (!ec)
-            fs::current_path(s_Folder, ec);
-        CPathResolver::Get().ClearCache();
-    }
+    static void SetUpTestSuite() { s_bEntered = s_Folder.Enter("armyreach"); }
+    static void TearDownTestSuite() { s_Folder.Leave(); }
+    void SetUp() override { ASSERT_TRUE(s_bEntered) << "no game folder for the suite"; }
 
-    static void TearDownTestSuite()
-    {
-        std::error_code ec;
-        fs::current_path(s_OldFolder, ec);
-        CPathResolver::Get().ClearCache();
-        fs::remove_all(s_Folder, ec);
-    }
-
-    static inline fs::path s_Folder;
-    static inline fs::path s_OldFolder;
+    static inline testdata::KeptCostsFolder s_Folder;
+    static inline bool s_bEntered = false;
 };
 
 // The sample campaigns (every third in a short run, every one in a long run): the same turns, draws
