@@ -113,15 +113,8 @@ using testdata::PlayInCheckMode;
 // floods (support/KeptCostsFolder.h): the generated campaigns here (the same sizes and seeds again and
 // again, each side-by-side test making its campaign twice) flood them once. The sample campaigns' tests
 // that play in the sample tree keep their tables there.
-class ArmyReachIndex : public ::testing::Test
+class ArmyReachIndex : public testdata::KeptCostsSuite
 {
-protected:
-    static void SetUpTestSuite() { s_bEntered = s_Folder.Enter("armyreach"); }
-    static void TearDownTestSuite() { s_Folder.Leave(); }
-    void SetUp() override { ASSERT_TRUE(s_bEntered) << "no game folder for the suite"; }
-
-    static inline testdata::KeptCostsFolder s_Folder;
-    static inline bool s_bEntered = false;
 };
 
 // The sample campaigns (every third in a short run, every one in a long run): the same turns, draws

@@ -8,6 +8,8 @@
 
 #include "base/PathResolver.h"
 
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -51,5 +53,22 @@ public:
 private:
     std::filesystem::path m_Old;
     std::filesystem::path m_Folder;
+};
+
+// A suite whose tests play in such a folder (named after the suite), made when the suite starts.
+class KeptCostsSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        const auto* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        s_bEntered = s_Folder.Enter(suite ? suite->name() : "suite");
+    }
+    static void TearDownTestSuite() { s_Folder.Leave(); }
+    void SetUp() override { ASSERT_TRUE(s_bEntered) << "no game folder for the suite"; }
+
+private:
+    static inline KeptCostsFolder s_Folder;
+    static inline bool s_bEntered = false;
 };
 } // namespace testdata
