@@ -23,6 +23,7 @@
 #include "people/PersonLinks.h"
 #include "people/Person.h"
 #include "support/CampaignCheckMode.h"
+#include "support/KeptCostsFolder.h"
 #include "support/SampleDataCache.h"
 #include "support/TestSize.h"
 
@@ -108,9 +109,17 @@ using testdata::PlayInCheckMode;
 
 } // namespace
 
+// The suite plays in a game folder of its own where a campaign's preparation keeps the cost tables it
+// floods (support/KeptCostsFolder.h): the generated campaigns here (the same sizes and seeds again and
+// again, each side-by-side test making its campaign twice) flood them once. The sample campaigns' tests
+// that play in the sample tree keep their tables there.
+class ArmyReachIndex : public testdata::KeptCostsSuite
+{
+};
+
 // The sample campaigns (every third in a short run, every one in a long run): the same turns, draws
 // and bytes with and without the index.
-TEST(ArmyReachIndex, SampleCampaignsPlayTheSameWithAndWithoutTheIndex)
+TEST_F(ArmyReachIndex, SampleCampaignsPlayTheSameWithAndWithoutTheIndex)
 {
     fs::path dir;
     ASSERT_EQ(testdata::SharedSampleData(dir), 0);
@@ -136,7 +145,7 @@ TEST(ArmyReachIndex, SampleCampaignsPlayTheSameWithAndWithoutTheIndex)
 // look-ups off and in check mode: the same turns and bytes, and every kept figure (among them the
 // cities' overall values the joining decisions weigh and the soldiers per head migration compares)
 // equal to the literal one.
-TEST(ArmyReachIndex, GeneratedCampaignsPlayTheWholeTurnTheSameWithAndWithoutTheKeptLookUps)
+TEST_F(ArmyReachIndex, GeneratedCampaignsPlayTheWholeTurnTheSameWithAndWithoutTheKeptLookUps)
 {
     struct
     {
@@ -204,7 +213,7 @@ static void PlaySampleCampaignsBothWays(const std::function<void(CCampaignRunner
 // persons by id and for a nation's top popularity, the influence map's owners, the armies walked), played
 // with the kept look-ups off (and the owners recomputed every turn) and in check mode: no kept answer
 // differed.
-TEST(ArmyReachIndex, TheWholeTurnPlaysTheSameWithAndWithoutTheKeptLookUps)
+TEST_F(ArmyReachIndex, TheWholeTurnPlaysTheSameWithAndWithoutTheKeptLookUps)
 {
     PlaySampleCampaignsBothWays(
         [](CCampaignRunner& literal, CCampaignRunner& checked)
@@ -225,7 +234,7 @@ TEST(ArmyReachIndex, TheWholeTurnPlaysTheSameWithAndWithoutTheKeptLookUps)
 // The reach floods' finder, kept with the campaign across turns, reuses its padded grid while the
 // grid is unchanged: played with the copy made afresh for every flood and in check mode (made afresh
 // and compared with the kept one at every reuse), sample campaigns give the same lines and hashes.
-TEST(ArmyReachIndex, KeptFloodGridPlaysSampleCampaignsToTheSameBytes)
+TEST_F(ArmyReachIndex, KeptFloodGridPlaysSampleCampaignsToTheSameBytes)
 {
     PlaySampleCampaignsBothWays(
         [](CCampaignRunner& literal, CCampaignRunner& checked)
@@ -244,7 +253,7 @@ TEST(ArmyReachIndex, KeptFloodGridPlaysSampleCampaignsToTheSameBytes)
 
 // Generated campaigns (dense enough that armies stand near several cities, wars between neighbours;
 // the odd sizes and the benchmark's campaign in a long run).
-TEST(ArmyReachIndex, GeneratedCampaignsPlayTheSameWithAndWithoutTheIndex)
+TEST_F(ArmyReachIndex, GeneratedCampaignsPlayTheSameWithAndWithoutTheIndex)
 {
     struct
     {
@@ -264,7 +273,7 @@ TEST(ArmyReachIndex, GeneratedCampaignsPlayTheSameWithAndWithoutTheIndex)
 }
 
 // The index answers only inside a scope; there it follows armies made, moved and deleted.
-TEST(ArmyReachIndex, FollowsArmiesMadeMovedAndDeletedWhileAScopeIsOpen)
+TEST_F(ArmyReachIndex, FollowsArmiesMadeMovedAndDeletedWhileAScopeIsOpen)
 {
     CCampaignRunner runner;
     std::string error;
@@ -313,7 +322,7 @@ TEST(ArmyReachIndex, FollowsArmiesMadeMovedAndDeletedWhileAScopeIsOpen)
 
 // What the index found is kept from one scope to the next only while the costs cannot have changed: a
 // cost table written between two turns is seen in the next.
-TEST(ArmyReachIndex, ACostChangedBetweenTurnsIsSeenInTheNext)
+TEST_F(ArmyReachIndex, ACostChangedBetweenTurnsIsSeenInTheNext)
 {
     CCampaignRunner runner;
     std::string error;
@@ -344,7 +353,7 @@ TEST(ArmyReachIndex, ACostChangedBetweenTurnsIsSeenInTheNext)
 // The campaign's nations' persons and its persons' largest id, kept while a scope is open: persons
 // made, moved between nations by each way a nation changes, given another id and taken out of the
 // list; every answer is the whole list's (the check mode compares each, the test compares again).
-TEST(ArmyReachIndex, KeepsTheNationsPersonsAndTheLargestIdThroughChanges)
+TEST_F(ArmyReachIndex, KeepsTheNationsPersonsAndTheLargestIdThroughChanges)
 {
     CCampaignRunner runner;
     ASSERT_TRUE(GenerateInCheckMode(runner));
@@ -396,7 +405,7 @@ TEST(ArmyReachIndex, KeepsTheNationsPersonsAndTheLargestIdThroughChanges)
 
 // While a scope is open a person is found by id from a kept table: the first entry of the id in list
 // order, as the list's own search finds him, through persons made, removed, renumbered and listed twice.
-TEST(ArmyReachIndex, FindsPersonsByIdAsTheListDoesThroughChanges)
+TEST_F(ArmyReachIndex, FindsPersonsByIdAsTheListDoesThroughChanges)
 {
     CCampaignRunner runner;
     ASSERT_TRUE(GenerateInCheckMode(runner));
@@ -449,7 +458,7 @@ TEST(ArmyReachIndex, FindsPersonsByIdAsTheListDoesThroughChanges)
 // While a scope is open each city's best candidate is kept; every answer stays the walk's as jobs,
 // base cities and resident lists change and persons are made and deleted (the check mode compares
 // each kept answer).
-TEST(ArmyReachIndex, KeepsEachCitysBestCandidateThroughChanges)
+TEST_F(ArmyReachIndex, KeepsEachCitysBestCandidateThroughChanges)
 {
     CCampaignRunner runner;
     ASSERT_TRUE(GenerateInCheckMode(runner));
@@ -501,7 +510,7 @@ TEST(ArmyReachIndex, KeepsEachCitysBestCandidateThroughChanges)
 // While a scope is open a nation's top popularity (behind CPerson::GetRelativePopularity) is found
 // among the nation's kept persons: it follows popularity changed in place, persons moving between
 // nations, deaths and persons made, as the walk over the whole person list finds it.
-TEST(ArmyReachIndex, TopPopularityFollowsPopularityNationsAndDeaths)
+TEST_F(ArmyReachIndex, TopPopularityFollowsPopularityNationsAndDeaths)
 {
     CCampaignRunner runner;
     ASSERT_TRUE(GenerateInCheckMode(runner));
@@ -567,7 +576,7 @@ TEST(ArmyReachIndex, TopPopularityFollowsPopularityNationsAndDeaths)
 // alive flag, the base cities' civilisation, the generals list, the owner of the city that feeds the
 // army, its position, camp and morale; an army with a costed route is not kept (each kept answer is
 // compared in check mode, and every answer with the literal one here).
-TEST(ArmyReachIndex, KeepsEachArmysRouteSupplyRequirementThroughChanges)
+TEST_F(ArmyReachIndex, KeepsEachArmysRouteSupplyRequirementThroughChanges)
 {
     CCampaignRunner runner;
     ASSERT_TRUE(GenerateInCheckMode(runner));
@@ -652,7 +661,7 @@ TEST(ArmyReachIndex, KeepsEachArmysRouteSupplyRequirementThroughChanges)
 // them afresh, and they outlive the scope they were found in. A city's kept land reserve strength
 // follows its best candidate's skill, a reserve count and the base city's civilisation. Every answer
 // is the literal one.
-TEST(ArmyReachIndex, KeptArmyAndReserveFiguresFollowOnlyTheirOwnPersons)
+TEST_F(ArmyReachIndex, KeptArmyAndReserveFiguresFollowOnlyTheirOwnPersons)
 {
     CCampaignRunner runner;
     ASSERT_TRUE(GenerateInCheckMode(runner));
@@ -734,7 +743,7 @@ TEST(ArmyReachIndex, KeptArmyAndReserveFiguresFollowOnlyTheirOwnPersons)
 // nation steps): a generated campaign plays some turns in check mode without a mismatch; then, in a
 // scope, each input of a kept city is changed in turn and the figures stay the literal ones, found
 // afresh exactly when what they were kept from changed.
-TEST(ArmyReachIndex, KeptCityFiguresFollowTheirInputs)
+TEST_F(ArmyReachIndex, KeptCityFiguresFollowTheirInputs)
 {
     CCampaignRunner runner;
     ASSERT_TRUE(PlayInCheckMode(runner, 24, 3));
@@ -868,7 +877,7 @@ TEST(ArmyReachIndex, KeptCityFiguresFollowTheirInputs)
 // nation's neighbours from the cities within reach of each of its cities and a capital's threats
 // from the armies near it; every answer stays the whole scan's as treaties, owners, wars and
 // positions change (the check mode compares each).
-TEST(ArmyReachIndex, TradeNeighboursAndThreatsFollowTreatiesOwnersAndArmies)
+TEST_F(ArmyReachIndex, TradeNeighboursAndThreatsFollowTreatiesOwnersAndArmies)
 {
     CCampaignRunner runner;
     ASSERT_TRUE(GenerateInCheckMode(runner, 36));
@@ -937,7 +946,7 @@ TEST(ArmyReachIndex, TradeNeighboursAndThreatsFollowTreatiesOwnersAndArmies)
 // once: only inside a pass for that nation (an inner pass for another nation answers for neither),
 // as the literal lists, made again when an army is added or moved or a city changes owner; a war
 // declared inside a pass breaks its promise, and the check mode says so.
-TEST(ArmyReachIndex, OrdersPassListsANationsThreatsAndCitiesOnce)
+TEST_F(ArmyReachIndex, OrdersPassListsANationsThreatsAndCitiesOnce)
 {
     CCampaignRunner runner;
     ASSERT_TRUE(GenerateInCheckMode(runner, 36));

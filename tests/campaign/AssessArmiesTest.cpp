@@ -12,6 +12,7 @@
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "support/CampaignCheckMode.h"
+#include "support/KeptCostsFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -84,9 +85,15 @@ int AssessEveryNationBothWays(CCampaignData& c, const std::string& what)
 
 } // namespace
 
+// The suite plays in a game folder of its own where a campaign's preparation keeps the cost tables it
+// floods (support/KeptCostsFolder.h): the same generated campaigns are flooded once.
+class AssessArmies : public testdata::KeptCostsSuite
+{
+};
+
 // A generated campaign in check mode over several turns: every assessment's lists and nearby sums
 // compared with the literal walks, and the table kept across most assessments.
-TEST(AssessArmies, AGeneratedCampaignInCheckModeAssessesFromTheTableWithoutMismatch)
+TEST_F(AssessArmies, AGeneratedCampaignInCheckModeAssessesFromTheTableWithoutMismatch)
 {
     CCampaignRunner runner;
     std::string error;
@@ -115,7 +122,7 @@ TEST(AssessArmies, AGeneratedCampaignInCheckModeAssessesFromTheTableWithoutMisma
 // Each change of what the table holds, made between two rounds of assessments inside a turn's scope:
 // every nation's plan as the literal walks make it, the table made again once after the change and
 // kept through the rest of the round.
-TEST(AssessArmies, EachChangeOfTheArmiesIsSeenByTheNextAssessment)
+TEST_F(AssessArmies, EachChangeOfTheArmiesIsSeenByTheNextAssessment)
 {
     CCampaignRunner runner;
     ASSERT_TRUE(testdata::PlayInCheckMode(runner, 24, 3));
@@ -188,7 +195,7 @@ TEST(AssessArmies, EachChangeOfTheArmiesIsSeenByTheNextAssessment)
 
 // Two campaigns assessed in turn, each inside its own scope: each nation's plan from its own
 // campaign's armies (each campaign's own table, made again at its scope's opening).
-TEST(AssessArmies, TwoCampaignsAssessedInTurnEachReadTheirOwnArmies)
+TEST_F(AssessArmies, TwoCampaignsAssessedInTurnEachReadTheirOwnArmies)
 {
     CCampaignRunner a, b;
     ASSERT_TRUE(testdata::GenerateInCheckMode(a, 24));
@@ -214,7 +221,7 @@ TEST(AssessArmies, TwoCampaignsAssessedInTurnEachReadTheirOwnArmies)
 
 // The check mode sees a table that no longer holds: a position written past the counted setter (as
 // no rule does) leaves the table as it was, and the next assessment's nearby sums differ from the walk.
-TEST(AssessArmies, CheckModeNotesAPositionWrittenPastTheCounters)
+TEST_F(AssessArmies, CheckModeNotesAPositionWrittenPastTheCounters)
 {
     CCampaignRunner runner;
     ASSERT_TRUE(testdata::GenerateInCheckMode(runner, 24));

@@ -15,6 +15,7 @@
 #include "people/NationList.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
+#include "support/KeptCostsFolder.h"
 #include "support/SampleDataCache.h"
 #include "support/TempFolder.h"
 
@@ -33,7 +34,10 @@ namespace fs = std::filesystem;
 class DamagedCampaigns : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_bMade = testdata::SharedSampleData(s_dir) == 0; }
+    // The runners play in a folder of the suite's own, where the sample campaigns' cost tables are
+    // flooded once for all the tests (support/KeptCostsFolder.h).
+    static void SetUpTestSuite() { s_bMade = testdata::SharedSampleData(s_dir) == 0 && s_Folder.Enter("damagedcampaigns"); }
+    static void TearDownTestSuite() { s_Folder.Leave(); }
     void SetUp() override { ASSERT_TRUE(s_bMade); }
 
     static std::string SampleList() { return (s_dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string(); }
@@ -100,6 +104,7 @@ protected:
     int m_nFiles = 0;
     static fs::path s_dir;
     static bool s_bMade;
+    static inline testdata::KeptCostsFolder s_Folder;
 };
 
 fs::path DamagedCampaigns::s_dir;

@@ -10,6 +10,7 @@
 #include "campaign/CastleResource.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
+#include "support/KeptCostsFolder.h"
 #include "support/SampleDataCache.h"
 #include "support/ScopedWorld.h"
 #include "support/TestSize.h"
@@ -28,13 +29,17 @@ class NationsStep : public ::testing::Test
 {
 protected:
     // The build's shared sample tree (tests/support/SampleDataCache.h); nothing here writes into it.
-    static void SetUpTestSuite() { s_bMade = testdata::SharedSampleData(s_dir) == 0; }
+    // The runners play in a folder of the suite's own, where the sample campaigns' cost tables are
+    // flooded once for all the tests (support/KeptCostsFolder.h).
+    static void SetUpTestSuite() { s_bMade = testdata::SharedSampleData(s_dir) == 0 && s_Folder.Enter("nationsstep"); }
+    static void TearDownTestSuite() { s_Folder.Leave(); }
     void SetUp() override { ASSERT_TRUE(s_bMade); }
 
     static std::string ListFile() { return (s_dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string(); }
 
     static fs::path s_dir;
     static bool s_bMade;
+    static inline testdata::KeptCostsFolder s_Folder;
 };
 
 fs::path NationsStep::s_dir;

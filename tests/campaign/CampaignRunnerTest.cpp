@@ -13,6 +13,7 @@
 #include "base/UIntMap.h"
 #include "campaign/WrldInfluenceMap.h"
 #include "people/PersonMemory.h"
+#include "support/KeptCostsFolder.h"
 #include "support/SampleDataCache.h"
 #include "support/LogTimeLine.h"
 #include "support/ShadowTree.h"
@@ -283,8 +284,11 @@ TEST(CampaignRunner, LoadFailsClearly)
 class SampleCampaigns : public ::testing::Test
 {
 protected:
-    // The build's shared sample tree (tests/support/SampleDataCache.h); nothing here writes into it.
-    static void SetUpTestSuite() { s_bMade = testdata::SharedSampleData(s_dir) == 0; }
+    // The build's shared sample tree (tests/support/SampleDataCache.h); nothing here writes into it. The
+    // runners in this process play in a folder of the suite's own, where the sample campaigns' cost tables
+    // are flooded once for all the tests (support/KeptCostsFolder.h).
+    static void SetUpTestSuite() { s_bMade = testdata::SharedSampleData(s_dir) == 0 && s_Folder.Enter("samplecampaigns"); }
+    static void TearDownTestSuite() { s_Folder.Leave(); }
     void SetUp() override { ASSERT_TRUE(s_bMade); }
 
     static std::string ListFile() { return (s_dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string(); }
@@ -311,6 +315,7 @@ protected:
 
     static fs::path s_dir;
     static bool s_bMade;
+    static inline testdata::KeptCostsFolder s_Folder;
 };
 
 fs::path SampleCampaigns::s_dir;

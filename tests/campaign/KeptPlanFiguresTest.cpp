@@ -12,6 +12,7 @@
 #include "people/NationList.h"
 #include "people/Person.h"
 #include "support/CampaignCheckMode.h"
+#include "support/KeptCostsFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +65,15 @@ std::vector<uint64_t> IncomesPerHead(const CNation& nation)
 
 } // namespace
 
+// The suite plays in a game folder of its own where a campaign's preparation keeps the cost tables it
+// floods (support/KeptCostsFolder.h): the same generated campaigns are flooded once.
+class KeptPlanFigures : public testdata::KeptCostsSuite
+{
+};
+
 // A generated campaign in check mode over several turns: every kept answer of every assessment is
 // compared with the literal sums, and most assessments answer from the kept figures.
-TEST(KeptPlanFigures, AGeneratedCampaignInCheckModeKeepsTheFiguresWithoutMismatch)
+TEST_F(KeptPlanFigures, AGeneratedCampaignInCheckModeKeepsTheFiguresWithoutMismatch)
 {
     // Ten nations: between two assessments of a nation the other nations' steps mostly leave it as it was.
     CCampaignRunner runner;
@@ -98,7 +105,7 @@ TEST(KeptPlanFigures, AGeneratedCampaignInCheckModeKeepsTheFiguresWithoutMismatc
 // One input of one city of a kept nation changed at a time: the nation's figures are found afresh
 // and are the literal sums, each city's income per head is left as the literal sums leave it, and
 // the next ask answers from the kept figures again.
-TEST(KeptPlanFigures, ANationsFiguresFollowEachInputOfItsCities)
+TEST_F(KeptPlanFigures, ANationsFiguresFollowEachInputOfItsCities)
 {
     CCampaignRunner runner;
     ASSERT_TRUE(testdata::PlayInCheckMode(runner, 24, 3));

@@ -5,6 +5,7 @@
 // with the walks.
 #include "support/CampaignCheckMode.h"
 #include "support/CampaignRulesFixture.h"
+#include "support/KeptCostsFolder.h"
 
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/ArmyUpkeep.h"
@@ -59,11 +60,17 @@ CWorldArmy* MakeArmy(CCampaignData& c, CCastle* pHome)
 
 } // namespace
 
+// The suite plays in a game folder of its own where a campaign's preparation keeps the cost tables it
+// floods (support/KeptCostsFolder.h): the same generated campaigns are flooded once.
+class KeptNationArmies : public testdata::KeptCostsSuite
+{
+};
+
 // Four nations (one shares an id later), four cities, five armies (one without a home city); after
 // each change every nation's armies and every id's armies (a nation's, -1, one nobody has) are the
 // walk's, asked twice. Unchanged questions are answered from the table as made; a change makes it
 // again at the next question.
-TEST(KeptNationArmies, EachNationsArmiesAreTheWalksThroughEveryChange)
+TEST_F(KeptNationArmies, EachNationsArmiesAreTheWalksThroughEveryChange)
 {
     for (const CCampaignCaches::EMode mode : {CCampaignCaches::MODE_CHECK, CCampaignCaches::MODE_ON,
                                               CCampaignCaches::MODE_OFF})
@@ -158,7 +165,7 @@ TEST(KeptNationArmies, EachNationsArmiesAreTheWalksThroughEveryChange)
 // just before the step and one without soldiers go inside it, another without morale loses a tenth,
 // and the campaigns stay byte for byte alike. Each nation's armies asked around an army made and
 // deleted inside the scope are the walk's at each moment.
-TEST(KeptNationArmies, ArmiesMadeAndDeletedAroundANationsSuppliesAreSeenAsTheWalkSeesThem)
+TEST_F(KeptNationArmies, ArmiesMadeAndDeletedAroundANationsSuppliesAreSeenAsTheWalkSeesThem)
 {
     CCampaignRunner literal, kept;
     std::string error;
@@ -232,7 +239,7 @@ TEST(KeptNationArmies, ArmiesMadeAndDeletedAroundANationsSuppliesAreSeenAsTheWal
 // A generated campaign played with the routes step (its re-planning and walks ask for each nation's
 // armies too) and the engagements, in check mode beside one with the kept look-ups off: the same lines
 // every turn and the same bytes at the end, no mismatch, and the table made far fewer times than asked.
-TEST(KeptNationArmies, AGeneratedCampaignPlaysInCheckModeAsWithTheWalks)
+TEST_F(KeptNationArmies, AGeneratedCampaignPlaysInCheckModeAsWithTheWalks)
 {
     CCampaignRunner literal, kept;
     ASSERT_TRUE(testdata::GenerateInCheckMode(kept, 24));

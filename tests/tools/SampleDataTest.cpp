@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -144,39 +145,91 @@ std::string ReadText(const fs::path& file)
 
 // A game folder the player has played in, as ./play leaves it: the generator runs again (after a
 // rebuild that changed it) and must keep what the player made.
+//
+// The suite copies the sample tree once and plays in it there (the copy and its removal, 2,200 files,
+// were a good part of each test's time besides the generator's run). Every file a test or the generator's
+// run there can change (the stamp, the removed picture, the court's slot, the player's files) is kept as it
+// was after the player's changes and put back before each test, so each test starts from the same
+// folder, passes alone and in any order. The generator writes every other file with the same bytes
+// (SampleData.WritesTheSameTreeEveryRun).
 class SampleDataPlayedFolder : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        s_Dir = fs::temp_directory_path() / ("vellgard-sampledata-played-" + std::to_string(::getpid()));
+        s_Files.clear();
+        s_bReady = false;
+        fs::remove_all(s_Dir);
+        const fs::path old = fs::current_path();
+        fs::path tree;
+        if (testdata::SharedSampleData(tree) != 0)
+            return;
+        fs::copy(tree, s_Dir, fs::copy_options::recursive);
+        fs::current_path(s_Dir);
+        CPathResolver::Get().ClearCache();
+        s_bReady = PlayerChanges();
+        if (s_bReady)
+        {
+            // The files the tests change, as the player left them (absent ones stay absent).
+            for (const char* gamePath : {COptionsInfo::FILE_NAME, FILE_GetFileName(CGameProfileList::FILE_ID)})
+                s_Files[fs::relative(CPathResolver::Get().Resolve(gamePath), s_Dir)];
+            for (const char* file : {"sampledata.version", "images/menu/menu_bkgnd.bmp",
+                                     "data/cmn/profile1/wrld_data_slot5_saved_game.ste",
+                                     "data/cmn/profile1/save_game_slot5_info.slt", "data/cmn/profile2/saved.cmp",
+                                     "screenshots/screen_menu-frame0.bmp", "result.txt"})
+                s_Files[file];
+            for (auto& [file, bytes] : s_Files)
+                if (fs::exists(s_Dir / file))
+                    bytes = ReadText(s_Dir / file);
+        }
+        fs::current_path(old);
+        CPathResolver::Get().ClearCache();
+    }
+
+    static void TearDownTestSuite()
+    {
+        std::error_code ec;
+        fs::remove_all(s_Dir, ec);
+    }
+
+    // The player turns the music down and adds a profile; the game saves, logs and takes a picture.
+    static bool PlayerChanges()
+    {
+        COptionsInfo options;
+        if (!options.Load())
+            return false;
+        options.m_nMusicVolume = 1234;
+        CGameProfileList profiles;
+        if (!options.Save() || !profiles.Load() || !profiles.Add("Player") || !profiles.Save())
+            return false;
+        WriteText(s_Dir / "data/cmn/profile2/saved.cmp", "saved game");
+        WriteText(s_Dir / "screenshots/screen_menu-frame0.bmp", "picture");
+        WriteText(s_Dir / "result.txt", "log");
+        return true;
+    }
+
     void SetUp() override
     {
-        m_Dir = fs::temp_directory_path() / ("vellgard-sampledata-played-" + std::to_string(::getpid()));
-        fs::remove_all(m_Dir);
+        ASSERT_TRUE(s_bReady) << "the played folder could not be made in " << s_Dir;
+        m_Dir = s_Dir;
+        for (const auto& [file, bytes] : s_Files)
+        {
+            if (bytes)
+                WriteText(m_Dir / file, *bytes);
+            else
+                fs::remove(m_Dir / file);
+        }
         m_OldDir = fs::current_path();
-        fs::path tree;
-        ASSERT_EQ(testdata::SharedSampleData(tree), 0);
-        fs::copy(tree, m_Dir, fs::copy_options::recursive);
         fs::current_path(m_Dir);
         CPathResolver::Get().ClearCache();
-
-        // The player turns the music down and adds a profile; the game saves, logs and takes a picture.
-        COptionsInfo options;
-        ASSERT_TRUE(options.Load());
-        options.m_nMusicVolume = 1234;
-        ASSERT_TRUE(options.Save());
-        CGameProfileList profiles;
-        ASSERT_TRUE(profiles.Load());
-        ASSERT_TRUE(profiles.Add("Player"));
-        ASSERT_TRUE(profiles.Save());
-        WriteText(m_Dir / "data/cmn/profile2/saved.cmp", "saved game");
-        WriteText(m_Dir / "screenshots/screen_menu-frame0.bmp", "picture");
-        WriteText(m_Dir / "result.txt", "log");
     }
 
     void TearDown() override
     {
-        fs::current_path(m_OldDir);
+        if (!m_OldDir.empty())
+            fs::current_path(m_OldDir);
         CPathResolver::Get().ClearCache();
-        fs::remove_all(m_Dir);
     }
 
     static int MusicVolume()
@@ -202,6 +255,9 @@ protected:
 
     fs::path m_Dir;
     fs::path m_OldDir;
+    static inline fs::path s_Dir;
+    static inline bool s_bReady = false;
+    static inline std::map<fs::path, std::optional<std::string>> s_Files;
 };
 
 // The generator changed (another version stamp): the sample data is written again, the player's
