@@ -6,8 +6,14 @@
 #include "battle/BattleSetupData.h"
 #include "campaign/BattleDescription.h"
 #include "battle/Battlefield.h"
+#include "battle/BattleServices.h"
+#include "battle/FormationSet.h"
+#include "base/MyFile.h"
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
 #include "campaign/Castle.h"
 #include "campaign/CampaignData.h"
+#include "campaign/Engagement.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "people/Nation.h"
@@ -65,13 +71,13 @@ bool FillInfo(const CWorldArmy& army, int nSide, CArmyInfo& info, std::string& s
     return true;
 }
 
-} // namespace
-
-bool CAMPAIGN_MakeBattleArmyInfos(CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB, CArmyInfo infos[2],
-                                  std::string& strError)
+// The pair of the rule in the header; false with the reason.
+bool ChoosePair(CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB, const CWorldArmy* pair[2],
+                std::string& strError)
 {
     const CWorldArmyList& list = campaign.GetWorldArmies();
-    const CWorldArmy* pair[2] = {nullptr, nullptr};
+    pair[0] = nullptr;
+    pair[1] = nullptr;
     if (nArmyA >= 0 || nArmyB >= 0)
     {
         pair[0] = list.FindById(nArmyA);
@@ -88,33 +94,61 @@ bool CAMPAIGN_MakeBattleArmyInfos(CCampaignData& campaign, int32_t nArmyA, int32
                        " belong to one nation";
             return false;
         }
+        return true;
     }
-    else
+    std::vector<const CWorldArmy*> armies;
+    for (const CWorldArmy* p : list)
+        if (p != nullptr && p->GetNationId() >= 0 && !p->m_Generals.GetEntries().empty())
+            armies.push_back(p);
+    for (int nPass = 0; nPass < 2 && pair[0] == nullptr; ++nPass)
+        for (size_t i = 0; i < armies.size() && pair[0] == nullptr; ++i)
+            for (size_t j = i + 1; j < armies.size(); ++j)
+            {
+                const CNation* a = armies[i]->GetNation();
+                const CNation* b = armies[j]->GetNation();
+                if (a == b || a == nullptr || b == nullptr)
+                    continue;
+                if (nPass == 0 && !a->IsAtWarWith(b))
+                    continue;
+                pair[0] = armies[i];
+                pair[1] = armies[j];
+                break;
+            }
+    if (pair[0] == nullptr)
     {
-        std::vector<const CWorldArmy*> armies;
-        for (const CWorldArmy* p : list)
-            if (p != nullptr && p->GetNationId() >= 0 && !p->m_Generals.GetEntries().empty())
-                armies.push_back(p);
-        for (int nPass = 0; nPass < 2 && pair[0] == nullptr; ++nPass)
-            for (size_t i = 0; i < armies.size() && pair[0] == nullptr; ++i)
-                for (size_t j = i + 1; j < armies.size(); ++j)
-                {
-                    const CNation* a = armies[i]->GetNation();
-                    const CNation* b = armies[j]->GetNation();
-                    if (a == b || a == nullptr || b == nullptr)
-                        continue;
-                    if (nPass == 0 && !a->IsAtWarWith(b))
-                        continue;
-                    pair[0] = armies[i];
-                    pair[1] = armies[j];
-                    break;
-                }
-        if (pair[0] == nullptr)
-        {
-            strError = "the campaign has no two world armies of different nations";
-            return false;
-        }
+        strError = "the campaign has no two world armies of different nations";
+        return false;
     }
+    return true;
+}
+
+// The default formation set of the game folder, as the battle reads it; one default formation when the
+// folder has none.
+void ReadDefaultFormations(CFormationSet& set)
+{
+    CMyFile file;
+    bool bRead = BATTLE_GetServices().OpenFileById(file, BATTLE_FILEID_DEFAULT_FORMATIONS, "rb");
+    if (bRead)
+    {
+        bRead = set.Read(file) && set.GetArmyFormations().GetFirst() != nullptr;
+        file.Close();
+    }
+    if (bRead)
+        return;
+    WLIB_Log(75, "CAMPAIGN_SetUpBattle - the default formation lists cannot be read: a default formation\n");
+    set.Clear();
+    set.GetArmyFormations().Add(new CArmyFormation(0));
+    set.CheckReferences();
+}
+
+} // namespace
+
+bool CAMPAIGN_MakeBattleArmyInfos(CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB, CArmyInfo infos[2],
+                                  std::string& strError)
+{
+    const CWorldArmy* pair[2] = {nullptr, nullptr};
+    if (!ChoosePair(campaign, nArmyA, nArmyB, pair, strError))
+        return false;
     for (int i = 0; i < 2; ++i)
         if (!FillInfo(*pair[i], i, infos[i], strError))
             return false;
@@ -129,14 +163,59 @@ void CAMPAIGN_MakeBattleInfo(CCampaignData& campaign, const CArmyInfo infos[2], 
     info.m_pCampaign = &campaign;
 }
 
-int CAMPAIGN_SetUpBattle(CBattleRunner& runner, CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB,
-                         uint32_t nSeed, std::string& strError)
+bool CAMPAIGN_DescribePairBattle(CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB,
+                                 const CRandomStreams& campaignStreams, CBattleInfo& info, std::string& strError)
 {
-    CArmyInfo infos[2];
+    // A copy of the campaign's set, as the world map hands the battle a copy of its own.
+    CRandomStreams streams = campaignStreams;
+    const CWorldArmy* pair[2] = {nullptr, nullptr};
+    if (!ChoosePair(campaign, nArmyA, nArmyB, pair, strError))
+        return false;
+    for (const CWorldArmy* p : pair)
+        if (p->GetLeader() == nullptr)
+        {
+            strError = "world army " + std::to_string(p->m_nId) + " has no general";
+            return false;
+        }
+    // The engagement's description, as the world map makes it when the first army's player commands the
+    // battle (its colour draws in the campaign's set); then both sides are the computer's.
+    CWorldArmyList attackers;
+    CWorldArmyList defenders;
+    attackers.AddTail(const_cast<CWorldArmy*>(pair[0]));
+    defenders.AddTail(const_cast<CWorldArmy*>(pair[1]));
+    SBattleDescription description;
+    {
+        CRandomScope scope(streams);
+        const CEngagement engagement(campaign);
+        description = engagement.DescribeBattle(attackers, defenders, 0, -1, nullptr, pair[0]->m_nId);
+    }
+    for (SBattleSide& side : description.sides)
+        side.nKind = SBattleSide::KIND_COMPUTER;
+    CBattleSetupData setup;
+    if (!CAMPAIGN_MakeBattleSetupData(description, setup, strError))
+        return false;
+    setup.SetRandomSet(streams);
+    CPersonList persons;
+    if (!CAMPAIGN_CollectSetupPersons(campaign, setup, persons, strError))
+        return false;
+    CFormationSet formations;
+    ReadDefaultFormations(formations);
+    // Every side deployed by the computer, its draws in the campaign's set, which then goes on into the
+    // battle (the battle's streams are the campaign's after the deployment).
+    CPersonList battlePersons;
+    const bool bBuilt =
+        BATTLE_BuildDescription(setup, persons, formations, SLocalDeployment(), info, battlePersons, strError);
+    persons.Clear(false);
+    battlePersons.Clear(false);
+    return bBuilt;
+}
+
+int CAMPAIGN_SetUpBattle(CBattleRunner& runner, CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB,
+                         const CRandomStreams& streams, uint32_t nSeed, std::string& strError)
+{
     CBattleInfo info;
-    if (!CAMPAIGN_MakeBattleArmyInfos(campaign, nArmyA, nArmyB, infos, strError))
+    if (!CAMPAIGN_DescribePairBattle(campaign, nArmyA, nArmyB, streams, info, strError))
         return BATTLE_RUNNER_DATA_UNREADABLE;
-    CAMPAIGN_MakeBattleInfo(campaign, infos, info);
     return runner.SetUpFromDescription(info, nSeed, strError);
 }
 

@@ -9,8 +9,9 @@
 // set of the game folder (a default formation when the folder has none); army 0 stands on the west side
 // facing 90 degrees, army 1 on the east side facing 270.
 //
-// The two records go into a battle description (a campaign battle, kind 1, with the campaign's pointer),
-// which the battle's own set-up builds (BATTLE_SetUpFromInfo, battle/BattleSetUp.h): the armies with
+// The two records go into a battle description (a campaign battle, kind 1, with the campaign's pointer;
+// CAMPAIGN_MakeBattleInfo). The runner's campaign battle goes the game's road instead
+// (CAMPAIGN_DescribePairBattle below). Either description the battle's own set-up builds (BATTLE_SetUpFromInfo, battle/BattleSetUp.h): the armies with
 // their sub-commanders and battalions, the leadership factors, the first orders, the late arrivals and
 // their pre-battle losses, the flags.
 #pragma once
@@ -25,6 +26,7 @@ class CBattleRunner;
 class CBattleSetupData;
 class CCampaignData;
 class CPersonList;
+class CRandomStreams;
 struct SBattleDescription;
 
 // Where the two armies stand: 1500 in from the west and east edges, at half height.
@@ -40,11 +42,23 @@ bool CAMPAIGN_MakeBattleArmyInfos(CCampaignData& campaign, int32_t nArmyA, int32
 // the campaign's pointer; the open field (no battlefield name), no weather.
 void CAMPAIGN_MakeBattleInfo(CCampaignData& campaign, const CArmyInfo infos[2], CBattleInfo& info);
 
-// The battle of the runner (vellgard-battle --campaign): both records into `info`, then
-// CBattleRunner::SetUpFromDescription seeded with nSeed. A BATTLE_RUNNER_* exit code; the campaign must
-// outlive the battle (the armies keep nothing of the description).
+// The battle description of the pair (the rule above) as the game makes it when a player commands the
+// battle on the world map and leaves the deployment to the computer: the engagement's description (the
+// first army attacking, the second defending, on the battlefield at the first army's place; its draws in
+// a copy of `streams`, the campaign's random set), the deployment's set-up data, then every side deployed
+// by the computer (BATTLE_BuildDescription: each army's formation drawn among its civilisation's, its
+// generals by the formation's slot tags) from the game folder's default formation set. The description
+// carries the campaign and the copied set, which the battle's streams then start from. False with the
+// reason.
+bool CAMPAIGN_DescribePairBattle(CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB,
+                                 const CRandomStreams& streams, CBattleInfo& info, std::string& strError);
+
+// The battle of the runner (vellgard-battle --campaign): CAMPAIGN_DescribePairBattle, then
+// CBattleRunner::SetUpFromDescription (nSeed is the recorded seed; the battle's streams are the
+// description's). A BATTLE_RUNNER_* exit code; the campaign must outlive the battle (the armies keep
+// nothing of the description).
 int CAMPAIGN_SetUpBattle(CBattleRunner& runner, CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB,
-                         uint32_t nSeed, std::string& strError);
+                         const CRandomStreams& streams, uint32_t nSeed, std::string& strError);
 
 // The world map's battle description as the deployment's set-up data: a campaign battle (origin 1) of
 // the description's army count on its battlefield, weather 5 (the battle chooses by the climate), no

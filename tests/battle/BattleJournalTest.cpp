@@ -306,7 +306,8 @@ SBuiltBattle Build(const SReplayCase& c)
     }
     b.pCampaign = std::make_unique<CCampaignRunner>();
     EXPECT_TRUE(b.pCampaign->Load(CAMPAIGN_MASTER_LIST_FILE, c.nCampaign, c.nSeed, strError)) << strError;
-    EXPECT_EQ(CAMPAIGN_SetUpBattle(*b.pRunner, *b.pCampaign->GetCampaign(), -1, -1, c.nSeed, strError),
+    EXPECT_EQ(CAMPAIGN_SetUpBattle(*b.pRunner, *b.pCampaign->GetCampaign(), -1, -1,
+                                   b.pCampaign->GetRandomStreams(), c.nSeed, strError),
               BATTLE_RUNNER_DONE)
         << strError;
     return b;

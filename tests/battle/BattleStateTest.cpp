@@ -160,7 +160,7 @@ TEST_F(BattleStateTest, CopiedCampaignBattleGoesOnExactlyAsTheOriginal)
     {
         auto pRunner = std::make_unique<CBattleRunner>();
         std::string strSetUp;
-        EXPECT_EQ(CAMPAIGN_SetUpBattle(*pRunner, *campaign.GetCampaign(), -1, -1, 1, strSetUp), BATTLE_RUNNER_DONE)
+        EXPECT_EQ(CAMPAIGN_SetUpBattle(*pRunner, *campaign.GetCampaign(), -1, -1, campaign.GetRandomStreams(), 1, strSetUp), BATTLE_RUNNER_DONE)
             << strSetUp;
         return pRunner;
     };

@@ -2,7 +2,11 @@
 // the run that follows, twice alike.
 #include "army/Army.h"
 #include "army/ArmyInfo.h"
+#include "army/ArmyFormation.h"
+#include "battle/BattleDeployment.h"
+#include "battle/BattleInfo.h"
 #include "battle/BattleRunner.h"
+#include "battle/FormationSet.h"
 #include "battle/BattleSetupData.h"
 #include "campaign/BattleDescription.h"
 #include "campaign/CampaignBattleSetUp.h"
@@ -91,7 +95,7 @@ TEST_F(CampaignBattleSetUp, ArmiesStandInPlaceAndRunTheSameTwice)
         std::unique_ptr<CCampaignRunner> pCampaign = SmallCampaign();
         CBattleRunner runner;
         std::string strError;
-        ASSERT_EQ(CAMPAIGN_SetUpBattle(runner, *pCampaign->GetCampaign(), -1, -1, 1, strError),
+        ASSERT_EQ(CAMPAIGN_SetUpBattle(runner, *pCampaign->GetCampaign(), -1, -1, pCampaign->GetRandomStreams(), 1, strError),
                   BATTLE_RUNNER_DONE)
             << strError;
         const CArmyList& armies = runner.GetSession().GetBattlefield().GetArmies();
@@ -130,6 +134,65 @@ TEST_F(CampaignBattleSetUp, ArmiesStandInPlaceAndRunTheSameTwice)
     EXPECT_EQ(lines[0].find(" 0:0 "), std::string::npos) << lines[0];
 }
 
+// The runner's campaign battle goes the game's road: the first army attacks from code 6 facing 90, the
+// second defends from code 2 facing 270, each army led by its world army's leader in the marshal's slot
+// and standing in a formation the computer drew among those of its civilisation, every draw in a copy of
+// the campaign's set, which the description carries on; the same set gives the same description.
+TEST_F(CampaignBattleSetUp, TheRunnersBattleIsTheComputersDeploymentOfTheEngagement)
+{
+    std::unique_ptr<CCampaignRunner> pCampaign = SmallCampaign();
+    CCampaignData& campaign = *pCampaign->GetCampaign();
+    const CRandomStreams before = pCampaign->GetRandomStreams();
+    CBattleInfo info;
+    std::string strError;
+    ASSERT_TRUE(CAMPAIGN_DescribePairBattle(campaign, -1, -1, pCampaign->GetRandomStreams(), info, strError))
+        << strError;
+    EXPECT_EQ(info.m_nBattleKind, 1);
+    EXPECT_EQ(info.m_pCampaign, &campaign);
+    ASSERT_TRUE(info.m_bHasRandomSet);
+    // The campaign's own set is untouched; the description's has drawn on from it.
+    EXPECT_EQ(pCampaign->GetRandomStreams().nCount, before.nCount);
+    EXPECT_GT(info.m_RandomSet.nCount, before.nCount);
+
+    CArmyInfo pair[2];
+    ASSERT_TRUE(CAMPAIGN_MakeBattleArmyInfos(campaign, -1, -1, pair, strError)) << strError;
+    CFormationSet formations;
+    ASSERT_TRUE(formations.Load("data\\cmn\\cmn_data_DefaultFormationLists.fed"));
+    const struct
+    {
+        int32_t nCode;
+        float fFacing;
+    } sides[2] = {{6, 90.0f}, {2, 270.0f}};
+    for (int s = 0; s < 2; ++s)
+    {
+        const CArmyInfo& army = info.m_ArmyInfos[s];
+        COrientation facing;
+        facing.SetDegrees(sides[s].fFacing);
+        EXPECT_EQ(army.m_Position, BATTLE_GetDeploymentPoint(sides[s].nCode, facing)) << s;
+        EXPECT_EQ(army.m_Facing.GetDegrees(), sides[s].fFacing) << s;
+        EXPECT_EQ(army.m_nNationID, pair[s].m_nNationID) << s;
+        // The world army's leader commands, in the marshal's slot.
+        EXPECT_EQ(army.m_nLordID, pair[s].GetGeneralID(0)) << s;
+        EXPECT_EQ(army.GetGeneralID(0), pair[s].GetGeneralID(0)) << s;
+        const CArmyFormation* pFormation = formations.GetArmyFormations().FindByID(army.m_nArmyFormationID);
+        ASSERT_NE(pFormation, nullptr) << army.m_nArmyFormationID;
+        const uint32_t nBit = BATTLE_CivilizationCategoryBit(army.m_eCivilization);
+        EXPECT_EQ(pFormation->GetSecondCategoryMask() & nBit, nBit) << army.m_nArmyFormationID;
+        EXPECT_EQ(army.m_Player.m_nKind, 1) << s; // a computer player
+    }
+
+    CBattleInfo again;
+    ASSERT_TRUE(CAMPAIGN_DescribePairBattle(campaign, -1, -1, pCampaign->GetRandomStreams(), again, strError))
+        << strError;
+    EXPECT_EQ(again.m_RandomSet.nCount, info.m_RandomSet.nCount);
+    for (int s = 0; s < 2; ++s)
+    {
+        EXPECT_EQ(again.m_ArmyInfos[s].m_nArmyFormationID, info.m_ArmyInfos[s].m_nArmyFormationID);
+        for (int i = 0; i < CArmyInfo::GENERAL_COUNT; ++i)
+            EXPECT_EQ(again.m_ArmyInfos[s].GetGeneralID(i), info.m_ArmyInfos[s].GetGeneralID(i));
+    }
+}
+
 // The battle's set-up reads its commanders' tables at their battalion defaults from battle-local
 // copies: every general keeps the tables A and B the campaign reads after the battle.
 TEST_F(CampaignBattleSetUp, TheSetUpLeavesEveryGeneralsTablesAsTheyWere)
@@ -143,7 +206,7 @@ TEST_F(CampaignBattleSetUp, TheSetUpLeavesEveryGeneralsTablesAsTheyWere)
     ASSERT_FALSE(before.empty());
     CBattleRunner runner;
     std::string strError;
-    ASSERT_EQ(CAMPAIGN_SetUpBattle(runner, campaign, -1, -1, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    ASSERT_EQ(CAMPAIGN_SetUpBattle(runner, campaign, -1, -1, pCampaign->GetRandomStreams(), 1, strError), BATTLE_RUNNER_DONE) << strError;
     int nScaled = 0;
     for (CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
         for (CDivision* pDivision : pArmy->GetDivisions())

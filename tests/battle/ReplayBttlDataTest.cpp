@@ -442,14 +442,13 @@ TEST_F(ReplayRecordAndPlay, ACampaignBattlePlaysBackToTheSameStateButTheDrawCoun
 
 namespace
 {
-// The number of fallen battalion leaders on the field now (a division's general leads its first
-// battalion), and the frame of the first fall in a run.
+// The number of fallen generals on the field now (a division's general leads its first battalion).
 int FallenLeaders(const CBattleSession& session)
 {
     int n = 0;
     for (const CUnit* pUnit : session.GetBattlefield().GetUnits())
-        if (pUnit->IsLeader() && !pUnit->IsPresent())
-            ++n;
+        if (pUnit->IsLeader() && pUnit->GetBattalionIndex() == 0 && !pUnit->IsPresent())
+            ++n; // a division's general: its first battalion's leader
     return n;
 }
 } // namespace

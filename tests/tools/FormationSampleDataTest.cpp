@@ -1,8 +1,11 @@
 // The sample formation sets: the default and the current set read back whole, and an army laid out by
 // each of their army formations stands on the field with no two figures' places overlapping, at the
-// scales 1.0 and 2.7.
+// scales 1.0 and 2.7; and every army formation, deployed where the sample battles deploy armies, puts
+// every figure of its divisions on the field.
 #include "base/MyFile.h"
+#include "battle/BattleDeployment.h"
 #include "battle/FormationSet.h"
+#include "shell/SMenuBattleInfo.h"
 #include "support/SampleDataCache.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -82,4 +86,68 @@ TEST(FormationSampleData, SetsReadWholeAndPlaceFiguresApart)
                 }
             }
         }
+}
+
+// Where the sample battles deploy an army: every side of the single-battle presets, and a campaign
+// battle's sides (attackers facing 90 with code 6 alone, 7 and 5 when two; defenders facing 270 with 2,
+// 3 and 1). The battle places division d at the army's point plus the formation's slot turned by the
+// facing, its battalions at the division formation's slots; their figures stand at up to scale 2.7.
+TEST(FormationSampleData, EveryFormationPutsItsDivisionsOnTheFieldOfTheSampleBattles)
+{
+    fs::path tree;
+    ASSERT_EQ(testdata::SharedSampleData(tree), 0);
+    CFormationSet set;
+    ASSERT_TRUE(set.Load((tree / "data/cmn/cmn_data_DefaultFormationLists.fed").string().c_str()));
+
+    std::vector<std::pair<int32_t, float>> deployments;
+    for (int n = 0; n < CSMenuBattleInfo::PRESET_COUNT; ++n)
+    {
+        const CSMenuBattleInfo::SPreset* preset = CSMenuBattleInfo::GetPreset(n);
+        ASSERT_NE(preset, nullptr);
+        for (int k = 0; k < preset->sideCount; ++k)
+            deployments.emplace_back(preset->sides[k].position, preset->sides[k].facing);
+    }
+    for (int32_t nCode : {6, 7, 5})
+        deployments.emplace_back(nCode, 90.0f);
+    for (int32_t nCode : {2, 3, 1})
+        deployments.emplace_back(nCode, 270.0f);
+
+    int nChecked = 0;
+    for (const auto& [nCode, fFacing] : deployments)
+    {
+        COrientation facing;
+        facing.SetDegrees(fFacing);
+        const CPt2i point = BATTLE_GetDeploymentPoint(nCode, facing);
+        // A position code that names the edge in front of the army has no point on the field (pinned
+        // by the deployment's own tests); no formation can stand there.
+        if (point == CPt2i(DEPLOYMENT_INVALID_COORD, DEPLOYMENT_INVALID_COORD))
+            continue;
+        ++nChecked;
+        for (const CArmyFormation* pArmy : set.GetArmyFormations())
+            for (int d = 0; d < ARMY_FORMATION_SLOTS; ++d)
+            {
+                const CDivFormation* pDiv = set.GetDivFormations().FindById(pArmy->GetSlotDivFormationId(d));
+                ASSERT_NE(pDiv, nullptr);
+                const COrientation divFacing = pArmy->GetSlotOrientation(d, facing);
+                const CPt2i division = point + pArmy->GetSlotPosition(d, facing, 1.0f);
+                for (int b = 0; b < DIV_FORMATION_SLOTS; ++b)
+                {
+                    const CBattFormation* pBatt = set.GetBattFormations().FindById(pDiv->GetSlotFormationId(b));
+                    ASSERT_NE(pBatt, nullptr);
+                    const CPt2i battalion = division + pDiv->GetSlotPosition(b, divFacing, 1.0f);
+                    const COrientation battFacing = pDiv->GetSlotOrientation(b, divFacing);
+                    for (int i = 0; i < BATT_FORMATION_SLOTS; ++i)
+                    {
+                        const CPt2i place = battalion + pBatt->GetSlotPosition(i, battFacing, 2.7f);
+                        ASSERT_TRUE(place.x > 0 && place.x < DEPLOYMENT_FIELD_SIZE && place.y > 0 &&
+                                    place.y < DEPLOYMENT_FIELD_SIZE)
+                            << "formation " << pArmy->GetId() << " at code " << nCode << " facing " << fFacing
+                            << ": division " << d << " battalion " << b << " stands at " << place.x << ","
+                            << place.y;
+                    }
+                }
+            }
+    }
+    // Most sample deployments have a point on the field.
+    EXPECT_GT(nChecked, static_cast<int>(deployments.size()) / 2);
 }

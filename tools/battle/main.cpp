@@ -215,7 +215,8 @@ int RunBattle(const SBattleArgs& a)
     else
     {
         nSetUp = CAMPAIGN_SetUpBattle(runner, *campaign.GetCampaign(), static_cast<int32_t>(a.nArmyA),
-                                      static_cast<int32_t>(a.nArmyB), static_cast<uint32_t>(a.nSeed), strError);
+                                      static_cast<int32_t>(a.nArmyB), campaign.GetRandomStreams(),
+                                      static_cast<uint32_t>(a.nSeed), strError);
         if (nSetUp == BATTLE_RUNNER_DONE && !runner.CheckSubCommanders(strError))
             nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
         runner.SetResultsDate(campaign.GetCampaign()->GetDate().GetYear());

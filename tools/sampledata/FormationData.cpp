@@ -8,9 +8,18 @@
 namespace
 {
 constexpr int BLOCK_SPACING = 30;
-constexpr int DIVISION_SPACING = 550;
-constexpr int ARMY_SPACING_X = 2100;
+constexpr int DIVISION_SPACING = 380;
+constexpr int ARMY_COLUMNS = 3;
+constexpr int ARMY_SPACING_X = 1600;
 constexpr int ARMY_SPACING_Y = 600;
+// The planned types' formations (PLAN_AddArmyFormations) are laid out for wider divisions: across their
+// facing they stand at 7/10 of their spacing and 500 further forward, so that they fit the field too.
+constexpr int PLAN_ACROSS_NUM = 7;
+constexpr int PLAN_ACROSS_DEN = 10;
+constexpr int PLAN_FORWARD = 500;
+// Every civilisation's category bit (1, 2, 8, 16 .. 256): the computer's deployment draws an army's
+// formation among those whose second category mask holds its civilisation's bit.
+constexpr uint32_t EVERY_CIVILIZATION = 0x1FB;
 
 // Slot 0 the leader 30 ahead; slots 1..19 in rows of nFiles, 30 apart, centred on x 0, from y 30.
 CBattFormation* MakeBlock(int32_t nId, const char* pszName, int nFiles)
@@ -50,19 +59,42 @@ void MakeSampleFormationSet(CFormationSet& set)
     set.GetDivFormations().Add(pDouble);
 
     auto* pArmy = new CArmyFormation(1);
-    pArmy->SetName("Three lines");
+    pArmy->SetName("Four lines");
     pArmy->SetCategoryMask(0x1000);
+    const int nRows = ARMY_FORMATION_SLOTS / ARMY_COLUMNS;
     for (int i = 0; i < ARMY_FORMATION_SLOTS; ++i)
     {
-        const int nColumn = i % 4;
-        const int nRow = i / 4;
-        pArmy->SetSlotOffset(i, CPt2i((2 * nColumn - 3) * ARMY_SPACING_X / 2, nRow * ARMY_SPACING_Y));
+        const int nColumn = i % ARMY_COLUMNS;
+        const int nRow = i / ARMY_COLUMNS;
+        // Rows centred on the army's point: (2 * row - 3) half spacings for four rows.
+        pArmy->SetSlotOffset(i, CPt2i((nColumn - 1) * ARMY_SPACING_X, (2 * nRow - (nRows - 1)) * ARMY_SPACING_Y / 2));
         pArmy->SetSlotDivFormationId(i, 1);
     }
     set.GetArmyFormations().Add(pArmy);
     // Then a formation of every other type with a plan: computer armies play them (formation 1 stays
-    // first, the one campaign battles stand in).
-    PLAN_AddArmyFormations(set.GetArmyFormations());
+    // first).
+    CArmyFormationList& armies = set.GetArmyFormations();
+    PLAN_AddArmyFormations(armies);
+    for (CArmyFormation* p : armies)
+    {
+        for (int i = 0; i < ARMY_FORMATION_SLOTS; ++i)
+        {
+            if (p != pArmy)
+            {
+                const CPt2i offset = p->GetSlotPosition(i, COrientation(), 1.0f);
+                p->SetSlotOffset(i, CPt2i(offset.x * PLAN_ACROSS_NUM / PLAN_ACROSS_DEN, offset.y - PLAN_FORWARD));
+            }
+            // The computer's deployment fills the tagged slots: slot n takes the n-th general.
+            if (i > 0)
+                p->SetSlotTag(i, static_cast<uint8_t>(i));
+        }
+    }
+    // Every civilisation's computer armies may stand in formation 1 and in the root formation of every
+    // planned type (not the special and phase formations, which the plans enter themselves).
+    pArmy->SetSecondCategoryMask(EVERY_CIVILIZATION);
+    for (int32_t nType : PLAN_FORMATION_TYPES)
+        if (CArmyFormation* p = armies.FindByID(nType))
+            p->SetSecondCategoryMask(EVERY_CIVILIZATION);
 }
 
 bool WriteFormationSampleData(std::string& error)

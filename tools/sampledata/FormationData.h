@@ -1,11 +1,17 @@
 // Sample formation sets: the default and the current formation lists (file ids 3721 and 3722, the same
 // set). Values are our own, laid out so that no two figures' places overlap: a battalion stands in a
 // block of five files and four ranks 30 apart behind its leader (130 wide: 351 at the cavalry's scale
-// 2.7), a division puts its four battalions 550 apart, and an army its twelve divisions in three lines
-// of four, 2100 apart across and 600 apart in depth. A second battalion formation (a column of two
-// files) and a second division formation (two lines of two) give the lists more than one entry. After
-// army formation 1 (the one campaign battles stand in) come the formations of the other types that have
-// a formation plan (plans/PlanFormations.h).
+// 2.7), a division puts its four battalions 380 apart, and army formation 1 its twelve divisions in four
+// lines of three, 1600 apart across and 600 apart in depth, centred on the army's point. A second
+// battalion formation (a column of two files) and a second division formation (two lines of two) give the
+// lists more than one entry. After army formation 1 come the formations of the other types that have a
+// formation plan (plans/PlanFormations.h), drawn in to 7/10 across and 500 forward.
+//
+// Every formation fits the field of the battles that use it: from a deployment point 2400 from a side edge
+// and 1600 from the back edge (BATTLE_GetDeploymentPoint) every figure stands on the 8960 x 8960 field.
+// Slots 1..11 carry the tags 1..11, which the computer's deployment fills with generals, and formation 1
+// and the planned types' root formations hold every civilisation's bit in their second category mask, so
+// that computer armies draw their formation among them.
 #pragma once
 
 #include <string>
