@@ -89,16 +89,16 @@ CMyImage Background(uint32_t tint, const std::string& name)
     style.border = ArtShade(tint, 0.15);
     CMyImage image = ArtMakePanel(BACKGROUND_W, BACKGROUND_H, style);
     // The building's picture in the upper left, which every dialog on this background leaves free:
-    // the question's text starts at y 170, the dialogs' lines at x 300 or below y 150, the city hall's
-    // income at y 155.
-    const CRect sky(20, 20, 260, 140);
+    // the question's text starts at y 170, the dialogs' lines at x 300 or from y 130 (the barracks'
+    // efficiency), the city hall's income at y 155.
+    const CRect sky(20, 20, 260, 124);
     ArtFillGradient(image, sky, ArtRgb(110, 150, 190), ArtRgb(200, 210, 200), true);
-    ArtFillRect(image, CRect(sky.left, sky.bottom - 16, sky.right, sky.bottom), ArtRgb(110, 120, 70));
-    ArtFillRect(image, CRect(70, 58, 210, 126), ArtShade(tint, 0.75));
-    ArtFillRect(image, CRect(60, 46, 220, 58), ArtShade(tint, 0.45));
+    ArtFillRect(image, CRect(sky.left, sky.bottom - 14, sky.right, sky.bottom), ArtRgb(110, 120, 70));
+    ArtFillRect(image, CRect(70, 54, 210, 110), ArtShade(tint, 0.75));
+    ArtFillRect(image, CRect(60, 44, 220, 54), ArtShade(tint, 0.45));
     for (int x = 82; x < 200; x += 24)
-        ArtFillRect(image, CRect(x, 70, x + 10, 96), ArtShade(tint, 0.3));
-    ArtFillRect(image, CRect(128, 100, 152, 126), ArtShade(tint, 0.25));
+        ArtFillRect(image, CRect(x, 64, x + 10, 86), ArtShade(tint, 0.3));
+    ArtFillRect(image, CRect(128, 90, 152, 110), ArtShade(tint, 0.25));
     ArtFrameRect(image, sky, ArtShade(tint, 0.15), 2);
     ArtDrawLabel(image, CRect(sky.left + 4, sky.top + 4, sky.right - 4, sky.top + 22), name, TEXT);
     // The name low in the middle, clear of the dialogs' lines and buttons.
