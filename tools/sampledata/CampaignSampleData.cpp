@@ -423,7 +423,7 @@ bool DressCourt(CCampaignData& c, std::string& error)
     pUnrest->m_bInRevolt = 1;
     pUnrest->m_nHappiness = 0;
     c.GetCastles().FindById(COURT_NO_CIVILISATION_CITY)->SetStoredCivilization(0);
-    // The buildings page: the capital builds its stable; the port can afford its barracks and market;
+    // The buildings page: the capital builds its market; the port can afford its barracks and market;
     // the inland city can afford none of its missing buildings.
     CNation* pPlayer = pPort->GetOwnerNation();
     CCastle* pCapital = pPlayer ? pPlayer->GetCapital() : nullptr;
@@ -432,15 +432,20 @@ bool DressCourt(CCampaignData& c, std::string& error)
         error = "the court's capital is missing or is its port or inland city";
         return false;
     }
-    pCapital->StartBuildingConstruction(CCastle::SLOT_STABLE, c.GetDate(), 0);
+    if (pCapital->m_aBuildings[CCastle::SLOT_MARKET].m_nLevel != 0)
+    {
+        error = "the court's capital already has its market";
+        return false;
+    }
+    pCapital->StartBuildingConstruction(CCastle::SLOT_MARKET, c.GetDate(), 0);
     pPort->GetResources().m_nTreasury = COURT_PORT_GOLD;
     pPort->GetResources().m_nBarracksBuilt = pPort->GetResources().m_nMarketsBuilt = 0;
     pInland->GetResources().m_nTreasury = COURT_INLAND_GOLD;
     return true;
 }
 
-// The court's buildings to look at: the capital's barracks, arena and library standing (its stable is being
-// built), its people following five philosophies, gold for a show; Gadira a Carthalan city whose stable
+// The court's buildings to look at: the capital's barracks, stable (no elephants in Rome), arena and library
+// standing, its people following five philosophies, gold for a show; Gadira a Carthalan city whose stable
 // raises elephants.
 void DressCourtBuildings(CCampaignData& c, CCastle& capital)
 {
@@ -464,7 +469,7 @@ void DressCourtBuildings(CCampaignData& c, CCastle& capital)
             }
         }
     };
-    stand(capital, {CCastle::SLOT_BARRACKS, CCastle::SLOT_ARENA, CCastle::SLOT_LIBRARY});
+    stand(capital, {CCastle::SLOT_BARRACKS, CCastle::SLOT_STABLE, CCastle::SLOT_ARENA, CCastle::SLOT_LIBRARY});
     const double shares[PHILOSOPHY_COUNT] = {0.1, 0.3, 0.0, 0.0, 0.25, 0.0, 0.0, 0.2, 0.0, 0.0, 0.15};
     std::copy(std::begin(shares), std::end(shares), capital.m_adPhilosophyShares);
     capital.m_nPromotedPhilosophy = PHILOSOPHY_CONFUCIANISM;
