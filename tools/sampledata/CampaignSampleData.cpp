@@ -423,8 +423,8 @@ bool DressCourt(CCampaignData& c, std::string& error)
     pUnrest->m_bInRevolt = 1;
     pUnrest->m_nHappiness = 0;
     c.GetCastles().FindById(COURT_NO_CIVILISATION_CITY)->SetStoredCivilization(0);
-    // The buildings page: the capital builds its market; the port can afford its barracks and market;
-    // the inland city can afford none of its missing buildings.
+    // The buildings page: the inland city builds its market and can afford none of its missing buildings;
+    // the port can afford its barracks and market (the capital, dressed below, its market).
     CNation* pPlayer = pPort->GetOwnerNation();
     CCastle* pCapital = pPlayer ? pPlayer->GetCapital() : nullptr;
     if (!pCapital || pCapital == pPort || pCapital == pInland)
@@ -432,12 +432,13 @@ bool DressCourt(CCampaignData& c, std::string& error)
         error = "the court's capital is missing or is its port or inland city";
         return false;
     }
-    if (pCapital->m_aBuildings[CCastle::SLOT_MARKET].m_nLevel != 0)
+    if (pInland->m_aBuildings[CCastle::SLOT_MARKET].m_nLevel != 0 ||
+        pCapital->m_aBuildings[CCastle::SLOT_MARKET].m_nLevel != 0)
     {
-        error = "the court's capital already has its market";
+        error = "the court's inland city or capital already has its market";
         return false;
     }
-    pCapital->StartBuildingConstruction(CCastle::SLOT_MARKET, c.GetDate(), 0);
+    pInland->StartBuildingConstruction(CCastle::SLOT_MARKET, c.GetDate(), 0);
     pPort->GetResources().m_nTreasury = COURT_PORT_GOLD;
     pPort->GetResources().m_nBarracksBuilt = pPort->GetResources().m_nMarketsBuilt = 0;
     pInland->GetResources().m_nTreasury = COURT_INLAND_GOLD;
