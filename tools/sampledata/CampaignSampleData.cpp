@@ -147,6 +147,7 @@ constexpr CPt2i BORDER_WAR_SIEGE_CELL(246, 40);
 constexpr int COURT_KINDS[3] = {0, 3, 4};
 constexpr size_t COURT_OWNERS[SAMPLE_CITY_COUNT] = {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 2, 2, 2};
 constexpr int32_t COURT_INLAND_CITY = 2;         // Brundis: direct control, no harbour
+constexpr int32_t COURT_MARKET_CITY = 3;         // Carthalo: a market that stands, to read its production
 constexpr int32_t COURT_SELF_CONTROL_CITY = 4;   // Dunmere: run by its governor
 constexpr int32_t COURT_UNREST_CITY = 5;         // Elbaris: in unrest
 constexpr int32_t COURT_NO_CIVILISATION_CITY = 6; // Ferrox: civilisation 0
@@ -446,8 +447,8 @@ bool DressCourt(CCampaignData& c, std::string& error)
 }
 
 // The court's buildings to look at: the capital's barracks, stable (no elephants in Rome), arena and library
-// standing, its people following five philosophies, gold for a show; Gadira a Carthalan city whose stable
-// raises elephants.
+// standing, its people following five philosophies, gold for a show; Carthalo's market standing; Gadira a
+// Carthalan city whose stable raises elephants.
 void DressCourtBuildings(CCampaignData& c, CCastle& capital)
 {
     auto stand = [](CCastle& city, std::initializer_list<int> slots)
@@ -466,6 +467,7 @@ void DressCourtBuildings(CCampaignData& c, CCastle& capital)
             case CCastle::SLOT_STABLE: r.m_nStablesBuilt = std::max(r.m_nStablesBuilt, 1); break;
             case CCastle::SLOT_ARENA: r.m_nArenasBuilt = std::max(r.m_nArenasBuilt, 1); break;
             case CCastle::SLOT_LIBRARY: r.m_nLibrariesBuilt = std::max(r.m_nLibrariesBuilt, 1); break;
+            case CCastle::SLOT_MARKET: r.m_nMarketsBuilt = std::max(r.m_nMarketsBuilt, 1); break;
             default: break;
             }
         }
@@ -475,6 +477,8 @@ void DressCourtBuildings(CCampaignData& c, CCastle& capital)
     std::copy(std::begin(shares), std::end(shares), capital.m_adPhilosophyShares);
     capital.m_nPromotedPhilosophy = PHILOSOPHY_CONFUCIANISM;
     capital.GetResources().m_nTreasury = std::max(capital.GetResources().m_nTreasury, 1500); // for a show or two
+    if (CCastle* pMarket = c.GetCastles().FindById(COURT_MARKET_CITY))
+        stand(*pMarket, {CCastle::SLOT_MARKET});
     if (CCastle* pPort = c.GetCastles().FindById(COURT_PORT_CITY))
     {
         pPort->SetStoredCivilization(CIV_CARTHAGE);
