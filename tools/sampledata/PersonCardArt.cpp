@@ -79,18 +79,18 @@ std::vector<SPicture> Pictures()
         const char* path;
         uint32_t color;
         const char* label;
-    } icons[10] = {
+    } icons[9] = {
         {"images\\wrld\\dlgBarracksManagement_icon_HInf.BMP", ArtRgb(150, 60, 50), "H"},
         {"images\\wrld\\dlgBarracksManagement_icon_LInf.BMP", ArtRgb(170, 120, 60), "L"},
         {"images\\wrld\\dlgBarracksManagement_icon_Archer.BMP", ArtRgb(80, 130, 60), "A"},
         {"images\\wrld\\dlgStableManagement_icon_Cavalry.BMP", ArtRgb(120, 80, 40), "C"},
         {"images\\wrld\\dlgStableManagement_icon_Elephant.BMP", ArtRgb(120, 120, 120), "E"},
-        {"images\\wrld\\dlgCityHallManagement_icon_shipyard.BMP", ArtRgb(50, 80, 150), "S"},
         {"images\\cmn\\dlgPersonnelInfo_icon_LeadershipSkill.BMP", ArtRgb(180, 150, 50), "L"},
         {"images\\cmn\\dlgPersonnelInfo_icon_PoliticalSkill.BMP", ArtRgb(120, 60, 140), "P"},
         {"images\\cmn\\dlgPersonnelInfo_icon_CombatSkill.BMP", ArtRgb(170, 40, 40), "C"},
         {"images\\cmn\\dlgPersonnelInfo_icon_NavalSkill.BMP", ArtRgb(40, 90, 170), "N"},
     };
+    // The navy icon the card shows is the city hall's shipyard icon, written with the city hall's art.
     for (const auto& icon : icons)
         out.push_back({icon.path, Icon(icon.color, icon.label)});
     out.push_back({"images\\cmn\\dlgPersonalInfo_icon_satTrendArrows.bmp", TrendArrows()});
