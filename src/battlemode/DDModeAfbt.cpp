@@ -80,14 +80,53 @@ struct SPageIds
     int nTotals;        // the five totals
     int nCommanderKey;
     int nEntryKey; // + division number
+    int nLeaderPortrait; // + 4 x division number + battalion
+    int nLeaderFallen;   // + 4 x division number + battalion
+    int nLines;          // + line number
 };
 constexpr SPageIds PAGE_IDS[4] = {
-    {1, {80, 15}, 2, 6, 6, 11, 25019, 25045, 25071, 8515, {51, 77, 103, 129}, 47, 2, 7, 1, 6},
-    {2, {80, 110}, 3, 7, 31, 36, 25133, 25159, 25185, 8540, {159, 185, 211, 237}, 155, 12, 17, 2, 31},
-    {3, {700, 15}, 4, 8, 56, 61, 25247, 25273, 25299, 8565, {267, 293, 319, 345}, 263, 22, 32, 3, 56},
-    {4, {700, 110}, 5, 9, 81, 86, 25361, 25387, 25413, 8590, {375, 401, 427, 453}, 371, 27, 37, 4, 81},
+    {1, {80, 15}, 2, 6, 6, 11, 25019, 25045, 25071, 8515, {51, 77, 103, 129}, 47, 2, 7, 1, 6, 112, 8616, 25097},
+    {2, {80, 110}, 3, 7, 31, 36, 25133, 25159, 25185, 8540, {159, 185, 211, 237}, 155, 12, 17, 2, 31, 212, 8716, 25211},
+    {3, {700, 15}, 4, 8, 56, 61, 25247, 25273, 25299, 8565, {267, 293, 319, 345}, 263, 22, 32, 3, 56, 312, 8816, 25325},
+    {4, {700, 110}, 5, 9, 81, 86, 25361, 25387, 25413, 8590, {375, 401, 427, 453}, 371, 27, 37, 4, 81, 412, 8916, 25439},
 };
-constexpr int FALLEN_SET = 516, VERTICAL_SET = 519, SHORT_LINE_SET = 521, BUTTON_SET = 1;
+// The connector lines of a page's detail panels, as (sprite id offset, x, y, vertical): groups 1 to 4,
+// one for each battalion a panel shows. Index 0..12 are the vertical pieces, 13..16 the horizontal ones.
+struct SPanelLine
+{
+    int nOffset;
+    int x, y;
+    bool bVertical;
+};
+constexpr SPanelLine PANEL_LINE_PLACES[17] = {
+    {0, 265, 461, true},  {1, 265, 484, true},  {2, 265, 490, true},  {3, 265, 507, true},  {4, 265, 530, true},
+    {5, 265, 553, true},  {6, 265, 576, true},  {7, 265, 584, true},  {8, 265, 599, true},  {9, 265, 622, true},
+    {10, 265, 645, true}, {11, 265, 668, true}, {12, 265, 678, true}, {31, 272, 422, false}, {32, 265, 513, false},
+    {33, 265, 607, false}, {34, 265, 701, false},
+};
+// The lines of group g (1..4): its vertical pieces [first, last) and its horizontal piece.
+constexpr int GROUP_VERTICAL_FIRST[5] = {0, 0, 0, 3, 8};
+constexpr int GROUP_VERTICAL_END[5] = {0, 0, 3, 8, 13};
+constexpr int GROUP_HORIZONTAL[5] = {0, 13, 14, 15, 16};
+// The panels' own ids beside the tables': image sets of the leaders' portraits (+ their sprite id), and
+// per page, division and battalion the unit-group sprites and count texts.
+constexpr int LEADER_PORTRAIT_SET_BASE = 2000;
+constexpr const char* UNIT_ICON_IMAGES[8] = {
+    "images\\afbt\\units\\afbt_icon_unit_type_LInfantry.bmp",
+    "images\\afbt\\units\\afbt_icon_unit_type_HInfantry.bmp",
+    "images\\afbt\\units\\afbt_icon_unit_type_Cavalry.bmp",
+    "images\\afbt\\units\\afbt_icon_unit_type_Archer_Cavalry.bmp",
+    "images\\afbt\\units\\afbt_icon_unit_type_Archer.bmp",
+    "images\\afbt\\units\\afbt_icon_unit_type_Chariot.bmp",
+    "images\\afbt\\units\\afbt_icon_unit_type_Elephant.bmp",
+    "images\\afbt\\units\\afbt_icon_unit_type_Catapult.bmp",
+};
+constexpr int PANEL_SPRITE_BASE = 30000, PANEL_SPRITES_PER_PAGE = 1000, PANEL_SPRITES_PER_DIVISION = 40;
+constexpr int PANEL_TEXT_BASE = 1000, PANEL_TEXTS_PER_PAGE = 400, PANEL_TEXTS_PER_DIVISION = 16;
+constexpr int LEADER_X0 = 232, LEADER_X = 298, LEADER_Y = 382, BATTALION_STEP = 94;
+constexpr int UNIT_GROUP_X = 397, UNIT_GROUP_Y = 411, UNIT_GROUP_GAP = 75;
+constexpr int LEADER_PORTRAIT_FIRST = 112, LEADER_PORTRAIT_LAST = 512;
+constexpr int BUTTON_SET = 1;
 constexpr int PORTRAIT_FONT = 20;
 constexpr int FALLEN_MARKER_FIRST = 8515, FALLEN_MARKER_LAST = 8615;
 constexpr int PORTRAIT_SPRITE_FIRST = 5, PORTRAIT_SPRITE_LAST = 513;
@@ -104,6 +143,18 @@ struct CDDModeAfbt::SPage
     CDDSprite* apEntries[CAfterBattleData::DIVISIONS] = {};
     CDDSprite* apFallen[CAfterBattleData::DIVISIONS] = {};
     CTextBlock* apValues[CAfterBattleData::DIVISIONS][4] = {};
+    // The detail panel of each division: its sprites (leaders, markers, unit groups, the connector
+    // lines of its groups) and its count texts.
+    struct SPanel
+    {
+        std::vector<CDDSprite*> sprites;
+        std::vector<CTextBlock*> texts;
+        CDDSprite* apLeaders[BATTALIONS] = {};
+        CDDSprite* apFallen[BATTALIONS] = {};
+    };
+    SPanel aPanels[CAfterBattleData::DIVISIONS];
+    CDDSprite* apLines[PANEL_LINES] = {};
+    int nOpenPanel = -1;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -264,9 +315,15 @@ HRESULT CDDModeAfbt::Init()
         static constexpr int COLUMNS[8] = {1, 15, 4, 5, 1, 1, 1, 1};
         scene->NewImageSet(GAME_GetPersonCardSheetPath(e), SETS[e], ROWS[e], COLUMNS[e], nullptr, e != 1);
     }
+    // The markers are keyed crosses; the lines and the unit-type icons are solid pictures.
     scene->NewImageSet(FALLEN_IMAGE, FALLEN_SET, 1, 1, nullptr, true);
-    scene->NewImageSet(LINE_VERTICAL_IMAGE, VERTICAL_SET, 1, 1, nullptr, true);
-    scene->NewImageSet(LINE_SHORT_IMAGE, SHORT_LINE_SET, 1, 1, nullptr, true);
+    scene->NewImageSet(KILLED_IMAGE, KILLED_SET, 1, 1, nullptr, true);
+    scene->NewImageSet(LOST_IMAGE, LOST_SET, 1, 1, nullptr, true);
+    scene->NewImageSet(LINE_VERTICAL_IMAGE, VERTICAL_SET, 1, 1, nullptr, false);
+    scene->NewImageSet(LINE_HORIZONTAL_IMAGE, HORIZONTAL_SET, 1, 1, nullptr, false);
+    scene->NewImageSet(LINE_SHORT_IMAGE, SHORT_LINE_SET, 1, 1, nullptr, false);
+    for (int t = 0; t < UNIT_TYPES; ++t)
+        scene->NewImageSet(UNIT_ICON_IMAGES[t], UNIT_ICON_SET + t, 1, 1, nullptr, false);
     scene->NewImageSet(COMMANDER_BUTTON_IMAGE, BUTTON_SET, 1, 2, nullptr, true);
     m_apPages[0]->pArmy = &r.m_Own;
     m_apPages[1]->pArmy = r.m_Allies[0].nGeneralId != -1 ? &r.m_Allies[0] : nullptr;
@@ -334,6 +391,10 @@ void CDDModeAfbt::BuildPage(SPage& page, int nPageIndex)
     page.bShown = true;
     BuildCommander(page, nPageIndex);
     BuildEntries(page, nPageIndex);
+    BuildPanelLines(page, nPageIndex);
+    for (int i = 0; i < CAfterBattleData::DIVISIONS; ++i)
+        if (page.pArmy->results.m_apDivisions[i])
+            BuildPanel(page, nPageIndex, i);
 }
 
 void CDDModeAfbt::BuildCommander(SPage& page, int nPageIndex)
@@ -493,6 +554,219 @@ void CDDModeAfbt::Decorate(CDDSprite* portrait, int key, CPerson* person, bool b
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Division detail panels
+
+void CDDModeAfbt::BuildPanelLines(SPage& page, int nPageIndex)
+{
+    // Shared by every panel of the page; each panel shows the groups of its battalions.
+    CDDScene& scene = *m_pScene;
+    const int nBase = PAGE_IDS[nPageIndex].nLines;
+    for (int n = 0; n < PANEL_LINES; ++n)
+    {
+        const SPanelLine& line = PANEL_LINE_PLACES[n];
+        CDDSprite* s = scene.NewSprite1(line.bVertical ? VERTICAL_SET : HORIZONTAL_SET, nBase + line.nOffset, line.x,
+                                        line.y, 100);
+        if (s)
+            s->Show(false);
+        page.apLines[n] = s;
+    }
+}
+
+void CDDModeAfbt::BuildPanel(SPage& page, int nPageIndex, int i)
+{
+    CDDScene& scene = *m_pScene;
+    const SPageIds& ids = PAGE_IDS[nPageIndex];
+    const CDivResults* div = page.pArmy->results.m_apDivisions[i];
+    SPage::SPanel& panel = page.aPanels[i];
+    const int nSpriteBlock = PANEL_SPRITE_BASE + nPageIndex * PANEL_SPRITES_PER_PAGE + i * PANEL_SPRITES_PER_DIVISION;
+    const int nTextBlock = PANEL_TEXT_BASE + nPageIndex * PANEL_TEXTS_PER_PAGE + i * PANEL_TEXTS_PER_DIVISION;
+    int c = 0;
+    for (int b = 0; b < BATTALIONS; ++b)
+    {
+        const CBattleResults* bat = div->m_apBattalions[b];
+        if (!bat)
+            continue;
+        ++c;
+        // The leader's portrait (battalion 0's is the division general).
+        const CPt2i at = b == 0 ? CPt2i(LEADER_X0, LEADER_Y) : CPt2i(LEADER_X, LEADER_Y + BATTALION_STEP * b);
+        const int nPortraitId = ids.nLeaderPortrait + 4 * i + b;
+        CPerson* leader = bat->m_pCommander;
+        CDDSprite* portrait = nullptr;
+        if (!leader)
+            WLIB_Log(75, "CDDModeAfbt - battalion %d of division %d has no leader; shown without portrait\n", b, i);
+        else if (const char* path = leader->GetPortraitFile(true); path && *path)
+            if (CDDImageSet* set = scene.NewImageSet(path, LEADER_PORTRAIT_SET_BASE + nPortraitId, 1, 1, nullptr, false))
+                portrait = scene.NewPortraitSprite(set, nPortraitId, leader->GetShortName().c_str(), PORTRAIT_FONT,
+                                                   at.x, at.y, 200);
+        if (portrait)
+        {
+            portrait->SetUserValue(leader->GetId());
+            portrait->Show(false);
+            Decorate(portrait, nPortraitId - 5, leader, false, true);
+            panel.sprites.push_back(portrait);
+            panel.apLeaders[b] = portrait;
+        }
+        if (bat->m_bCommanderKilled)
+            if (CDDSprite* marker = scene.NewSprite1(FALLEN_SET, ids.nLeaderFallen + 4 * i + b, at.x - 5, at.y, 300))
+            {
+                marker->Show(false);
+                panel.sprites.push_back(marker);
+                panel.apFallen[b] = marker;
+            }
+        // The unit groups: survivors, lost (a black cross over the icon), killed (a red one).
+        int nType = bat->m_nUnitType;
+        if (nType < 0 || nType >= UNIT_TYPES)
+        {
+            WLIB_Log(75, "CDDModeAfbt - battalion %d of division %d has unit type %d; drawn as type 0\n", b, i, nType);
+            nType = 0;
+        }
+        const int32_t counts[3] = {bat->m_nSurvivors, bat->m_nLost, bat->m_nDead};
+        const int overlays[3] = {-1, LOST_SET, KILLED_SET};
+        int x = UNIT_GROUP_X;
+        const int y = UNIT_GROUP_Y + BATTALION_STEP * b;
+        for (int g = 0; g < 3; ++g)
+        {
+            if (counts[g] <= 0)
+                continue;
+            const int nId = nSpriteBlock + 10 * b + 2 * g;
+            CDDSprite* icon = scene.NewSprite1(UNIT_ICON_SET + nType, nId, x, y, 200);
+            if (!icon)
+                continue;
+            icon->Show(false);
+            panel.sprites.push_back(icon);
+            if (overlays[g] != -1)
+                if (CDDSprite* cross = scene.NewSprite1(overlays[g], nId + 1, x - 2, y, 300))
+                {
+                    cross->Show(false);
+                    panel.sprites.push_back(cross);
+                }
+            if (CTextBlock* t = NewText(scene, nTextBlock + 4 * b + g, TEXT_NUMBER,
+                                        CPt2i(x + icon->GetWidth() + 5, y + 10)))
+            {
+                char buffer[16];
+                std::snprintf(buffer, sizeof buffer, ": %d", counts[g]);
+                t->SetTextAnsi(buffer);
+                t->SetVisible(false);
+                panel.texts.push_back(t);
+            }
+            x += icon->GetWidth() + UNIT_GROUP_GAP;
+        }
+    }
+    // The connector groups of its battalions.
+    for (int g = 1; g <= c; ++g)
+    {
+        for (int n = GROUP_VERTICAL_FIRST[g]; n < GROUP_VERTICAL_END[g]; ++n)
+            if (page.apLines[n])
+                panel.sprites.push_back(page.apLines[n]);
+        if (page.apLines[GROUP_HORIZONTAL[g]])
+            panel.sprites.push_back(page.apLines[GROUP_HORIZONTAL[g]]);
+    }
+}
+
+void CDDModeAfbt::OpenPanel(int nPageIndex, int i)
+{
+    SPage& page = *m_apPages[nPageIndex];
+    SPage::SPanel& panel = page.aPanels[i];
+    for (CDDSprite* s : panel.sprites)
+        s->Show(true);
+    // On the own page the leaders who are the army's persons are decorated anew, with their status: a
+    // promotion made on this screen shows.
+    if (nPageIndex == 0 && Record()->m_nBattleOrigin != CBattleSetupData::ORIGIN_NETWORK)
+        for (CDDSprite* portrait : panel.apLeaders)
+            if (portrait && portrait->GetID() >= LEADER_PORTRAIT_FIRST && portrait->GetID() <= LEADER_PORTRAIT_LAST)
+                if (CPerson* person = page.pArmy->persons.FindById(portrait->GetUserValue()))
+                    Decorate(portrait, portrait->GetID() - 5, person, true, true);
+    for (CTextBlock* t : panel.texts)
+        t->SetVisible(true);
+    page.nOpenPanel = i;
+}
+
+void CDDModeAfbt::ClosePanel(int nPageIndex)
+{
+    SPage& page = *m_apPages[nPageIndex];
+    if (page.nOpenPanel < 0)
+        return;
+    SPage::SPanel& panel = page.aPanels[page.nOpenPanel];
+    for (CDDSprite* s : panel.sprites)
+        s->Show(false);
+    for (CTextBlock* t : panel.texts)
+        t->SetVisible(false);
+    page.nOpenPanel = -1;
+}
+
+void CDDModeAfbt::DivisionHover(const CPt2i& point)
+{
+    // The one open panel closes (own, first enemy, ally, second enemy page); then the current page's
+    // division under the mouse (its portrait or fallen marker) opens its panel.
+    for (const int nPageIndex : {0, 2, 1, 3})
+        if (m_apPages[nPageIndex]->nOpenPanel >= 0)
+        {
+            ClosePanel(nPageIndex);
+            break;
+        }
+    if (m_pDraggedStar)
+        return;
+    CDDSprite* top = m_pScene->GetSpriteAtPoint(point, true);
+    if (!top || (top->GetID() >= PAGE_OWN && top->GetID() <= PAGE_SECOND_ENEMY))
+        return;
+    const int nPageIndex = m_nCurrentPage - PAGE_OWN;
+    SPage* page = PageOf(m_nCurrentPage);
+    if (!page || !page->pArmy)
+        return;
+    for (int i = 0; i < CAfterBattleData::DIVISIONS; ++i)
+    {
+        if (!page->pArmy->results.m_apDivisions[i])
+            continue;
+        if ((page->apFallen[i] && page->apFallen[i]->HitTest(point, true)) ||
+            (page->apEntries[i] && page->apEntries[i]->HitTest(point, true)))
+        {
+            OpenPanel(nPageIndex, i);
+            return;
+        }
+    }
+}
+
+int CDDModeAfbt::GetOpenPanel(int page) const
+{
+    const SPage* p = PageOf(page);
+    return p ? p->nOpenPanel : -1;
+}
+
+CDDSprite* CDDModeAfbt::GetLeaderPortrait(int page, int division, int battalion) const
+{
+    const SPage* p = PageOf(page);
+    return p && division >= 0 && division < CAfterBattleData::DIVISIONS && battalion >= 0 && battalion < BATTALIONS
+               ? p->aPanels[division].apLeaders[battalion]
+               : nullptr;
+}
+
+CDDSprite* CDDModeAfbt::GetLeaderFallenMarker(int page, int division, int battalion) const
+{
+    const SPage* p = PageOf(page);
+    return p && division >= 0 && division < CAfterBattleData::DIVISIONS && battalion >= 0 && battalion < BATTALIONS
+               ? p->aPanels[division].apFallen[battalion]
+               : nullptr;
+}
+
+const std::vector<CDDSprite*>* CDDModeAfbt::GetPanelSprites(int page, int division) const
+{
+    const SPage* p = PageOf(page);
+    return p && division >= 0 && division < CAfterBattleData::DIVISIONS ? &p->aPanels[division].sprites : nullptr;
+}
+
+const std::vector<CTextBlock*>* CDDModeAfbt::GetPanelTexts(int page, int division) const
+{
+    const SPage* p = PageOf(page);
+    return p && division >= 0 && division < CAfterBattleData::DIVISIONS ? &p->aPanels[division].texts : nullptr;
+}
+
+CDDSprite* CDDModeAfbt::GetPanelLine(int page, int n) const
+{
+    const SPage* p = PageOf(page);
+    return p && n >= 0 && n < PANEL_LINES ? p->apLines[n] : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Pages
 
 CDDModeAfbt::SPage* CDDModeAfbt::PageOf(int page)
@@ -539,6 +813,10 @@ CTextBlock* CDDModeAfbt::GetValueText(int page, int division, int row) const
 
 void CDDModeAfbt::ShowPage(SPage& page, bool bShow)
 {
+    if (!bShow)
+        for (int i = 0; i < PAGE_COUNT; ++i)
+            if (m_apPages[i].get() == &page)
+                ClosePanel(i);
     for (CDDSprite* s : page.sprites)
         s->Show(bShow);
     for (CTextBlock* t : page.texts)
@@ -705,6 +983,7 @@ LRESULT CDDModeAfbt::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_MOUSEMOVE:
         if (m_pDraggedStar && !m_pCurrentDialog)
             m_pDraggedStar->SetPos(point.x, point.y, true);
+        DivisionHover(point);
         HoverAt(point);
         break;
     case WM_LBUTTONDOWN:

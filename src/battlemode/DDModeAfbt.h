@@ -10,7 +10,9 @@
 // enemy slot 1. Each page has its commander button with the general's portrait and the army's totals,
 // and an organisation chart of the army's divisions (division 0 on top, the others in a row below) with
 // a fallen marker over a general who fell and four values per division: killed, lost, survivors, merit.
-// Pointing at a division shows the division-type icon of its general.
+// Pointing at a division opens its detail panel: the chart of its up to four battalions with each
+// leader's portrait, per battalion the survivors, lost and killed as unit-type icons with their counts,
+// and the connector lines; the portrait under the mouse shows its general's division-type icon.
 //
 // The record's campaign (with its random set) belongs to this mode until it is handed to the world map;
 // Release deletes a campaign still held. The battalion leaders the battle made belong to the record and
@@ -44,6 +46,9 @@ public:
     static constexpr const char* FALLEN_IMAGE = "images\\afbt\\afbt_big_red_x.bmp";
     static constexpr const char* LINE_VERTICAL_IMAGE = "images\\afbt\\afbt_line_vertical.bmp";
     static constexpr const char* LINE_SHORT_IMAGE = "images\\afbt\\afbt_short_line_horizontal.bmp";
+    static constexpr const char* LINE_HORIZONTAL_IMAGE = "images\\afbt\\afbt_line_horizontal.bmp";
+    static constexpr const char* KILLED_IMAGE = "images\\afbt\\afbt_little_red_x.bmp";
+    static constexpr const char* LOST_IMAGE = "images\\afbt\\afbt_little_black_x.bmp";
     static constexpr const char* EXCEED_BACKGROUND = "images\\afbt\\afbt_bkgnd_DlgExceedReward.bmp";
     static constexpr const char* CONFIRM_BACKGROUND = "images\\wrld\\dlgDivInfo_bkgnd_DlgNotEnoughGold.bmp";
     static constexpr const char* CONFIRM_OK_IMAGE = "images\\cmn\\cmn_btn_OkSmall.bmp";
@@ -68,6 +73,11 @@ public:
                          ICON_FAMILY_SET = 527; // 527..530: ruler, spouse, child, other member
     static constexpr int DECOR_DIVTYPE = 25481, DECOR_JOB = 25990, DECOR_STARS = 26499, DECOR_STATUS = 27008,
                          DECOR_FAMILY = 27517; // + 509 per family kind
+    // The division detail panels: unit-type icons (+ unit type 0..7), the fallen marker, the killed and
+    // lost overlays, the connector lines.
+    static constexpr int UNIT_ICON_SET = 508, UNIT_TYPES = 8, FALLEN_SET = 516, KILLED_SET = 517, LOST_SET = 518,
+                         VERTICAL_SET = 519, HORIZONTAL_SET = 520, SHORT_LINE_SET = 521;
+    static constexpr int BATTALIONS = 4, PANEL_LINES = 17;
 
     explicit CDDModeAfbt(CPrevModeData* prevModeData);
     ~CDDModeAfbt() override;
@@ -108,6 +118,16 @@ public:
     // The value texts of division i on a page (killed, lost, survivors, merit), null where none.
     CTextBlock* GetValueText(int page, int division, int row) const;
     int GetPlayedMusicFile() const { return m_nMusicFile; }
+    // The division whose detail panel is open on a page, -1 none.
+    int GetOpenPanel(int page) const;
+    // Battalion b's leader portrait and fallen marker in division i's detail panel (null: none).
+    CDDSprite* GetLeaderPortrait(int page, int division, int battalion) const;
+    CDDSprite* GetLeaderFallenMarker(int page, int division, int battalion) const;
+    // The sprites and texts of division i's detail panel (its connector lines included).
+    const std::vector<CDDSprite*>* GetPanelSprites(int page, int division) const;
+    const std::vector<CTextBlock*>* GetPanelTexts(int page, int division) const;
+    // The connector line n of a page (0..12 vertical, 13..16 the horizontal ones of groups 1..4).
+    CDDSprite* GetPanelLine(int page, int n) const;
 
 private:
     struct SPage;
@@ -119,6 +139,11 @@ private:
     void ShowPage(SPage& page, bool bShow);
     void SwitchTo(int page);
     void Decorate(CDDSprite* portrait, int key, CPerson* person, bool bStatus, bool bDivisionType);
+    void BuildPanelLines(SPage& page, int nPageIndex);
+    void BuildPanel(SPage& page, int nPageIndex, int i);
+    void OpenPanel(int nPageIndex, int i);
+    void ClosePanel(int nPageIndex);
+    void DivisionHover(const CPt2i& point);
     void ApplyResults();
     void StartMusic();
     void BuildStars();

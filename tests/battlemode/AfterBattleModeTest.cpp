@@ -3,6 +3,7 @@
 // the return record's id lists), the pages, the reward stars and the three ways out by origin.
 #include "battlemode/SuiteTreeFixture.h"
 
+#include "base/Rect.h"
 #include "battle/BattleInfo.h"
 #include "battle/BattleOutcome.h"
 #include "battle/BattleSetupData.h"
@@ -11,6 +12,7 @@
 #include "campaign/CampaignData.h"
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/TextBlock.h"
 #include "people/Person.h"
@@ -19,6 +21,9 @@
 #include "shell/DDDlgNotice.h"
 #include "shell/ModeIds.h"
 #include "shell/WrldStartInfo.h"
+#include "shell/gamedefs.h"
+#include "support/Golden.h"
+#include "support/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -127,9 +132,36 @@ protected:
         div->m_bCommanderKilled = bFallen;
         army.results.m_apDivisions[i] = div;
         army.anDivisionGeneralIds[i] = general->GetId();
+        // Battalion 0 is the division general's own, with the division's figures.
+        auto* own = new CBattleResults();
+        own->m_pCommander = general;
+        own->m_nUnitType = 0;
+        own->m_nDead = dead;
+        own->m_nLost = lost;
+        own->m_nSurvivors = survivors;
+        own->m_bCommanderKilled = bFallen;
+        div->m_apBattalions[0] = own;
         army.persons.AddTail(general);
         ++army.nDivisionCount;
         return div;
+    }
+
+    // Battalion b of a division, led by a new person of the test's (battalion leaders are no persons of
+    // the army's list).
+    CPerson* AddBattalion(CDivResults& div, int b, int nUnitType, int dead, int lost, int survivors, bool bFallen)
+    {
+        CPerson* leader = NewPerson(m_Persons, 900 + static_cast<int32_t>(m_Persons.size()));
+        leader->m_szPortraitFile.Set("images\\cmn\\portraits\\cmn_icon_Portrait5.bmp");
+        leader->StoreUnitType(nUnitType);
+        auto* bat = new CBattleResults();
+        bat->m_pCommander = leader;
+        bat->m_nUnitType = nUnitType;
+        bat->m_nDead = dead;
+        bat->m_nLost = lost;
+        bat->m_nSurvivors = survivors;
+        bat->m_bCommanderKilled = bFallen;
+        div.m_apBattalions[b] = bat;
+        return leader;
     }
 
     // Mode 7 with the record of the origin; a campaign record when bCampaign.
@@ -158,7 +190,11 @@ protected:
         m_pSecond->GetReward().m_nMilitaryRank = 2;
         m_pOwn->GetReward().m_nMilitaryRank = 5;
         NewDivision(r.m_Own, 0, m_pOwn, 5, 2, 93, 6000, false);
-        NewDivision(r.m_Own, 1, m_pSecond, 10, 0, 90, 4000, false);
+        // The second general's division has four battalions: one without survivors, one whose leader fell.
+        CDivResults* second = NewDivision(r.m_Own, 1, m_pSecond, 10, 0, 90, 4000, false);
+        AddBattalion(*second, 1, 2, 3, 4, 20, false);
+        AddBattalion(*second, 2, 4, 5, 7, 0, true);
+        AddBattalion(*second, 3, 7, 0, 0, 12, false);
         NewDivision(r.m_Own, 3, m_pFallen, 40, 10, 50, 2000, true);
         r.m_Own.results.m_nMeritPoints = 12000;
         r.m_Own.results.m_nDead = 55;
@@ -171,6 +207,7 @@ protected:
             r.m_Enemies[0].nGeneralId = 999;
             r.m_Enemies[0].anDivisionGeneralIds[0] = 999;
         }
+        GAME_BuildFontFileMaps(); // as the program does before the shell starts: the pictures show the texts
         EXPECT_EQ(StartShellWith(payload, MODE_AFBT), S_OK);
         return dynamic_cast<CDDModeAfbt*>(g_pCurrentMode);
     }
@@ -237,6 +274,15 @@ TEST_F(AfterBattleModeTest, AVictoryCountsAppliesOnceAndShowsTheOwnPage)
     EXPECT_EQ(mode->GetFallenMarker(6, 1), nullptr);
     ASSERT_NE(mode->GetFallenMarker(6, 3), nullptr);
     EXPECT_FALSE(mode->GetFallenMarker(6, 3)->IsHidden());
+    {
+        // The marker's cross is drawn, the keyed square round it is not: a point on the cross is hit, a
+        // point beside it on the square's edge shows what lies below.
+        const CDDSprite* m = mode->GetFallenMarker(6, 3);
+        const int half = m->GetWidth() / 2;
+        EXPECT_TRUE(m->HitTest(CPt2i(m->GetX() + half, m->GetY() + half), false));
+        EXPECT_FALSE(m->HitTest(CPt2i(m->GetX() + half, m->GetY() + 1), false));
+        EXPECT_FALSE(m->HitTest(CPt2i(m->GetX(), m->GetY()), false));
+    }
     ASSERT_NE(mode->GetValueText(6, 3, 0), nullptr);
     EXPECT_EQ(mode->GetValueText(6, 3, 0)->GetText(), u"   40");
     EXPECT_FALSE(mode->GetValueText(6, 3, 0)->IsHidden());
@@ -273,6 +319,136 @@ TEST_F(AfterBattleModeTest, AVictoryCountsAppliesOnceAndShowsTheOwnPage)
     ClickAt(CDDModeAfbt::OK_X + 5, CDDModeAfbt::OK_Y + 5);
     ASSERT_EQ(Frame(), S_OK);
     EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
+}
+
+// Font rasterisers of other versions move glyph edges a little.
+constexpr rt::GoldenTolerance SCREEN_TOLERANCE{16, 1024 * 768 / 500};
+
+// Every text the screen shows fits where it is drawn: the scene's visible blocks and the labels of its
+// visible sprites, on the screen.
+void ExpectScreenTextsFit(const CDDScene& scene)
+{
+    const CRect screen(0, 0, rt::TEXT_FIT_SCREEN_WIDTH, rt::TEXT_FIT_SCREEN_HEIGHT);
+    std::vector<std::string> faults;
+    for (const auto& entry : scene.GetTextBlockMap())
+        if (!entry.second->IsHidden())
+            rt::AddTextFitFaults(*entry.second, 0, 0, screen, "text block", faults);
+    for (const auto& entry : scene.GetSpriteMap())
+        if (const CDDSprite* sprite = entry.second; !sprite->IsHidden() && sprite->GetTextBlock())
+            rt::AddTextFitFaults(*sprite->GetTextBlock(), sprite->GetX(), sprite->GetY(), screen,
+                                 "label of sprite " + std::to_string(sprite->GetID()) + ":", faults);
+    for (const std::string& fault : faults)
+        ADD_FAILURE() << fault;
+}
+
+// Whether one of the panel's sprites stands at a point (the unit groups have no accessor of their own).
+bool PanelHasSpriteAt(const std::vector<CDDSprite*>& sprites, const CPt2i& at)
+{
+    for (const CDDSprite* s : sprites)
+        if (s->GetPos() == at)
+            return true;
+    return false;
+}
+
+TEST_F(AfterBattleModeTest, PointingAtADivisionOpensItsDetailPanel)
+{
+    CDDModeAfbt* mode = Start(CBattleSetupData::ORIGIN_SINGLE_BATTLE);
+    ASSERT_NE(mode, nullptr);
+    CDDScene& scene = *mode->GetScene();
+    EXPECT_EQ(mode->GetOpenPanel(6), -1);
+    // The second general's division: four battalions, every leader's portrait in the chart's places.
+    const CDDSprite* entry = mode->GetEntryPortrait(6, 1);
+    ASSERT_NE(entry, nullptr);
+    Send(WM_MOUSEMOVE, 0, Inside(entry).x, Inside(entry).y);
+    EXPECT_EQ(mode->GetOpenPanel(6), 1);
+    const CPt2i places[4] = {{232, 382}, {298, 476}, {298, 570}, {298, 664}};
+    for (int b = 0; b < 4; ++b)
+    {
+        const CDDSprite* leader = mode->GetLeaderPortrait(6, 1, b);
+        ASSERT_NE(leader, nullptr) << b;
+        EXPECT_EQ(leader->GetPos(), places[b]) << b;
+        EXPECT_FALSE(leader->IsHidden()) << b;
+        EXPECT_EQ(leader->GetID(), 112 + 4 + b);
+    }
+    EXPECT_EQ(mode->GetLeaderPortrait(6, 1, 0)->GetUserValue(), OWN_SECOND);
+    // The division general is a person of the own army: his panel portrait carries the status icon;
+    // the battalion leaders are not and carry none.
+    const CDDSprite* status = scene.GetSprite(mode->GetLeaderPortrait(6, 1, 0)->GetID() - 5 + CDDModeAfbt::DECOR_STATUS);
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(status->IsHidden());
+    EXPECT_EQ(scene.GetSprite(mode->GetLeaderPortrait(6, 1, 1)->GetID() - 5 + CDDModeAfbt::DECOR_STATUS), nullptr);
+    // The fallen leader of battalion 2 has his marker, the others none.
+    ASSERT_NE(mode->GetLeaderFallenMarker(6, 1, 2), nullptr);
+    EXPECT_EQ(mode->GetLeaderFallenMarker(6, 1, 2)->GetPos(), CPt2i(293, 570));
+    EXPECT_FALSE(mode->GetLeaderFallenMarker(6, 1, 2)->IsHidden());
+    EXPECT_EQ(mode->GetLeaderFallenMarker(6, 1, 1), nullptr);
+    // Battalion 2 has no survivors: its lost group starts at x 397 (the black cross 2 to its left),
+    // the killed group after it; every count text is shown.
+    const std::vector<CDDSprite*>& sprites = *mode->GetPanelSprites(6, 1);
+    EXPECT_TRUE(PanelHasSpriteAt(sprites, CPt2i(397, 411 + 2 * 94)));
+    EXPECT_TRUE(PanelHasSpriteAt(sprites, CPt2i(395, 411 + 2 * 94)));
+    // Battalion 1: survivors at 397, lost and killed one icon width + 75 further each.
+    const CDDSprite* first = nullptr;
+    for (const CDDSprite* sp : sprites)
+        if (sp->GetPos() == CPt2i(397, 411 + 94))
+            first = sp;
+    ASSERT_NE(first, nullptr);
+    const int step = first->GetWidth() + 75;
+    EXPECT_TRUE(PanelHasSpriteAt(sprites, CPt2i(397 + step, 411 + 94)));
+    EXPECT_TRUE(PanelHasSpriteAt(sprites, CPt2i(397 + 2 * step, 411 + 94)));
+    std::vector<std::u16string> counts;
+    for (const CTextBlock* t : *mode->GetPanelTexts(6, 1))
+    {
+        EXPECT_FALSE(t->IsHidden());
+        counts.push_back(t->GetText());
+    }
+    // In battalion order: 90 survivors and 10 killed; 20, 4 lost, 3 killed; 7 lost, 5 killed; 12.
+    EXPECT_EQ(counts, (std::vector<std::u16string>{u": 90", u": 10", u": 20", u": 4", u": 3", u": 7", u": 5", u": 12"}));
+    // Four battalions: every connector group shows.
+    for (int n = 0; n < CDDModeAfbt::PANEL_LINES; ++n)
+    {
+        ASSERT_NE(mode->GetPanelLine(6, n), nullptr) << n;
+        EXPECT_FALSE(mode->GetPanelLine(6, n)->IsHidden()) << n;
+    }
+    ASSERT_EQ(Frame(), S_OK);
+    ExpectScreenTextsFit(scene);
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "afterbattle_victory_panel.png", SCREEN_TOLERANCE);
+
+    // The fallen general's marker opens his division's panel; it has one battalion, so only group 1's
+    // horizontal line shows.
+    const CDDSprite* marker = mode->GetFallenMarker(6, 3);
+    ASSERT_NE(marker, nullptr);
+    Send(WM_MOUSEMOVE, 0, marker->GetX() + marker->GetWidth() / 2, marker->GetY() + marker->GetHeight() / 2);
+    EXPECT_EQ(mode->GetOpenPanel(6), 3);
+    EXPECT_TRUE(mode->GetLeaderPortrait(6, 1, 1)->IsHidden());
+    EXPECT_FALSE(mode->GetLeaderPortrait(6, 3, 0)->IsHidden());
+    EXPECT_FALSE(mode->GetPanelLine(6, 13)->IsHidden());
+    for (int n = 0; n < CDDModeAfbt::PANEL_LINES; ++n)
+    {
+        if (n != 13)
+        {
+            EXPECT_TRUE(mode->GetPanelLine(6, n)->IsHidden()) << n;
+        }
+    }
+    Shot("afterbattle_panel.bmp");
+
+    // Away from the chart every panel closes.
+    Send(WM_MOUSEMOVE, 0, 700, 600);
+    EXPECT_EQ(mode->GetOpenPanel(6), -1);
+    EXPECT_TRUE(mode->GetLeaderPortrait(6, 3, 0)->IsHidden());
+    EXPECT_TRUE(mode->GetPanelLine(6, 13)->IsHidden());
+
+    // On the enemy's page the panel's portrait has no status icon.
+    CDDSprite* enemyCommander = mode->GetCommanderPortrait(CDDModeAfbt::PAGE_ENEMY);
+    ASSERT_NE(enemyCommander, nullptr);
+    ClickAt(Inside(enemyCommander).x, Inside(enemyCommander).y);
+    const CDDSprite* enemyEntry = mode->GetEntryPortrait(8, 0);
+    ASSERT_NE(enemyEntry, nullptr);
+    Send(WM_MOUSEMOVE, 0, Inside(enemyEntry).x, Inside(enemyEntry).y);
+    EXPECT_EQ(mode->GetOpenPanel(8), 0);
+    ASSERT_NE(mode->GetLeaderPortrait(8, 0, 0), nullptr);
+    EXPECT_FALSE(mode->GetLeaderPortrait(8, 0, 0)->IsHidden());
+    EXPECT_EQ(scene.GetSprite(mode->GetLeaderPortrait(8, 0, 0)->GetID() - 5 + CDDModeAfbt::DECOR_STATUS), nullptr);
 }
 
 TEST_F(AfterBattleModeTest, StarsPromoteOnceAndTheHighestRankIsRefused)
@@ -333,7 +509,9 @@ TEST_F(AfterBattleModeTest, ANetworkBattleLeavesForTheConnectModeWithoutPayload)
     CDDModeAfbt* mode = Start(CBattleSetupData::ORIGIN_NETWORK, false);
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->GetPlayedMusicFile(), CDDModeAfbt::DEFEAT_MUSIC_FILE);
-    Shot("afterbattle_defeat.bmp");
+    ASSERT_EQ(Frame(), S_OK);
+    ExpectScreenTextsFit(*mode->GetScene());
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "afterbattle_defeat.png", SCREEN_TOLERANCE);
     EXPECT_EQ(m_pOwn->GetReward().m_anExtra[1], 1);
     EXPECT_EQ(m_pEnemy->GetReward().m_anExtra[0], 1);
     mode->Leave();

@@ -145,9 +145,10 @@ protected:
     }
 
     // The command question of the engagement on the spot, answered "command".
-    void Command()
+    void Command() { Command(own); }
+    void Command(CWorldArmy* arriving)
     {
-        ASSERT_TRUE(World()->GetEngagementFront().GetEngagement()->CheckArrival(*own));
+        ASSERT_TRUE(World()->GetEngagementFront().GetEngagement()->CheckArrival(*arriving));
         Serve();
         auto* question = dynamic_cast<CDDDlgWrldCommandBttle*>(World()->GetCurrentDialog());
         ASSERT_NE(question, nullptr);
@@ -161,6 +162,10 @@ protected:
         m_Clock.Advance(ms);
         return Frame();
     }
+
+    // The whole road (below); with bComputersTurn the battle comes in the enemy nation's turn (its army
+    // arrives on the player's) and that turn goes on after the report.
+    void PlayTheRoad(bool bComputersTurn);
 
     CWorldArmy* own = nullptr;
     CWorldArmy* enemy = nullptr;
@@ -364,15 +369,17 @@ TEST_F(WorldMapEngagement, AfterTheShellsResetNoLauncherIsRegistered)
 // once in the persons (and through them in the world armies), the campaign and its random set are
 // handed on once, and world-army morale and movement stay as they were (a fought battle changes
 // neither).
-TEST_F(WorldMapEngagement, TheWholeRoadCountsTheResultsOnce)
+void WorldMapEngagement::PlayTheRoad(bool bComputersTurn)
 {
     Enter(std::make_shared<CSetupBattleLauncher>());
     CCampaignData* campaign = World()->GetCampaign();
+    if (bComputersTurn)
+        campaign->SetActiveNationId(enemy->GetNationId());
     const int32_t nOwnMorale = own->GetMorale();
     const double dOwnMovement = own->m_dMovementPoints;
     const int32_t nEnemyMorale = enemy->GetMorale();
     const double dEnemyMovement = enemy->m_dMovementPoints;
-    Command();
+    Command(bComputersTurn ? enemy : own);
     ASSERT_EQ(Frame(), S_OK);
     auto* deployment = dynamic_cast<CDDModeTctc*>(g_pCurrentMode);
     ASSERT_NE(deployment, nullptr);
@@ -470,5 +477,36 @@ TEST_F(WorldMapEngagement, TheWholeRoadCountsTheResultsOnce)
         EXPECT_EQ(b->GetMorale(), nEnemyMorale);
         EXPECT_EQ(b->m_dMovementPoints, dEnemyMovement);
     }
+    if (bComputersTurn)
+    {
+        // The enemy nation's turn goes on after the report, to its end and the player's turn.
+        EXPECT_TRUE(World()->IsEndTurnInProgress());
+        bool bDone = false;
+        for (int i = 0; i < 20000 && !bDone; ++i)
+        {
+            if (World()->GetCurrentDialog())
+                World()->CallWithStreams([] { World()->CloseDialog(); });
+            bDone = !World()->IsEndTurnInProgress() && !World()->GetCurrentDialog() &&
+                    World()->GetPopupQueue().IsEmpty();
+            if (!bDone)
+            {
+                ASSERT_EQ(FrameAfter(20), S_OK);
+            }
+            ASSERT_EQ(g_nCurrentModeId, MODE_WORLD);
+        }
+        EXPECT_TRUE(bDone);
+        EXPECT_EQ(World()->GetCampaign()->GetActiveNationId(), World()->GetCampaign()->GetPlayerNationId());
+    }
     StopShell();
+}
+
+TEST_F(WorldMapEngagement, TheWholeRoadCountsTheResultsOnce)
+{
+    PlayTheRoad(false);
+}
+
+// The same road when the battle comes in a computer nation's turn: its turn resumes after the report.
+TEST_F(WorldMapEngagement, ABattleInAComputersTurnResumesItAfterTheReport)
+{
+    PlayTheRoad(true);
 }

@@ -57,12 +57,15 @@ CMyImage MakeStar()
     return image;
 }
 
-// A cross of two thick diagonals on a keyed square.
+// A cross of two thick diagonals on a keyed square. The scene takes a 24-bit picture's colour key from
+// its top-left pixel, so the diagonals stop short of the corners: a stroke through pixel (0, 0) would
+// make the cross's own colour the key and show the keyed background instead.
 CMyImage MakeCross(int side, uint32_t colour, int thickness)
 {
     CMyImage image = ArtMakeImage(side, side);
     ArtFillRect(image, CRect(0, 0, side, side), ART_KEY_COLOR);
-    for (int i = 0; i < side; ++i)
+    const int margin = thickness / 2 + 1;
+    for (int i = margin; i < side - margin; ++i)
     {
         ArtFillRect(image, CRect(i, std::max(0, i - thickness / 2), i + 1, std::min(side, i + thickness / 2 + 1)), colour);
         const int j = side - 1 - i;
@@ -112,13 +115,18 @@ bool WriteAfterBattleArt(std::string& error)
     notice.fill = ArtRgb(86, 60, 40);
     return ArtSave(MakeBackground(true), "images\\afbt\\afbt_bkgnd_victory.jpg", &error) &&
            ArtSave(MakeBackground(false), "images\\afbt\\afbt_bkgnd_defeat.jpg", &error) &&
-           ArtSave(MakeToggle(170, 90, ArtRgb(96, 74, 48)), "images\\afbt\\afbt_btn_marshall.bmp", &error) &&
+           // The commander plate holds the portrait in its lower right corner; the army's totals stand 190
+           // right of its left edge plus its width, so the plate of the right-hand column (x 700) is
+           // narrow enough for them to stay on the screen.
+           ArtSave(MakeToggle(100, 90, ArtRgb(96, 74, 48)), "images\\afbt\\afbt_btn_marshall.bmp", &error) &&
            ArtSave(MakeStar(), "images\\afbt\\afbt_btn_reward.bmp", &error) &&
            ArtSave(MakeCross(60, ArtRgb(210, 30, 30), 7), "images\\afbt\\afbt_big_red_x.bmp", &error) &&
            ArtSave(MakeCross(16, ArtRgb(210, 30, 30), 3), "images\\afbt\\afbt_little_red_x.bmp", &error) &&
            ArtSave(MakeCross(16, ArtRgb(20, 20, 20), 3), "images\\afbt\\afbt_little_black_x.bmp", &error) &&
            ArtSave(MakeLine(3, 23), "images\\afbt\\afbt_line_vertical.bmp", &error) &&
            ArtSave(MakeLine(66, 3), "images\\afbt\\afbt_line_horizontal.bmp", &error) &&
-           ArtSave(MakeLine(42, 3), "images\\afbt\\afbt_short_line_horizontal.bmp", &error) &&
+           // The chart's short connector joins an entry's vertical line to its neighbour's, 77 apart: from
+           // 35 right of the one entry's left edge (42 left of the other's) to 32 right of the next.
+           ArtSave(MakeLine(74, 3), "images\\afbt\\afbt_short_line_horizontal.bmp", &error) &&
            ArtSave(ArtMakePanel(300, 80, notice), "images\\afbt\\afbt_bkgnd_DlgExceedReward.bmp", &error);
 }
