@@ -201,6 +201,11 @@ protected:
         r.m_Own.results.m_nLost = 12;
         r.m_Own.results.m_nSurvivors = 233;
         NewDivision(r.m_Enemies[0], 0, m_pEnemy, 60, 5, 35, 100, false);
+        // The enemy's totals in the right-hand column, five digits wide at most: they stay on the screen.
+        r.m_Enemies[0].results.m_nDead = 1260;
+        r.m_Enemies[0].results.m_nLost = 105;
+        r.m_Enemies[0].results.m_nSurvivors = 8635;
+        r.m_Enemies[0].results.m_nMeritPoints = 12345;
         if (m_bStranger)
         {
             // The enemy's general named by an id his army's list does not hold.

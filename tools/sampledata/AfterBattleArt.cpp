@@ -117,8 +117,8 @@ bool WriteAfterBattleArt(std::string& error)
            ArtSave(MakeBackground(false), "images\\afbt\\afbt_bkgnd_defeat.jpg", &error) &&
            // The commander plate holds the portrait in its lower right corner; the army's totals stand 190
            // right of its left edge plus its width, so the plate of the right-hand column (x 700) is
-           // narrow enough for them to stay on the screen.
-           ArtSave(MakeToggle(100, 90, ArtRgb(96, 74, 48)), "images\\afbt\\afbt_btn_marshall.bmp", &error) &&
+           // narrow enough for five digits to stay on the screen.
+           ArtSave(MakeToggle(80, 90, ArtRgb(96, 74, 48)), "images\\afbt\\afbt_btn_marshall.bmp", &error) &&
            ArtSave(MakeStar(), "images\\afbt\\afbt_btn_reward.bmp", &error) &&
            ArtSave(MakeCross(60, ArtRgb(210, 30, 30), 7), "images\\afbt\\afbt_big_red_x.bmp", &error) &&
            ArtSave(MakeCross(16, ArtRgb(210, 30, 30), 3), "images\\afbt\\afbt_little_red_x.bmp", &error) &&
