@@ -4,6 +4,7 @@
 // battle mode commanding hands the description and the campaign over exactly once; the report after a
 // battle books the result.
 #include "FrontEndFixture.h"
+#include "battlemode/SuiteTreeFixture.h"
 #include "battlemode/DDModeAfbt.h"
 #include "battlemode/DDModeBattle3D.h"
 #include "battlemode/DDModeTctc.h"
@@ -57,7 +58,9 @@ public:
     std::vector<SBattleDescription> descriptions;
 };
 
-class WorldMapEngagement : public FrontEndTest
+// The suite's tests share one copy of the sample tree: they read the campaign and the battle's data and
+// add only files no other test reads (the log, a battle's record).
+class WorldMapEngagement : public SuiteTreeTest
 {
 protected:
     static CDDModeWrld* World() { return dynamic_cast<CDDModeWrld*>(g_pCurrentMode); }
