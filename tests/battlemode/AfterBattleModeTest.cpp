@@ -1,6 +1,8 @@
 // The after-battle mode (mode 7) on a small record made here: two armies (the own one with three
-// divisions, one of whose generals fell), persons of the test's own. The rules (stars, wins and losses,
-// the return record's id lists), the pages, the reward stars and the three ways out by origin.
+// divisions, one of whose generals fell, and one division of four battalions), persons of the test's own.
+// The rules (stars, wins and losses, the return record's id lists), the pages, the division detail
+// panels, the reward stars and the three ways out by origin; golden pictures of a victory page with an
+// open panel and of a defeat page, their texts checked to fit.
 #include "battlemode/SuiteTreeFixture.h"
 
 #include "base/Rect.h"
