@@ -821,7 +821,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
                 pCity->GetGeneralList().AddTail(b.MakePerson(*pNation, *pCity, PERSON_JOB_OFFICER, true, 25 + g * 9, kind));
         }
 
-        // One world army from the capital: a leader and one sub-commander.
+        // One world army from the capital: a leader and one sub-commander (FillArmyCommands adds more).
         CWorldArmy* pArmy = c.NewWorldArmy();
         CPerson* pLeader = b.MakePerson(*pNation, *pCapital, PERSON_JOB_OFFICER, true, 41, kind);
         CPerson* pSub = b.MakePerson(*pNation, *pCapital, PERSON_JOB_OFFICER, true, 29, kind);
@@ -865,6 +865,10 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
                             pGeneral->StoreSoldierCount(WESTERN_SEA_FRONT_SOLDIERS[g++]);
                 }
 
+    // The border war and the client kingdom keep the armies of a leader and one sub-commander: their
+    // courses (the sieges, the field battle and the city that falls; the client's joining) are laid out
+    // for armies of that size.
+    if (!bBorder && !bClient)
     {
         std::vector<int> kinds;
         for (size_t n = 0; n < nations.size(); ++n)
