@@ -419,6 +419,41 @@ std::string CBattleRunner::ArmyLabel(int nArmyId) const
     return "army " + std::to_string(nArmyId);
 }
 
+std::string CBattleRunner::DescribeArmies() const
+{
+    std::string out;
+    char sz[160];
+    for (const CArmy* pArmy : m_Session.GetBattlefield().GetArmies())
+    {
+        if (pArmy == nullptr)
+            continue;
+        std::snprintf(sz, sizeof sz,
+                      "trace frame %d army %d ai %d situation %d formation %d phase %d engagement %.3f "
+                      "advance-blocked %d divisions",
+                      static_cast<int>(m_Session.GetBattleFrame()), static_cast<int>(pArmy->GetArmyId()),
+                      static_cast<int>(pArmy->GetAIMode()), static_cast<int>(pArmy->GetSituationCode()),
+                      static_cast<int>(pArmy->GetArmyFormationId()), static_cast<int>(pArmy->GetPhaseState()),
+                      pArmy->GetEngagementLevel(), pArmy->IsAdvanceBlocked() ? 1 : 0);
+        out += sz;
+        for (const CDivision* pDivision : pArmy->GetDivisions())
+        {
+            if (pDivision == nullptr)
+                continue;
+            if (pDivision->IsOutOfBattle())
+                std::snprintf(sz, sizeof sz, " %d:out", pDivision->GetNumber());
+            else if (!pDivision->HasArrived())
+                std::snprintf(sz, sizeof sz, " %d:late", pDivision->GetNumber());
+            else
+                std::snprintf(sz, sizeof sz, " %d:%d@%d,%d", pDivision->GetNumber(),
+                              static_cast<int>(pDivision->GetOrderType()), static_cast<int>(pDivision->GetPosition().x),
+                              static_cast<int>(pDivision->GetPosition().y));
+            out += sz;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
 std::string CBattleRunner::DescribeOutcome() const
 {
     std::string s;
@@ -693,6 +728,9 @@ int CBattleRunner::Run(int32_t nFrames, int32_t nHashEvery, std::FILE* pOut, std
         }
         if (!ok)
             return BATTLE_RUNNER_INVARIANT_BROKEN;
+        const int32_t nFrame = m_Session.GetBattleFrame();
+        if (m_nArmyTraceEvery > 0 && nFrame >= m_nArmyTraceFrom && nFrame % m_nArmyTraceEvery == 0)
+            std::fputs(DescribeArmies().c_str(), pOut);
     }
     if (m_bWholeBattle)
     {

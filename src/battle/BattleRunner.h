@@ -140,6 +140,18 @@ public:
     // advancing by one, stream 0's draws never falling) after every frame. 1 (the default): every check
     // after every frame. Values below 1 count as 1.
     void SetCheckEvery(int32_t nEvery);
+    // The army trace (vellgard-battle --army-trace): from frame nFrom on, after every nEvery-th frame,
+    // one line per army (DescribeArmies). nEvery 0 (the default) prints none. A diagnostic of why a
+    // battle stands: it reads the state and changes nothing.
+    void SetArmyTrace(int32_t nEvery, int32_t nFrom)
+    {
+        m_nArmyTraceEvery = nEvery;
+        m_nArmyTraceFrom = nFrom;
+    }
+    // Per army "trace frame F army A ai M situation S formation ID phase P engagement E advance-blocked
+    // B divisions N:ORDER@X,Y ..." with each division's number, current order type and position
+    // ("out" for one out of the battle, "late" for one not yet arrived).
+    std::string DescribeArmies() const;
     int32_t GetCheckEvery() const { return m_nCheckEvery; }
 
     // The whole run: the report of the set-up (frame 0), then nFrames frames, printing to pOut the
@@ -308,6 +320,8 @@ private:
     uint32_t m_nLastDraws = 0;
     int32_t m_nPlantFrame = -1;
     int32_t m_nCheckEvery = 1;
+    int32_t m_nArmyTraceEvery = 0;
+    int32_t m_nArmyTraceFrom = 0;
     // The melee scenario's stand-in battalions give their orders before every frame.
     bool m_bMelee = false;
     // Per figure in the battlefield's order: the morale it started with (which may lie above 3000

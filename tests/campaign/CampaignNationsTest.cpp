@@ -186,16 +186,18 @@ TEST_F(NationsStep, ObserverModeKeepsTheNationsSoundForFiveYears)
 
 // With a player's nation and the debug switch off, the computer nations put their acts toward it to
 // the player (the runner carries a declaration out); with the switch on they act on it themselves.
-// A long test: six players' nations for three years each; three for a year in a short run (the third
-// gets its first request in the fourth month).
+// A long test: six players' nations for three years each; the last three for a year in a short run
+// (since the sample armies take the field with seven sub-commanders, the sixth gets the first request,
+// in the twelfth month; nations 1 to 5 get none within three years).
 TEST_F(NationsStep, ThePlayersNationGetsRequestsUnlessForced)
 {
-    const int32_t nPlayers = testsize::Pick(3, 6);
+    constexpr int32_t nPlayers = 6;
+    const int32_t nFirstPlayer = testsize::Pick(4, 1);
     const int nMonths = testsize::Pick(12, 36);
     for (bool bForce : {false, true})
     {
         size_t nRequests = 0;
-        for (int32_t nPlayer = 1; nPlayer <= nPlayers; ++nPlayer)
+        for (int32_t nPlayer = nFirstPlayer; nPlayer <= nPlayers; ++nPlayer)
         {
             CCampaignRunner runner;
             std::string error;

@@ -921,8 +921,8 @@ TEST_F(SampleCampaigns, TheTurnHashIsTheHashOfTheCampaignFileOnDisk)
 }
 
 // The runner's line after twelve turns of three monthly steps of sample campaign 0 with every world-map
-// step off, as it prints it since the sample cities start content and the reigns with the campaign:
-// the campaign's bytes, its persons, armies and counted draws.
+// step off, as it prints it since the sample cities start content, the reigns with the campaign and the
+// land armies with seven sub-commanders: the campaign's bytes, its persons, armies and counted draws.
 TEST_F(SampleCampaigns, CampaignZeroAfterTwelveTurnsPrintsItsPinnedLine)
 {
     rt::TempFolder temp;
@@ -931,5 +931,5 @@ TEST_F(SampleCampaigns, CampaignZeroAfterTwelveTurnsPrintsItsPinnedLine)
     const size_t nLast = out.rfind("month 12 ");
     ASSERT_NE(nLast, std::string::npos) << out;
     EXPECT_EQ(out.substr(nLast),
-              "month 12 date -267/01 nations 6 cities 16 persons 114 armies 6 draws 17629 hash 00c7b3178e178ae9\n");
+              "month 12 date -267/01 nations 6 cities 16 persons 149 armies 6 draws 19114 hash 17f28df452a72de3\n");
 }

@@ -57,7 +57,7 @@ namespace
 
 const char* const USAGE =
     "usage: vellgard-battle --scenario NAME [--field FIELD] --seed N --frames F [--hash-every K]\n"
-    "                       [--check-every K] [--ai-mode M] [--plan-stats] [--orders FILE] [--journal-out FILE] [--journal-in FILE]\n"
+    "                       [--check-every K] [--ai-mode M] [--plan-stats] [--army-trace K,FROM] [--orders FILE] [--journal-out FILE] [--journal-in FILE]\n"
     "       vellgard-battle --help\n"
     "Builds the built-in scenario NAME (empty, walk, melee, battalions, divisions, duel, lines, four-armies,\n"
     "plans:TYPE for two armies in the formation of a type with a plan, plans:mixed for one such battle\n"
@@ -84,6 +84,8 @@ const char* const USAGE =
     "--ai-mode M puts every army into AI mode M (0..3; 3: the terrain mode) once the battle is built.\n"
     "--plan-stats prints, after the run, per army the formation plan runs by formation type\n"
     "(\"plan runs army A: TYPE:COUNT ...\").\n"
+    "--army-trace K,FROM prints from frame FROM on, after every K-th frame, per army its AI mode,\n"
+    "situation, formation, phase, engagement and each division's order type and position.\n"
     "--check-every K runs every invariant check after every K-th frame and after the last (default 10;\n"
     "1: after every frame); the frame and draw counters are checked after every frame.\n"
     "--orders FILE gives the orders of FILE (a pending order list record) as a player gives them.\n"
@@ -114,7 +116,7 @@ struct SBattleArgs
     bool bResult = false;
     bool bPlanStats = false;
     long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCheckEvery = DEFAULT_CHECK_EVERY, nCampaign = -1, nArmyA = -1,
-              nArmyB = -1, nAIMode = -1;
+              nArmyB = -1, nAIMode = -1, nTraceEvery = 0, nTraceFrom = 0;
 };
 
 // --net host [--port P] or --net join ADDRESS:PORT: the command of one peer of a network battle
@@ -267,6 +269,7 @@ int RunBattle(const SBattleArgs& a)
         return nOrders;
     }
     runner.SetCheckEvery(static_cast<int32_t>(a.nCheckEvery));
+    runner.SetArmyTrace(static_cast<int32_t>(a.nTraceEvery), static_cast<int32_t>(a.nTraceFrom));
     int nResult = BATTLE_RUNNER_DONE;
     if (!a.strNet.empty())
     {
@@ -348,6 +351,12 @@ int main(int argc, char** argv)
             ok = ParseInt(v, 1, INT32_MAX, args.nHashEvery);
         else if (!std::strcmp(a, "--check-every"))
             ok = ParseInt(v, 1, INT32_MAX, args.nCheckEvery);
+        else if (!std::strcmp(a, "--army-trace"))
+        {
+            const char* pComma = v ? std::strchr(v, ',') : nullptr;
+            ok = pComma && ParseInt(std::string(v, pComma).c_str(), 1, INT32_MAX, args.nTraceEvery) &&
+                 ParseInt(pComma + 1, 0, INT32_MAX, args.nTraceFrom);
+        }
         else if (!std::strcmp(a, "--ai-mode"))
             ok = ParseInt(v, 0, 3, args.nAIMode);
         else if (!std::strcmp(a, "--orders"))

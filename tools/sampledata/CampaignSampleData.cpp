@@ -356,6 +356,46 @@ CWorldArmy* AddRashArmy(SBuilder& b, CNation& nation, CCastle& city, const CPt2i
     return pArmy;
 }
 
+// Every land army takes the field with its leader and ARMY_SUB_COMMANDERS sub-commanders under him: the
+// computer's battle deployment gives the lord's sub-commanders the divisions, and a formation plan is
+// kept only while six or more divisions stand in the battle. The sub-commanders a dressing added are put
+// under the leader; the others are made last, after every other person, so that those keep their
+// figures, and each brings one full division (80 soldiers), so that the armies' strength on the world
+// map grows little.
+constexpr int ARMY_SUB_COMMANDERS = 7;
+constexpr int32_t SUB_COMMANDER_SOLDIERS = 80;
+
+void FillArmyCommands(SBuilder& b, const std::vector<CNation*>& nations, const std::vector<int>& kinds)
+{
+    for (CWorldArmy* pArmy : b.c.GetWorldArmies())
+    {
+        if (pArmy == nullptr || pArmy->m_nKind != CWorldArmy::KIND_LAND)
+            continue;
+        CPerson* pLeader = pArmy->GetLeader();
+        CCastle* pHome = pArmy->GetHomeCity();
+        size_t n = 0;
+        while (n < nations.size() && (pLeader == nullptr || nations[n]->GetId() != pLeader->m_nNationId))
+            ++n;
+        if (pLeader == nullptr || pHome == nullptr || n == nations.size())
+            continue;
+        int nSubs = 0;
+        for (CPerson* p : pArmy->m_Generals)
+            if (p != nullptr && p != pLeader)
+            {
+                p->m_nSuperiorId = pLeader->GetId();
+                ++nSubs;
+            }
+        for (; nSubs < ARMY_SUB_COMMANDERS; ++nSubs)
+        {
+            CPerson* p = b.MakePerson(*nations[n], *pHome, PERSON_JOB_OFFICER, true, 24 + 2 * nSubs, kinds[n]);
+            p->StoreSoldierCount(SUB_COMMANDER_SOLDIERS);
+            p->m_nSuperiorId = pLeader->GetId();
+            p->m_nWorldArmyId = pArmy->m_nId;
+            pArmy->m_Generals.AddTail(p);
+        }
+    }
+}
+
 // The border war's armies: each nation's port on the inland sea puts a fleet to sea, the eastern one
 // run by the computer. The western army stands in the field east of Gadira; the eastern army east of
 // it; a second eastern army, led as rashly, stands before Ferrox, which holds reserves enough for a
@@ -781,7 +821,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
                 pCity->GetGeneralList().AddTail(b.MakePerson(*pNation, *pCity, PERSON_JOB_OFFICER, true, 25 + g * 9, kind));
         }
 
-        // One world army from the capital: a leader and one sub-commander.
+        // One world army from the capital: a leader and one sub-commander (FillArmyCommands adds more).
         CWorldArmy* pArmy = c.NewWorldArmy();
         CPerson* pLeader = b.MakePerson(*pNation, *pCapital, PERSON_JOB_OFFICER, true, 41, kind);
         CPerson* pSub = b.MakePerson(*pNation, *pCapital, PERSON_JOB_OFFICER, true, 29, kind);
@@ -824,6 +864,17 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
                         if (pGeneral && g < 2)
                             pGeneral->StoreSoldierCount(WESTERN_SEA_FRONT_SOLDIERS[g++]);
                 }
+
+    // The border war and the client kingdom keep the armies of a leader and one sub-commander: their
+    // courses (the sieges, the field battle and the city that falls; the client's joining) are laid out
+    // for armies of that size.
+    if (!bBorder && !bClient)
+    {
+        std::vector<int> kinds;
+        for (size_t n = 0; n < nations.size(); ++n)
+            kinds.push_back(kindOf(static_cast<int>(n)));
+        FillArmyCommands(b, nations, kinds);
+    }
 
     // Residents: every person in its base city's person list.
     for (CPerson* p : c.GetPersons())
