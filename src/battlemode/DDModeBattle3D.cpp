@@ -512,6 +512,10 @@ void CDDModeBattle3D::SignalModeChange(int modeId)
     {
         auto* payload = new CAfterBattleModeData();
         BATTLE_FillAfterBattleData(m_Session, m_Info, ReferenceArmy(), payload->m_Record);
+        // An army whose divisions have all left the battle keeps its active flag while a leader figure
+        // still stands; the end check has called that a defeat, and the after-battle screen says so too.
+        if (m_End.eOutcome == BATTLE_CHECK_DEFEAT)
+            payload->m_Record.m_bVictory = false;
         delete m_pPrevModeData->m_pModeData;
         m_pPrevModeData->m_pModeData = payload;
     }

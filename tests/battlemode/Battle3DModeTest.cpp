@@ -4,6 +4,7 @@
 #include "battlemode/SuiteTreeFixture.h"
 
 #include "army/Army.h"
+#include "army/ArmyList.h"
 #include "army/PopupMessageData.h"
 #include "battle/BattleJournal.h"
 #include "battle/BattleRunner.h"
@@ -15,6 +16,7 @@
 #include "battlemode/DDModeBattle3D.h"
 #include "battlemode/PlayerOrderRoute.h"
 #include "campaign/CampaignData.h"
+#include "command/Division.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "engine/DDDialog.h"
@@ -353,6 +355,26 @@ TEST_F(Battle3DModeTest, TheRecordTakesTheCampaignOnce)
     EXPECT_FALSE(mode->HoldsCampaign());
     ASSERT_EQ(GAME_Action(), S_OK);
     EXPECT_EQ(g_nCurrentModeId, MODE_AFBT); // the after-battle mode holds the record; its release deletes the campaign
+}
+
+// Every division of the local army leaves the battle while its leaders still stand, so the army keeps
+// its active flag: the end check calls it a defeat, and the record must not call it a victory.
+TEST_F(Battle3DModeTest, AnArmyWhoseDivisionsAllLeftIsDefeatedOnTheAfterBattleRecord)
+{
+    CDDModeBattle3D* mode = StartBattle(true);
+    ASSERT_NE(mode, nullptr);
+    const CArmy* pLocal = mode->GetSession().GetBattlefield().GetArmies().FindByID(mode->GetLocalArmy());
+    ASSERT_NE(pLocal, nullptr);
+    for (CDivision* pDivision : pLocal->GetDivisions())
+        if (pDivision != nullptr)
+            pDivision->SetOutOfBattle(true);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_EQ(mode->GetEnd().eOutcome, BATTLE_CHECK_DEFEAT);
+    EXPECT_TRUE(pLocal->IsActive());
+    g_pCurrentMode->SignalModeChange(MODE_AFBT);
+    auto* payload = dynamic_cast<CAfterBattleModeData*>(g_pCurrentMode->GetPrevModeData()->m_pModeData);
+    ASSERT_NE(payload, nullptr);
+    EXPECT_FALSE(payload->m_Record.m_bVictory);
 }
 
 TEST_F(Battle3DModeTest, ReleaseDeletesACampaignThatDidNotMove)
