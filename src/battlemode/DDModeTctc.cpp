@@ -513,8 +513,9 @@ void CDDModeTctc::DecorateCard(int nCard)
         {"images\\cmn\\cmn_icon_miniSpouse.bmp", 1, 1, true},
         {"images\\cmn\\cmn_icon_miniChild.bmp", 1, 1, true},
         {"images\\cmn\\cmn_icon_miniOtherRoyalFamilyMember.bmp", 1, 1, true}};
-    // Where each sits on the big card and on the icon (relative to it), and its depth there.
-    static const CPt2i kBigAt[DECORATION_COUNT] = {{5, 53}, {46, 3}, {-8, 75}, {0, 6},
+    // Where each sits on the big card and on the icon (relative to it). The card's division type sits
+    // inside the portrait's lower right corner, above the short name under the portrait.
+    static const CPt2i kBigAt[DECORATION_COUNT] = {{5, 53}, {46, 3}, {28, 56}, {0, 6},
                                                        {2, 2},  {2, 2},  {2, 2},   {2, 2}};
     static const CPt2i kSmallAt[DECORATION_COUNT] = {{1, 26}, {24, 1}, {-8, 18}, {0, 0},
                                                          {2, 2},  {2, 2},  {2, 2},   {2, 2}};
