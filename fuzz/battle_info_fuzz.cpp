@@ -1,5 +1,6 @@
-// Fuzz target: the battle description (CBattleInfo, versions 4 and 5, with four army set-up records and
-// their persons, and two id maps), read from a file and from its buffer form. A failed read leaves the
+// Fuzz target: the battle description (CBattleInfo, versions 4, 5 and 6, with four army set-up records
+// and their persons, two id maps and, in version 6, the menu battle's campaign id), read from a file and
+// from its buffer form. A failed read leaves the
 // description as it was but for its version (0) and its emptied id maps, and creates no person; a
 // description that reads writes back to bytes that read again to the same bytes.
 #include "FuzzSupport.h"
@@ -37,12 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(info.m_nVersion == 0);
         FUZZ_CHECK(info.m_FirstIdMap.IsEmpty() && info.m_SecondIdMap.IsEmpty());
         FUZZ_CHECK(CountPersons(info) == 0);
+        FUZZ_CHECK(info.m_nMenuCampaignId == -1);
         FUZZ_CHECK(fuzz::WriteRecord(info) == before);
         CBattleInfo fromBuffer;
         FUZZ_CHECK(!fromBuffer.LoadFromBuffer(data, static_cast<int32_t>(size)));
         return 0;
     }
-    FUZZ_CHECK(info.m_nVersion == 4 || info.m_nVersion == 5);
+    FUZZ_CHECK(info.m_nVersion >= 4 && info.m_nVersion <= 6);
+    // Only version 6 names a campaign, and never a negative id.
+    FUZZ_CHECK(info.m_nVersion == 6 ? info.m_nMenuCampaignId >= 0 : info.m_nMenuCampaignId == -1);
     const fuzz::Bytes written = fuzz::WriteRecord(info);
     CBattleInfo again;
     FUZZ_CHECK(fuzz::ReadRecord(again, written));

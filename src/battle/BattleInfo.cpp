@@ -24,7 +24,8 @@ void CBattleInfo::SetReplayName(const char* psz)
 
 bool CBattleInfo::Write(CMyFile& file) const
 {
-    bool ok = file.Write(RECORD_VERSION);
+    const int32_t nVersion = m_nMenuCampaignId >= 0 ? CAMPAIGN_RECORD_VERSION : RECORD_VERSION;
+    bool ok = file.Write(nVersion);
     ok = ok && m_strBattlefieldName.Write(file);
     ok = ok && file.Write(m_nSetting1) && file.Write(m_nWeatherKind) && file.Write(m_nSetting2) &&
          file.Write(m_nBattleKind) && file.Write(m_nSetting3);
@@ -35,8 +36,10 @@ bool CBattleInfo::Write(CMyFile& file) const
         ok = const_cast<CArmyInfo&>(m_ArmyInfos[i]).Write(file);
     ok = ok && file.Write(m_nRandomSeed) && file.Write(m_nSecondSeed);
     ok = ok && m_FirstIdMap.Write(file) && m_SecondIdMap.Write(file);
+    if (nVersion == CAMPAIGN_RECORD_VERSION)
+        ok = ok && file.Write(m_nMenuCampaignId);
     if (ok)
-        const_cast<CBattleInfo*>(this)->m_nVersion = RECORD_VERSION;
+        const_cast<CBattleInfo*>(this)->m_nVersion = nVersion;
     return ok;
 }
 
@@ -45,7 +48,7 @@ bool CBattleInfo::Read(CMyFile& file)
     m_FirstIdMap.Clear();
     m_SecondIdMap.Clear();
     int32_t nVersion = 0;
-    if (!file.Read(nVersion) || (nVersion != 4 && nVersion != 5))
+    if (!file.Read(nVersion) || nVersion < 4 || nVersion > CAMPAIGN_RECORD_VERSION)
     {
         WLIB_NoteReadFailure("CBattleInfo::Read - unknown version %d", nVersion);
         m_nVersion = 0;
@@ -58,6 +61,7 @@ bool CBattleInfo::Read(CMyFile& file)
     int32_t anCampaign[4] = {};
     auto armies = std::make_unique<CArmyInfo[]>(ARMY_COUNT);
     int32_t nSeed = 0, nSecondSeed = 0;
+    int32_t nMenuCampaignId = -1;
     CUIntMap first, second;
     int nArmiesRead = 0;
     bool ok = name.Read(file, MAX_NAME_LENGTH);
@@ -72,10 +76,19 @@ bool CBattleInfo::Read(CMyFile& file)
             ++nArmiesRead;
     }
     ok = ok && file.Read(nSeed) && file.Read(nSecondSeed);
-    if (nVersion == 5)
+    if (nVersion >= 5)
         ok = ok && first.Read(file) && second.Read(file);
+    bool bBadCampaign = false;
+    if (nVersion == CAMPAIGN_RECORD_VERSION && ok)
+    {
+        ok = file.Read(nMenuCampaignId);
+        bBadCampaign = ok && nMenuCampaignId < 0;
+        ok = ok && !bBadCampaign;
+    }
     if (!ok)
     {
+        if (bBadCampaign)
+            WLIB_NoteReadFailure("CBattleInfo::Read - the menu campaign id %d is negative", nMenuCampaignId);
         for (int i = 0; i < nArmiesRead; ++i)
             armies[i].ClearPersons();
         WLIB_NoteReadFailure("CBattleInfo::Read - the record (version %d) is damaged or ends early", nVersion);
@@ -98,6 +111,7 @@ bool CBattleInfo::Read(CMyFile& file)
     m_nSecondSeed = nSecondSeed;
     m_FirstIdMap = first;
     m_SecondIdMap = second;
+    m_nMenuCampaignId = nMenuCampaignId;
     m_nVersion = nVersion;
     return true;
 }
@@ -123,6 +137,7 @@ void CBattleInfo::SetEqualTo(const CBattleInfo& source)
     m_bPlayback = source.m_bPlayback;
     m_strBattlefieldName = source.m_strBattlefieldName;
     std::copy(source.m_anCampaignValues, source.m_anCampaignValues + 4, m_anCampaignValues);
+    m_nMenuCampaignId = source.m_nMenuCampaignId;
     m_pCampaign = source.m_pCampaign;
     m_bHasRandomSet = source.m_bHasRandomSet;
     m_RandomSet = source.m_RandomSet;

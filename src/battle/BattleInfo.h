@@ -15,9 +15,18 @@
 // campaign are not part of the record. The buffer form ("BI") is the record's bytes through a memory
 // file (CBufferFormRecord).
 //
-// The reader refuses another version, a record that ends early or holds a damaged army or map record:
-// false, the version 0, both id maps empty and every other member as it was. The persons of the army
-// records read belong to the caller (ClearArmyPersons deletes them).
+// A single-battle menu battle fights with the persons of a campaign that the game folder holds (the
+// preset's campaign of the master list): the generals' base cities, which name and shape the
+// sub-commanders the battle makes, are that campaign's. Such a description names the campaign: it is
+// written as version 6, version 5 followed by int32 the campaign's id in the master list. Every other
+// description (no campaign, or a campaign battle's, whose campaign no file holds as it stands) is
+// written as version 5, so that its bytes stay as they were. The battle's own code never loads the
+// campaign; whoever replays a written menu battle does (CAMPAIGN_BindDescriptionCampaign).
+//
+// The reader refuses another version, a record that ends early or holds a damaged army or map record,
+// and a version 6 whose campaign id is negative: false, the version 0, both id maps empty and every
+// other member as it was. The persons of the army records read belong to the caller
+// (ClearArmyPersons deletes them).
 //
 // Results: one CBattleResults per battalion, one CDivResults per division (holding its battalions'
 // records) and one CArmyResults per army (holding its divisions' records). The battalion, division and
@@ -42,6 +51,8 @@ class CBattleInfo : public CBufferFormRecord<CBattleInfo>
 {
 public:
     static constexpr int32_t RECORD_VERSION = 5;
+    // The version of a record that names its menu battle's campaign.
+    static constexpr int32_t CAMPAIGN_RECORD_VERSION = 6;
     static constexpr int ARMY_COUNT = 4;
     static constexpr int REPLAY_NAME_SIZE = 260;
     // The longest battlefield name the reader accepts (a file stem).
@@ -52,13 +63,13 @@ public:
     CBattleInfo(const CBattleInfo&) = delete;
     CBattleInfo& operator=(const CBattleInfo&) = delete;
 
-    // The record above (version 5); true when every byte was written.
+    // The record above (version 5, or 6 with a menu campaign id); true when every byte was written.
     bool Write(CMyFile& file) const;
-    // Versions 4 and 5 (see the file comment).
+    // Versions 4, 5 and 6 (see the file comment).
     bool Read(CMyFile& file);
     // Copies every member except the version: settings, maps, armies (CArmyInfo's copy: persons
     // shared), seeds, replay name (at most 259 characters), flags, battlefield name, campaign values,
-    // the campaign pointer, the random set it carries, the drum switch and the session pointer.
+    // the menu campaign id, the campaign pointer, the random set it carries, the drum switch and the session pointer.
     void SetEqualTo(const CBattleInfo& source);
     // Deletes the persons the army records hold (for the owner of persons that Read created).
     void ClearArmyPersons();
@@ -81,6 +92,9 @@ public:
     CUIntMap m_FirstIdMap;
     CUIntMap m_SecondIdMap;
     int32_t m_anCampaignValues[4] = {0, -1, -1, 0};
+    // The id in the game folder's campaign master list of the campaign whose persons fight a menu
+    // battle; -1 for none (no campaign, or a campaign battle). Written as version 6 when not -1.
+    int32_t m_nMenuCampaignId = -1;
     CMultiSession* m_pSession = nullptr; // null until network battles exist
     CCampaignData* m_pCampaign = nullptr; // not owned
     // In memory only (no part of the record), beside the campaign pointer: a campaign battle carries the

@@ -99,6 +99,8 @@ public:
     // ---- playback --------------------------------------------------------------------------------------
     // The description kept or read (the record's own copy; SetEqualTo it into the battle's).
     const CBattleInfo& GetDescription() const { return m_Description; }
+    // The same, to bind a menu battle's campaign to it before playing (CAMPAIGN_BindDescriptionCampaign).
+    CBattleInfo& GetDescription() { return m_Description; }
     // The formation set of the army id to give the army in playback: the recorded one when it is not
     // empty, else null (the army takes the set it would take anyway).
     CFormationSet* GetPlaybackSet(int nArmyId);

@@ -12,6 +12,7 @@
 #include "command/Division.h"
 #include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
 #include "engine/DDSprite.h"
 #include "engine/DDStaticScene.h"
 #include "engine/LocalTextManager.h"
@@ -21,6 +22,7 @@
 #include "shell/DDDlgNotice.h"
 #include "shell/DDDlgSaveTaticForm.h"
 #include "shell/DDDlgUserInput.h"
+#include "shell/GameHelpers.h"
 #include "shell/GameProfileList.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/filedefs.h"
@@ -62,6 +64,18 @@ int TctcQuarterTurns(const COrientation& facing)
     const int nQuarter = static_cast<int>(facing.GetDegrees() / 90.0f + 0.5f) % 4; // 1 is east
     return (nQuarter + 3) % 4;
 }
+
+// One quarter turn clockwise on the screen about a centre.
+CPt2i TctcQuarterTurn(const CPt2i& p, const CPt2i& centre)
+{
+    return CPt2i(centre.x - (p.y - centre.y), centre.y + (p.x - centre.x));
+}
+
+// The first of the three rear ambushes (the column behind an army facing east).
+constexpr int kFirstRearAmbush = 13;
+// Facing 0 turns the rear onto the minimap's lower edge, where the army's rear slots are drawn: the
+// rear ambushes move 25 pixels further down, the two rear corners' 30, out of the field.
+constexpr int kFacingZeroShiftDown[13] = {30, 25, 25, 25, 30, 0, 0, 0, 0, 0, 0, 0, 0};
 
 int TctcDotIndex(int nSlot, int nBattalion, int nUnit)
 {
@@ -273,7 +287,12 @@ void CDDModeTctc::BuildScene()
     {
         m_apArrowSets[static_cast<size_t>(d)] = scene->NewImageSet(DETACHMENT_ARROWS[d], ARROW_IMAGE_SET_FIRST + d, 1, 1, nullptr, true);
         m_apDelaySets[static_cast<size_t>(d)] = scene->NewImageSet(DETACHMENT_DELAYS[d], DELAY_IMAGE_SET_FIRST + d, 1, 1, nullptr, true);
+        m_apFadedSets[static_cast<size_t>(d)] = scene->NewImageSet(FADED_ARROWS[d], FADED_ARROW_IMAGE_SET_FIRST + d, 1, 1, nullptr, true);
     }
+    // Under the markers (no general is dropped there): laid out with them.
+    for (int n = 0; n < FADED_ARROW_COUNT; ++n)
+        m_apFadedArrows[static_cast<size_t>(n)] =
+            scene->NewSprite2(m_apFadedSets[DIRECTION_LEFT], FADED_ARROW_SPRITE_FIRST + n, 0, 0, 900);
     for (int i = 0; i < SLOT_COUNT; ++i)
     {
         CDDImageSet* pSet = i == MARSHAL_SLOT        ? pMarshal
@@ -316,6 +335,7 @@ void CDDModeTctc::BuildScene()
             card.pIcon = scene->NewSprite2(pSet, ICON_SPRITE_FIRST + c, at.x, at.y, 3000);
         if (card.pIcon)
             card.pIcon->Show(false);
+        DecorateCard(c);
     }
     int nHandleSet = 50;
     static constexpr struct
@@ -391,16 +411,25 @@ void CDDModeTctc::LayOutFormation()
     for (int i = FORMATION_SLOT_COUNT; i < SLOT_COUNT; ++i)
     {
         SSlot& slot = m_aSlots[static_cast<size_t>(i)];
-        CPt2i p = kDetachmentPoints[i - FORMATION_SLOT_COUNT];
-        // A quarter turn per step away from east, clockwise on the screen.
-        for (int k = 0; k < nTurns; ++k)
-            p = CPt2i(centre.x - (p.y - centre.y), centre.y + (p.x - centre.x));
-        slot.screenCentre = p;
+        slot.screenCentre = DetachmentPoint(i, facing, centre);
         const int nDirection = DetachmentDirection(i, facing);
         CDDImageSet* pSet = (i >= kFirstDelayMarker ? m_apDelaySets : m_apArrowSets)[static_cast<size_t>(nDirection)];
         if (slot.pMarker && pSet)
             slot.pMarker->SetImageSet(pSet);
     }
+    for (int n = 0; n < FADED_ARROW_COUNT; ++n)
+        if (CDDSprite* pFaded = m_apFadedArrows[static_cast<size_t>(n)])
+        {
+            // The rear ambush's place mirrored through the minimap's centre, turned like the markers.
+            CPt2i p = kDetachmentPoints[kFirstRearAmbush - FORMATION_SLOT_COUNT + n];
+            p = CPt2i(2 * centre.x - p.x, p.y);
+            for (int k = 0; k < nTurns; ++k)
+                p = TctcQuarterTurn(p, centre);
+            if (CDDImageSet* pSet = m_apFadedSets[static_cast<size_t>(FadedArrowDirection(n, facing))])
+                pFaded->SetImageSet(pSet);
+            pFaded->SetPos(p.x, p.y, true);
+            pFaded->SetZ(900);
+        }
     LayOutUnitDots(army, facing, *pMinimap, dScale);
     for (int i = 0; i < SLOT_COUNT; ++i)
     {
@@ -415,6 +444,150 @@ void CDDModeTctc::LayOutFormation()
             slot.pIcon->SetPos(slot.screenCentre.x, slot.screenCentre.y, true);
             slot.pIcon->SetZ(slot.screenCentre.y + 1001);
         }
+    }
+}
+
+CPt2i CDDModeTctc::DetachmentPoint(int nSlot, const COrientation& facing, const CPt2i& centre)
+{
+    if (nSlot < FORMATION_SLOT_COUNT || nSlot >= SLOT_COUNT)
+        return CPt2i(-1000, -1000);
+    const int nIndex = nSlot - FORMATION_SLOT_COUNT;
+    CPt2i p = kDetachmentPoints[nIndex];
+    const int nTurns = TctcQuarterTurns(facing);
+    for (int k = 0; k < nTurns; ++k)
+        p = TctcQuarterTurn(p, centre);
+    if (nTurns == 3) // facing 0: the army's rear is the minimap's lower edge
+        p.y += kFacingZeroShiftDown[nIndex];
+    return p;
+}
+
+int CDDModeTctc::FadedArrowDirection(int n, const COrientation& facing)
+{
+    if (n < 0 || n >= FADED_ARROW_COUNT)
+        return -1;
+    // For east they stand on the right edge and point left, at the army.
+    return (DIRECTION_LEFT + TctcQuarterTurns(facing)) % 4;
+}
+
+const CDDSprite* CDDModeTctc::GetFadedArrow(int n) const
+{
+    return n >= 0 && n < FADED_ARROW_COUNT ? m_apFadedArrows[static_cast<size_t>(n)] : nullptr;
+}
+
+const CDDSprite* CDDModeTctc::GetCardDecoration(int nCard, bool bOnIcon, int nDecoration) const
+{
+    if (nCard < 0 || nCard >= CARD_COUNT || nDecoration < 0 || nDecoration >= DECORATION_COUNT)
+        return nullptr;
+    return m_aapDecorations[static_cast<size_t>(nCard)][static_cast<size_t>(nDecoration + (bOnIcon ? DECORATION_COUNT : 0))];
+}
+
+void CDDModeTctc::DecorateCard(int nCard)
+{
+    SCard& card = m_aCards[static_cast<size_t>(nCard)];
+    auto* scene = static_cast<CDDStaticScene*>(m_pScene);
+    if (!scene || !card.pPerson)
+        return;
+    CPerson* pPerson = card.pPerson;
+    // The sheets: rows, columns and colour key by decoration, for the big card and the small icon.
+    struct SSheet
+    {
+        const char* pszPath;
+        int nRows, nColumns;
+        bool bKey;
+    };
+    static constexpr SSheet kBig[DECORATION_COUNT] = {
+        {"images\\cmn\\cmn_icon_GoldRewardStar.bmp", 5, 1, true},
+        {"images\\cmn\\cmn_icon_JobType.bmp", 1, 15, false},
+        {"images\\cmn\\cmn_icon_DivType.bmp", 24, 4, true},
+        {"images\\cmn\\cmn_icon_bigPortraitStatus.bmp", 20, 5, true},
+        {"images\\cmn\\cmn_icon_bigRuler.bmp", 1, 1, true},
+        {"images\\cmn\\cmn_icon_bigSpouse.bmp", 1, 1, true},
+        {"images\\cmn\\cmn_icon_bigChild.bmp", 1, 1, true},
+        {"images\\cmn\\cmn_icon_bigOtherRoyalFamilyMember.bmp", 1, 1, true}};
+    static constexpr SSheet kSmall[DECORATION_COUNT] = {
+        {"images\\cmn\\cmn_icon_MiniGoldRewardStar.bmp", 5, 1, true},
+        {"images\\cmn\\cmn_icon_MiniJobType.bmp", 1, 15, true},
+        {"images\\cmn\\cmn_icon_MiniDivType.bmp", 24, 4, true},
+        {"images\\cmn\\cmn_icon_miniPortraitStatus.bmp", 10, 5, true},
+        {"images\\cmn\\cmn_icon_miniRuler.bmp", 1, 1, true},
+        {"images\\cmn\\cmn_icon_miniSpouse.bmp", 1, 1, true},
+        {"images\\cmn\\cmn_icon_miniChild.bmp", 1, 1, true},
+        {"images\\cmn\\cmn_icon_miniOtherRoyalFamilyMember.bmp", 1, 1, true}};
+    // Where each sits on the big card and on the icon (relative to it). The card's division type sits
+    // inside the portrait's lower right corner, above the short name under the portrait.
+    static const CPt2i kBigAt[DECORATION_COUNT] = {{5, 53}, {46, 3}, {28, 56}, {0, 6},
+                                                       {2, 2},  {2, 2},  {2, 2},   {2, 2}};
+    static const CPt2i kSmallAt[DECORATION_COUNT] = {{1, 26}, {24, 1}, {-8, 18}, {0, 0},
+                                                         {2, 2},  {2, 2},  {2, 2},   {2, 2}};
+    const int32_t nLevel = pPerson->GetReward().m_nMilitaryRank;
+    const int nFamily =
+        m_Setup.m_nBattleOrigin != CBattleSetupData::ORIGIN_NETWORK ? GAME_GetFamilyIconIndex(pPerson) : -1;
+    const int nUnitType = pPerson->GetUnitType();
+    for (int nOnIcon = 0; nOnIcon < 2; ++nOnIcon)
+    {
+        CDDSprite* pParent = nOnIcon ? card.pIcon : card.pPortrait;
+        if (!pParent)
+            continue;
+        const SSheet* pSheets = nOnIcon ? kSmall : kBig;
+        const CPt2i* pAt = nOnIcon ? kSmallAt : kBigAt;
+        for (int e = 0; e < DECORATION_COUNT; ++e)
+        {
+            const bool bWanted = e == DECORATION_STARS       ? nLevel > 0
+                                 : e == DECORATION_DIVISION  ? nUnitType != -1
+                                 : e >= DECORATION_RULER     ? e - DECORATION_RULER == nFamily
+                                                             : true;
+            if (!bWanted)
+                continue;
+            const int nSet = CARD_SHEET_SET_FIRST + 10 * nOnIcon + e;
+            CDDImageSet* pSet = scene->GetImageSet(nSet);
+            if (!pSet)
+                pSet = scene->NewImageSet(pSheets[e].pszPath, nSet, pSheets[e].nRows, pSheets[e].nColumns, nullptr,
+                                          pSheets[e].bKey);
+            if (!pSet)
+                continue;
+            // The status lies behind the portrait; the others on it.
+            const int nZ = e == DECORATION_STATUS && !nOnIcon ? -2 : 1;
+            CDDSprite* pDecoration = scene->NewChildSprite2(
+                pParent, pSet, CARD_DECORATION_SPRITE_FIRST + nCard * 2 * DECORATION_COUNT + nOnIcon * DECORATION_COUNT + e,
+                pAt[e].x, pAt[e].y, nZ);
+            if (!pDecoration)
+                continue;
+            if (e == DECORATION_STARS)
+                pDecoration->SetRow(std::min(nLevel, 5) - 1);
+            else if (e == DECORATION_JOB)
+                pDecoration->SetCol(GAME_GetJobIconIndex(pPerson->GetJob()));
+            else if (e == DECORATION_DIVISION)
+            {
+                pDecoration->SetCol(std::clamp(pPerson->GetStrengthLevel() - 1, 0, 3));
+                pDecoration->SetRow(GAME_GetDivTypeIconIndex(nUnitType, CCastle::GetQuarterOf(pPerson->GetCombatSkill())));
+            }
+            else if (e == DECORATION_STATUS)
+                GAME_SetPortraitStatusSprite(pPerson, pDecoration);
+            // The icon's show while the pointer rests on it.
+            if (nOnIcon)
+            {
+                pDecoration->m_bKeepHidden = true;
+                pDecoration->Show(false);
+            }
+            else
+                pDecoration->Show(!pParent->IsHidden());
+            m_aapDecorations[static_cast<size_t>(nCard)][static_cast<size_t>(nOnIcon * DECORATION_COUNT + e)] = pDecoration;
+        }
+    }
+}
+
+void CDDModeTctc::ShowIconDecorations(int nCard)
+{
+    for (int c = 0; c < CARD_COUNT; ++c)
+    {
+        const SCard& card = m_aCards[static_cast<size_t>(c)];
+        const bool bShow = c == nCard && card.pIcon && !card.pIcon->IsHidden();
+        for (int e = 0; e < DECORATION_COUNT; ++e)
+            if (CDDSprite* p = m_aapDecorations[static_cast<size_t>(c)][static_cast<size_t>(DECORATION_COUNT + e)])
+            {
+                p->m_bKeepHidden = !bShow;
+                p->Show(bShow);
+            }
     }
 }
 
@@ -682,6 +855,10 @@ void CDDModeTctc::SignalModeChange(int modeId)
             ShowNotice("LOCALTEXT_TCTC_SETUP_BROKEN", "This battle cannot be deployed: its generals or formations are missing.");
             return;
         }
+        // A single battle's persons are those of a campaign of the master list (a preset's): the
+        // description names it, so that a written description or a replay fights the same battle.
+        if (m_Setup.m_nBattleOrigin == CBattleSetupData::ORIGIN_SINGLE_BATTLE && pData->m_Info.m_pCampaign != nullptr)
+            pData->m_Info.m_nMenuCampaignId = pData->m_Info.m_pCampaign->GetCampaignId();
         m_bStarted = true;
         // The persons of a single battle outlive this mode: the battle and the after-battle record
         // point at them.
@@ -913,6 +1090,9 @@ void CDDModeTctc::Release()
     m_apUnitDots = {};
     m_apArrowSets = {};
     m_apDelaySets = {};
+    m_apFadedSets = {};
+    m_apFadedArrows = {};
+    m_aapDecorations = {};
     ReleaseScene();
 }
 
@@ -955,6 +1135,7 @@ void CDDModeTctc::HoverSlots(const CPt2i& point)
         slot.pIcon->SetZ(bUnder ? HOVERED_ICON_Z : nZ + 1);
         slot.pIcon->SetOpacity(nIconCard < 0 || bUnder ? 1.0f : 0.4f);
     }
+    ShowIconDecorations(nIconCard);
 }
 
 // --- editing the formation

@@ -72,6 +72,28 @@ public:
         "images\\tctc\\tctc_icon_DelayUp.bmp", "images\\tctc\\tctc_icon_DelayRight.bmp",
         "images\\tctc\\tctc_icon_DelayDown.bmp", "images\\tctc\\tctc_icon_DelayLeft.bmp"};
     static constexpr int ARROW_IMAGE_SET_FIRST = 33, DELAY_IMAGE_SET_FIRST = 37; // + direction
+    // Faded arrows: the places on the edge in front of the army that mirror the rear ambushes (13..15)
+    // and take no detachment; they point at the army like the markers, drawn faded, not droppable.
+    static constexpr const char* FADED_ARROWS[4] = {
+        "images\\tctc\\tctc_icon_FadedArrowUp.bmp", "images\\tctc\\tctc_icon_FadedArrowRight.bmp",
+        "images\\tctc\\tctc_icon_FadedArrowDown.bmp", "images\\tctc\\tctc_icon_FadedArrowLeft.bmp"};
+    static constexpr int FADED_ARROW_IMAGE_SET_FIRST = 42; // + direction
+    static constexpr int FADED_ARROW_COUNT = 3;
+    static constexpr int FADED_ARROW_SPRITE_FIRST = 121; // ..123
+    // The cards' decorations, on the portrait (the big sheets) and, smaller, on the division icon (the
+    // mini sheets): reward stars, job, division type, portrait status, and the family status (ruler,
+    // spouse, child, other member of the ruling family) outside network battles.
+    enum ECardDecoration
+    {
+        DECORATION_STARS = 0,
+        DECORATION_JOB = 1,
+        DECORATION_DIVISION = 2,
+        DECORATION_STATUS = 3,
+        DECORATION_RULER = 4, // + the family index (ruler, spouse, child, other member)
+        DECORATION_COUNT = 8,
+    };
+    static constexpr int CARD_SHEET_SET_FIRST = 70;      // 70..77 the portrait's, 80..87 the icon's
+    static constexpr int CARD_DECORATION_SPRITE_FIRST = 20000; // + card * 16 + (8 on the icon) + decoration
     enum EDirection
     {
         DIRECTION_UP = 0,
@@ -235,6 +257,15 @@ public:
     // The direction (EDirection) a detachment marker (general index 12..24) points on the screen for an
     // army of that facing; -1 for another index.
     static int DetachmentDirection(int nSlot, const COrientation& facing);
+    // The screen point of a detachment marker (general index 12..24) for an army of that facing about
+    // the minimap's centre: turned by quarter turns from the east layout; at facing 0 the rear
+    // ambushes and the rear corners' ambushes move further down, clear of the army's rear slots.
+    static CPt2i DetachmentPoint(int nSlot, const COrientation& facing, const CPt2i& centre);
+    // Faded arrow 0..2 (null before the screen is built) and the direction it points.
+    const CDDSprite* GetFadedArrow(int n) const;
+    static int FadedArrowDirection(int n, const COrientation& facing);
+    // A card's decoration (null when the card has none of that kind), on the portrait or on the icon.
+    const CDDSprite* GetCardDecoration(int nCard, bool bOnIcon, int nDecoration) const;
 
     const CBattleSetup& GetSetup() const { return m_Setup; }
     int GetLocalSide() const { return m_nLocalSide; }
@@ -256,6 +287,9 @@ private:
     // places have a soldier.
     void PreviewDivision(int nSlot);
     void ShowCardsAndSlots();
+    void DecorateCard(int nCard);
+    // The icon's decorations show while the pointer rests on that icon (nCard; -1 none).
+    void ShowIconDecorations(int nCard);
     int SlotAtPoint(const CPt2i& point) const;
     CDDSprite* SceneSprite(int nId) const;
     void ShowNotice(const char* pszKey, const char* pszFallback);
@@ -302,6 +336,9 @@ private:
     std::array<CDDSprite*, UNIT_DOT_COUNT> m_apUnitDots{};
     std::array<CDDImageSet*, 4> m_apArrowSets{};
     std::array<CDDImageSet*, 4> m_apDelaySets{};
+    std::array<CDDImageSet*, 4> m_apFadedSets{};
+    std::array<CDDSprite*, FADED_ARROW_COUNT> m_apFadedArrows{};
+    std::array<std::array<CDDSprite*, 2 * DECORATION_COUNT>, CARD_COUNT> m_aapDecorations{};
     int m_nDraggedCard = -1;
     int m_nPressedButton = -1;
     std::string m_strReplayName;

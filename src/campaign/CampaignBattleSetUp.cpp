@@ -8,14 +8,20 @@
 #include "battle/Battlefield.h"
 #include "battle/BattleServices.h"
 #include "battle/FormationSet.h"
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/Castle.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignDataList.h"
+#include "campaign/CampaignRunner.h"
+#include "campaign/CastleList.h"
 #include "campaign/Engagement.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "people/HistoryList.h"
+#include "people/IntSet.h"
 #include "people/Nation.h"
 #include "people/Person.h"
 
@@ -297,5 +303,76 @@ bool CAMPAIGN_CollectSetupPersons(CCampaignData& campaign, const CBattleSetupDat
         if (!out.Contains(pArmy->GetLeader()))
             out.AddTail(pArmy->GetLeader());
     }
+    return true;
+}
+
+bool CAMPAIGN_BindDescriptionCampaign(CBattleInfo& info, std::unique_ptr<CCampaignData>& owned,
+                                      std::string& strError, const char* pszListFile)
+{
+    owned.reset();
+    if (info.m_nMenuCampaignId < 0)
+        return true;
+    const char* pszList = pszListFile != nullptr ? pszListFile : CAMPAIGN_MASTER_LIST_FILE;
+    CMyFile file;
+    if (!file.Open(pszList, "rb"))
+    {
+        strError = std::string("the description's campaign ") + std::to_string(info.m_nMenuCampaignId) +
+                   ": cannot open the campaign list " + pszList;
+        WLIB_Log(75, "CAMPAIGN_BindDescriptionCampaign - %s\n", strError.c_str());
+        return false;
+    }
+    CIntSet wanted;
+    wanted.Insert(info.m_nMenuCampaignId);
+    CCampaignDataList list;
+    {
+        // Reading draws (a new city draws its first philosophy, which the record then replaces): in a
+        // set of its own, so that no simulation's set moves.
+        CRandomStreams scratch;
+        CRandomScope scope(scratch);
+        WLIB_TakeReadFailure();
+        if (!list.Read(file, &wanted))
+        {
+            const std::string strReason = WLIB_TakeReadFailure();
+            strError = std::string("the description's campaign: the campaign list ") + pszList + " does not read" +
+                       (strReason.empty() ? std::string() : ": " + strReason);
+            WLIB_Log(75, "CAMPAIGN_BindDescriptionCampaign - %s\n", strError.c_str());
+            list.Clear(true);
+            return false;
+        }
+    }
+    CCampaignData* pCampaign = list.GetCampaign(info.m_nMenuCampaignId);
+    if (pCampaign == nullptr)
+    {
+        strError = "the campaign list " + std::string(pszList) + " holds no campaign " +
+                   std::to_string(info.m_nMenuCampaignId) + ", which the description names";
+        WLIB_Log(75, "CAMPAIGN_BindDescriptionCampaign - %s\n", strError.c_str());
+        list.Clear(true);
+        return false;
+    }
+    list.RemoveById(info.m_nMenuCampaignId, false);
+    list.Clear(true);
+    owned.reset(pCampaign);
+    CCastleList& cities = pCampaign->GetCastles();
+    for (CArmyInfo& army : info.m_ArmyInfos)
+        for (CPerson* pPerson : army.m_Persons)
+        {
+            if (pPerson == nullptr)
+                continue;
+            pPerson->SetCampaign(pCampaign);
+            pPerson->ConvertLinkIDsToRealPointers(
+                [&](int32_t nId) -> CCastle* {
+                    for (CCastle* pCity : cities)
+                        if (pCity != nullptr && pCity->GetId() == nId)
+                            return pCity;
+                    return nullptr;
+                },
+                [&](int32_t nId) -> CHistory* {
+                    for (const CHistoryList::SEntry& e : pCampaign->GetHistories().GetEntries())
+                        if (e.pRecord != nullptr && e.pRecord->m_nId == nId)
+                            return e.pRecord;
+                    return nullptr;
+                });
+        }
+    info.m_pCampaign = pCampaign;
     return true;
 }

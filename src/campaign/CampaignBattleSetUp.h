@@ -19,6 +19,7 @@
 #include "army/ArmyInfo.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CBattleInfo;
@@ -75,3 +76,16 @@ bool CAMPAIGN_MakeBattleSetupData(const SBattleDescription& description, CBattle
 // (the list only points at them). False with the reason when a lord leads no world army of the campaign.
 bool CAMPAIGN_CollectSetupPersons(CCampaignData& campaign, const CBattleSetupData& setup, CPersonList& out,
                                   std::string& strWhy);
+
+// A written single-battle menu battle (a description whose record names its campaign,
+// CBattleInfo::m_nMenuCampaignId) fought again: the campaign is read from the campaign master list
+// (pszListFile, the game folder's CAMPAIGN_MASTER_LIST_FILE when null) as the menu reads it, and bound to
+// the description as the menu battle had it: the description's campaign pointer, and each army person's
+// campaign and base city (by the person's base city id). The generals' base cities name and shape the
+// sub-commanders the battle makes, so without them the battle is another. The list's draws on reading
+// are made in a set of their own. A description that names no campaign is left as it is (true, `owned`
+// empty). False with the reason, and nothing bound, when the list does not read or holds no such
+// campaign. The caller owns the campaign and deletes it after the description's persons
+// (CBattleInfo::ClearArmyPersons).
+bool CAMPAIGN_BindDescriptionCampaign(CBattleInfo& info, std::unique_ptr<CCampaignData>& owned,
+                                      std::string& strError, const char* pszListFile = nullptr);

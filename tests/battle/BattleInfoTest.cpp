@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -54,7 +56,10 @@ std::vector<rt::FuzzSeed> BattleInfoSeeds()
     CBattleInfo sample;
     FillSample(sample, general);
     CBattleInfo empty;
-    return {{"default", rt::WriteToBytes(empty)}, {"sample", rt::WriteToBytes(sample)}};
+    CBattleInfo menu;
+    menu.m_nMenuCampaignId = 1001;
+    return {{"default", rt::WriteToBytes(empty)}, {"sample", rt::WriteToBytes(sample)},
+            {"menu_campaign", rt::WriteToBytes(menu)}};
 }
 
 TEST(BattleInfo, ARoundTripKeepsTheRecordAndStoresTheCampaignValuesOneThreeTwoFour)
@@ -118,7 +123,7 @@ TEST(BattleInfo, VersionFourHasNoIdMapsAndOtherVersionsAreRefused)
     EXPECT_EQ(back.m_nVersion, 4);
     EXPECT_TRUE(back.m_FirstIdMap.IsEmpty());
     EXPECT_TRUE(back.m_SecondIdMap.IsEmpty());
-    for (const uint8_t nVersion : {3, 6})
+    for (const uint8_t nVersion : {3, 6, 7})
     {
         bytes[0] = nVersion;
         CBattleInfo refused;
@@ -127,6 +132,52 @@ TEST(BattleInfo, VersionFourHasNoIdMapsAndOtherVersionsAreRefused)
         EXPECT_EQ(refused.m_nVersion, 0);
         EXPECT_EQ(refused.m_nSetting1, 99);
     }
+}
+
+// A menu battle's description names its campaign: version 6 is version 5 and the campaign's id. Without
+// one the bytes stay version 5's; a negative id is refused.
+TEST(BattleInfo, AMenuCampaignIdMakesVersionSixAndTheRestStaysVersionFive)
+{
+    CPerson general;
+    general.SetId(21);
+    CBattleInfo info;
+    FillSample(info, general);
+    const rt::Bytes five = rt::WriteToBytes(info);
+    EXPECT_EQ(info.m_nVersion, 5);
+    info.m_nMenuCampaignId = 1003;
+    const rt::Bytes six = rt::WriteToBytes(info);
+    EXPECT_EQ(info.m_nVersion, 6);
+    ASSERT_EQ(six.size(), five.size() + 4);
+    EXPECT_TRUE(std::equal(five.begin() + 4, five.end(), six.begin() + 4));
+    int32_t nId = 0;
+    std::memcpy(&nId, six.data() + five.size(), sizeof nId);
+    EXPECT_EQ(nId, 1003);
+
+    CBattleInfo back;
+    ASSERT_TRUE(rt::ReadFromBytes(back, six));
+    EXPECT_EQ(back.m_nVersion, 6);
+    EXPECT_EQ(back.m_nMenuCampaignId, 1003);
+    EXPECT_EQ(rt::WriteToBytes(back), six);
+    CBattleInfo copy;
+    copy.SetEqualTo(back);
+    EXPECT_EQ(copy.m_nMenuCampaignId, 1003);
+    back.ClearArmyPersons();
+
+    CBattleInfo fromFive;
+    fromFive.m_nMenuCampaignId = 8;
+    ASSERT_TRUE(rt::ReadFromBytes(fromFive, five));
+    EXPECT_EQ(fromFive.m_nMenuCampaignId, -1) << "a version 5 record names no campaign";
+    fromFive.ClearArmyPersons();
+
+    rt::Bytes negative = six;
+    const int32_t nNegative = -2;
+    std::memcpy(negative.data() + five.size(), &nNegative, sizeof nNegative);
+    CBattleInfo refused;
+    refused.m_nSetting1 = 99;
+    EXPECT_FALSE(rt::ReadFromBytes(refused, negative));
+    EXPECT_EQ(refused.m_nVersion, 0);
+    EXPECT_EQ(refused.m_nSetting1, 99);
+    EXPECT_EQ(refused.m_nMenuCampaignId, -1);
 }
 
 TEST(BattleInfo, TheBufferFormIsTheRecordAndCopiesCarryTheCampaign)

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -651,4 +652,18 @@ TEST(BattleRunnerCommandLine, DescriptionsRunAndPrintTheAfterBattleValues)
     const SCommandResult bad = RunBattleInSampleData("--description '" + fixtures + "human_with_orders.ord' --seed 1");
     EXPECT_EQ(bad.nExit, 2) << bad.out;
     EXPECT_NE(bad.err.find("battle description"), std::string::npos) << bad.err;
+    // A single battle's description names its campaign of the master list (version 6); one the list does
+    // not hold stops the run before the battle: exit code 2, the campaign named.
+    std::ifstream in(fixtures + "two_computer_armies.bdi", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 4u);
+    bytes[0] = 6;
+    bytes += std::string("\x3f\x42\x0f\x00", 4); // campaign 999999
+    rt::TempFolder folder;
+    std::ofstream((folder.Path() / "named.bdi"), std::ios::binary) << bytes;
+    const SCommandResult unknown =
+        RunBattleInSampleData("--description '" + (folder.Path() / "named.bdi").string() + "' --seed 1 --frames 2");
+    EXPECT_EQ(unknown.nExit, 2) << unknown.out;
+    EXPECT_NE(unknown.err.find("no campaign 999999"), std::string::npos) << unknown.err;
+    EXPECT_TRUE(unknown.out.empty()) << unknown.out;
 }

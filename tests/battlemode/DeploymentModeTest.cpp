@@ -8,6 +8,7 @@
 // those that start the battle or hand the mode a set-up of their own from the main menu have a shell each.
 #include "city/PersonCard.h"
 #include "shell/DialogsFixture.h"
+#include "shell/GameHelpers.h"
 #include "shell/FrontEndFixture.h"
 
 #include "battlemode/DDModeBattle3D.h"
@@ -23,6 +24,7 @@
 #include "engine/DDImageSet.h"
 #include "engine/TextBlock.h"
 #include "ui/Texts.h"
+#include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignData.h"
 #include "engine/DDSprite.h"
 #include "engine/Scene.h"
@@ -39,11 +41,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -633,10 +637,9 @@ TEST_F(DeploymentMode, PresetZerosBattleIsTheRunnersBattleOfItsDescription)
 }
 
 // The same description written with the description's writer and read as the runner's --description
-// reads it. Not run yet: the battles part at the set-up (the runner makes some 100-200 draws fewer). The
-// record most likely lacks what the sub-commanders are made from: the generals' base cities, which a
-// preset's persons have through its campaign, name them.
-TEST_F(DeploymentMode, DISABLED_PresetZerosBattleIsTheRunnersBattleOfItsWrittenDescription)
+// reads it: the record names the preset's campaign, whose cities are the generals' base cities (they
+// name and shape the sub-commanders the battle makes), and the reader's side binds it again.
+TEST_F(DeploymentMode, PresetZerosBattleIsTheRunnersBattleOfItsWrittenDescription)
 {
     EnterPresetZero();
     SHandedOver handed;
@@ -650,6 +653,7 @@ TEST_F(DeploymentMode, DISABLED_PresetZerosBattleIsTheRunnersBattleOfItsWrittenD
         ASSERT_TRUE(handed.info.Write(file));
         file.Close();
     }
+    std::unique_ptr<CCampaignData> campaign; // outlives the persons read
     CBattleInfo described;
     struct SPersons
     {
@@ -659,6 +663,12 @@ TEST_F(DeploymentMode, DISABLED_PresetZerosBattleIsTheRunnersBattleOfItsWrittenD
     std::string strError;
     ASSERT_EQ(CBattleRunner::ReadDescription(pszPath, described, strError), BATTLE_RUNNER_DONE) << strError;
     RemoveFile(pszPath);
+    EXPECT_EQ(described.m_nVersion, CBattleInfo::CAMPAIGN_RECORD_VERSION);
+    ASSERT_NE(battle->GetBattleInfo().m_pCampaign, nullptr);
+    EXPECT_EQ(described.m_nMenuCampaignId, battle->GetBattleInfo().m_pCampaign->GetCampaignId());
+    ASSERT_TRUE(CAMPAIGN_BindDescriptionCampaign(described, campaign, strError)) << strError;
+    ASSERT_NE(campaign, nullptr);
+    EXPECT_EQ(described.m_pCampaign, campaign.get());
     ExpectTheRunnersFrames(*battle, described, handed.nBefore, handed.nAfter, RUNNER_FRAMES);
 }
 
@@ -741,6 +751,124 @@ TEST(DeploymentDetachmentMarkers, PointTheirWayForEveryFacing)
         facing.SetDegrees(c.fDegrees);
         EXPECT_EQ(M::DetachmentDirection(c.nSlot, facing), c.nDirection) << c.fDegrees << " " << c.nSlot;
     }
+}
+
+// The markers' places: the east table as it stands; the other facings turn it about the minimap's
+// centre (a quarter turn clockwise per step from east); facing 0 moves the rear ambushes 25 pixels and
+// the rear corners' 30 further down, clear of the army's rear slots. The faded arrows point at the army.
+TEST(DeploymentDetachmentMarkers, StandWhereTheTableAndTheTurnPutThem)
+{
+    using M = CDDModeTctc;
+    const CPt2i centre(500, 368);
+    struct SCase
+    {
+        float fDegrees;
+        int nSlot;
+        CPt2i at;
+    };
+    const SCase cases[] = {
+        {90, 12, {224, 45}},   {90, 14, {202, 350}}, {90, 19, {725, 45}},   {90, 24, {406, 711}},
+        {270, 13, {798, 513}}, {180, 13, {645, 70}}, {180, 12, {823, 92}},  {0, 17, {177, 63}},
+        {0, 13, {355, 691}},   {0, 15, {623, 691}},  {0, 12, {177, 674}},   {0, 16, {843, 674}},
+        {0, 23, {177, 462}},   {90, 11, {-1000, -1000}},
+    };
+    for (const SCase& c : cases)
+    {
+        COrientation facing;
+        facing.SetDegrees(c.fDegrees);
+        EXPECT_EQ(M::DetachmentPoint(c.nSlot, facing, centre), c.at) << c.fDegrees << " " << c.nSlot;
+    }
+    for (const auto& [fDegrees, nDirection] : {std::pair{90.0f, M::DIRECTION_LEFT}, std::pair{270.0f, M::DIRECTION_RIGHT},
+                                                std::pair{180.0f, M::DIRECTION_UP}, std::pair{0.0f, M::DIRECTION_DOWN}})
+    {
+        COrientation facing;
+        facing.SetDegrees(fDegrees);
+        for (int n = 0; n < M::FADED_ARROW_COUNT; ++n)
+            EXPECT_EQ(M::FadedArrowDirection(n, facing), nDirection) << fDegrees;
+    }
+    EXPECT_EQ(M::FadedArrowDirection(M::FADED_ARROW_COUNT, COrientation()), -1);
+}
+
+// The faded arrows stand on the edge in front of the army, mirroring the rear ambushes, in the faded
+// picture of their direction; a general dropped on one goes back to his card.
+TEST_F(SharedDeploymentMode, FadedArrowsMarkTheFrontEdgeAndTakeNoGeneral)
+{
+    EnterPresetZero();
+    CDDModeTctc& mode = *Deployment();
+    const COrientation& facing = mode.GetSetup().m_aFacing[mode.GetLocalSide()];
+    const CDDSprite* minimap = g_pCurrentMode->GetScene()->GetSprite(CDDModeTctc::MINIMAP_SPRITE);
+    ASSERT_NE(minimap, nullptr);
+    const CPt2i centre(minimap->GetX() + minimap->GetWidth() / 2, minimap->GetY() + minimap->GetHeight() / 2);
+    for (int n = 0; n < CDDModeTctc::FADED_ARROW_COUNT; ++n)
+    {
+        const CDDSprite* faded = mode.GetFadedArrow(n);
+        ASSERT_NE(faded, nullptr) << n;
+        EXPECT_FALSE(faded->IsHidden());
+        ASSERT_NE(faded->GetImageSet(), nullptr);
+        EXPECT_EQ(faded->GetImageSet()->GetID(),
+                  CDDModeTctc::FADED_ARROW_IMAGE_SET_FIRST + CDDModeTctc::FadedArrowDirection(n, facing));
+        ASSERT_NE(faded->GetImageSet()->GetImage(), nullptr);
+        EXPECT_GT(faded->GetImageSet()->GetImage()->GetWidth(), 4) << "the sample picture";
+        const CPt2i at(faded->GetX() + faded->GetWidth() / 2, faded->GetY() + faded->GetHeight() / 2);
+        // Mirrored across the line through the centre square to the army's facing.
+        const CPt2i rear = mode.GetSlot(13 + n).screenCentre;
+        const bool bEastOrWest = static_cast<int>(facing.GetDegrees() / 90.0f + 0.5f) % 2 == 1;
+        EXPECT_NEAR(bEastOrWest ? at.x + rear.x : at.y + rear.y, bEastOrWest ? 2 * centre.x : 2 * centre.y, 2) << n;
+        EXPECT_NEAR(bEastOrWest ? at.y : at.x, bEastOrWest ? rear.y : rear.x, 2) << n;
+    }
+    // A general dropped on a faded arrow goes back to his card.
+    const CDDSprite* faded = mode.GetFadedArrow(1);
+    const CDDSprite* portrait = mode.GetCard(0).pPortrait;
+    ASSERT_NE(portrait, nullptr);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, portrait->GetX() + 5, portrait->GetY() + 5);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, faded->GetX() + faded->GetWidth() / 2, faded->GetY() + faded->GetHeight() / 2);
+    Send(WM_LBUTTONUP, 0, faded->GetX() + faded->GetWidth() / 2, faded->GetY() + faded->GetHeight() / 2);
+    EXPECT_EQ(mode.GetCard(0).nState, 0);
+    EXPECT_FALSE(portrait->IsHidden());
+}
+
+// Each card shows its general's job, status and division type on the portrait, stars only with a
+// rank, a family icon only for the ruler's family; the small icon carries the same, shown while the
+// pointer rests on the placed general.
+TEST_F(SharedDeploymentMode, CardsCarryTheirGeneralsDecorations)
+{
+    EnterPresetZero();
+    CDDModeTctc& mode = *Deployment();
+    using M = CDDModeTctc;
+    for (int c = 0; c < mode.GetCardCount(); ++c)
+    {
+        const CPerson* person = mode.GetCard(c).pPerson;
+        ASSERT_NE(person, nullptr);
+        const CDDSprite* job = mode.GetCardDecoration(c, false, M::DECORATION_JOB);
+        ASSERT_NE(job, nullptr) << c;
+        EXPECT_EQ(job->GetCol(), GAME_GetJobIconIndex(person->GetJob())) << c;
+        EXPECT_FALSE(job->IsHidden()) << c;
+        EXPECT_NE(mode.GetCardDecoration(c, false, M::DECORATION_STATUS), nullptr) << c;
+        EXPECT_EQ(mode.GetCardDecoration(c, false, M::DECORATION_DIVISION) != nullptr, person->GetUnitType() != -1) << c;
+        const int32_t nRank = const_cast<CPerson*>(person)->GetReward().m_nMilitaryRank;
+        const CDDSprite* stars = mode.GetCardDecoration(c, false, M::DECORATION_STARS);
+        ASSERT_EQ(stars != nullptr, nRank > 0) << c;
+        if (stars)
+        {
+            EXPECT_EQ(stars->GetRow(), std::min(nRank, 5) - 1) << c;
+        }
+        const int nFamily = GAME_GetFamilyIconIndex(const_cast<CPerson*>(person));
+        for (int f = 0; f < 4; ++f)
+            EXPECT_EQ(mode.GetCardDecoration(c, false, M::DECORATION_RULER + f) != nullptr, f == nFamily) << c;
+        const CDDSprite* smallJob = mode.GetCardDecoration(c, true, M::DECORATION_JOB);
+        ASSERT_NE(smallJob, nullptr) << c;
+        EXPECT_TRUE(smallJob->IsHidden()) << c;
+    }
+    // The lord rules his nation in the sample presets' data or not: either way his card says so.
+    ASSERT_TRUE(mode.PlaceGeneral(0, M::MARSHAL_SLOT));
+    const CDDSprite* icon = mode.GetCard(0).pIcon;
+    ASSERT_NE(icon, nullptr);
+    const CDDSprite* smallJob = mode.GetCardDecoration(0, true, M::DECORATION_JOB);
+    EXPECT_TRUE(smallJob->IsHidden()) << "only while the pointer rests on the icon";
+    Send(WM_MOUSEMOVE, 0, icon->GetX() + icon->GetWidth() / 2, icon->GetY() + icon->GetHeight() / 2);
+    EXPECT_FALSE(smallJob->IsHidden());
+    Send(WM_MOUSEMOVE, 0, 5, 760);
+    EXPECT_TRUE(smallJob->IsHidden());
 }
 
 // Each detachment marker shows the sample picture of its direction (arrow or delay mark); the slot

@@ -22,6 +22,10 @@
 // --journal-in FILE replays a journal: with the same scenario or campaign arguments and seed, the orders
 // come from the journal alone and every frame's line is the one of the run that wrote it.
 //
+// --description FILE builds the battle of a written battle description; a single-battle menu battle's
+// description names its campaign, which is read from the game folder's master list and gives the
+// generals their base cities as the menu battle had them.
+//
 // The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
 //
 // --replay FILE plays a replay (a .rpd record) headless: its description, seed and orders; --seed is
@@ -50,6 +54,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace
@@ -153,6 +158,9 @@ int RunBattle(const SBattleArgs& a)
     // The campaign whose persons lead the armies of a campaign battle: made first, so that it outlives
     // the battle.
     CCampaignRunner campaign;
+    // The campaign a written menu battle or its replay names (its persons' base cities): it outlives
+    // the persons (the description's and the replay's, made after it).
+    std::unique_ptr<CCampaignData> descriptionCampaign;
     // A description file's persons: made first too, deleted after the battle.
     struct SDescription
     {
@@ -190,8 +198,11 @@ int RunBattle(const SBattleArgs& a)
     int nSetUp = BATTLE_RUNNER_DONE;
     if (!a.strReplay.empty())
     {
-        nSetUp = replay.Load(a.strReplay.c_str(), &strError) ? runner.SetUpReplay(replay, strError)
-                                                             : BATTLE_RUNNER_DATA_UNREADABLE;
+        // A menu battle's replay fights with its campaign's persons, as a written description does.
+        nSetUp = replay.Load(a.strReplay.c_str(), &strError) &&
+                         CAMPAIGN_BindDescriptionCampaign(replay.GetDescription(), descriptionCampaign, strError)
+                     ? runner.SetUpReplay(replay, strError)
+                     : BATTLE_RUNNER_DATA_UNREADABLE;
         if (nSetUp == BATTLE_RUNNER_DONE && !runner.CheckSubCommanders(strError))
             nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
     }
@@ -199,6 +210,9 @@ int RunBattle(const SBattleArgs& a)
     {
         runner.SetRecord(a.strRecord.empty() ? nullptr : &replay);
         nSetUp = CBattleRunner::ReadDescription(a.strDescription, description.info, strError);
+        if (nSetUp == BATTLE_RUNNER_DONE &&
+            !CAMPAIGN_BindDescriptionCampaign(description.info, descriptionCampaign, strError))
+            nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
         // A network battle is one (its replay is played as one); the kind changes nothing in the battle.
         if (!a.strNet.empty())
             description.info.m_nBattleKind = CReplayBttlData::NETWORK_BATTLE_KIND;

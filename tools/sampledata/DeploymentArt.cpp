@@ -43,14 +43,14 @@ CMyImage SlotMarker(uint32_t dwColour)
     return image;
 }
 
-// A right-pointing arrow on the key.
-CMyImage Arrow()
+// A right-pointing arrow on the key (gold; the faded ones, which mark places no detachment takes, grey).
+CMyImage Arrow(uint32_t dwColour = TCTC_GOLD)
 {
     CMyImage image = ArtMakeImage(TCTC_SLOT_SIDE, TCTC_SLOT_SIDE);
     ArtFillRect(image, CRect(0, 0, TCTC_SLOT_SIDE, TCTC_SLOT_SIDE), ART_KEY_COLOR);
-    ArtFillRect(image, CRect(2, 7, 10, 11), TCTC_GOLD);
+    ArtFillRect(image, CRect(2, 7, 10, 11), dwColour);
     for (int i = 0; i < 8; ++i)
-        ArtFillRect(image, CRect(10 + i, 1 + i, 11 + i, TCTC_SLOT_SIDE - 1 - i), TCTC_GOLD);
+        ArtFillRect(image, CRect(10 + i, 1 + i, 11 + i, TCTC_SLOT_SIDE - 1 - i), dwColour);
     return image;
 }
 
@@ -174,7 +174,9 @@ bool WriteDeploymentSampleData(std::string& error)
         if (!ArtSave(Turned(Arrow(), d.nTurns), std::string("images\\tctc\\tctc_icon_Arrow") + d.pszName + ".bmp",
                      &error) ||
             !ArtSave(Turned(DelayMark(), d.nTurns), std::string("images\\tctc\\tctc_icon_Delay") + d.pszName + ".bmp",
-                     &error))
+                     &error) ||
+            !ArtSave(Turned(Arrow(ArtRgb(150, 140, 110)), d.nTurns),
+                     std::string("images\\tctc\\tctc_icon_FadedArrow") + d.pszName + ".bmp", &error))
             return false;
     for (const SSampleBattlefield& field : GetSampleBattlefields())
         if (!ArtSave(EnlargedMiniMap(field), std::string("images\\tctc\\tctc_") + field.pszName + ".bmp", &error))
