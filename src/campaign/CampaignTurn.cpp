@@ -105,6 +105,7 @@ void CCampaignTurn::Begin(int32_t nSteps)
     m_change.bLeaving = false;
     m_bPaused = false;
     m_bEventsWaiting = false;
+    m_bQuestionWaiting = false;
     m_ePhase = PHASE_COMPUTER;
 }
 
@@ -223,8 +224,15 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
             m_front.Progress(false);
             if (!ok)
                 return fail();
+            m_ePhase = PHASE_COMPUTER_ASKED;
+            break;
+        }
+
+        case PHASE_COMPUTER_ASKED:
+        {
             // The questions of the computer step are put to the player before the nations act.
-            AnswerQuestions();
+            if (QuestionWaits())
+                return ADVANCE_ASK;
             if (m_change.bLeaving)
             {
                 m_ePhase = PHASE_DONE;
@@ -272,7 +280,14 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
                 return fail();
             // Where the world map gets a frame: its treaty consistency, then the player's questions.
             m_campaign.GetNations().EndTreatiesAtWar();
-            AnswerQuestions();
+            m_ePhase = PHASE_NATION_ASKED;
+            break;
+        }
+
+        case PHASE_NATION_ASKED:
+        {
+            if (QuestionWaits())
+                return ADVANCE_ASK;
             if (m_change.bLeaving)
             {
                 m_ePhase = PHASE_DONE;
@@ -281,7 +296,8 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
             // Its armies that must walk (none while route planning is off).
             m_walkers.clear();
             m_nWalker = 0;
-            if (IsWorldStepOn(STEP_ROUTES))
+            CNation* pNation = m_campaign.GetNations().FindById(m_order[m_nNation]);
+            if (pNation && IsWorldStepOn(STEP_ROUTES))
             {
                 PlanRoutes(*pNation);
                 if (m_pObserver && !m_pObserver->AfterWorldStep(m_campaign, STEP_ROUTES, strError))
@@ -321,12 +337,20 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
             }
             // Every army has walked: the player answers the questions of the walks (a captured city),
             // then the other nations react to the nation's armies on their land.
-            AnswerQuestions();
+            m_ePhase = PHASE_WALKS_ASKED;
+            break;
+        }
+
+        case PHASE_WALKS_ASKED:
+        {
+            if (QuestionWaits())
+                return ADVANCE_ASK;
             if (m_change.bLeaving)
             {
                 m_ePhase = PHASE_DONE;
                 return ADVANCE_DONE;
             }
+            CNation* pNation = m_campaign.GetNations().FindById(m_order[m_nNation]);
             if (pNation && !RunWorldStep(STEP_FOREIGN_ARMIES, pNation, strError))
                 return fail();
             ++m_nNation;
@@ -361,6 +385,12 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
                 return fail();
             return EndTurnAfterClose(strError);
         }
+
+        case PHASE_END_ASKED:
+            if (QuestionWaits())
+                return ADVANCE_ASK;
+            m_ePhase = PHASE_DONE;
+            return ADVANCE_DONE;
         }
     }
 }
@@ -383,7 +413,9 @@ CCampaignTurn::EAdvance CCampaignTurn::EndTurnAfterClose(std::string& strError)
         dwStart |= PLAYER_TURN_ARMIES | PLAYER_TURN_REFILL;
     if (CAMPAIGN_StartPlayerTurn(m_campaign, m_pRoutes.get(), dwStart) == PLAYER_TURN_WARN_OLD_AGE)
         OldAgeNotice();
-    AnswerQuestions();
+    m_ePhase = PHASE_END_ASKED;
+    if (QuestionWaits())
+        return ADVANCE_ASK;
     m_ePhase = PHASE_DONE;
     return ADVANCE_DONE;
 }

@@ -59,8 +59,8 @@ public:
         ADVANCE_FAILED, // stopped, the reason in the error (a check failed, or a rule cannot go on)
         ADVANCE_PAUSE, // every nation has acted; the month closes with the next Advance (only with
                        // SetPauseBeforeClose)
-        ADVANCE_ASK    // the month's events wait for the player's answers; Advance again once he has
-                       // given them (only with SetWaitForAnswers)
+        ADVANCE_ASK    // the month's events, the civil rewards or a captured city wait for the player's
+                       // answers; Advance again once he has given them (only with SetWaitForAnswers)
     };
 
     // Neither the campaign, the front nor the observer is owned; all must outlive the turn.
@@ -100,7 +100,19 @@ public:
     // once the month's events are drawn, Advance returns ADVANCE_ASK while one of them waits for the
     // player, and what follows the events runs only after the last answer, as it does after a front
     // that answers at once. Off by default (the turn goes on; the answers come when they come).
+    // The same holds for the civil rewards and a captured city's question: they are asked with
+    // bMayAnswerLater set, and a front that answers ICampaignTurnFront::ANSWER_LATER stops the turn
+    // (ADVANCE_ASK) until AnswerWaitingQuestion; the next questions and the rest of the step follow.
     void SetWaitForAnswers(bool b) { m_bWaitForAnswers = b; }
+    // The question the turn waits for (null when none).
+    const SCampaignQuestion* GetWaitingQuestion() const
+    {
+        return m_bQuestionWaiting ? &m_waitingQuestion : nullptr;
+    }
+    // The player's answer to the waiting question (as AskPlayer would have returned it), carried out
+    // now (CAMPAIGN_CarryOutAnswer); the next Advance goes on where the turn stopped. Without a waiting
+    // question nothing is done (logged).
+    void AnswerWaitingQuestion(int32_t nAnswer);
     // Runs the turn on from where it stopped: the computer step, each nation in nation-list order from
     // the acting nation (its step, then its armies that must walk, one at a time), the month close.
     // Returns ADVANCE_WALK when an army must walk, after telling the front (ICampaignTurnFront::WalkArmy);
@@ -157,7 +169,8 @@ public:
     // Autoplay: the computer plays the player's nation too; no popup for the player (no yearly ranking
     // shown, no old-age warning, no broken-treaty or joint-attack notices).
     void SetAutoPlay(bool b) { m_bAutoPlay = b; }
-    // The questions raised since they were last answered are put to the front now.
+    // The questions raised since they were last answered are put to the front now, first in first
+    // out; one the front answers later stops them (GetWaitingQuestion), the rest wait behind it.
     void AnswerQuestions();
     // What the world map's steps did in this turn (for the runner's summary and the tests).
     const SWorldCounts& GetWorldCounts() const { return m_change.counts; }
@@ -176,9 +189,13 @@ private:
     {
         PHASE_IDLE,     // not begun
         PHASE_COMPUTER, // the computer step is next
+        PHASE_COMPUTER_ASKED, // the computer step's questions, then the nations' order
         PHASE_NATION,   // the step of nation m_nNation is next
+        PHASE_NATION_ASKED, // the nation's questions, then its routes
         PHASE_WALKS,    // the armies of nation m_nNation walk, one at a time
+        PHASE_WALKS_ASKED, // the walks' questions (a captured city), then the foreign armies' reactions
         PHASE_CLOSE,    // the month close is next
+        PHASE_END_ASKED, // the questions at the turn's end
         PHASE_EVENTS,   // the month's events wait for the player's answers, then the turn's end
         PHASE_DONE,
         PHASE_FAILED
@@ -210,6 +227,9 @@ private:
     // its answer is carried out then (CAMPAIGN_CarryOutAnswer, campaign/PalaceActions.h).
     void QueueQuestion(const SCampaignQuestion& question);
     void OfferPopularityReward(CNation& nation);
+    // The questions raised so far are asked (AnswerQuestions) unless one waits already: true while one
+    // waits for the player's answer.
+    bool QuestionWaits();
     // The old-age warning's notice (the start of the player's turn found it due).
     void OldAgeNotice();
 
@@ -242,6 +262,8 @@ private:
     bool m_bPaused = false;              // ADVANCE_PAUSE has been returned for this turn
     bool m_bWaitForAnswers = false;
     bool m_bEventsWaiting = false;       // the events step stopped for the player's answers
+    bool m_bQuestionWaiting = false;     // m_waitingQuestion waits for AnswerWaitingQuestion
+    SCampaignQuestion m_waitingQuestion;
     int32_t m_nEngagements = 0;          // engagements of this turn
     SEngagementKinds m_engagementKinds;  // the same by kind
 };

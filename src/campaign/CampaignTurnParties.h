@@ -68,6 +68,10 @@ struct SCampaignQuestion
     int32_t nCityId = -1;
     int32_t nAmount = 0;
     std::string strText;
+    // Set by a turn that waits for the player (CCampaignTurn::SetWaitForAnswers) on the civil rewards
+    // and the captured city: the front may answer ANSWER_LATER and give the answer to the turn itself
+    // (CCampaignTurn::AnswerWaitingQuestion) once the player has closed its dialog.
+    bool bMayAnswerLater = false;
 };
 
 // What differs between the world map and the headless runner while a turn runs; the turn itself is the
@@ -103,8 +107,10 @@ public:
     virtual bool IsAutoPlay() const;
     // A question for the player (SCampaignQuestion): the answer, 0 for Cancel (or no), 1 for OK; for
     // the captured city's personnel the option chosen (1 kill, 2 keep the governor, 3 nothing) or 0.
-    // Default: Cancel, logged.
+    // Default: Cancel, logged. A question with bMayAnswerLater may be answered ANSWER_LATER: the turn
+    // then stops (ADVANCE_ASK) until the answer is given to it.
     virtual int32_t AskPlayer(const SCampaignQuestion& question);
+    static constexpr int32_t ANSWER_LATER = -1;
     // A city changed hands or colour: the world map redraws its sprites. Default: nothing.
     virtual void RefreshCastleSprite(CCastle& city);
     // The nation's turn begins (before its month): the world map makes it the acting nation. Default:

@@ -193,8 +193,45 @@ void CCampaignTurn::QueueQuestion(const SCampaignQuestion& question)
 
 void CCampaignTurn::AnswerQuestions()
 {
+    if (m_bQuestionWaiting)
+        return; // the questions behind the waiting one keep their turn
     // The annexation of a joining nation re-plans the armies while they move.
-    CAMPAIGN_AnswerPlayerQuestions(m_campaign, GetWorldChange());
+    SWorldChangeContext& change = GetWorldChange();
+    while (!change.questions.empty() && !change.bLeaving)
+    {
+        SCampaignQuestion q = change.questions.front();
+        change.questions.erase(change.questions.begin());
+        // A front that opens their dialogs between two frames answers the civil rewards and a
+        // captured city later; the turn stops for them as for the month's events.
+        q.bMayAnswerLater = m_bWaitForAnswers && (q.nKind == SCampaignQuestion::QUESTION_POPULARITY_REWARD ||
+                                                  q.nKind == SCampaignQuestion::QUESTION_CAPTURED_PERSONNEL);
+        const int32_t nAnswer = change.front.AskPlayer(q);
+        if (q.bMayAnswerLater && nAnswer == ICampaignTurnFront::ANSWER_LATER)
+        {
+            m_waitingQuestion = q;
+            m_bQuestionWaiting = true;
+            return;
+        }
+        CAMPAIGN_CarryOutAnswer(m_campaign, change, q, nAnswer);
+    }
+}
+
+bool CCampaignTurn::QuestionWaits()
+{
+    AnswerQuestions();
+    return m_bQuestionWaiting;
+}
+
+void CCampaignTurn::AnswerWaitingQuestion(int32_t nAnswer)
+{
+    if (!m_bQuestionWaiting)
+    {
+        WLIB_Log(75, "CCampaignTurn - an answer (%d) without a waiting question; ignored\n", nAnswer);
+        return;
+    }
+    m_bQuestionWaiting = false;
+    const SCampaignQuestion q = m_waitingQuestion;
+    CAMPAIGN_CarryOutAnswer(m_campaign, GetWorldChange(), q, nAnswer);
 }
 
 void CCampaignTurn::OldAgeNotice()

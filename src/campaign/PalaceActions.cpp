@@ -78,6 +78,28 @@ int32_t CAMPAIGN_DrawNationAnswer(const CCampaignData& campaign, int32_t nNation
     return nToss == 1 ? NATION_ANSWER_PEACE : NATION_ANSWER_WAR;
 }
 
+int32_t CAMPAIGN_GiveCivilReward(CCampaignData& campaign, int32_t nPersonId)
+{
+    CPerson* pPerson = nPersonId < 0 ? nullptr : campaign.GetPersons().FindById(nPersonId);
+    CNation* pNation = pPerson ? pPerson->GetNation() : nullptr;
+    if (!pNation)
+    {
+        WLIB_Log(75, "Civil reward: person %d does not exist or has no nation; nothing given\n", nPersonId);
+        return CIVIL_REWARD_NO_PERSON;
+    }
+    if (pPerson->GetJob() == PERSON_JOB_RULER)
+        return CIVIL_REWARD_TO_RULER;
+    if (pNation->m_nRewardFund < CIVIL_REWARD_AMOUNT)
+    {
+        WLIB_Log(75, "Civil reward: nation %d's fund holds %d; nothing given\n", pNation->GetId(),
+                 pNation->m_nRewardFund);
+        return CIVIL_REWARD_NO_FUND;
+    }
+    pPerson->GiveCivilReward(CIVIL_REWARD_AMOUNT);
+    pNation->m_nRewardFund -= CIVIL_REWARD_AMOUNT;
+    return CIVIL_REWARD_GIVEN;
+}
+
 void CAMPAIGN_CarryOutAnswer(CCampaignData& campaign, SWorldChangeContext& change, const SCampaignQuestion& question,
                              int32_t nAnswer)
 {

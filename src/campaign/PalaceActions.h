@@ -9,6 +9,7 @@
 //   CAMPAIGN_AnswerNationOffer(campaign, offeringId, playerId, NATION_REQUEST_PEACE, true, envoyId);
 //   CAMPAIGN_AcceptNationJoining(campaign, joiningId, &turnFront);   // null front: notices dropped
 //   if (CAMPAIGN_DrawNationAnswer(campaign, askedId) == NATION_ANSWER_PEACE) ...
+//   CAMPAIGN_GiveCivilReward(campaign, personId);                     // one token of the civil rewards
 #pragma once
 
 #include <cstdint>
@@ -61,6 +62,23 @@ enum ENationAnswer : int32_t
 // The nation's answer when the player asked it: a coin toss, one counted draw of stream 0. An
 // ENationAnswer (a nation that does not exist is logged; the toss is drawn all the same).
 int32_t CAMPAIGN_DrawNationAnswer(const CCampaignData& campaign, int32_t nNationId);
+
+// What a civil reward did.
+enum ECivilRewardResult : int32_t
+{
+    CIVIL_REWARD_GIVEN = 0,     // the person's popularity rose, the fund paid 100
+    CIVIL_REWARD_NO_PERSON = 1, // no such person, or he has no nation: nothing (logged)
+    CIVIL_REWARD_TO_RULER = 2,  // a ruler does not reward himself: nothing
+    CIVIL_REWARD_NO_FUND = 3    // his nation's civil reward fund holds less than 100: nothing (logged)
+};
+
+// The cost of one civil reward, paid from the nation's fund, and the popularity it gives.
+constexpr int32_t CIVIL_REWARD_AMOUNT = 100;
+
+// One token of the civil rewards dropped on the person with the id: his civil reward
+// (CPerson::GiveCivilReward of 100: popularity and satisfaction) and his nation's fund lowered by 100,
+// together. An ECivilRewardResult; a refusal changes nothing. Draws nothing.
+int32_t CAMPAIGN_GiveCivilReward(CCampaignData& campaign, int32_t nPersonId);
 
 // The player's answer to a question a world operation raised (SCampaignQuestion): a nation joining his
 // (1: annexed, counted in change.counts), a captured city's personnel (the option:

@@ -1,13 +1,12 @@
 // CDDDlgCapturedCityPersonnel: what becomes of the people of a city the player's army has just taken
-// (dialog type 53): one person of the city with his card, the question and three options (put them to
-// death, keep the governor, do nothing). The world map carries the chosen option out itself when the
-// dialog closes; the dialog changes nothing in the model. Until its option list is built, the world
-// map and the headless runner take its Cancel result without opening it (and log that); the
-// constructor and the result fields are the dialog's own.
+// (dialog type 53): one person of the city with his card, the question on top and the options the
+// world map prepared (put them to death, keep the governor, do nothing) in a message-with-options list
+// with OK only. The world map carries the chosen option out when the dialog closes; the dialog changes
+// nothing in the model and owns none of the persons it shows.
 #pragma once
 
 #include "base/Pt2i.h"
-#include "engine/DDDialog.h"
+#include "shell/DDDlgMessageWithOptions.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +14,7 @@
 
 class CPerson;
 
-class CDDDlgCapturedCityPersonnel : public CDDDialog
+class CDDDlgCapturedCityPersonnel : public CDDDlgMessageWithOptions
 {
 public:
     static constexpr int POSITION_X = 213;
@@ -26,6 +25,20 @@ public:
     static constexpr const char* OPTION_KEYS[3] = {"LOCALTEXT_WRLD_CAPTURED_CITY_PERSONNEL_OPTION_KILL",
                                                    "LOCALTEXT_WRLD_CAPTURED_CITY_PERSONNEL_OPTION_KEEP_GOV",
                                                    "LOCALTEXT_WRLD_CAPTURED_CITY_PERSONNEL_OPTION_DO_NOTHING"};
+    // The layout: the option list (screen), its spacing and columns, OK (on the dialog), the person's
+    // card and the question (on the dialog).
+    static constexpr CPt2i FIRST_OPTION{300, 300};
+    static constexpr int ROW_SPACING = 10;
+    static constexpr int OPTIONS_PER_COLUMN = 5;
+    static constexpr CPt2i OK_POS{510, 295};
+    static constexpr CPt2i CARD_POS{57, 30};
+    static constexpr int CARD_PORTRAIT_SET = 4;
+    static constexpr int CARD_PORTRAIT_SPRITE = 24;
+    static constexpr int CARD_ICON_SET = 5;
+    static constexpr int CARD_ICON_SPRITE = 25;
+    static constexpr int QUESTION_BLOCK_ID = 44;
+    static constexpr CPt2i QUESTION_POS{164, 40};
+    static constexpr int QUESTION_Z = 32667;
 
     // pPerson: the person shown (may be null; not owned); options: the option texts, first first.
     CDDDlgCapturedCityPersonnel(CPerson* pPerson, std::vector<std::u16string> options);
@@ -35,10 +48,6 @@ public:
 
     // The question's arguments the owner stores: the first is the captured city's id.
     int32_t m_anUserValue[4] = {-1, -1, -1, -1};
-
-    // --- results, read by the owner when the dialog closes
-    bool m_bConfirmed = false;  // closed through OK (false: cancelled, never opened)
-    int32_t m_nChosenOption = 0; // 1 = the first option; 0 none
 
 private:
     CPerson* m_pPerson = nullptr;

@@ -55,6 +55,11 @@ CDDDlgMessageWithOptions::CDDDlgMessageWithOptions(const CPt2i& position, const 
     Init(message, options, backgroundImage, firstOption, rowSpacing, optionsPerColumn, okPos, cancelPos, withCancel);
 }
 
+CDDDlgMessageWithOptions::CDDDlgMessageWithOptions(const CPt2i& position)
+    : CDDDialog(position, DDDLG_TYPE_MESSAGE_WITH_OPTIONS, false), m_ptDialog(position)
+{
+}
+
 CDDDlgMessageWithOptions::~CDDDlgMessageWithOptions()
 {
     m_DisabledOptions.Clear();

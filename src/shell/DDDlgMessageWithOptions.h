@@ -73,6 +73,10 @@ public:
     bool m_bConfirmed = false; // closed with OK
 
 protected:
+    // For a derived dialog that builds itself: the dialog at `position` with nothing in it yet; the
+    // derived constructor calls Init.
+    explicit CDDDlgMessageWithOptions(const CPt2i& position);
+
     CDDCmbSprite* m_pOkButton = nullptr;
     CDDCmbSprite* m_pCancelButton = nullptr;
     CPt2i m_ptDialog;

@@ -2,16 +2,20 @@
 
 #include "base/MyWideString.h"
 #include "base/PathResolver.h"
+#include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "engine/DDSprite.h"
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
+#include "shell/GameHelpers.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/gamedefs.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace
@@ -76,6 +80,62 @@ int32_t CDDDlgSuccessorSel::ChildrenCount(const CUIntMap& childrenToCreate, int3
     return count;
 }
 
+void CDDDlgSuccessorSel::AddPortraitIcons(CDDSprite* portrait, CPerson* child, int index)
+{
+    CDDImageSet* childSet = GetImageSet(CHILD_ICON_SET);
+    if (!childSet)
+        childSet = NewImageSet(CHILD_ICON, CHILD_ICON_SET, 1, 1, true);
+    CDDImageSet* moodSet = GetImageSet(MOOD_ICON_SET);
+    if (!moodSet)
+        moodSet = NewImageSet(MOOD_ICON, MOOD_ICON_SET, 10, 5, true);
+    if (childSet)
+        NewChildSprite2(portrait, childSet, CHILD_ICON_SPRITE_BASE + index, CHILD_ICON_AT.x, CHILD_ICON_AT.y, 1);
+    if (moodSet)
+        if (CDDSprite* mood = NewChildSprite2(portrait, moodSet, MOOD_SPRITE_BASE + index, MOOD_AT.x, MOOD_AT.y, 1))
+            GAME_SetPortraitStatusSprite(child, mood);
+}
+
+CPerson* CDDDlgSuccessorSel::ChildAt(const CPt2i& point) const
+{
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        const CDDSprite* portrait = GetSprite(PORTRAIT_SPRITE_BASE + static_cast<int>(i));
+        if (portrait && !portrait->IsHidden() && portrait->HitTest(point, true))
+            return m_Children[i];
+    }
+    return nullptr;
+}
+
+bool CDDDlgSuccessorSel::OpenCard(CPerson* child)
+{
+    if (!child)
+        return false;
+    SPersonCardRequest request;
+    request.person = child;
+    request.campaign = m_pCampaign;
+    request.withWorld = false;
+    std::unique_ptr<CDDDialog> card = GAME_GetScreenRegistry().MakePersonCard(nullptr, request);
+    if (!card)
+    {
+        WLIB_Log(25, "CDDDlgSuccessorSel: no person card to open for person %d\n", child->GetId());
+        return false;
+    }
+    delete SetChild(card.release());
+    return true;
+}
+
+LRESULT CDDDlgSuccessorSel::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn)
+{
+    if (message == WM_RBUTTONDOWN)
+    {
+        const CPt2i point(static_cast<int>(LOWORD(static_cast<uintptr_t>(lParam))),
+                          static_cast<int>(HIWORD(static_cast<uintptr_t>(lParam))));
+        if (OpenCard(ChildAt(point)))
+            return 0;
+    }
+    return CDDDlgMessageWithOptions::HandleMessage(hwnd, message, wParam, lParam, passOn);
+}
+
 void CDDDlgSuccessorSel::AddChildRows(const CPersonList& children, const CUIntMap& childrenToCreate,
                                       const CUIntMap& married)
 {
@@ -87,11 +147,15 @@ void CDDDlgSuccessorSel::AddChildRows(const CPersonList& children, const CUIntMa
             break;
         const int portraitY = PORTRAIT_Y + PORTRAIT_STEP * i;
         int portraitWidth = 0;
+        m_Children.push_back(child);
         if (CDDImageSet* set = NewImageSet(MiniPortrait(child->GetPortraitFile(true)).c_str(),
                                            PORTRAIT_SET_BASE + i, 1, 1, false))
         {
             if (CDDSprite* sprite = NewSprite2(set, PORTRAIT_SPRITE_BASE + i, PORTRAIT_X, portraitY, 1))
+            {
                 portraitWidth = sprite->GetWidth();
+                AddPortraitIcons(sprite, child, i);
+            }
         }
         char number[32];
         std::snprintf(number, sizeof(number), " %d", child->GetAge(year));

@@ -44,6 +44,7 @@
 #include "base/TextConv.h"
 #include "ui/DlgHelp.h"
 #include "ui/FirstVisit.h"
+#include "ui/Texts.h"
 #include "worldmap/WrldEngagementFront.h"
 #include "worldmap/WrldEventFront.h"
 #include "worldmap/WrldNationNotices.h"
@@ -702,8 +703,9 @@ CCampaignData* CDDModeWrld::ReleaseCampaign()
 // The map's side of the turn. A computer nation's offer is put to the player in its confirmation and
 // booked as refused until he accepts it (a declaration of war is carried out all the same); a nation's
 // joining is refused.
-// The civil rewards and a captured city's personnel are built as their dialogs and their Cancel result
-// taken without opening them (their pages are still to come). The nation notices (the yearly ranking,
+// The civil rewards are built as their dialog and its Cancel result taken without opening it (its page
+// is still to come); a captured city's question waits in the popup queue, the turn waiting for its
+// answer. The nation notices (the yearly ranking,
 // a declaration of war, a capital moved, a nation eliminated, a new nation, a colour changed, a joint
 // attack ended, broken treaties) are queued as their dialogs (none under autoplay); the old-age warning
 // opens at once; a city that changed hands is redrawn. The end of turn runs across frames: an army that must walk becomes the
@@ -787,14 +789,22 @@ public:
         }
         if (question.nKind == SCampaignQuestion::QUESTION_CAPTURED_PERSONNEL && pCampaign)
         {
+            if (m_mode.IsAutoPlay())
+            {
+                WLIB_Log(75, "CDDModeWrld - captured city %d personnel: not asked under autoplay\n", question.nCityId);
+                return 0;
+            }
+            // The question waits in the popup queue with the general who took the city; its row (type
+            // 53) gives the answer to the waiting turn, or carries it out itself outside a turn.
             std::vector<std::u16string> options;
             for (const char* pszKey : CDDDlgCapturedCityPersonnel::OPTION_KEYS)
-                options.push_back(WLIB_Utf8ToWideString(pszKey));
-            CDDDlgCapturedCityPersonnel dialog(pCampaign->GetPersons().FindById(question.nOtherId), options);
-            dialog.SetTag(-1);
-            dialog.m_anUserValue[0] = question.nCityId;
-            WLIB_Log(100, "CDDModeWrld - captured city %d personnel: cancelled without opening\n", question.nCityId);
-            return dialog.m_bConfirmed ? dialog.m_nChosenOption : 0;
+                options.push_back(UI_GetLocalText(pszKey));
+            auto dialog = std::make_unique<CDDDlgCapturedCityPersonnel>(
+                pCampaign->GetPersons().FindById(question.nOtherId), std::move(options));
+            dialog->SetTag(CWrldEngagementFront::TextIndex(CDDDlgCapturedCityPersonnel::QUESTION_KEY));
+            dialog->m_anUserValue[0] = question.nCityId;
+            m_mode.GetPopupQueue().Push(std::move(dialog));
+            return question.bMayAnswerLater ? ANSWER_LATER : 0;
         }
         return ICampaignTurnFront::AskPlayer(question);
     }
@@ -872,7 +882,14 @@ void CDDModeWrld::ProceddEndTurn()
     }
     if (result == CCampaignTurn::ADVANCE_ASK && !m_pCurrentDialog && m_PopupQueue.IsEmpty())
     {
-        // An event waits for an answer no dialog will ask: it goes unanswered, and the turn goes on.
+        // A question or an event waits for an answer no dialog will ask: it goes unanswered (Cancel),
+        // and the turn goes on.
+        if (m_pTurn->GetWaitingQuestion())
+        {
+            WLIB_Log(75, "World Mode::ProceddEndTurn - a question waits without its dialog; cancelled\n");
+            m_pTurn->AnswerWaitingQuestion(0);
+            return;
+        }
         WLIB_Log(75, "World Mode::ProceddEndTurn - an event waits without its dialog; closed unanswered\n");
         if (CCampaignEvents* pEvents = GetCampaignEvents())
             pEvents->CloseEventDialog(0);

@@ -6,6 +6,8 @@
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignEvents.h"
+#include "campaign/CampaignTurnParties.h"
+#include "campaign/CastleHandover.h"
 #include "campaign/PalaceActions.h"
 #include "campaign/VisitorAnswers.h"
 #include "engine/DDDialog.h"
@@ -15,6 +17,7 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "shell/DDDlgBattleReport.h"
+#include "shell/DDDlgCapturedCityPersonnel.h"
 #include "shell/DDDlgCityMain.h"
 #include "shell/DDDlgCityPopup.h"
 #include "shell/DDDlgConfirm.h"
@@ -22,6 +25,7 @@
 #include "shell/DDDlgMessageWithOptions.h"
 #include "shell/DDDlgNotice.h"
 #include "shell/DDDlgPalace.h"
+#include "shell/DDDlgPopularityReward.h"
 #include "shell/DDDlgWrldCommandBttle.h"
 #include "worldmap/DlgMarriageOffer.h"
 #include "worldmap/DlgNonVendorVisitor.h"
@@ -246,6 +250,18 @@ void CWrldDialogResults::Build()
               pEvents->CloseEventDialog(message.m_bConfirmed && message.m_nChosenOption > 0 ? message.m_nChosenOption : 0);
           });
 
+    // 40: the civil rewards. The rewards were given inside the dialog (one model action each); its
+    // closing answers the turn that waits for it (OK 1, else 0).
+    r.Add(DDDLG_TYPE_POPULARITY_REWARD,
+          [this](CDDDialog& d)
+          {
+              const auto* pReward = dynamic_cast<const CDDDlgPopularityReward*>(&d);
+              if (!pReward || m_map.IsLeaving())
+                  return;
+              m_map.AnswerTurnQuestion(SCampaignQuestion::QUESTION_POPULARITY_REWARD, -1,
+                                       pReward->m_bClosedWithOk ? 1 : 0);
+          });
+
     // 22: the palace.
     r.Add(DDDLG_TYPE_PALACE,
           [this](CDDDialog& d)
@@ -314,9 +330,26 @@ void CWrldDialogResults::Build()
     // 52: the treaties.
     r.Add(DDDLG_TYPE_TREATIES, [this](CDDDialog&) { m_map.RedrawBorders(); });
 
-    // 53: the captured city's personnel.
+    // 53: the captured city's personnel. The chosen option (OK; Cancel is nothing) goes to the turn that
+    // waits for it; a capture outside a turn (a report closing on the map) is answered here, through
+    // the same model action.
     r.AddKey(DDDLG_TYPE_CAPTURED_CITY_PERSONNEL, KEY_CAPTURED_PERSONNEL,
-             [this](CDDDialog& d) { m_map.CapturedCityPersonnelClosed(d); });
+             [this](CDDDialog& d)
+             {
+                 const auto* pQuestion = dynamic_cast<const CDDDlgCapturedCityPersonnel*>(&d);
+                 if (!pQuestion || m_map.IsLeaving())
+                 {
+                     WLIB_Log(75, "Captured city's answer without its dialog or campaign; skipped\n");
+                     return;
+                 }
+                 const int32_t nCityId = pQuestion->m_anUserValue[0];
+                 const int32_t nAnswer =
+                     pQuestion->m_bConfirmed && pQuestion->m_nChosenOption > 0 ? pQuestion->m_nChosenOption : 0;
+                 if (m_map.AnswerTurnQuestion(SCampaignQuestion::QUESTION_CAPTURED_PERSONNEL, nCityId, nAnswer))
+                     return;
+                 if (nAnswer > 0)
+                     CAMPAIGN_AnswerCapturedCityPersonnel(m_campaign, nCityId, nAnswer);
+             });
 
     // 55: the marriage offer: the answer (1 yes, 0 no) goes to the events object, which marries the
     // two or lets the partner go, then shows the next event.

@@ -5,7 +5,7 @@
 // keyed or numbered row.
 //
 // CWrldDialogResults fills the table with the world map's reactions (types 2, 3, 4, 5, 8, 11, 13, 14,
-// 22, 49, 50, 52, 53, 55) on the campaign, through IWrldDialogMap: what the reactions need of the map
+// 22, 40, 49, 50, 52, 53, 55) on the campaign, through IWrldDialogMap: what the reactions need of the map
 // mode (opening dialogs, redrawing borders, leaving the mode), so that tests run the table without a
 // screen. The pending records keep what an engagement or an offer stored before asking: the question
 // of a command-battle dialog and the report of a battle, run again when the dialog closes.
@@ -60,10 +60,16 @@ public:
     // The front the annexation of a nation that joins the player's tells of its notices and cities
     // (null: none shown).
     virtual ICampaignTurnFront* GetTurnFront() { return nullptr; }
-    // Reactions built elsewhere: the world event with options (type 14) and the captured city's
-    // personnel (type 53).
+    // Reactions built elsewhere: the world event with options (type 14).
     virtual void EventWithOptionsClosed(CDDDialog& dialog) { (void)dialog; }
-    virtual void CapturedCityPersonnelClosed(CDDDialog& dialog) { (void)dialog; }
+    // The player's answer to a question of the turn (SCampaignQuestion kind; for a captured city its
+    // id, else -1): true when the map's turn was waiting for that question and has taken the answer
+    // (CCampaignTurn::AnswerWaitingQuestion), false when no turn waits for it.
+    virtual bool AnswerTurnQuestion(int32_t nKind, int32_t nCityId, int32_t nAnswer)
+    {
+        (void)nKind, (void)nCityId, (void)nAnswer;
+        return false;
+    }
     // The engagement object the map's engagements run through.
     virtual CEngagement* GetEngagement() { return nullptr; }
     // The mode has handed the campaign over: nothing more may touch it.

@@ -4,6 +4,7 @@
 #include "base/UIntMap.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignTurn.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleHandover.h"
 #include "campaign/CastleList.h"
@@ -252,6 +253,16 @@ CCampaignEvents* CWrldEngagementFront::GetCampaignEvents()
 ICampaignTurnFront* CWrldEngagementFront::GetTurnFront()
 {
     return m_mode.IsLeaving() ? nullptr : m_mode.GetTurnFront();
+}
+
+bool CWrldEngagementFront::AnswerTurnQuestion(int32_t nKind, int32_t nCityId, int32_t nAnswer)
+{
+    CCampaignTurn* pTurn = m_mode.IsLeaving() ? nullptr : m_mode.GetTurn();
+    const SCampaignQuestion* pWaiting = pTurn ? pTurn->GetWaitingQuestion() : nullptr;
+    if (!pWaiting || pWaiting->nKind != nKind || (nCityId >= 0 && pWaiting->nCityId != nCityId))
+        return false;
+    pTurn->AnswerWaitingQuestion(nAnswer);
+    return true;
 }
 
 void CWrldEngagementFront::ResolveSpouseCorruption(int32_t nVisitorId)

@@ -65,6 +65,7 @@ public:
     CCampaignEvents* GetCampaignEvents() override;
     ICampaignTurnFront* GetTurnFront() override;
     void ResolveSpouseCorruption(int32_t nVisitorId) override;
+    bool AnswerTurnQuestion(int32_t nKind, int32_t nCityId, int32_t nAnswer) override;
 
 private:
     void Refresh();

@@ -315,4 +315,104 @@ TEST(CampaignTurnResume, AStoppedTurnStaysStopped)
     EXPECT_EQ(w.c->GetDate(), start);
 }
 
+// A front that answers the civil rewards and a captured city later, as the world map does with their
+// dialogs; the other questions it cancels at once.
+class CTurnLaterFront : public CTurnAtOnceFront
+{
+public:
+    int32_t AskPlayer(const SCampaignQuestion& q) override
+    {
+        asked.push_back(q);
+        return q.bMayAnswerLater ? ANSWER_LATER : 0;
+    }
+    std::vector<SCampaignQuestion> asked;
+};
+
+// Raises a captured city's question in the computer step, as a capture inside the turn would.
+class CTurnCaptureRaiser : public CTurnStepRecorder
+{
+public:
+    bool AfterComputerStep(CCampaignData& c, std::string& strError) override
+    {
+        SCampaignQuestion q;
+        q.nKind = SCampaignQuestion::QUESTION_CAPTURED_PERSONNEL;
+        q.nNationId = c.GetPlayerNationId();
+        q.nCityId = nCityId;
+        pTurn->GetWorldChange().questions.push_back(q);
+        return CTurnStepRecorder::AfterComputerStep(c, strError);
+    }
+    CCampaignTurn* pTurn = nullptr;
+    int32_t nCityId = -1;
+};
+
+// With a front that answers later, the captured city's question and the civil rewards each stop the
+// turn (ADVANCE_ASK) until their answer is given to it; the answer is carried out then, and the turn
+// goes on where it stopped. Without the wait the same questions are asked and the turn runs through.
+TEST(CampaignTurnResume, TheRewardsAndACapturedCityStopTheTurnUntilAnswered)
+{
+    for (const bool bWait : {true, false})
+    {
+        ArmyWorld w;
+        w.c->GetDate() = CDate(-270, 0); // the first month of a year: the civil rewards are offered
+        w.AddRuler(w.a, w.capitalA, 40);
+        w.AddRuler(w.b, w.capitalB, 40);
+        w.c->SetPlayerNationId(w.a->GetId());
+        w.c->SetActiveNationId(w.a->GetId());
+        w.a->SetComputerControlled(false);
+        w.a->m_nRewardFund = 300;
+        const int32_t nGovernor = w.AddPerson(w.secondA, PERSON_JOB_GOVERNOR, 40)->GetId();
+        const int32_t nFriendliness = 50;
+        const CDate start = w.c->GetDate();
+        CTurnLaterFront front;
+        CTurnCaptureRaiser recorder;
+        recorder.nCityId = w.secondA->GetId();
+        CCampaignTurn turn(*w.c, front, &recorder);
+        recorder.pTurn = &turn;
+        turn.SetWaitForAnswers(bWait);
+        std::string error;
+        turn.Begin(3);
+        if (bWait)
+        {
+            ASSERT_EQ(turn.Advance(error), CCampaignTurn::ADVANCE_ASK) << error;
+            ASSERT_NE(turn.GetWaitingQuestion(), nullptr);
+            EXPECT_EQ(turn.GetWaitingQuestion()->nKind, SCampaignQuestion::QUESTION_CAPTURED_PERSONNEL);
+            EXPECT_EQ(recorder.steps, std::vector<std::string>{"computer"}) << "no nation before the answer";
+            // Advanced again without the answer: it still waits.
+            EXPECT_EQ(turn.Advance(error), CCampaignTurn::ADVANCE_ASK) << error;
+            EXPECT_TRUE(w.Has(nGovernor));
+            w.b->m_Friendliness.Set(static_cast<uint32_t>(w.a->GetId()), nFriendliness);
+            turn.AnswerWaitingQuestion(1);
+            EXPECT_EQ(turn.GetWaitingQuestion(), nullptr);
+            EXPECT_FALSE(w.Has(nGovernor)) << "the answer is carried out at once";
+            EXPECT_EQ(w.b->GetFriendliness(w.a), nFriendliness - 2);
+            // The player's nation acts first; its civil rewards wait before its armies' step.
+            ASSERT_EQ(turn.Advance(error), CCampaignTurn::ADVANCE_ASK) << error;
+            ASSERT_NE(turn.GetWaitingQuestion(), nullptr);
+            EXPECT_EQ(turn.GetWaitingQuestion()->nKind, SCampaignQuestion::QUESTION_POPULARITY_REWARD);
+            EXPECT_EQ(turn.GetWaitingQuestion()->nAmount, 3);
+            EXPECT_EQ(recorder.steps, (std::vector<std::string>{"computer", "nation 1"}));
+            EXPECT_EQ(w.c->GetDate(), start);
+            turn.AnswerWaitingQuestion(1);
+            ASSERT_EQ(turn.Advance(error), CCampaignTurn::ADVANCE_DONE) << error;
+        }
+        else
+        {
+            ASSERT_EQ(turn.Advance(error), CCampaignTurn::ADVANCE_DONE) << error;
+            EXPECT_TRUE(w.Has(nGovernor)) << "cancelled";
+        }
+        EXPECT_EQ(turn.GetWaitingQuestion(), nullptr);
+        ASSERT_EQ(front.asked.size(), 2u) << bWait;
+        EXPECT_EQ(front.asked[0].nKind, SCampaignQuestion::QUESTION_CAPTURED_PERSONNEL);
+        EXPECT_EQ(front.asked[1].nKind, SCampaignQuestion::QUESTION_POPULARITY_REWARD);
+        for (const SCampaignQuestion& q : front.asked)
+            EXPECT_EQ(q.bMayAnswerLater, bWait);
+        EXPECT_EQ(recorder.steps, (std::vector<std::string>{"computer", "nation 1", "nation 2", "nations", "month 0",
+                                                            "month 1", "month 2"}))
+            << bWait;
+        // An answer with nothing waiting changes nothing.
+        turn.AnswerWaitingQuestion(1);
+        EXPECT_EQ(turn.Advance(error), CCampaignTurn::ADVANCE_DONE);
+    }
+}
+
 } // namespace

@@ -5,6 +5,11 @@
 #include "campaign/CampaignTurn.h"
 #include "campaign/CastleHandover.h"
 #include "campaign/Engagement.h"
+#include "campaign/CastleList.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/PersonList.h"
+#include "support/CampaignCheckMode.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +85,38 @@ struct CaptureWorld : ArmyWorld
         attacker = AddArmy(capitalA, 900, capitalB->GetPosition() + CPt2i(0, 30));
     }
 };
+
+// The player's answer on a generated campaign whose kept look-ups are checked: a city of another nation
+// loses its persons, the kept answers stay true through the next turn.
+TEST(CityCapture, TheCapturedCityAnswerKeepsTheKeptLookUpsTrue)
+{
+    CCampaignRunner runner;
+    ASSERT_TRUE(testdata::GenerateInCheckMode(runner, 12));
+    runner.SetObserverMode();
+    CCampaignData& campaign = *runner.GetCampaign();
+    const CNation* pPlayer = campaign.GetNations().GetFirst();
+    ASSERT_NE(pPlayer, nullptr);
+    ASSERT_TRUE(runner.SetPlayerNation(pPlayer->GetId()));
+    auto residents = [](const CCastle& city)
+    {
+        CPersonList list;
+        city.CollectResidents(list, false);
+        return list.GetCount();
+    };
+    CCastle* pCity = nullptr;
+    for (CCastle* city : campaign.GetCastles())
+        if (city && !pCity && city->GetOwnerNation() != pPlayer && residents(*city) > 0)
+            pCity = city;
+    ASSERT_NE(pCity, nullptr);
+    const int nBefore = residents(*pCity);
+    EXPECT_EQ(CAMPAIGN_AnswerCapturedCityPersonnel(campaign, pCity->GetId(), CAPTURED_PERSONNEL_KILL),
+              CAPTURED_PERSONNEL_KILL);
+    EXPECT_LT(residents(*pCity), nBefore);
+    SCampaignTurnReport report;
+    std::string error;
+    ASSERT_TRUE(runner.RunTurn(report, error)) << error;
+    EXPECT_EQ(campaign.GetCaches().GetMismatches(), 0) << campaign.GetCaches().GetFirstMismatch();
+}
 
 } // namespace
 

@@ -679,6 +679,68 @@ TEST(Engagement, TheReportOfACastleBattleHandsTheCastleOverAndBuriesTheDead)
     }
 }
 
+// The report of a castle battle booked on the map (outside a turn): the player's capture asks him once
+// about the city's persons, with the general who led the first army; the other side taking the player's
+// city asks nothing.
+TEST(Engagement, TheBookedCaptureOfThePlayerAsksHimOnceAndAComputersNever)
+{
+    struct CAskedTurnFront : ICampaignTurnFront
+    {
+        bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
+        int32_t AskPlayer(const SCampaignQuestion& q) override
+        {
+            asked.push_back(q);
+            return 0;
+        }
+        std::vector<SCampaignQuestion> asked;
+    };
+    struct CTurnFrontOfMap : CRecordingFront
+    {
+        ICampaignTurnFront* GetTurnFront() override { return &turnFront; }
+        CAskedTurnFront turnFront;
+    };
+    for (const bool bPlayerTakes : {true, false})
+    {
+        EngagementWorld w;
+        w.c->SetPlayerNationId(1);
+        w.AddRuler(w.a, w.capitalA, 40);
+        w.AddRuler(w.b, w.capitalB, 40);
+        CCastle* castle = bPlayerTakes ? w.capitalB : w.secondA;
+        CWorldArmy* own = w.Army(w.capitalA, 800, castle->GetPosition());
+        CWorldArmy* other = w.Army(w.capitalB, 700, castle->GetPosition());
+        SBattleReport report;
+        report.side1 = {own->m_nId};
+        report.side2 = {other->m_nId};
+        report.nFirstArmyId = own->m_nId;
+        report.nStrength1Begin = 800;
+        report.nStrength1End = 800;
+        report.nStrength2Begin = 700;
+        report.nStrength2End = 600;
+        report.bSide1Won = bPlayerTakes;
+        report.bSide1Attacked = bPlayerTakes;
+        report.nCastleFlag = 1;
+        report.nCastleId = castle->GetId();
+        report.bFromAutoResolve = true;
+        const int32_t nGeneral = own->GetLeader()->GetId();
+        CTurnFrontOfMap front;
+        CEngagement engagement(*w.c, &front);
+        engagement.BookReport(report);
+        EXPECT_EQ(castle->GetOwnerNationId(), bPlayerTakes ? 1 : 2) << bPlayerTakes;
+        if (bPlayerTakes)
+        {
+            ASSERT_EQ(front.turnFront.asked.size(), 1u);
+            EXPECT_EQ(front.turnFront.asked[0].nKind, SCampaignQuestion::QUESTION_CAPTURED_PERSONNEL);
+            EXPECT_EQ(front.turnFront.asked[0].nCityId, castle->GetId());
+            EXPECT_EQ(front.turnFront.asked[0].nOtherId, nGeneral);
+            EXPECT_FALSE(front.turnFront.asked[0].bMayAnswerLater) << "outside a turn nothing waits";
+        }
+        else
+        {
+            EXPECT_TRUE(front.turnFront.asked.empty()) << "a computer's capture asks nothing";
+        }
+    }
+}
+
 namespace
 {
 

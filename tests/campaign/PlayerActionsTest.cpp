@@ -330,3 +330,41 @@ TEST(PlayerActions, ANationsAnswerIsOneCountedDraw)
     EXPECT_GT(nPeace, 0);
     EXPECT_LT(nPeace, 8);
 }
+
+// One civil reward is one action: the person's popularity rises and his nation's fund pays 100 together;
+// the ruler, a fund under 100 and a person who is not there are refused and change nothing.
+TEST(PlayerActions, ACivilRewardRaisesThePersonAndPaysTheFundTogether)
+{
+    struct Case
+    {
+        const char* pszWhat;
+        bool bRuler;
+        int32_t nFund;
+        bool bGone;
+        int32_t nResult;
+    };
+    const Case cases[] = {
+        {"a governor", false, 300, false, CIVIL_REWARD_GIVEN},
+        {"the last 100", false, 100, false, CIVIL_REWARD_GIVEN},
+        {"the ruler", true, 300, false, CIVIL_REWARD_TO_RULER},
+        {"a fund of 25", false, 25, false, CIVIL_REWARD_NO_FUND},
+        {"no such person", false, 300, true, CIVIL_REWARD_NO_PERSON},
+    };
+    for (const Case& t : cases)
+    {
+        ArmyWorld w;
+        CPerson* ruler = w.AddRuler(w.a, w.capitalA, 40);
+        CPerson* governor = w.AddPerson(w.secondA, PERSON_JOB_GOVERNOR, 40);
+        CPerson* p = t.bRuler ? ruler : governor;
+        p->m_nPopularity = 10;
+        w.a->m_nRewardFund = t.nFund;
+        const int32_t nId = t.bGone ? 9999 : p->GetId();
+        EXPECT_EQ(CAMPAIGN_GiveCivilReward(*w.c, nId), t.nResult) << t.pszWhat;
+        const bool bGiven = t.nResult == CIVIL_REWARD_GIVEN;
+        EXPECT_EQ(w.a->m_nRewardFund, bGiven ? t.nFund - 100 : t.nFund) << t.pszWhat;
+        if (bGiven)
+            EXPECT_GT(p->m_nPopularity, 10) << t.pszWhat;
+        else
+            EXPECT_EQ(p->m_nPopularity, 10) << t.pszWhat;
+    }
+}

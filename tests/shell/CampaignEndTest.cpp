@@ -243,6 +243,20 @@ TEST_F(CampaignEnd, ADeadRulerSplashThenReportThenASuccessorBackOnTheWorldMap)
     ASSERT_EQ(End()->GetCandidates().GetCount(), 2);
     EXPECT_EQ(choice->GetOptionCount(), 2);
     CPerson* successor = End()->GetCandidates().GetAt(2); // the more popular: the 22-year-old
+    // Each portrait carries the royal child's icon and the mood; a right click on one opens that
+    // child's card over the choice, and it closes back to the choice.
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_NE(choice->GetSprite(CDDDlgSuccessorSel::CHILD_ICON_SPRITE_BASE + i), nullptr) << i;
+        EXPECT_NE(choice->GetSprite(CDDDlgSuccessorSel::MOOD_SPRITE_BASE + i), nullptr) << i;
+    }
+    const CPt2i secondPortrait = Middle(choice->GetSprite(CDDDlgSuccessorSel::PORTRAIT_SPRITE_BASE + 1));
+    EXPECT_EQ(choice->ChildAt(secondPortrait), successor);
+    EXPECT_EQ(choice->ChildAt(CPt2i(0, 0)), nullptr);
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, secondPortrait.x, secondPortrait.y);
+    Send(WM_RBUTTONUP, 0, secondPortrait.x, secondPortrait.y);
+    ASSERT_NE(choice->GetChild(), nullptr) << "the card";
+    delete choice->SetChild(nullptr);
     EXPECT_EQ(successor->GetAge(), 22);
     const int32_t successorId = successor->GetId();
     int32_t married = 0, children = 0;

@@ -37,6 +37,7 @@
 #include "ui/DlgPictureNotice.h"
 #include "worldmap/DlgStrongestNation.h"
 #include "worldmap/WrldNationNotices.h"
+#include "shell/DDDlgCapturedCityPersonnel.h"
 #include "ui/LabelValue.h"
 #include "ui/NationFlag.h"
 #include "ui/NoticeSites.h"
@@ -321,6 +322,42 @@ TEST_F(WorldNotices, GoldenPictureOfTheStrongestNations)
 {
     CDlgStrongestNation ranking(std::vector<const CNation*>{m_Nations[0], m_Nations[1], m_Nations[2]}, 0);
     rt::ExpectMatchesGolden(rt::DrawDialogPicture(ranking, ranking.GetDialogRect()), "world_notice_strongest_nations.png");
+}
+
+// The captured city's question: the three options in their list with OK only, the general's card at the
+// upper left and the question on top; a dialog without a person has no card. As drawn, with the first
+// nation's ruler.
+TEST_F(WorldNotices, TheCapturedCityQuestionShowsItsOptionsCardAndQuestion)
+{
+    CPerson* ruler = m_Nations[0]->GetRuler();
+    ASSERT_NE(ruler, nullptr);
+    std::vector<std::u16string> options;
+    for (const char* key : CDDDlgCapturedCityPersonnel::OPTION_KEYS)
+        options.push_back(UI_GetLocalText(key));
+    CDDDlgCapturedCityPersonnel question(ruler, options);
+    EXPECT_EQ(question.GetTypeId(), DDDLG_TYPE_CAPTURED_CITY_PERSONNEL);
+    EXPECT_EQ(question.GetOptionCount(), 3);
+    EXPECT_EQ(question.GetSelectedOption(), 1);
+    ASSERT_NE(question.GetOptionSprite(1), nullptr);
+    EXPECT_EQ(question.GetOptionSprite(1)->GetX(), CDDDlgCapturedCityPersonnel::FIRST_OPTION.x);
+    EXPECT_EQ(question.GetOptionSprite(1)->GetY(), CDDDlgCapturedCityPersonnel::FIRST_OPTION.y);
+    EXPECT_GT(question.GetOptionSprite(2)->GetY(), question.GetOptionSprite(1)->GetY());
+    ASSERT_NE(question.GetSprite(CDDDlgCapturedCityPersonnel::OK_BUTTON_ID), nullptr);
+    EXPECT_EQ(question.GetSprite(CDDDlgCapturedCityPersonnel::CANCEL_BUTTON_ID), nullptr) << "OK only";
+    const CDDSprite* card = question.GetSprite(CDDDlgCapturedCityPersonnel::CARD_PORTRAIT_SPRITE);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->GetX(), At(57, 30).x);
+    EXPECT_EQ(card->GetY(), At(57, 30).y);
+    const CTextBlock* text = question.GetTextBlock(CDDDlgCapturedCityPersonnel::QUESTION_BLOCK_ID);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), UI_GetLocalText(CDDDlgCapturedCityPersonnel::QUESTION_KEY));
+    EXPECT_EQ(text->GetZ(), CDDDlgCapturedCityPersonnel::QUESTION_Z);
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(question, question.GetDialogRect()),
+                            "world_captured_city_question.png");
+
+    CDDDlgCapturedCityPersonnel nobody(nullptr, options);
+    EXPECT_EQ(nobody.GetSprite(CDDDlgCapturedCityPersonnel::CARD_PORTRAIT_SPRITE), nullptr);
+    EXPECT_EQ(nobody.GetOptionCount(), 3);
 }
 
 // The dialogs of the four nation notices and of the two small ones, as drawn.

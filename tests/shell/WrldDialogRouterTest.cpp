@@ -12,14 +12,17 @@
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "campaign/WorldArmy.h"
+#include "shell/DDDlgCapturedCityPersonnel.h"
 #include "shell/DDDlgCityMain.h"
 #include "shell/DDDlgCityPopup.h"
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDDlgMessageWithOptions.h"
 #include "shell/DDDlgPalace.h"
+#include "shell/DDDlgPopularityReward.h"
 #include "shell/DDDlgTreaties.h"
 #include "worldmap/DlgMarriageOffer.h"
 #include "worldmap/DlgNonVendorVisitor.h"
+#include "support/CampaignRulesFixture.h"
 #include "worldmap/WrldDialogRouter.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +77,18 @@ public:
         void Progress(bool bBusy) override { nAnnexations += bBusy ? 1 : 0; }
         int nAnnexations = 0;
     } front;
+};
+
+// Notes the answers given to the map's turn; the turn waits for them when told so.
+struct CAnsweringMap : CRecordingMap
+{
+    bool AnswerTurnQuestion(int32_t nKind, int32_t nCityId, int32_t nAnswer) override
+    {
+        answers.push_back({nKind, nCityId, nAnswer});
+        return bTurnWaits;
+    }
+    bool bTurnWaits = false;
+    std::vector<std::vector<int32_t>> answers;
 };
 
 class WrldDialogRouterTest : public ShellTest
@@ -287,7 +302,77 @@ TEST_F(WrldDialogRouterTest, TheScreensAClosingScreenAsksForAreOpenedAndNothingE
 TEST_F(WrldDialogRouterTest, EveryTypeOfTheMapHasARow)
 {
     CWrldDialogResults results(campaign, map, [this](const char* k) { return texts(k); });
-    for (int nType : {2, 3, 4, 5, 8, 11, 13, 14, 22, 49, 50, 52, 53, 55})
+    for (int nType : {2, 3, 4, 5, 8, 11, 13, 14, 22, 40, 49, 50, 52, 53, 55})
         EXPECT_TRUE(results.GetRouter().HasType(nType)) << nType;
     EXPECT_FALSE(results.GetRouter().HasType(DDDLG_TYPE_HELP));
+}
+
+// The captured city's question closing (type 53): the chosen option goes to the turn that waits for it;
+// with no turn waiting (a capture outside a turn) the row carries it out itself, friendliness included.
+// Cancel does nothing.
+TEST_F(WrldDialogRouterTest, TheCapturedCitysAnswerGoesToTheWaitingTurnOrIsCarriedOutAtOnce)
+{
+    struct Case
+    {
+        const char* pszWhat;
+        bool bTurnWaits;
+        bool bOk;
+        int32_t nOption;
+        bool bGovernorLives;
+        int32_t nFriendlinessChange;
+    };
+    const Case cases[] = {
+        {"the turn waits", true, true, 1, true, 0},
+        {"outside a turn: kill", false, true, 1, false, -2},
+        {"outside a turn: keep the governor", false, true, 2, true, -1},
+        {"outside a turn: nothing", false, true, 3, true, 0},
+        {"outside a turn: cancelled", false, false, 1, true, 0},
+    };
+    for (const Case& t : cases)
+    {
+        rules::World w;
+        CNation* player = w.AddNation(1);
+        CNation* other = w.AddNation(2);
+        w.c->SetPlayerNationId(1);
+        CCastle* city = w.AddCity(5, player, true);
+        w.AddRuler(player, w.AddCity(6, player, false), 40);
+        w.AddRuler(other, w.AddCity(7, other, true), 40);
+        const int32_t nGovernor = w.AddPerson(city, PERSON_JOB_GOVERNOR, 40)->GetId();
+        other->m_Friendliness.Set(1, 50);
+        player->m_Friendliness.Set(2, 50);
+        const int32_t nBefore = 50;
+        CAnsweringMap answering;
+        answering.bTurnWaits = t.bTurnWaits;
+        CWrldDialogResults results(*w.c, answering, [this](const char* k) { return texts(k); });
+        CDDDlgCapturedCityPersonnel dialog(nullptr, {u"kill", u"keep", u"nothing"});
+        dialog.SetTag(results.GetRouter().GetKeyTag(CDDDlgCapturedCityPersonnel::QUESTION_KEY));
+        dialog.m_anUserValue[0] = city->GetId();
+        dialog.m_bConfirmed = t.bOk;
+        dialog.m_nChosenOption = t.nOption;
+        EXPECT_TRUE(results.HandleDialogClosing(dialog)) << t.pszWhat;
+        ASSERT_EQ(answering.answers.size(), 1u) << t.pszWhat;
+        EXPECT_EQ(answering.answers[0],
+                  (std::vector<int32_t>{SCampaignQuestion::QUESTION_CAPTURED_PERSONNEL, 5, t.bOk ? t.nOption : 0}))
+            << t.pszWhat;
+        EXPECT_EQ(w.c->GetPersons().FindById(nGovernor) != nullptr, t.bGovernorLives) << t.pszWhat;
+        EXPECT_EQ(other->GetFriendliness(player), nBefore + t.nFriendlinessChange) << t.pszWhat;
+    }
+}
+
+// The civil rewards closing (type 40) answer the turn: OK 1, a dialog closed otherwise 0.
+TEST_F(WrldDialogRouterTest, TheCivilRewardsClosingAnswersTheTurn)
+{
+    CAnsweringMap answering;
+    answering.bTurnWaits = true;
+    CWrldDialogResults results(campaign, answering, [this](const char* k) { return texts(k); });
+    for (const bool bOk : {true, false})
+    {
+        CDDDlgPopularityReward dialog(2, CPersonList());
+        dialog.m_bClosedWithOk = bOk;
+        EXPECT_TRUE(results.HandleDialogClosing(dialog));
+    }
+    const std::vector<std::vector<int32_t>> expected = {
+        {SCampaignQuestion::QUESTION_POPULARITY_REWARD, -1, 1},
+        {SCampaignQuestion::QUESTION_POPULARITY_REWARD, -1, 0}};
+    EXPECT_EQ(answering.answers, expected);
 }

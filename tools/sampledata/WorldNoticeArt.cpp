@@ -32,6 +32,8 @@ const SNoticePanel NOTICE_PANELS[] = {
     {"images\\bttl\\bttl_bkgnd_dlgPopup.bmp", 180, 120, ArtRgb(60, 60, 66)},
     {"images\\wrld\\dlgEventWithOptions_bkgndGuestConversation.bmp", 600, 340, ArtRgb(80, 76, 98)},
     {"images\\wrld\\dlgEventWithOptions_bkgndMarriage.bmp", 600, 340, ArtRgb(100, 70, 86)},
+    // The captured city's question: the card at the upper left, the options below, OK at the right.
+    {"images\\wrld\\dlgEventWithOptions_bkgndEliminationPersonnel.bmp", 600, 340, ArtRgb(90, 62, 58)},
     {"images\\wrld\\wrld_dlg_bkgnd_treatyOfferWithoutBubble.bmp", 420, 560, ArtRgb(70, 78, 92)},
 };
 
