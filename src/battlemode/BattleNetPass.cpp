@@ -70,6 +70,9 @@ std::unique_ptr<CLockstep> BATTLE_MakeNetLockstep(CBattleSession& session, CMult
             return fail("player " + std::to_string(player.nId) + " has slot " + std::to_string(player.nSlot));
         if (player.nArmyId < 0 || player.nArmyId >= BATTLE_ARMIES)
             return fail("player " + std::to_string(player.nId) + " has army " + std::to_string(player.nArmyId));
+        if (player.bLocal && multi.m_nLocalSlot >= 0 && player.nSlot != multi.m_nLocalSlot)
+            return fail("the local player's entry has slot " + std::to_string(player.nSlot) + ", the record " +
+                        std::to_string(multi.m_nLocalSlot));
         bHasHost = bHasHost || player.bHost;
         bHasLocal = bHasLocal || player.bLocal;
     }

@@ -14,8 +14,9 @@
 // the local options dialog opening and closing is sent by SetOptionsOpen. The chat lines the lockstep
 // receives are the chat entry's to show (battlemode/BattleInput.h, battlemode/BattleChat.h).
 //
-// The local player's slot comes from the host's player list (the lockstep's local player) and goes to
-// the session before the first frame; the seed is the description's, which the host chose.
+// The local player's slot comes from the session record (the lockstep's local player) and is the
+// session's before the set-up (the mode sets it when it makes the lockstep; the pass sets it again for a
+// lockstep given from outside); the seed is the description's, which the host chose.
 #pragma once
 
 #include "platform/win32.h"
@@ -37,7 +38,9 @@ class IPeerPort;
 // whose player the session reports as host (the local entry when this machine hosts and the session
 // names nobody). The entries are read under the record's lock. Null, with the reason, when they make no
 // battle of two players: no entry for the local player, an entry's slot outside 0..1 or its army
-// outside the battle's armies 0..3, two entries of one slot or one player, or no host.
+// outside the battle's armies 0..3, two entries of one slot or one player, no host, or a local slot in
+// the record (the lobby's hand-over) that is not the local entry's. The caller gives the session the
+// lockstep's local slot before the battle's set-up, which reads it (the local army).
 std::unique_ptr<CLockstep> BATTLE_MakeNetLockstep(CBattleSession& session, CMultiSession& multi, IPeerPort& port,
                                                   std::string& strError);
 

@@ -153,9 +153,8 @@ HRESULT CDDModeBattle3D::Init()
         return S_OK;
     }
     // A network battle the lobby handed over runs on a lockstep of the session's players over the
-    // session manager. The session takes the local player's slot after the set-up (SetOrderLockstep), as
-    // every peer builds the battle alike: the set-up reads the local slot (the local army's formation
-    // set, the late arrivals' schedule), which differs from peer to peer.
+    // session manager. The session takes the local player's slot from it before the set-up, which reads
+    // it: the local army is the one of the local player's slot.
     if (m_Info.m_nBattleKind == 2 && !m_pOrderLockstep && m_Info.m_pSession != nullptr && g_pDPlayManager != nullptr)
     {
         std::string strError;
@@ -167,6 +166,7 @@ HRESULT CDDModeBattle3D::Init()
                 CloseDialog();
             return E_FAIL;
         }
+        m_Session.SetLocalPlayerSlot(m_pOwnLockstep->GetLocalSlot());
     }
 
     const bool bBuilt = BATTLE_SetUpFromInfo(m_Session, m_Info, m_Sets, nSeed, m_SetUp,

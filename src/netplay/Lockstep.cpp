@@ -331,8 +331,22 @@ void CLockstep::NoteBoundaryHash()
         m_TurnHashes.pop_front();
 }
 
+// A record for boundary F carries the maker's state at boundary F - LEAD: a client makes it there, and
+// the host merges it once it has passed that boundary (it merges F only from turn F - LEAD on), however
+// late in its turn the clients' records arrive. So both peers compare the same boundaries, one per turn,
+// in order, and the first one that differs is the one both report. A record made where that boundary is
+// no longer kept (it cannot be, in a running battle) carries the frame it was made at and no hash.
 void CLockstep::StampRecord(CMultiBttlFrameData& record) const
 {
+    const int32_t nBoundary = record.m_nFrame - LEAD;
+    for (auto it = m_TurnHashes.rbegin(); it != m_TurnHashes.rend(); ++it)
+        if (it->nFrame == nBoundary)
+        {
+            record.m_nCreationFrame = nBoundary;
+            record.m_nDrawCount = static_cast<int32_t>(it->nDraws);
+            record.m_nStateHash = static_cast<int32_t>(it->nHash);
+            return;
+        }
     const int32_t nFrame = m_Session.GetBattleFrame();
     record.m_nCreationFrame = nFrame;
     record.m_nDrawCount = static_cast<int32_t>(m_Session.GetDraws());

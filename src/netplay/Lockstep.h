@@ -22,9 +22,12 @@
 // queue is full it is dropped (the lockstep recovers a lost record by request). The queue and the
 // player list each have their lock; no code path holds both.
 //
-// The state hash: every record carries the maker's stream-0 draw count at its creation frame and, when
-// that frame is a turn boundary, the low 32 bits of CBattleSession::Hash there (otherwise -1, compared by
-// draw count only). At every boundary a peer logs "Lockstep turn: frame F hash H draws D" and keeps the
+// The state hash: a record for boundary F carries the maker's state at boundary F - LEAD (its creation
+// frame): the stream-0 draw count and the low 32 bits of CBattleSession::Hash there. The client makes it
+// there; the host, which merges F only once it has passed that boundary, takes the values it logged
+// there. So both peers compare the same boundaries, and the first that differs is reported by both. (A
+// record whose boundary is no longer kept carries the frame it was made at and -1, compared by draw
+// count only.) At every boundary a peer logs "Lockstep turn: frame F hash H draws D" and keeps the
 // last HASH_HISTORY boundaries. On receipt a record's values are compared with this peer's own at the
 // same frame (once it has run that frame); a difference logs "Lockstep: desync at frame F" once and
 // queues a notice.

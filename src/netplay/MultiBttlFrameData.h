@@ -71,8 +71,9 @@ public:
     int32_t GetVersion() const { return m_nVersion; }
 
     int32_t m_nFrame = -1;         // the frame at whose turn boundary the orders are due; the list's key
-    int32_t m_nDrawCount = 0;      // draws taken from random stream 0 when the record was made
-    int32_t m_nCreationFrame = 0;  // the battle frame counter when the record was made
+    int32_t m_nDrawCount = 0;      // draws taken from random stream 0 at the creation frame
+    int32_t m_nCreationFrame = 0;  // the frame whose state the record carries (the lockstep: the boundary
+                                   // a lead before m_nFrame, where the maker stood or had passed)
     COrderInformationList m_Orders;
     uint32_t m_dwTargetTime = 0;   // merged records: the largest frame time among the peers (ms)
     uint32_t m_dwOwnFrameTime = 0; // the maker's last frame processing time (ms)

@@ -12,8 +12,14 @@
 // that sends from another thread copies the record before it returns.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
+
+// The game's application id in the session layer: only sessions of this game are found and joined. The
+// game's session manager and the battle runner's network peer both use it, so the two play together.
+inline constexpr std::array<uint8_t, 16> NETPLAY_APPLICATION_ID = {0x3c, 0x7e, 0x51, 0x0a, 0x9d, 0x42, 0x4b, 0x6f,
+                                                                   0xa1, 0x58, 0x2e, 0x90, 0x4d, 0x17, 0xc6, 0x83};
 
 class IPeerPort
 {

@@ -37,8 +37,7 @@ struct CDPlayAddress
 };
 
 // The game's application id: only sessions of this game are found and joined.
-constexpr GUID DPLAY_APPLICATION_GUID = {0x3c, 0x7e, 0x51, 0x0a, 0x9d, 0x42, 0x4b, 0x6f,
-                                         0xa1, 0x58, 0x2e, 0x90, 0x4d, 0x17, 0xc6, 0x83};
+constexpr GUID DPLAY_APPLICATION_GUID = NETPLAY_APPLICATION_ID;
 
 class CDPlayManager : public IPeerPort
 {

@@ -23,6 +23,7 @@ void CMultiSession::Reset()
     m_szPort.fill(0);
     m_bIsHost = 0;
     m_bStarted = 0;
+    m_nLocalSlot = -1;
     m_strChosenHost.clear();
     Lock();
     m_ComputerEntries.Clear(false);
@@ -41,6 +42,7 @@ void CMultiSession::CopyFrom(const CMultiSession& other)
     GAME_CopyFixedText(m_szPort, other.m_szPort.data(), PORT_CHARS);
     m_bIsHost = other.m_bIsHost;
     m_bStarted = other.m_bStarted;
+    m_nLocalSlot = other.m_nLocalSlot;
     m_strChosenHost = other.m_strChosenHost;
     Lock();
     const auto share = [](CMultiPlayerInfoList& to, const CMultiPlayerInfoList& from) {

@@ -55,6 +55,9 @@ public:
     std::array<char16_t, PORT_CHARS + 1> m_szPort{};
     uint8_t m_bIsHost = 0;
     uint8_t m_bStarted = 0;
+    // The local player's peer slot (the slot of his human entry), which the lobby's hand-over sets and the
+    // battle's set-up reads (the local army); -1 until then.
+    int32_t m_nLocalSlot = -1;
     // On a joining machine, the address ("host:port") of the host chosen in the search; empty elsewhere.
     std::string m_strChosenHost;
     CMultiPlayerInfoList m_ComputerEntries;

@@ -26,12 +26,15 @@
 #include "shell/BattleSetup.h"
 #include "shell/DDDlgNotice.h"
 #include "shell/DPlayManager.h"
+#include "shell/gamedefs.h"
 #include "shell/MultiSession.h"
 #include "shell/ModeIds.h"
 #include "netplay/Lockstep.h"
 #include "netplay/NetMessages.h"
 #include "platform/dpnet.h"
 #include "support/MemoryPeerNet.h"
+#include "support/NetworkTest.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,12 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -842,6 +851,7 @@ TEST(NetLockstepFromTheSession, EntriesThatMakeNoBattleGiveNone)
              s.Human(0)->m_pDescription->dwPlayerFlags = DPNPLAYER_LOCAL;
              s.multi.m_bIsHost = 0;
          }, "host"},
+        {"the record's local slot another", [](SHandMadeSession& s) { s.multi.m_nLocalSlot = 1; }, "the record 1"},
     };
     CBattleSession session;
     memnet::CMemoryNet net;
@@ -863,15 +873,28 @@ TEST(NetLockstepFromTheSession, EntriesThatMakeNoBattleGiveNone)
     EXPECT_TRUE(pLockstep->IsHost());
 }
 
+// The description as the lobby hands it over: the first two armies are the players', each played by a
+// human of the peer slot of his session entry (the host 0, the guest 1).
+void HandOverArmies(CBattleInfo& info)
+{
+    info.m_nBattleKind = 2;
+    for (int32_t nArmy = 0; nArmy < 2; ++nArmy)
+    {
+        info.m_ArmyInfos[nArmy].m_Player.m_nKind = 0;
+        info.m_ArmyInfos[nArmy].m_Player.m_nSlotIndex = nArmy;
+    }
+}
+
 // A network battle (kind 2) whose description carries the session record, as the lobby hands it over:
 // the mode makes its lockstep from the session's players with the session manager as its port, and the
 // battle runs against a headless peer with the same state at every frame; the guest's ally orders go to
-// the computer army of his side.
+// the computer army of his side. Each peer's set-up saw its own slot: the host's local army is the
+// host's, the guest's the guest's.
 TEST_F(Battle3DModeTest, ANetworkBattleFromTheSessionsPlayersRunsOverTheSessionManager)
 {
     CBattleInfo info;
     ReadDescription(info, HUMAN);
-    info.m_nBattleKind = 2;
+    HandOverArmies(info);
     struct SPersons
     {
         CBattleInfo& info;
@@ -895,11 +918,17 @@ TEST_F(Battle3DModeTest, ANetworkBattleFromTheSessionsPlayersRunsOverTheSessionM
     g_pDPlayManager = &manager;
     SHandMadeSession hand(armies[0], armies[1], armies.size() > 2 ? armies[2] : -1);
 
+    hand.multi.m_nLocalSlot = 0;
     CDDModeBattle3D* mode = StartBattle(false, HUMAN, false, [&](CBattle3DData& data) {
-        data.m_Info.m_nBattleKind = 2;
+        HandOverArmies(data.m_Info);
         data.m_Info.m_pSession = &hand.multi;
     });
     ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->GetLocalArmy(), armies[0]) << "the set-up saw the host's slot";
+    EXPECT_EQ(runner.GetSession().GetLocalPlayerSlot(), 1);
+    const CArmy* pGuestArmy = runner.GetSession().GetBattlefield().GetLocalArmy();
+    ASSERT_NE(pGuestArmy, nullptr);
+    EXPECT_EQ(pGuestArmy->GetArmyId(), armies[1]) << "the guest's set-up saw his slot";
     CLockstep* pHost = mode->GetOrderLockstep();
     ASSERT_NE(pHost, nullptr) << "the mode made the lockstep";
     ASSERT_NE(mode->GetNetPass(), nullptr);
@@ -969,5 +998,146 @@ TEST_F(Battle3DModeTest, ANetworkBattleFromTheSessionsPlayersRunsOverTheSessionM
     EXPECT_GT(net.CountSent(NET_HOST, NETMSG_READY), 0) << "the host's messages went through the session manager";
     EXPECT_GT(pHost->GetCounters().nRecordsSent, 0);
     net.peers.clear();
+}
+
+// The mode hosting a network battle over the shell's session manager on 127.0.0.1 against the battle
+// runner's network peer in another process (`vellgard-battle --net join`), both from the same
+// description and seed: the start handshake, the turns and the end go over the network, and the per-turn
+// hashes of the two processes agree. The runner stops by itself (`timeout`, its own frame cap and end
+// wait); every wait here has its deadline.
+HRESULT NetTestCallback(void* userContext, DWORD messageType, void* message);
+std::atomic<uint32_t> g_nRunnerPlayer{0};
+
+HRESULT NetTestCallback(void* userContext, DWORD messageType, void* message)
+{
+    if (messageType == DPN_MSGID_CREATE_PLAYER)
+    {
+        const auto* pCreate = static_cast<const DPNMSG_CREATE_PLAYER*>(message);
+        if ((pCreate->dwPlayerFlags & DPNPLAYER_LOCAL) == 0)
+            g_nRunnerPlayer = pCreate->dpnidPlayer;
+    }
+    return GAME_DirectPlayCallback(userContext, messageType, message);
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(Battle3DModeTest, ANetworkBattleAgainstTheRunnerInAnotherProcess)
+{
+    constexpr int32_t NET_FRAMES = 60;
+    CDPlayManager::SetTestSettings(rt::LoopbackNetwork());
+    struct SNetBack
+    {
+        CDPlayManager* pKept = g_pDPlayManager;
+        ~SNetBack()
+        {
+            g_pDPlayManager = pKept;
+            CDPlayManager::ClearTestSettings();
+        }
+    } netBack;
+    auto pManager = std::make_unique<CDPlayManager>();
+    pManager->SetVersionText(u"vellgard-battle 1"); // the runner's
+    g_nRunnerPlayer = 0;
+    ASSERT_EQ(pManager->InitDirectPlay(NetTestCallback), S_OK);
+    ASSERT_EQ(pManager->HostSession(DPLAY_APPLICATION_GUID, u"mode against runner", u"Anna", 2, nullptr, 0, nullptr, 0,
+                                    0, true),
+              S_OK);
+    ASSERT_NE(pManager->GetHostPort(), 0u);
+    g_pDPlayManager = pManager.get();
+
+    // The runner joins from a folder of its own (links to the suite's tree, which it only reads).
+    rt::TempFolder folder;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path()))
+        std::filesystem::create_symlink(entry.path(), folder.Path() / entry.path().filename());
+    const std::string command =
+        "cd '" + folder.Path().string() + "' && (VELLGARD_NET_CLOCK_SCALE=5 timeout 60 '" VELLGARD_BATTLE_EXE
+        "' --net join 127.0.0.1:" + std::to_string(pManager->GetHostPort()) + " --description '" VELLGARD_FIXTURES
+        "/battle/" + std::string(HUMAN) + ".bdi' --seed " + std::to_string(SEED) + " --frames " +
+        std::to_string(NET_FRAMES) + " --hash-log hashes.txt > out.txt 2> err.txt < /dev/null; echo $? > rc.txt)"
+        " > /dev/null 2>&1 &";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (int i = 0; i < 3000 && g_nRunnerPlayer == 0; ++i)
+        usleep(10000);
+    ASSERT_NE(g_nRunnerPlayer.load(), 0u) << "the runner did not join: " << ReadText(folder.Path() / "err.txt");
+
+    // The session record as the lobby hands it over: this machine hosts (slot 0, the first army), the
+    // runner is the guest (slot 1, the second army), as the runner takes them.
+    CMultiSession multi;
+    multi.m_bIsHost = 1;
+    multi.m_nLocalSlot = 0;
+    for (int32_t nSlot = 0; nSlot < 2; ++nSlot)
+    {
+        auto* pEntry = new CMultiPlayerInfo;
+        pEntry->m_nPlayerId = static_cast<int32_t>(nSlot == 0 ? pManager->GetLocalPlayerID() : g_nRunnerPlayer.load());
+        pEntry->m_nSlot = nSlot;
+        pEntry->m_nArmyIndex = nSlot;
+        pEntry->m_nSide = nSlot;
+        pEntry->m_pDescription.reset(new SMultiPlayerDescription{nSlot == 0 ? u"Anna" : u"joiner", {},
+                                                                 nSlot == 0 ? DPNPLAYER_HOST | DPNPLAYER_LOCAL : 0u});
+        multi.m_HumanEntries.InsertSorted(pEntry);
+    }
+    struct SEntries
+    {
+        CMultiSession& multi;
+        ~SEntries() { multi.DeleteEntries(); }
+    } entries{multi};
+    struct SStop
+    {
+        ~SStop() { StopShell(); } // the mode (and its lockstep) before the record and the manager
+    } stop;
+    CDDModeBattle3D* mode = StartBattle(false, HUMAN, false, [&](CBattle3DData& data) {
+        data.m_Info.m_nBattleKind = 2;
+        data.m_Info.m_pSession = &multi;
+    });
+    ASSERT_NE(mode, nullptr);
+    CLockstep* pHost = mode->GetOrderLockstep();
+    ASSERT_NE(pHost, nullptr);
+
+    // The mode's passes on the fake clock (25 ms a pass, a real millisecond apart) until it has run the
+    // frames or the runner ended the battle at its frame cap (the mode would leave for the after-battle
+    // mode then); its checks go on answering until the runner's exit.
+    std::map<int32_t, SLockstepTurnHash> modeTurns;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline && !std::filesystem::exists(folder.Path() / "rc.txt"))
+    {
+        m_Clock.Advance(25);
+        if (mode->GetSession().GetBattleFrame() < NET_FRAMES && !pHost->IsBattleOver())
+            ASSERT_EQ(GAME_Action(), S_OK);
+        else
+            pHost->Check(m_Clock.Ticks());
+        for (const SLockstepTurnHash& turn : pHost->GetTurnHashes())
+            modeTurns[turn.nFrame] = turn;
+        usleep(1000);
+    }
+    for (int i = 0; i < 200 && ReadText(folder.Path() / "rc.txt").empty(); ++i)
+        usleep(10000);
+    const std::string strErr = ReadText(folder.Path() / "err.txt");
+    EXPECT_EQ(ReadText(folder.Path() / "rc.txt"), "0\n") << strErr;
+    EXPECT_EQ(pHost->GetDesyncFrame(), -1);
+    EXPECT_GE(mode->GetSession().GetBattleFrame(), NET_FRAMES - 2 * CLockstep::TURN_LENGTH);
+
+    // The runner's log: "frame F hash H draws D" at every boundary.
+    std::istringstream log(ReadText(folder.Path() / "hashes.txt"));
+    std::string strLine;
+    int nCompared = 0;
+    while (std::getline(log, strLine))
+    {
+        int32_t nFrame = -1;
+        unsigned nHash = 0, nDraws = 0;
+        if (std::sscanf(strLine.c_str(), "frame %d hash %x draws %u", &nFrame, &nHash, &nDraws) != 3)
+            continue;
+        const auto it = modeTurns.find(nFrame);
+        if (it == modeTurns.end())
+            continue; // a boundary the mode did not reach before the end
+        EXPECT_EQ(it->second.nHash, nHash) << "frame " << nFrame;
+        EXPECT_EQ(it->second.nDraws, nDraws) << "frame " << nFrame;
+        ++nCompared;
+    }
+    EXPECT_GE(nCompared, NET_FRAMES / CLockstep::TURN_LENGTH - 1) << strErr;
 }
 } // namespace

@@ -67,7 +67,10 @@ struct SPeer
     void Pass(uint32_t nNow)
     {
         if (pLockstep->Check(nNow) && pDriver->RunFrames(1) == 1)
+        {
             hashes[Frame()] = Session().Hash();
+            draws[Frame()] = Session().GetDraws();
+        }
     }
 
     uint32_t nId;
@@ -76,6 +79,7 @@ struct SPeer
     std::unique_ptr<CLockstep> pLockstep;
     std::unique_ptr<CBattleDriver> pDriver;
     std::map<int32_t, uint64_t> hashes; // the state hash after each frame
+    std::map<int32_t, uint32_t> draws;  // stream 0's draw count after each frame
 };
 
 class LockstepTest : public ::testing::Test
@@ -179,8 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const ::testing::TestParamInfo<SDelayCase>& info) { return info.param.pszName; });
 
-// One extra draw in the client's battle at frame 33 (a planted desync): both peers report it, in the
-// same turn, and queue a notice.
+// One extra draw in the client's battle at frame 33 (a planted desync): both peers report it at the same
+// boundary, and queue a notice.
 TEST_F(LockstepTest, APlantedDesyncIsReportedByBothPeersInTheSameTurn)
 {
     SPeer host(m_Net, true);
@@ -192,7 +196,8 @@ TEST_F(LockstepTest, APlantedDesyncIsReportedByBothPeersInTheSameTurn)
     const int32_t nClientFrame = client.pLockstep->GetDesyncFrame();
     ASSERT_GE(nHostFrame, 33);
     ASSERT_GE(nClientFrame, 33);
-    EXPECT_EQ(nHostFrame / CLockstep::TURN_LENGTH, nClientFrame / CLockstep::TURN_LENGTH);
+    EXPECT_EQ(nHostFrame, nClientFrame);
+    EXPECT_EQ(nHostFrame % CLockstep::TURN_LENGTH, 0) << "a boundary's state";
     EXPECT_EQ(host.pLockstep->TakeNotices().size(), 1u);
     EXPECT_EQ(client.pLockstep->TakeNotices().size(), 1u);
 }
@@ -256,6 +261,44 @@ TEST_F(LockstepTest, ALostClientRecordIsRequestedByTheHost)
     EXPECT_GE(host.pLockstep->GetCounters().nRequestsSent, 1);
     EXPECT_GE(client.pLockstep->GetCounters().nRepliesSent, 1);
     EXPECT_EQ(host.Session().GetJournal().GetCount(), 1);
+}
+
+// The clients' records reach the host at varying points of its turn, so it merges mid-turn: still every
+// record for boundary F, the host's merged ones and the client's own, carries its maker's state at
+// boundary F - LEAD (the frame, the draw count and the hash that peer had there).
+TEST_F(LockstepTest, EveryRecordCarriesTheStateOfTheBoundaryALeadBefore)
+{
+    // A pass runs a frame every 10 ms: the client's records arrive 1 to 4 frames into the host's turn.
+    m_Net.delay = [](const SWireMessage& m) { return m.nFrom == CLIENT_ID ? 13u + (m.bytes.size() * 7) % 31 : 5u; };
+    SPeer host(m_Net, true);
+    SPeer client(m_Net, false);
+    for (SPeer* p : {&host, &client})
+    {
+        p->hashes[0] = p->Session().Hash();
+        p->draws[0] = p->Session().GetDraws();
+    }
+    GiveAt(CLIENT_ID, 8, [] { return ArmyOrder(1, 4, CPt2i(-300, 50)); });
+    RunBoth(host, client, 60);
+    ExpectSameStates(host, client, 60);
+    int nRecords = 0;
+    for (const SWireMessage& m : m_Net.sent)
+    {
+        if (FrameOf(m) < CLockstep::LEAD)
+            continue;
+        CNetMessage parsed;
+        std::string strCheck;
+        ASSERT_TRUE(NETMSG_Parse(m.bytes.data(), m.bytes.size(), NETMODE_BATTLE, parsed, strCheck)) << strCheck;
+        const CMultiBttlFrameData& record = *parsed.pFrame;
+        const SPeer& maker = m.nFrom == HOST_ID ? host : client;
+        const int32_t nBoundary = record.m_nFrame - CLockstep::LEAD;
+        ASSERT_EQ(record.m_nCreationFrame, nBoundary) << "record for " << record.m_nFrame;
+        EXPECT_EQ(record.m_nStateHash, CMultiBttlFrameData::CarriedHash(maker.hashes.at(nBoundary)))
+            << "record for " << record.m_nFrame;
+        EXPECT_EQ(static_cast<uint32_t>(record.m_nDrawCount), maker.draws.at(nBoundary))
+            << "record for " << record.m_nFrame;
+        ++nRecords;
+    }
+    EXPECT_GE(nRecords, 20);
 }
 
 // A full receive queue drops what comes beyond its ten messages; the lost record comes back by request.

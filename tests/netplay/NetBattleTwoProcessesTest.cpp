@@ -259,8 +259,8 @@ TEST_F(NetBattleTwoProcesses, ALostMergedRecordIsRequestedAndTheHashesAgree)
     EXPECT_EQ(m_Host.hashes, m_Join.hashes);
 }
 
-// One extra draw in the joiner's battle after frame 50: both peers report the desync, in the same turn,
-// and exit with the invariant code.
+// One extra draw in the joiner's battle after frame 50: both peers report the desync at the same turn
+// boundary, and exit with the invariant code.
 TEST_F(NetBattleTwoProcesses, APlantedDesyncIsReportedByBoth)
 {
     Play("", "VELLGARD_NET_PLANT_DESYNC=50", BATTLE);
@@ -273,7 +273,8 @@ TEST_F(NetBattleTwoProcesses, APlantedDesyncIsReportedByBoth)
     const int nHostFrame = std::atoi(m_Host.err.c_str() + nHost + 16);
     const int nJoinFrame = std::atoi(m_Join.err.c_str() + nJoin + 16);
     EXPECT_GE(nHostFrame, 50);
-    EXPECT_EQ(nHostFrame / 5, nJoinFrame / 5);
+    EXPECT_EQ(nHostFrame, nJoinFrame);
+    EXPECT_EQ(nHostFrame % 5, 0) << "a turn boundary's state";
 }
 
 // The joiner killed mid-battle: the host goes on alone, the army passes to the computer, the notice is

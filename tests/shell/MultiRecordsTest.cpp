@@ -276,6 +276,7 @@ TEST(LobbyRecords, SessionCopiesShareTheEntriesInSlotOrderAndOnlyTheOwnerDeletes
     pSource->m_GameInfo.m_nArmyBudget = 7000;
     GAME_CopyFixedText(pSource->m_szSessionName, std::u16string(60, u's').c_str(), 60);
     pSource->m_bIsHost = 1;
+    pSource->m_nLocalSlot = 0;
     CMultiPlayerInfo* p1 = MakeEntry(1);
     CMultiPlayerInfo* p0 = MakeEntry(0);
     {
@@ -296,6 +297,7 @@ TEST(LobbyRecords, SessionCopiesShareTheEntriesInSlotOrderAndOnlyTheOwnerDeletes
     EXPECT_EQ(std::u16string(copy.m_szSessionName.data()).size(), 51u);
     EXPECT_EQ(copy.m_szSessionName[51], 0);
     EXPECT_EQ(copy.m_bIsHost, 1);
+    EXPECT_EQ(copy.m_nLocalSlot, 0) << "the local slot travels with the copies";
     EXPECT_EQ(std::vector<CMultiPlayerInfo*>(copy.m_HumanEntries.begin(), copy.m_HumanEntries.end()),
               (std::vector<CMultiPlayerInfo*>{p0, p1}));
     EXPECT_EQ(p0->m_nRefCount, 1);
@@ -305,6 +307,7 @@ TEST(LobbyRecords, SessionCopiesShareTheEntriesInSlotOrderAndOnlyTheOwnerDeletes
     EXPECT_EQ(p0->m_nSlot, 0);
     copy.Reset();
     EXPECT_EQ(copy.m_GameInfo.m_nArmyBudget, 7000);
+    EXPECT_EQ(copy.m_nLocalSlot, -1);
     EXPECT_TRUE(copy.m_HumanEntries.IsEmpty());
     // The entries are still alive (Reset lets go without deleting): the owner deletes them.
     CMultiSession owner;

@@ -8,6 +8,7 @@
 #include "battle/BattleRunner.h"
 #include "netplay/Lockstep.h"
 #include "netplay/NetBattleRun.h"
+#include "netplay/PeerPort.h"
 #include "platform/net/PeerSession.h"
 #include "platform/platform.h"
 
@@ -69,8 +70,8 @@ struct SNetState
     bool bConnectFailed = false;
 };
 
-constexpr plat::net::Guid APPLICATION = {0x56, 0x65, 0x6c, 0x6c, 0x67, 0x61, 0x72, 0x64,
-                                         0x2d, 0x62, 0x61, 0x74, 0x74, 0x6c, 0x65, 0x31};
+// The game's application id: the runner joins the game's sessions and the game joins the runner's.
+constexpr plat::net::Guid APPLICATION = NETPLAY_APPLICATION_ID;
 
 } // namespace
 
