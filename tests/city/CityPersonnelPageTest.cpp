@@ -441,8 +441,8 @@ TEST_F(CityPersonnelPageTest, APortraitShowsItsUnitTypeOnlyWhileTheMouseIsOverIt
 TEST_F(CityPersonnelPageTest, TheNewGeneralButtonIsClearOfTheRightColumnInEveryCivilisation)
 {
     // The columns are drawn without a colour key over the page: their whole picture covers what lies
-    // under them.
-    for (int civ = 0; civ <= 8; ++civ)
+    // under them. The seven sets (Mongolia and an unknown civilisation use China's and Egypt's).
+    for (int civ : {1, 2, 3, 4, 5, 6, 8})
     {
         SCOPED_TRACE(civ);
         m_pCity->SetStoredCivilization(civ);
