@@ -11,6 +11,7 @@
 #include "people/Person.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace
@@ -207,6 +208,32 @@ int CCastleList::GetNationHappiness(int32_t nNationId) const
     if (weighted <= 0 || population <= 0)
         return 0;
     return static_cast<int>(weighted / population);
+}
+
+namespace
+{
+int32_t ClampCityTotal(int64_t total)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
+}
+} // namespace
+
+int32_t CCastleList::GetTotalStrength() const
+{
+    int64_t total = 0;
+    for (CCastle* pCity : m_list)
+        if (pCity)
+            total += pCity->GetStrength();
+    return ClampCityTotal(total);
+}
+
+int32_t CCastleList::GetTotalForces() const
+{
+    int64_t total = 0;
+    for (const CCastle* pCity : m_list)
+        if (pCity)
+            total += pCity->GetMilitaryUnitTotal();
+    return ClampCityTotal(total);
 }
 
 int CCastleList::GetAverageUnrest(int32_t nNationId) const

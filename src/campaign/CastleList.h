@@ -85,6 +85,10 @@ public:
     int GetNationHappiness(int32_t nNationId) const;
     // round(sum(population * unrest) / total population); 0 when either is 0 or less.
     int GetAverageUnrest(int32_t nNationId = ALL_NATIONS) const;
+    // The cities' strength (CCastle::GetStrength) and forces (CCastle::GetMilitaryUnitTotal), summed in
+    // 64 bits and kept within the int range.
+    int32_t GetTotalStrength() const;
+    int32_t GetTotalForces() const;
 
     // ---- collections (append to the out list) ---------------------------------------------------
     // Every city whose own armies within reach (bOwnSide) or enemy armies within reach (otherwise)

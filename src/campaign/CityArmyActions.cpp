@@ -93,3 +93,37 @@ bool CAMPAIGN_AppointArmyGeneralGovernor(CCastle& city, CPerson& general, CWorld
     general.m_nWorldArmyId = -1;
     return true;
 }
+
+bool CAMPAIGN_MoveGovernorToArmy(CCastle& city, CPerson& governor, CWorldArmy& army, bool asLeader)
+{
+    if (!city.IsGovernor(governor.GetId()) || army.m_Generals.FindById(governor.GetId()) ||
+        !CAMPAIGN_ArmyHasRoom(army))
+        return false;
+    // AddGeneral names the army in his world army id.
+    army.AddGeneral(&governor, false, true);
+    if (asLeader)
+        CAMPAIGN_GiveArmyLead(army, governor);
+    return true;
+}
+
+int32_t CAMPAIGN_GovernorToGeneralQuestion(const CCastle& city, const CPerson& governor)
+{
+    const int32_t job = governor.GetJob();
+    if (governor.ObjectsToJobChange(PERSON_JOB_OFFICER, job, &city, true, 100))
+        return CITY_GOVERNOR_OBJECTS_TEXT;
+    if (governor.IsDemotion(PERSON_JOB_OFFICER, job))
+        return CITY_GOVERNOR_DEMOTION_TEXT;
+    return 0;
+}
+
+ECityGovernorToGeneral CAMPAIGN_MakeGovernorGeneral(CCastle& city, CPerson& governor)
+{
+    if (CASTLE_HasGeneral(city, governor.GetId()) || !city.IsGovernor(governor.GetId()))
+        return ECityGovernorToGeneral::Unchanged;
+    if (governor.ObjectsToJobChange(PERSON_JOB_OFFICER, governor.GetJob(), &city, false, 100))
+        return ECityGovernorToGeneral::Refused;
+    // He leaves every post, an army he led or served in included, and waits in the city.
+    city.AddGeneral(&governor);
+    governor.m_nWorldArmyId = -1;
+    return ECityGovernorToGeneral::MadeGeneral;
+}

@@ -61,3 +61,25 @@ void CAMPAIGN_GiveUpShips(CCastle& city, CPerson& commander);
 // leaves the army (his world army id becomes none). False when the city has a governor, he is not the
 // army's general or he refuses the post: he stays in the army.
 bool CAMPAIGN_AppointArmyGeneralGovernor(CCastle& city, CPerson& general, CWorldArmy& army);
+
+// The governor joins the army as one of its generals (or its leader) and keeps his post; he is not in the
+// city's list of generals. False, with nothing changed, when he is not the city's governor, is in the army
+// already or the army is full.
+bool CAMPAIGN_MoveGovernorToArmy(CCastle& city, CPerson& governor, CWorldArmy& army, bool asLeader);
+
+// The texts of the question before the governor is made a general: he would object to the change, or it
+// would demote him (0 when neither holds and no question is asked).
+constexpr int32_t CITY_GOVERNOR_OBJECTS_TEXT = 21153;
+constexpr int32_t CITY_GOVERNOR_DEMOTION_TEXT = 20960;
+int32_t CAMPAIGN_GovernorToGeneralQuestion(const CCastle& city, const CPerson& governor);
+
+// The governor is made one of the city's generals (CCastle::AddGeneral: he leaves his post), unless he
+// objects to the change: then he refuses, and the caller founds his rebel nation (CAMPAIGN_CreateNation
+// through the map). Unchanged when he already is one of the city's generals or is not its governor.
+enum class ECityGovernorToGeneral
+{
+    Unchanged,
+    MadeGeneral,
+    Refused,
+};
+ECityGovernorToGeneral CAMPAIGN_MakeGovernorGeneral(CCastle& city, CPerson& governor);

@@ -1,5 +1,7 @@
 #include "city/CityMainScreen.h"
 
+#include "ui/DlgConfirmWithCheckBox.h"
+
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
@@ -22,6 +24,7 @@
 #include "shell/ScreenRegistry.h"
 #include "shell/WorldModeServices.h"
 #include "shell/filedefs.h"
+#include "ui/DlgConfirmWithCheckBox.h"
 #include "ui/DlgHelp.h"
 #include "ui/DlgPictureNotice.h"
 #include "ui/FirstVisit.h"
@@ -311,7 +314,12 @@ void CCityMainScreen::AddClosingRows()
 {
     CUiDialogRouter& r = m_ClosingRows;
     // 2: the governor made a general (its page's), else the build question of the buildings page.
-    r.AddTag(DDDLG_TYPE_CONFIRM, TAG_GOVERNOR_TO_GENERAL, [](CDDDialog&) {});
+    r.AddTag(DDDLG_TYPE_CONFIRM, TAG_GOVERNOR_TO_GENERAL,
+             [this](CDDDialog& d)
+             {
+                 m_PersonnelPage.OnGovernorQuestionClosed(static_cast<CDDDlgConfirm&>(d).m_bConfirmed,
+                                                          d.m_anUserValue[1]);
+             });
     r.Add(DDDLG_TYPE_CONFIRM,
           [this](CDDDialog& d)
           {
@@ -357,8 +365,13 @@ void CCityMainScreen::AddClosingRows()
                   m_World.FoundRebelNation(*rebel);
               Close();
           });
-    // 54: the question with a check box stores its box (the move of a general comes with the personnel page).
-    r.Add(DDDLG_TYPE_CONFIRM_WITH_CHECK_BOX, [](CDDDialog&) {});
+    // 54: the question before a general joins a fleet or a naval commander an army: its box and its move.
+    r.Add(DDDLG_TYPE_CONFIRM_WITH_CHECK_BOX,
+          [this](CDDDialog& d)
+          {
+              if (auto* question = dynamic_cast<CDDDlgConfirmWithCheckBox*>(&d))
+                  m_PersonnelPage.OnMoveQuestionClosed(*question);
+          });
 }
 
 int CCityMainScreen::HandleDialogClosing(CDDDialog* child)

@@ -6,6 +6,8 @@
 #include "campaign/CityArmyActions.h"
 #include "campaign/WorldArmy.h"
 #include "city/CityScreenArt.h"
+#include "city/ConfirmWithPersonInfo.h"
+#include "campaign/CastleList.h"
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
 #include "engine/TextBlock.h"
@@ -20,6 +22,7 @@
 #include "shell/ScreenRegistry.h"
 #include "shell/WorldModeServices.h"
 #include "shell/filedefs.h"
+#include "ui/DlgConfirmWithCheckBox.h"
 #include "ui/LabelValue.h"
 #include "ui/Texts.h"
 
@@ -164,6 +167,8 @@ void CCityPersonnelPage::Init()
                 text->m_nY = 15;
                 text->m_nWidth = 174;
             }
+            // The button is a holder's size: its whole text is the tooltip.
+            d.NewToolTip(button, UI_GetLocalBlock("LOCALTEXT_TOOLTIP_RECRUIT_NEW_GENERAL"));
             button->Show(false);
         }
 
@@ -845,6 +850,10 @@ constexpr int32_t LEAD_POSTS = PERSON_JOB_PRIME_MINISTER | PERSON_JOB_ECONOMY_MI
                                PERSON_JOB_CULTURE_MINISTER | PERSON_JOB_BODYGUARD;
 constexpr int NO_SHIPS_TEXT = 10;
 constexpr int RESERVE_HOLDERS = 10; // 84 .. 93
+constexpr int REBELLING_TEXT = 100;
+constexpr CPt2i GOVERNOR_QUESTION_TEXT_AT{15, 15};
+constexpr CPt2i GOVERNOR_QUESTION_OK_AT{260, 514};
+constexpr CPt2i GOVERNOR_QUESTION_CANCEL_AT{330, 514};
 } // namespace
 
 void CCityPersonnelPage::OnMouseMove(const CPt2i& point)
@@ -940,7 +949,7 @@ void CCityPersonnelPage::DropOnGeneralHolder(CPerson& person, int holder, bool r
             }
             if (g_pOptions && g_pOptions->m_bAskGeneralToFleet)
             {
-                WLIB_Log(50, "CCityPersonnelPage::DropOnGeneralHolder - the question before a fleet is not built\n");
+                AskMoveQuestion(ASK_GENERAL_TO_FLEET, person, holder);
                 return;
             }
             CAMPAIGN_MakeNavalCommander(city, person);
@@ -949,7 +958,7 @@ void CCityPersonnelPage::DropOnGeneralHolder(CPerson& person, int holder, bool r
         {
             if (g_pOptions && g_pOptions->m_bAskAdmiralToArmy)
             {
-                WLIB_Log(50, "CCityPersonnelPage::DropOnGeneralHolder - the question before an army is not built\n");
+                AskMoveQuestion(ASK_ADMIRAL_TO_ARMY, person, holder);
                 return;
             }
             CAMPAIGN_GiveUpShips(city, person);
@@ -962,17 +971,27 @@ void CCityPersonnelPage::DropOnGeneralHolder(CPerson& person, int holder, bool r
     const bool inArmy = army->m_Generals.FindById(person.GetId()) != nullptr;
     if (city.IsGovernor(person.GetId()) && room)
     {
-        if (fleet != naval)
+        if (fleet && !naval)
         {
-            WLIB_Log(50, "CCityPersonnelPage::DropOnGeneralHolder - the governor's fleet and naval moves are not built\n");
+            if (city.GetReserveCount(CITY_NAVAL_UNIT_TYPE) < 1)
+                ShowNoShipsNotice();
+            else if (g_pOptions && g_pOptions->m_bAskGeneralToFleet)
+                AskMoveQuestion(ASK_GENERAL_TO_FLEET, person, holder);
+            else if (!inArmy && CAMPAIGN_MakeNavalCommander(city, person))
+                CAMPAIGN_MoveGovernorToArmy(city, person, *army, leader);
+            return;
+        }
+        if (!fleet && naval)
+        {
+            // The governor's question is asked whatever the option says.
+            AskMoveQuestion(ASK_ADMIRAL_TO_ARMY, person, holder);
             return;
         }
         if (onHolder == &person)
             return;
         if (!onHolder || (onHolder != armyLeader && &person != armyLeader))
         {
-            if (!inArmy)
-                army->AddGeneral(&person, false, true);
+            CAMPAIGN_MoveGovernorToArmy(city, person, *army, false);
             return;
         }
     }
@@ -989,11 +1008,11 @@ void CCityPersonnelPage::DropOnGeneralHolder(CPerson& person, int holder, bool r
 
 void CCityPersonnelPage::DropOnReserve(CPerson& person, bool reserve)
 {
-    if (reserve || m_Host.city.IsGovernor(person.GetId()))
+    if (reserve)
+        return;
+    if (m_Host.city.IsGovernor(person.GetId()))
     {
-        // Making the governor a general asks first; the question is not built, so he stays governor.
-        if (!reserve)
-            WLIB_Log(50, "CCityPersonnelPage::DropOnReserve - the governor's question is not built\n");
+        MakeGeneral(person, true);
         return;
     }
     if (m_pSelectedArmy && m_pSelectedArmy->m_Generals.FindById(person.GetId()))
@@ -1014,4 +1033,117 @@ void CCityPersonnelPage::DropOnGovernorHolder(CPerson& person, bool reserve)
     // A general of the army takes only a free post; otherwise he stays in his army.
     if (m_pSelectedArmy && CAMPAIGN_AppointArmyGeneralGovernor(city, person, *m_pSelectedArmy))
         ShowGovernorSlot(true);
+}
+
+// ---- the questions before a move
+
+void CCityPersonnelPage::AskMoveQuestion(int32_t textId, const CPerson& person, int holder)
+{
+    auto* question = new CDDDlgConfirmWithCheckBox(textId, true);
+    question->SetTag(textId);
+    question->m_anUserValue[1] = person.GetId();
+    question->m_anUserValue[2] = holder;
+    delete m_Screen.SetChild(question);
+}
+
+void CCityPersonnelPage::OnMoveQuestionClosed(const CDDDlgConfirmWithCheckBox& question)
+{
+    const int32_t tag = question.GetTag();
+    if (g_pOptions)
+    {
+        if (tag == ASK_GENERAL_TO_FLEET)
+            g_pOptions->m_bAskGeneralToFleet = question.m_bShowAgain;
+        else if (tag == ASK_ADMIRAL_TO_ARMY)
+            g_pOptions->m_bAskAdmiralToArmy = question.m_bShowAgain;
+        GAME_SaveOptions(); // a failure keeps the old file, is logged and told
+    }
+    if (!question.m_bConfirmed || (tag != ASK_GENERAL_TO_FLEET && tag != ASK_ADMIRAL_TO_ARMY))
+        return;
+    CCampaignData* campaign = m_Host.world.GetCampaign();
+    CPerson* person = campaign ? campaign->FindPersonById(question.m_anUserValue[1]) : nullptr;
+    CWorldArmy* army = m_pSelectedArmy;
+    CCastle& city = m_Host.city;
+    // He must still be able to join: a person who left the city (or the campaign) meanwhile, or an army
+    // that filled up, changes nothing.
+    if (!person || !army || !CAMPAIGN_ArmyHasRoom(*army) || army->m_Generals.FindById(person->GetId()))
+        return;
+    const bool governor = city.IsGovernor(person->GetId());
+    if (!governor && !CASTLE_HasGeneral(city, person->GetId()))
+        return;
+    const bool leader = question.m_anUserValue[2] == LEADER_HOLDER;
+    if (tag == ASK_GENERAL_TO_FLEET)
+    {
+        if (!CAMPAIGN_MakeNavalCommander(city, *person))
+            return;
+    }
+    else
+        CAMPAIGN_GiveUpShips(city, *person);
+    if (governor)
+        CAMPAIGN_MoveGovernorToArmy(city, *person, *army, leader);
+    else
+        CAMPAIGN_MoveCityGeneralToArmy(city, *person, *army, leader);
+    ShowReservePanel(true);
+    ShowArmy(army, true, true, true);
+}
+
+void CCityPersonnelPage::MakeGeneral(CPerson& person, bool ask)
+{
+    CCastle& city = m_Host.city;
+    if (CASTLE_HasGeneral(city, person.GetId()))
+        return;
+    if (ask)
+    {
+        if (const int32_t text = CAMPAIGN_GovernorToGeneralQuestion(city, person))
+        {
+            // The cities of the player's nation are weighed for the governors who would side with him.
+            CCastleList cities;
+            if (CCampaignData* campaign = m_Host.world.GetCampaign())
+                for (CCastle* c : campaign->GetCastles())
+                    if (c && c->GetOwnerNationId() == m_Host.world.GetPlayerNationId())
+                        cities.Add(c);
+            auto* question = new CDDDlgConfirmWithPersonInfo(
+                &person, cities, CARD_AT, "images\\wrld\\dlgEventWithOptions_bkgnd.bmp", FILE_GetFileName(212),
+                FILE_GetFileName(213), GOVERNOR_QUESTION_TEXT_AT, GOVERNOR_QUESTION_OK_AT, GOVERNOR_QUESTION_CANCEL_AT,
+                text);
+            question->SetTag(ASK_GOVERNOR_TO_GENERAL);
+            question->m_anUserValue[1] = person.GetId();
+            delete m_Screen.SetChild(question);
+            return;
+        }
+    }
+    switch (CAMPAIGN_MakeGovernorGeneral(city, person))
+    {
+    case ECityGovernorToGeneral::Refused:
+    {
+        // He refuses and rebels: the map founds his nation; the screen closes after the notice.
+        m_Host.world.FoundRebelNation(person);
+        auto* notice = new CDDDlgNotice(NOT_ENOUGH_GOLD_FILE, CARD_AT);
+        UI_AddTitle(*notice, REBELLING_TEXT, "LOCALTEXT_CMN_CASTLE_NEW_GOVERNOR_RESULTS_REBELLING", CPt2i(50, 50));
+        notice->SetTag(REBEL_NATION_FOUNDED);
+        delete m_Screen.SetChild(notice);
+        return;
+    }
+    case ECityGovernorToGeneral::MadeGeneral:
+        CollectAvailableGenerals();
+        break;
+    case ECityGovernorToGeneral::Unchanged:
+        break;
+    }
+}
+
+void CCityPersonnelPage::OnGovernorQuestionClosed(bool confirmed, int32_t personId)
+{
+    if (!confirmed)
+        return;
+    CCampaignData* campaign = m_Host.world.GetCampaign();
+    CPerson* person = campaign ? campaign->FindPersonById(personId) : nullptr;
+    if (!person)
+        return;
+    MakeGeneral(*person, false);
+    if (m_Screen.GetChild() && m_Screen.GetChild()->GetTag() == REBEL_NATION_FOUNDED)
+        return; // the screen closes after the notice
+    ShowGovernorSlot(true);
+    ShowReservePanel(true);
+    if (m_pSelectedArmy)
+        ShowArmy(m_pSelectedArmy, true, true, true);
 }

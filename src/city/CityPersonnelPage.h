@@ -20,6 +20,7 @@
 
 class CCastle;
 class CDDDialog;
+class CDDDlgConfirmWithCheckBox;
 class CDDDlgCityMain;
 class CDDSprite;
 class CPerson;
@@ -72,6 +73,11 @@ public:
     // Map units from the city beyond which an army counts as outside it (a fleet's reach is wider).
     static constexpr int OUTSIDE_LAND = 40;
     static constexpr int OUTSIDE_FLEET = 60;
+    // The questions the page asks (their tags) and the notice after a refused demotion.
+    static constexpr int32_t ASK_GENERAL_TO_FLEET = 20452;
+    static constexpr int32_t ASK_ADMIRAL_TO_ARMY = 20997;
+    static constexpr int32_t ASK_GOVERNOR_TO_GENERAL = 21895;
+    static constexpr int32_t REBEL_NATION_FOUNDED = 20941;
     // The mini-map of the outside panel.
     static constexpr int MINI_LEFT = 68, MINI_TOP = 287, MINI_RIGHT = 443, MINI_BOTTOM = 396;
 
@@ -93,6 +99,16 @@ public:
 
     // The person card closed (dialog type 37): its person, whether he was recruited, fired or rebelled.
     void OnCardClosed(CPerson* person, bool recruited, bool fired, bool rebelled);
+    // The question before a general joins a fleet or a naval commander a land army closed (type 54): its box
+    // goes into its option (the options file is written whatever the answer); on OK the stored move runs,
+    // unless the person can no longer make it.
+    void OnMoveQuestionClosed(const CDDDlgConfirmWithCheckBox& question);
+    // The question before the governor is made a general closed (type 2, tag 21895): on OK he is made one
+    // without asking again, which may end in his rebellion.
+    void OnGovernorQuestionClosed(bool confirmed, int32_t personId);
+    // The governor made one of the city's generals: with ask, the question first when he would object or
+    // be demoted; otherwise a refusal founds his rebel nation (the notice, then the screen closes).
+    void MakeGeneral(CPerson& person, bool ask);
     // A world army left the campaign while the screen is open.
     void RemoveArmy(CWorldArmy* army);
     // The campaign's persons changed (one died, one moved): the page shows them again.
@@ -141,6 +157,7 @@ private:
     void DropOnGovernorHolder(CPerson& person, bool reserve);
     CPerson* GeneralOnHolder(int holder) const;
     void ShowNoShipsNotice();
+    void AskMoveQuestion(int32_t textId, const CPerson& person, int holder);
 
     SCityPersonnelHost m_Host;
     CDDDialog& m_Screen;

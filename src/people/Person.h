@@ -292,7 +292,8 @@ public:
     bool IsDemotion(int32_t nNewJob, int32_t nOldJob) const;
     bool IsCityLargerThanBaseCity(const CCastle* pCity) const;
     int32_t GetChancesToJoinRebel(const CPerson* pRebel, float fBonus) const;
-    bool DecidesToJoinRebel(const CPerson* pRebel, double a, double b) const;
+    // Its draw comes from the given stream (1: an estimate that must not move the campaign's stream 0).
+    bool DecidesToJoinRebel(const CPerson* pRebel, double a, double b, int nStream = 0) const;
     bool FindsRebellionSupport(int32_t nThreshold, bool bForced) const;
 
     // ---- assassination and corruption (PersonAssassination.cpp) --------------------------------

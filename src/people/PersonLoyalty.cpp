@@ -112,7 +112,7 @@ int32_t CPerson::GetChancesToJoinRebel(const CPerson* pRebel, float fBonus) cons
     return static_cast<int32_t>(std::floor(std::min(total * 100.0, 100.0) + 0.5));
 }
 
-bool CPerson::DecidesToJoinRebel(const CPerson* pRebel, double a, double b) const
+bool CPerson::DecidesToJoinRebel(const CPerson* pRebel, double a, double b, int nStream) const
 {
     if (pRebel == this)
         return true;
@@ -124,7 +124,7 @@ bool CPerson::DecidesToJoinRebel(const CPerson* pRebel, double a, double b) cons
     const int32_t c = GetChancesToJoinRebel(pRebel, 0.0f);
     if (c > 99)
         return true;
-    if (c > 0 && Draw(1, 100) <= c)
+    if (c > 0 && (nStream == 1 ? WLIB_RandomInt(1, 100, 1, __FILE__, __LINE__) : Draw(1, 100)) <= c)
         return m_nResolve < 25 || (bHasShare && m_nHonour + v > 100.0);
     return false;
 }

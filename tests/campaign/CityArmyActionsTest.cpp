@@ -229,6 +229,74 @@ TEST(CityArmyActions, AnArmysGeneralTakesOnlyAFreeGovernorsPost)
     EXPECT_EQ(army->GetLeader(), leader);
 }
 
+TEST(CityArmyActions, TheGovernorJoinsAnArmyKeepingHisPostAndIsMadeAGeneralUnlessHeObjects)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t loyalty, honour, resolve;
+        int32_t question;
+        ECityGovernorToGeneral result;
+    };
+    const Case cases[] = {
+        {"loyal: the demotion is asked about, then he is a general", 150, 95, 50, CITY_GOVERNOR_DEMOTION_TEXT,
+         ECityGovernorToGeneral::MadeGeneral},
+        {"disloyal without resolve: he objects and refuses", 0, 0, 5, CITY_GOVERNOR_OBJECTS_TEXT,
+         ECityGovernorToGeneral::Refused},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PlayerCity capital;
+        // A province: a capital's governor counts as loyal while few governors follow him.
+        struct
+        {
+            World& w;
+            CCastle* city;
+        } t{capital.w, capital.w.AddCity(2, capital.n, false)};
+        CWorldArmy* army = CAMPAIGN_RaiseEmptyCityArmy(*t.city, CWorldArmy::KIND_LAND);
+        ASSERT_NE(army, nullptr);
+        CPerson* governor = t.w.AddPerson(t.city, PERSON_JOB_GOVERNOR, 50);
+        t.city->SetGovernorById(governor->GetId());
+        governor->m_nLoyalty = c.loyalty;
+        governor->m_nHonour = c.honour;
+        governor->m_nResolve = c.resolve;
+
+        ASSERT_TRUE(CAMPAIGN_MoveGovernorToArmy(*t.city, *governor, *army, true));
+        EXPECT_EQ(army->GetLeader(), governor);
+        EXPECT_EQ(governor->m_nWorldArmyId, army->m_nId.Get());
+        EXPECT_TRUE(t.city->IsGovernor(governor->GetId()));
+        EXPECT_FALSE(CAMPAIGN_MoveGovernorToArmy(*t.city, *governor, *army, false)); // listed once
+
+        EXPECT_EQ(CAMPAIGN_GovernorToGeneralQuestion(*t.city, *governor), c.question);
+        EXPECT_EQ(CAMPAIGN_MakeGovernorGeneral(*t.city, *governor), c.result);
+        if (c.result == ECityGovernorToGeneral::MadeGeneral)
+        {
+            EXPECT_FALSE(t.city->IsGovernor(governor->GetId()));
+            ExpectInOnePlace(*t.city, *governor, nullptr, "made a general");
+            EXPECT_EQ(CAMPAIGN_MakeGovernorGeneral(*t.city, *governor), ECityGovernorToGeneral::Unchanged);
+        }
+        else
+        {
+            EXPECT_TRUE(t.city->IsGovernor(governor->GetId()));
+            EXPECT_EQ(army->GetLeader(), governor);
+        }
+    }
+}
+
+TEST(CityArmyActions, TheCityListSumsItsCitiesStrengthAndForces)
+{
+    PlayerCity t;
+    CCastle* second = t.w.AddCity(2, t.n, false);
+    CCastleList list;
+    EXPECT_EQ(list.GetTotalStrength(), 0);
+    EXPECT_EQ(list.GetTotalForces(), 0);
+    list.Add(t.city);
+    list.Add(second);
+    EXPECT_EQ(list.GetTotalStrength(), t.city->GetStrength() + second->GetStrength());
+    EXPECT_EQ(list.GetTotalForces(), t.city->GetMilitaryUnitTotal() + second->GetMilitaryUnitTotal());
+}
+
 TEST(CityArmyActions, TheMovesKeepTheGeneratedCampaignConsistentInCheckMode)
 {
     CCampaignRunner runner;

@@ -4,11 +4,15 @@
 #include "CityScreenFixture.h"
 
 #include "base/wlib_math.h"
+#include "campaign/CastleList.h"
+#include "shell/filedefs.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleResource.h"
 #include "campaign/CityArmyActions.h"
 #include "campaign/WorldArmy.h"
+#include "campaign/WrldInfluenceMap.h"
 #include "city/CityPersonnelPage.h"
+#include "city/ConfirmWithPersonInfo.h"
 #include "city/CityScreenArt.h"
 #include "engine/DDSprite.h"
 #include "engine/TextBlock.h"
@@ -18,6 +22,7 @@
 #include "shell/OptionsInfo.h"
 #include "support/DialogPicture.h"
 #include "support/Golden.h"
+#include "ui/DlgConfirmWithCheckBox.h"
 
 #include <gtest/gtest.h>
 
@@ -431,6 +436,372 @@ TEST_F(CityPersonnelPageTest, APortraitShowsItsUnitTypeOnlyWhileTheMouseIsOverIt
     EXPECT_FALSE(unit->IsHidden());
     Post(*screen, WM_MOUSEMOVE, 0, CPt2i(1, 1));
     EXPECT_TRUE(unit->IsHidden());
+}
+
+TEST_F(CityPersonnelPageTest, TheNewGeneralButtonIsClearOfTheRightColumnInEveryCivilisation)
+{
+    // The columns are drawn without a colour key over the page: their whole picture covers what lies
+    // under them. The seven sets (Mongolia and an unknown civilisation use China's and Egypt's).
+    for (int civ : {1, 2, 3, 4, 5, 6, 8})
+    {
+        SCOPED_TRACE(civ);
+        m_pCity->SetStoredCivilization(civ);
+        auto screen = PersonnelScreen();
+        const CDDSprite* button = screen->GetSprite(Page::NEW_GENERAL_BUTTON);
+        const CDDSprite* column = screen->GetSprite(RIGHT_COLUMN);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(column, nullptr);
+        EXPECT_FALSE(button->IsHidden());
+        const bool apart = button->GetX() + button->GetWidth() <= column->GetX() ||
+                           button->GetY() + button->GetHeight() <= column->GetY() ||
+                           column->GetY() + column->GetHeight() <= button->GetY();
+        EXPECT_TRUE(apart) << "button at " << button->GetX() << "," << button->GetY() << " column at "
+                           << column->GetX() << "," << column->GetY() << " height " << column->GetHeight();
+    }
+}
+
+// A reserve general dragged onto the leader's holder of a new fleet in a city with three reserve ships.
+class CityPersonnelFleetTest : public CityPersonnelPageTest
+{
+protected:
+    void SetUp() override
+    {
+        CityPersonnelPageTest::SetUp();
+        // The capital becomes a port: a harbour site at the city.
+        auto site = std::make_unique<CMapSite>();
+        site->m_nId = 990001;
+        site->m_nCityId = m_pCity->GetId();
+        site->m_Position = m_pCity->GetPosition();
+        m_pCampaign->GetMapSites().Add(std::move(site));
+        m_pCity->m_nHarbour = 990001;
+        m_pCity->GetResources().SetReserveCount(CITY_NAVAL_UNIT_TYPE, 3);
+        AvailableGenerals(2);
+        m_pScreen = PersonnelScreen();
+        // A new army the page selects, made a fleet: raising a real fleet also needs the world map's sea,
+        // which the campaign read here has not; the drop rules read only the army's kind.
+        m_pFleet = Personnel().NewArmy(CWorldArmy::KIND_LAND);
+        ASSERT_NE(m_pFleet, nullptr);
+        m_pFleet->m_nKind = CWorldArmy::KIND_FLEET;
+        for (CPerson* p : Personnel().GetAvailableGenerals())
+            if (p->GetUnitType() != CITY_NAVAL_UNIT_TYPE && Personnel().FindPortrait(p, false))
+                m_Waiting.push_back(p);
+        ASSERT_GE(m_Waiting.size(), 2u);
+    }
+    void TearDown() override
+    {
+        m_pScreen.reset();
+        CityPersonnelPageTest::TearDown();
+    }
+    Page& Personnel() { return m_pScreen->GetPersonnelPage(); }
+    void DragTo(CPerson* person, int holder)
+    {
+        const CDDSprite* portrait = Personnel().FindPortrait(person, false);
+        ASSERT_NE(portrait, nullptr);
+        const CPt2i to = Middle(m_pScreen->GetSprite(holder));
+        Press(*m_pScreen, Middle(portrait));
+        Post(*m_pScreen, WM_MOUSEMOVE, MK_LBUTTON, to);
+        Release(*m_pScreen, to);
+    }
+    // Clicks a sprite of the question and lets the screen close it as a frame would.
+    void Answer(int sprite)
+    {
+        CDDDialog* question = m_pScreen->GetChild();
+        ASSERT_NE(question, nullptr);
+        Click(*question, Middle(question->GetSprite(sprite)));
+        m_pScreen->Action();
+    }
+    bool IsNavalCommanderOfTheFleet(const CPerson* p) const
+    {
+        return m_pFleet->m_Generals.FindById(p->GetId()) && p->GetUnitType() == CITY_NAVAL_UNIT_TYPE &&
+               p->GetSoldierCount() == 1 && p->m_nWorldArmyId == m_pFleet->m_nId.Get() &&
+               !CASTLE_HasGeneral(*m_pCity, p->GetId());
+    }
+
+    std::unique_ptr<CCityMainScreen> m_pScreen;
+    CWorldArmy* m_pFleet = nullptr;
+    std::vector<CPerson*> m_Waiting;
+};
+
+TEST_F(CityPersonnelFleetTest, TheQuestionUntickedAndCancelledStoresTheOptionAndTheNextMoveAsksNothing)
+{
+    g_pOptions->m_bAskGeneralToFleet = true;
+    ASSERT_TRUE(g_pOptions->Save());
+    CPerson* first = m_Waiting[0];
+    DragTo(first, Page::LEADER_HOLDER);
+    CDDDialog* question = m_pScreen->GetChild();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->GetTypeId(), DDDLG_TYPE_CONFIRM_WITH_CHECK_BOX);
+    EXPECT_EQ(question->GetTag(), Page::ASK_GENERAL_TO_FLEET);
+    EXPECT_EQ(question->m_anUserValue[1], first->GetId());
+    EXPECT_EQ(question->m_anUserValue[2], Page::LEADER_HOLDER);
+    EXPECT_EQ(m_pFleet->m_Generals.GetCount(), 0); // nothing moves before the answer
+    EXPECT_EQ(m_pCity->GetReserveCount(CITY_NAVAL_UNIT_TYPE), 3);
+
+    Answer(CDDDlgConfirmWithCheckBox::CHECK_BOX_ID); // untick
+    Answer(CDDDlgConfirm::CANCEL_BUTTON_ID);
+    EXPECT_EQ(m_pScreen->GetChild(), nullptr);
+    EXPECT_FALSE(g_pOptions->m_bAskGeneralToFleet);
+    COptionsInfo stored;
+    ASSERT_TRUE(stored.Load());
+    EXPECT_FALSE(stored.m_bAskGeneralToFleet);
+    EXPECT_EQ(m_pFleet->m_Generals.GetCount(), 0);
+
+    // The next such move asks nothing: he joins as a naval commander with one soldier and one ship; his
+    // division is back in the reserves.
+    const int32_t type = first->GetUnitType();
+    const int32_t soldiers = first->GetSoldierCount();
+    const int32_t reserve = type >= 0 ? m_pCity->GetReserveCount(type) : 0;
+    DragTo(first, Page::LEADER_HOLDER);
+    EXPECT_EQ(m_pScreen->GetChild(), nullptr);
+    EXPECT_TRUE(IsNavalCommanderOfTheFleet(first));
+    EXPECT_EQ(m_pFleet->GetLeader(), first);
+    EXPECT_EQ(m_pCity->GetReserveCount(CITY_NAVAL_UNIT_TYPE), 2);
+    if (type >= 0 && type != CITY_NAVAL_UNIT_TYPE && soldiers > 1)
+    {
+        EXPECT_GT(m_pCity->GetReserveCount(type), reserve);
+    }
+    g_pOptions->m_bAskGeneralToFleet = true;
+    g_pOptions->Save();
+}
+
+TEST_F(CityPersonnelFleetTest, TheQuestionAnsweredOkMakesTheMoveAndWithoutShipsTheNoticeMovesNobody)
+{
+    g_pOptions->m_bAskGeneralToFleet = true;
+    CPerson* first = m_Waiting[0];
+    DragTo(first, Page::LEADER_HOLDER + 1);
+    Answer(CDDDlgConfirm::OK_BUTTON_ID);
+    EXPECT_TRUE(g_pOptions->m_bAskGeneralToFleet); // the box stayed ticked
+    EXPECT_TRUE(IsNavalCommanderOfTheFleet(first));
+
+    // No reserve ship left: the notice, and nothing moves.
+    m_pCity->GetResources().SetReserveCount(CITY_NAVAL_UNIT_TYPE, 0);
+    CPerson* second = m_Waiting[1];
+    const int32_t type = second->GetUnitType();
+    DragTo(second, Page::LEADER_HOLDER);
+    ASSERT_NE(m_pScreen->GetChild(), nullptr);
+    EXPECT_EQ(m_pScreen->GetChild()->GetTypeId(), DDDLG_TYPE_NOTICE);
+    EXPECT_EQ(second->GetUnitType(), type);
+    EXPECT_TRUE(CASTLE_HasGeneral(*m_pCity, second->GetId()));
+    EXPECT_EQ(m_pFleet->GetLeader(), first);
+}
+
+TEST_F(CityPersonnelFleetTest, AnAnswerForAPersonWhoLeftChangesOnlyTheOption)
+{
+    g_pOptions->m_bAskGeneralToFleet = true;
+    CPerson* first = m_Waiting[0];
+    DragTo(first, Page::LEADER_HOLDER);
+    ASSERT_NE(m_pScreen->GetChild(), nullptr);
+    // He leaves the city's generals while the question is open.
+    m_pCity->GetGeneralList().Remove(first, false);
+    const int32_t type = first->GetUnitType();
+    Answer(CDDDlgConfirmWithCheckBox::CHECK_BOX_ID);
+    Answer(CDDDlgConfirm::OK_BUTTON_ID);
+    EXPECT_FALSE(g_pOptions->m_bAskGeneralToFleet);
+    EXPECT_EQ(first->GetUnitType(), type);
+    EXPECT_EQ(m_pFleet->m_Generals.GetCount(), 0);
+    EXPECT_EQ(m_pCity->GetReserveCount(CITY_NAVAL_UNIT_TYPE), 3);
+    m_pCity->GetGeneralList().AddTail(first);
+    g_pOptions->m_bAskGeneralToFleet = true;
+    g_pOptions->Save();
+}
+
+// The governor dropped on the reserve panel: the question with his card; after OK a loyal governor
+// becomes one of the city's generals, one without loyalty or resolve founds a rebel nation.
+class CRebelWorld : public CSizedWorld
+{
+public:
+    explicit CRebelWorld(CCampaignData* campaign) : CSizedWorld(campaign) {}
+    bool FoundRebelNation(CPerson& leader) override
+    {
+        m_Rebels.push_back(leader.GetId());
+        return true;
+    }
+    std::vector<int32_t> m_Rebels;
+};
+
+TEST_F(CityPersonnelPageTest, TheGovernorOntoTheReserveAsksWithHisCardAndOkMakesHimAGeneralOrARebel)
+{
+    auto* world = new CRebelWorld(m_pCampaign.get());
+    m_pWorld.reset(world);
+    // A province of the player's nation (a capital's governor counts as loyal while few follow him).
+    CCastle* province = nullptr;
+    for (const auto& e : m_Nations[0]->GetOwnCities())
+        if (e.pObject && e.pObject != m_pCity)
+            province = e.pObject;
+    ASSERT_NE(province, nullptr);
+    m_pCity = province;
+    m_pCity->m_nControlFlags = 0;
+    m_pCity->m_bInRevolt = 0;
+    m_pCity->GetResources().m_nTreasury = 100000;
+    AvailableGenerals(2);
+    // One of the city's waiting generals governs it.
+    CPerson* governor = m_pCity->GetGeneralList().GetAt(1);
+    ASSERT_NE(governor, nullptr);
+    auto makeGovernor = [&]
+    {
+        m_pCity->GetGeneralList().Remove(governor, false);
+        governor->SetJob(PERSON_JOB_GOVERNOR);
+        m_pCity->SetGovernorById(governor->GetId());
+    };
+    struct SCase
+    {
+        const char* what;
+        int32_t loyalty, honour, resolve;
+        int32_t text;
+        bool rebels;
+    };
+    const SCase cases[] = {
+        {"loyal: demoted, made a general", 150, 95, 50, CITY_GOVERNOR_DEMOTION_TEXT, false},
+        {"disloyal without resolve: rebels", 0, 0, 5, CITY_GOVERNOR_OBJECTS_TEXT, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        makeGovernor();
+        ASSERT_TRUE(m_pCity->IsGovernor(governor->GetId()));
+        governor->m_nLoyalty = c.loyalty;
+        governor->m_nHonour = c.honour;
+        governor->m_nResolve = c.resolve;
+        auto screen = PersonnelScreen();
+        Page& page = screen->GetPersonnelPage();
+        CDDSprite* portrait = page.FindPortrait(governor, false);
+        ASSERT_NE(portrait, nullptr);
+        const CPt2i to = Middle(screen->GetSprite(Page::RESERVE_HOLDER));
+        Press(*screen, Middle(portrait));
+        Post(*screen, WM_MOUSEMOVE, MK_LBUTTON, to);
+        Release(*screen, to);
+        auto* question = dynamic_cast<CDDDlgConfirmWithPersonInfo*>(screen->GetChild());
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->GetTag(), Page::ASK_GOVERNOR_TO_GENERAL);
+        EXPECT_EQ(question->m_nMessageTextIndex, c.text);
+        EXPECT_EQ(question->GetPerson(), governor);
+        EXPECT_NE(question->GetSprite(CDDDlgConfirmWithPersonInfo::PERSON_CARD), nullptr);
+        EXPECT_TRUE(m_pCity->IsGovernor(governor->GetId())); // nothing before the answer
+
+        Click(*question, Middle(question->GetSprite(CDDDlgConfirm::OK_BUTTON_ID)));
+        screen->Action();
+        if (c.rebels)
+        {
+            ASSERT_EQ(world->m_Rebels.size(), 1u);
+            EXPECT_EQ(world->m_Rebels[0], governor->GetId());
+            ASSERT_NE(screen->GetChild(), nullptr);
+            EXPECT_EQ(screen->GetChild()->GetTag(), Page::REBEL_NATION_FOUNDED);
+            // The notice closed: the screen closes (the map shows the new nation).
+            screen->GetChild()->RequestClose();
+            screen->Action();
+            EXPECT_TRUE(screen->IsCloseRequested());
+        }
+        else
+        {
+            EXPECT_TRUE(world->m_Rebels.empty());
+            EXPECT_FALSE(m_pCity->IsGovernor(governor->GetId()));
+            EXPECT_TRUE(CASTLE_HasGeneral(*m_pCity, governor->GetId()));
+            EXPECT_EQ(governor->m_nWorldArmyId, -1);
+            EXPECT_NE(std::find(page.GetAvailableGenerals().begin(), page.GetAvailableGenerals().end(), governor),
+                      page.GetAvailableGenerals().end());
+        }
+    }
+}
+
+// The question with who would side with a person: the governors of the player's other cities, made
+// disloyal and without honour, follow a very popular rebel.
+class CitySupporterQuestionTest : public CityPersonnelPageTest
+{
+protected:
+    void SetUp() override
+    {
+        CityPersonnelPageTest::SetUp();
+        AvailableGenerals(1);
+        m_pRebel = m_pCity->GetGeneralList().GetAt(1);
+        ASSERT_NE(m_pRebel, nullptr);
+        m_pRebel->m_nPopularity = 30000;
+        // Governors for the nation's other cities (from the capital's generals when a city has none).
+        for (const auto& e : m_Nations[0]->GetOwnCities())
+        {
+            CCastle* city = e.pObject;
+            if (!city || city == m_pCity)
+                continue;
+            m_Cities.Add(city);
+            if (!city->GetGovernor())
+                for (int guard = 0; guard < 5 && !city->GetGovernor(); ++guard)
+                    if (CPerson* general = m_pCity->RecruitGeneral())
+                        city->AppointGovernor(general, 1, 1, m_pCity);
+            if (CPerson* governor = city->GetGovernor())
+            {
+                governor->m_nLoyalty = 0;
+                governor->m_nHonour = 0;
+                governor->m_nPopularity = 0;
+            }
+        }
+        m_Cities.Add(m_pCity);
+    }
+
+    std::unique_ptr<CDDDlgConfirmWithPersonInfo> Question(CPerson* person, int32_t text)
+    {
+        return std::make_unique<CDDDlgConfirmWithPersonInfo>(
+            person, m_Cities, CPt2i(213, 171), "images\\wrld\\dlgEventWithOptions_bkgnd.bmp", FILE_GetFileName(212),
+            FILE_GetFileName(213), CPt2i(15, 15), CPt2i(260, 514), CPt2i(330, 514), text);
+    }
+
+    CPerson* m_pRebel = nullptr;
+    CCastleList m_Cities;
+};
+
+TEST_F(CitySupporterQuestionTest, TheEstimateDrawsOnlyFromStreamOneAndRepeatsWithItsSeed)
+{
+    CRandomStreams set;
+    CRandomScope scope(set);
+    WLIB_SeedRandom(0, 11);
+    WLIB_SeedRandom(1, 5);
+    const SRebelSupportEstimate first = CITY_EstimateRebelSupport(*m_pRebel, m_Cities);
+    EXPECT_TRUE(first.hasNation);
+    EXPECT_EQ(set.nCount, 0u); // stream 0 untouched
+    WLIB_SeedRandom(1, 5);
+    const SRebelSupportEstimate again = CITY_EstimateRebelSupport(*m_pRebel, m_Cities);
+    EXPECT_EQ(again.supporters, first.supporters);
+    EXPECT_EQ(again.rebelStrength, first.rebelStrength);
+    EXPECT_EQ(again.royalForces, first.royalForces);
+    EXPECT_GE(first.opposingForces, 0);
+    for (const CCastle* city : first.supporters)
+        EXPECT_NE(city, m_pCity); // never the capital
+
+    // Opening and closing the question leaves stream 0 as it was.
+    const uint32_t before = set.nCount;
+    {
+        auto question = Question(m_pRebel, CITY_GOVERNOR_OBJECTS_TEXT);
+        Click(*question, Middle(question->GetSprite(CDDDlgConfirm::CANCEL_BUTTON_ID)));
+        EXPECT_TRUE(question->IsCloseRequested());
+    }
+    EXPECT_EQ(set.nCount, before);
+}
+
+TEST_F(CitySupporterQuestionTest, APersonWithoutANationShowsOnlyHisCardAndTheTitle)
+{
+    const int32_t nation = m_pRebel->m_nNationId;
+    m_pRebel->m_nNationId = 987654;
+    ASSERT_EQ(m_pRebel->GetNation(), nullptr);
+    auto question = Question(m_pRebel, CITY_GOVERNOR_OBJECTS_TEXT);
+    m_pRebel->m_nNationId = nation;
+    EXPECT_NE(question->GetSprite(CDDDlgConfirmWithPersonInfo::PERSON_CARD), nullptr);
+    EXPECT_NE(question->GetTextBlock(CDDDlgConfirmWithPersonInfo::TITLE), nullptr);
+    EXPECT_EQ(question->GetTextBlock(CDDDlgConfirmWithPersonInfo::SUPPORTER_TITLE), nullptr);
+    EXPECT_EQ(question->GetTextBlock(CDDDlgConfirmWithPersonInfo::OPPOSING_FORCES), nullptr);
+    EXPECT_EQ(question->GetSprite(CDDDlgConfirmWithPersonInfo::SUPPORTER_CARD), nullptr);
+}
+
+TEST_F(CitySupporterQuestionTest, TheQuestionWithItsForcesAndWithTheDemotionWarningMatchItsGoldenPictures)
+{
+    CRandomStreams set;
+    CRandomScope scope(set);
+    WLIB_SeedRandom(1, 5);
+    auto rebel = Question(m_pRebel, CITY_GOVERNOR_OBJECTS_TEXT);
+    EXPECT_NE(rebel->GetTextBlock(CDDDlgConfirmWithPersonInfo::OPPOSING_FORCES), nullptr);
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*rebel), "city_supporter_question.png");
+    WLIB_SeedRandom(1, 5);
+    auto demotion = Question(m_pRebel, CITY_GOVERNOR_DEMOTION_TEXT);
+    EXPECT_EQ(demotion->GetTextBlock(CDDDlgConfirmWithPersonInfo::OPPOSING_FORCES), nullptr);
+    EXPECT_EQ(demotion->GetTextBlock(CDDDlgConfirmWithPersonInfo::ROYAL_FORCES), nullptr);
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*demotion), "city_supporter_question_demotion.png");
 }
 
 TEST_F(CityPersonnelPageTest, ThePageWithAStaffedSelectedArmyMatchesItsGoldenPicture)

@@ -16,7 +16,6 @@ struct SPicture
 };
 
 constexpr int HOLDER_W = 56, HOLDER_H = 70;
-constexpr int NEW_GENERAL_W = 110;
 constexpr uint32_t WOOD = ArtRgb(110, 86, 56);
 
 // A sunken frame a portrait stands in.
@@ -61,11 +60,11 @@ std::vector<SPicture> Pictures()
     out.push_back({FILE_GetFileName(3475), Holder()});
     ArtPanelStyle recruit;
     recruit.fill = WOOD;
-    // The new-general button stands right of the second reserve row (x 842 with these holders): at 110
-    // pixels it ends clear of the right column of the sets whose column starts at 959; its text takes
-    // two lines.
+    // The new-general button stands right of the second reserve row (x 842 with these holders) and is a
+    // holder's size, so that it ends (x 898) left of the right columns that start at 924 or later; the
+    // sets whose column starts further left draw a shorter column (the city screen's art).
     out.push_back({"images\\wrld\\dlgcitymain_btn_PortraitHolder_NewGeneral.bmp",
-                   ArtMakeButton(NEW_GENERAL_W, HOLDER_H, recruit, "")});
+                   ArtMakeButton(HOLDER_W, HOLDER_H, recruit, "")});
     for (int k = 1; k <= 4; ++k)
     {
         char path[128];

@@ -22,6 +22,9 @@ const SCivArt CIV_ART[] = {
 
 constexpr int CITY_PANEL_W = 620, CITY_PANEL_H = 370;
 constexpr int COLUMN_H = 400;
+// The personnel page's new-general button (x 842 to 898 from y 390 with the sample holders): a right
+// column starting left of its right edge ends above it, as the columns are drawn without a key.
+constexpr int NEW_GENERAL_RIGHT = 898, NEW_GENERAL_TOP = 390;
 constexpr int PAGE_BUTTON_W = 104, PAGE_BUTTON_H = 40;
 
 // A panel of the tint with the civilisation's name in its lower right corner.
@@ -36,12 +39,17 @@ CMyImage Tinted(int w, int h, uint32_t tint, const std::string& name, bool nameI
     return image;
 }
 
-CMyImage Column(int w, uint32_t tint)
+CMyImage Column(int w, uint32_t tint, int h = COLUMN_H)
 {
-    CMyImage image = ArtMakeGradient(w, COLUMN_H, ArtShade(tint, 0.9), ArtShade(tint, 0.4), false);
+    CMyImage image = ArtMakeGradient(w, h, ArtShade(tint, 0.9), ArtShade(tint, 0.4), false);
     for (int x = 8; x < w - 4; x += 12)
-        ArtFillRect(image, CRect(x, 10, x + 4, COLUMN_H - 10), ArtShade(tint, 0.3));
+        ArtFillRect(image, CRect(x, 10, x + 4, h - 10), ArtShade(tint, 0.3));
     return image;
+}
+
+int RightColumnHeight(const SCityScreenArt& art)
+{
+    return art.column.x < NEW_GENERAL_RIGHT ? NEW_GENERAL_TOP - art.column.y : COLUMN_H;
 }
 
 CMyImage PageButton(uint32_t tint, const std::string& label)
@@ -107,7 +115,7 @@ std::vector<SPicture> Pictures()
         out.push_back({art.StripPath(), Tinted(1024, 210, civ.tint, art.name)});
         out.push_back({art.CityPanelPath(), Tinted(CITY_PANEL_W, CITY_PANEL_H, civ.tint, art.name)});
         out.push_back({art.LeftColumnPath(), Column(60, civ.tint)});
-        out.push_back({art.RightColumnPath(), Column(1024 - art.column.x, civ.tint)});
+        out.push_back({art.RightColumnPath(), Column(1024 - art.column.x, civ.tint, RightColumnHeight(art))});
         out.push_back({art.PersonnelButtonPath(), PageButton(civ.tint, "Personnel")});
         out.push_back({art.BuildingsButtonPath(), PageButton(civ.tint, "City")});
         out.push_back({art.InfoButtonPath(), PageButton(civ.tint, "Figures")});
