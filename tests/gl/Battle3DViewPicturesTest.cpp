@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,9 @@ constexpr int32_t VIEW_ZOOM = 20;
 constexpr int32_t SNOW_ZOOM = 90;
 constexpr int32_t DUST_ZOOM = 60;
 constexpr int DUST_CLOUDS = 24;
+constexpr int32_t WALLS_ZOOM = 45;
+// A field point a little south of the walled field's gate.
+const CPt2i WALLS_GATE(4480, 6100);
 // The ordered army's centre moves at least this far (field units) in the first 200 frames.
 constexpr double MARCHED = 100.0;
 // The figures' pixels in the first picture at least (about 230; none while they stood under the
@@ -57,7 +61,8 @@ protected:
     // The description's battle (weather kind as given, -1: the description's), its scene and view;
     // with bOrders the description's scripted player orders (its ".ord" file) are given as the battle
     // goes.
-    void Build(const std::string& strName, int32_t nWeatherKind, bool bOrders = false, int32_t nZoom = VIEW_ZOOM)
+    void Build(const std::string& strName, int32_t nWeatherKind, bool bOrders = false, int32_t nZoom = VIEW_ZOOM,
+               const char* pszField = nullptr)
     {
         std::string strError;
         const std::string strPath = std::string(VELLGARD_FIXTURES) + "/battle/" + strName;
@@ -72,8 +77,11 @@ protected:
         }
         if (nWeatherKind >= 0)
             m_Info.m_nWeatherKind = nWeatherKind;
+        if (pszField)
+            m_Info.m_strBattlefieldName = pszField;
         ASSERT_EQ(m_Runner.SetUpFromDescription(m_Info, 1, strError), BATTLE_RUNNER_DONE) << strError;
-        m_pView = BATTLE_MakeView(m_Scene, m_Runner.GetSession(), m_Info, m_pRenderer.get());
+        m_pView = BATTLE_MakeView(m_Scene, m_Runner.GetSession(), m_Info, m_pRenderer.get(), -1,
+                                  m_Runner.GetSetUpResult().pTerrainDB.get());
         ASSERT_NE(m_pView, nullptr);
         BATTLE_MakeMiniMapDots(m_Scene, m_Runner.GetSession(), m_Info);
         // Both armies in view: farther out, over the middle of the figures.
@@ -159,11 +167,11 @@ protected:
         m_pView->Update();
     }
     // The field cut (also returned) and the minimap cut compared with their goldens.
-    CMyImage ExpectPictures(const std::string& strName)
+    CMyImage ExpectPictures(const std::string& strName, int nBillboards = 100)
     {
         m_Scene.PrepareForRendering();
         EXPECT_EQ(m_pRenderer->Render(static_cast<CDDScene*>(&m_Scene)), S_OK);
-        EXPECT_GT(m_pRenderer->GetFrameStats().nBillboardsDrawn, 100);
+        EXPECT_GT(m_pRenderer->GetFrameStats().nBillboardsDrawn, nBillboards);
         CMyImage frame;
         EXPECT_TRUE(sampleview::ReadFrame(frame));
         CMyImage field = rt::CropScreenImage(frame, FIELD_CUT);
@@ -260,5 +268,26 @@ TEST_F(Battle3DViewPicturesTest, DustCloudsShowOverTheFigures)
         EXPECT_NE(inst->m_pType, nullptr) << nId;
     }
     ExpectPictures("battle3d_view_dust");
+}
+
+// The walled sample field seen at its gate: the walls, the gate and the corner towers as their icons,
+// the track through the gate and the towers' shadows as decals on the ground, and the armies' flags
+// as their banners.
+TEST_F(Battle3DViewPicturesTest, TheWalledFieldShowsItsObjectsTracksAndFlags)
+{
+    Build("two_computer_armies", -1, false, WALLS_ZOOM, "vellgard_walls");
+    const CRect& field = m_Scene.GetFieldRectInt();
+    m_Scene.CenterViewAt(CPt2i(WALLS_GATE.x + field.left, WALLS_GATE.y + field.top));
+    m_pView->Update();
+    ExpectPictures("battle3d_view_walls", 30);
+    // The towers and the gate are among the billboards drawn, the decals among the meshes.
+    std::set<int32_t> types;
+    for (int32_t i = 0; i < m_Scene.GetVisibleBillboardCount(); ++i)
+        if (const CBillboard* type = m_Scene.GetVisibleBillboard(i)->m_pType)
+            types.insert(type->m_nId);
+    EXPECT_EQ(types.count(2082 + 3), 1u); // tower
+    EXPECT_EQ(types.count(2082 + 10), 1u); // gate
+    EXPECT_EQ(types.count(2082 + 1), 1u); // wall
+    EXPECT_GE(m_pRenderer->GetFrameStats().nMeshesDrawn, 3);
 }
 } // namespace
