@@ -44,9 +44,9 @@ constexpr int32_t VIEW_ZOOM = 20;
 constexpr int32_t SNOW_ZOOM = 90;
 constexpr int32_t DUST_ZOOM = 60;
 constexpr int DUST_CLOUDS = 24;
-constexpr int32_t WALLS_ZOOM = 45;
-// A field point a little south of the walled field's gate.
-const CPt2i WALLS_GATE(4480, 6100);
+constexpr int32_t WALLS_ZOOM = 60;
+// A field point south of the walled field's gate (the camera stops short of the field's edge).
+const CPt2i WALLS_GATE(4480, 7900);
 // The ordered army's centre moves at least this far (field units) in the first 200 frames.
 constexpr double MARCHED = 100.0;
 // The figures' pixels in the first picture at least (about 230; none while they stood under the
@@ -270,10 +270,10 @@ TEST_F(Battle3DViewPicturesTest, DustCloudsShowOverTheFigures)
     ExpectPictures("battle3d_view_dust");
 }
 
-// The walled sample field seen at its gate: the walls, the gate and the corner towers as their icons,
-// the track through the gate and the towers' shadows as decals on the ground, and the armies' flags
-// as their banners.
-TEST_F(Battle3DViewPicturesTest, TheWalledFieldShowsItsObjectsTracksAndFlags)
+// The walled sample field seen from the south at its gate: the walls, the gate, the houses and the far
+// towers as their icons, the track through the gate and the towers' shadows as decals on the ground.
+// (The armies' flags show as their banners in the pictures of the sample battle above.)
+TEST_F(Battle3DViewPicturesTest, TheWalledFieldShowsItsObjectsAndTracks)
 {
     Build("two_computer_armies", -1, false, WALLS_ZOOM, "vellgard_walls");
     const CRect& field = m_Scene.GetFieldRectInt();
