@@ -1,7 +1,8 @@
 // The 3-D battle's view under a real context (xvfb-run with llvmpipe): sample descriptions built as the
 // battle mode builds them (scene, billboard types and view): a human army with its scripted orders
 // against a computer army drawn at frame 0 and after 200 frames (the armies marched meanwhile), and a
-// battle of two computer armies in snow (its flakes show); each picture cut to the field around the
+// battle of two computer armies in snow (its flakes show), and the walled sample field at its gate (the
+// terrain objects' icons and the decals); each picture cut to the field around the
 // armies and to the minimap (the interface panels are drawn by the battle interface, not here).
 //
 // Golden tolerance as the battle frame's: a pixel matches when each channel is within 12; at most 1%
