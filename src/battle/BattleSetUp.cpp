@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 const char* const BATTLE_MUSIC_TRACKS[5] = {
@@ -562,14 +563,15 @@ bool BATTLE_SetUpFromInfo(CBattleSession& session, CBattleInfo& info, SBattleFor
     // The terrain object database: the flags are made from it.
     {
         CMyFile file;
-        CTerrainRectDB db;
-        const bool bRead = BATTLE_GetServices().OpenFileById(file, BATTLE_FILEID_TERRAIN_OBJECT_DB, "rb") && db.Read(file);
+        auto db = std::make_shared<CTerrainRectDB>();
+        const bool bRead = BATTLE_GetServices().OpenFileById(file, BATTLE_FILEID_TERRAIN_OBJECT_DB, "rb") && db->Read(file);
         if (!bRead)
         {
             WLIB_Log(75, "CDDModeBattle3D::InitFlags - error opening terrainobjdb\n");
             result.strError = "the terrain object database cannot be read: the battle is abandoned";
             return false;
         }
+        result.pTerrainDB = std::move(db);
     }
     done(BATTLE_SETUP_TERRAIN_OBJECTS);
     BATTLE_CreateArmyFlags(session, info);

@@ -16,7 +16,8 @@
 //   music           the music track's index, one draw 0..4 (headless too: it is a stream-0 draw);
 //   division orders BATTLE_InitDivisionOrders: aggressiveness, the first orders, the figures started on
 //                   them, the ballistic table, the late arrivals and pre-battle losses with their popups;
-//   terrain objects the terrain object database (file id 3720); unreadable: the set-up fails;
+//   terrain objects the terrain object database (file id 3720); unreadable: the set-up fails; kept
+//                   in the result (read-only) for the view's terrain icons;
 //   flags           BATTLE_CreateArmyFlags: each army's two flags, the army's position at flag 0;
 //   battle start    frame 0.
 // Between the steps the caller's observer runs (the mode's loading bar and view steps): it must draw
@@ -28,6 +29,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CArmy;
@@ -74,6 +76,9 @@ struct SBattleSetUpResult
     int32_t nWeatherSetting = -1;
     uint32_t anDrawsAfter[BATTLE_SETUP_STEP_COUNT] = {}; // stream 0's counter after each step
     std::string strError;
+    // The terrain object database the set-up read (the view's terrain icons read their records from
+    // it); null when the set-up did not get that far. Nothing of the battle reads it.
+    std::shared_ptr<const CTerrainRectDB> pTerrainDB;
 };
 
 // The music tracks of the index drawn (sound\...\*.wav).

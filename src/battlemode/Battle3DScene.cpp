@@ -26,6 +26,7 @@
 #include "engine/3d/3DScrollScene.h"
 #include "engine/3d/Mesh.h"
 #include "engine/3d/MeshInst.h"
+#include "engine/3d/DetailTexture.h"
 #include "engine/3d/WaterBox.h"
 #include "engine/DDRenderObject.h"
 #include "engine/DDSprite.h"
@@ -129,8 +130,105 @@ int32_t BATTLE_BuildWater(C3DScrollScene& scene, const CBattlefieldInfo& info)
     return nMade;
 }
 
+namespace
+{
+// A texture name from a data file names a picture of the terrain folder and nothing else.
+bool IsPlainName(const std::string& strName)
+{
+    return !strName.empty() && strName.find_first_of("/\\:") == std::string::npos &&
+           strName.find("..") == std::string::npos;
+}
+
+bool EndsWith(const std::string& s, const char* pszEnd)
+{
+    const size_t n = std::strlen(pszEnd);
+    return s.size() >= n && s.compare(s.size() - n, n, pszEnd) == 0;
+}
+
+// A copy of a mesh through its binary record (the description keeps its own).
+std::unique_ptr<CMesh> CopyMesh(const CMesh& mesh)
+{
+    CMyFile out;
+    CMyFile in;
+    const std::vector<uint8_t>* bytes = nullptr;
+    auto copy = std::make_unique<CMesh>();
+    if (!out.OpenMemoryWrite() || !mesh.Write(out) || (bytes = out.GetMemoryBytes()) == nullptr ||
+        !in.OpenMemoryRead(bytes->data(), static_cast<uint32_t>(bytes->size())) || copy->Read(in) < 0)
+        return nullptr;
+    return copy;
+}
+} // namespace
+
+int32_t BATTLE_BuildDecals(C3DScrollScene& scene, const CBattlefieldInfo& info,
+                           const std::function<void(const char* path, int32_t textureId)>& loader)
+{
+    std::map<std::string, int32_t> indexes;
+    std::map<int32_t, int32_t> perTexture; // texture id -> decals made with it
+    int32_t nMade = 0;
+    for (size_t i = 0; i < info.m_DetailTextures.GetCount(); ++i)
+    {
+        const CDetailTextureObj* decal = info.m_DetailTextures.Get(i);
+        if (!decal)
+            continue;
+        const std::string strName(decal->m_szTextureName, strnlen(decal->m_szTextureName, sizeof decal->m_szTextureName));
+        if (!IsPlainName(strName))
+        {
+            WLIB_Log(100, "BATTLE_BuildDecals - decal %d names no picture of the terrain folder\n", decal->m_nId);
+            continue;
+        }
+        auto [it, bNew] = indexes.emplace(strName, static_cast<int32_t>(indexes.size()));
+        const int32_t nTexture = (it->second + BATTLE_DECAL_TEXTURE_INDEX_BASE) * BATTLE_TEXTURE_IDS_PER_TYPE;
+        if (bNew && loader)
+            loader(("images\\bttl\\terrain\\" + strName).c_str(), nTexture);
+        int32_t& nBefore = perTexture[nTexture];
+        if (nBefore >= BATTLE_TEXTURE_IDS_PER_TYPE)
+        {
+            WLIB_Log(100, "BATTLE_BuildDecals - more than %d decals of %s: decal %d left out\n",
+                     BATTLE_TEXTURE_IDS_PER_TYPE, strName.c_str(), decal->m_nId);
+            continue;
+        }
+        const int32_t nId = nTexture + nBefore++;
+        const CVec3f lift(0.0f, EndsWith(strName, "shadow.bmp") ? BATTLE_SHADOW_DECAL_LIFT : BATTLE_DECAL_LIFT, 0.0f);
+        CMesh* mesh = nullptr;
+        if (decal->m_pMesh)
+        {
+            std::unique_ptr<CMesh> copy = CopyMesh(*decal->m_pMesh);
+            if (!copy)
+            {
+                WLIB_Log(100, "BATTLE_BuildDecals - the mesh of decal %d could not be copied\n", decal->m_nId);
+                continue;
+            }
+            mesh = copy.get();
+            mesh->SetId(nId);
+            if (mesh->m_Materials.empty())
+                mesh->m_Materials.assign(1, CMaterial());
+            mesh->SetMaterialTexture(nTexture, 0);
+            scene.m_Meshes.Append(std::move(copy));
+        }
+        else
+        {
+            mesh = scene.NewMesh(nId);
+            if (!mesh)
+                continue;
+            mesh->m_Materials.assign(1, CMaterial());
+            mesh->m_Materials[0].m_nTextureId = nTexture;
+        }
+        CMeshInst* inst = scene.NewMeshInst(nId, nId, true, true);
+        if (!inst)
+            continue;
+        inst->m_nLayer = decal->m_nValue;
+        if (decal->m_pMesh)
+            inst->m_Position = lift;
+        else
+            scene.BuildDetailMesh(*decal, *inst, lift);
+        ++nMade;
+    }
+    return nMade;
+}
+
 std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBattleSession& session,
-                                               const CBattleInfo& info, CGLRenderer* pRenderer, int32_t nLocalArmy)
+                                               const CBattleInfo& info, CGLRenderer* pRenderer, int32_t nLocalArmy,
+                                               const CTerrainRectDB* pTerrainDB)
 {
     if (pRenderer)
         scene.SetTextureLoader([pRenderer](const char* pszPath, int32_t nId)
@@ -146,7 +244,11 @@ std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBat
     BillboardTextureLoader loader;
     if (pRenderer)
         loader = [pRenderer](CBillboard* type, CMyImage& sheet) { pRenderer->CreateBillboardTextures(type, &sheet); };
-    BATTLE_LoadImageSets(scene, session, *view, loader);
+    BATTLE_LoadImageSets(scene, session, *view, loader, pTerrainDB);
+    std::function<void(const char*, int32_t)> decalTextures;
+    if (pRenderer)
+        decalTextures = [pRenderer](const char* pszPath, int32_t nId) { pRenderer->CreateTextureFromFile(pszPath, nId); };
+    BATTLE_BuildDecals(scene, field.GetInfo(), decalTextures);
     BATTLE_BuildWater(scene, field.GetInfo());
     view->BuildBillboards();
     BATTLE_SetStartView(scene, field, nLocalArmy);

@@ -10,6 +10,7 @@
 #include "base/Rect.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <memory>
@@ -21,6 +22,7 @@ class CBattleSession;
 class CBattlefield;
 class CBattlefieldInfo;
 class CGLRenderer;
+class CTerrainRectDB;
 
 constexpr int32_t BATTLE_TERRAIN_MESH_ID = 15102;
 constexpr int32_t BATTLE_TERRAIN_TEXTURE_BASE = 27438000;
@@ -44,6 +46,23 @@ constexpr int32_t BATTLE_WATER_MESH_FIRST = 15001;
 constexpr int32_t BATTLE_WATER_TEXTURE_INDEX_BASE = 18191;
 int32_t BATTLE_BuildWater(C3DScrollScene& scene, const CBattlefieldInfo& info);
 
+// The decals of the description (its detail textures), each a mesh that follows the ground: for each
+// decal in list order the texture index of its name (a name seen before keeps its index, a new one
+// takes the next), texture id (index + 3190) x 1500, a new name's texture made from
+// "images\bttl\terrain\<name>" through the loader (names that would leave that folder are refused,
+// logged); the mesh and its static, transparent instance, whose layer is the decal's order value; a
+// decal without a mesh of its own takes the faces of the terrain under its rectangle
+// (C3DScene::BuildDetailMesh) lifted 3 for a shadow (a name ending in "shadow.bmp"), else 2; a decal
+// with its own mesh shows a copy of it (the description keeps its own) at that lift. Mesh and
+// instance id: the texture id + how many decals of the same texture came before (up to 1,500 a
+// texture; more are logged and left out), so decals that share a texture never share a mesh.
+// Reads the description only. Returns the decals made.
+constexpr int32_t BATTLE_DECAL_TEXTURE_INDEX_BASE = 3190;
+constexpr float BATTLE_DECAL_LIFT = 2.0f;
+constexpr float BATTLE_SHADOW_DECAL_LIFT = 3.0f;
+int32_t BATTLE_BuildDecals(C3DScrollScene& scene, const CBattlefieldInfo& info,
+                           const std::function<void(const char* path, int32_t textureId)>& loader);
+
 // "Images\bttl\mapdata\<name>Minimap.bmp" when that file opens for reading, else the default minimap.
 std::string BATTLE_MiniMapFileName(const std::string& strBattlefieldName);
 
@@ -54,11 +73,12 @@ bool BATTLE_InitScene(C3DScrollScene& scene, const CBattlefieldInfo& info, const
 
 // The battle's view over a new battle scene: BATTLE_InitScene for the session's battlefield (textures
 // through the renderer when one is given), the billboard types (BATTLE_LoadImageSets, the armies'
-// nation colours of the description), the view's instances and the start view (BATTLE_SetStartView of
-// the local army nLocalArmy, -1 for none). Null when the scene could not be built.
+// nation colours of the description, the terrain icons from the set-up's database pTerrainDB), the
+// decals, the water, the view's instances and the start view (BATTLE_SetStartView of the local army
+// nLocalArmy, -1 for none). Null when the scene could not be built.
 std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBattleSession& session,
                                                const CBattleInfo& info, CGLRenderer* pRenderer,
-                                               int32_t nLocalArmy = -1);
+                                               int32_t nLocalArmy = -1, const CTerrainRectDB* pTerrainDB = nullptr);
 
 // The start view: with a local army (its army id nLocalArmy) the camera takes the army's facing as its
 // yaw, so that it looks the way the army faces, and is centred on the army's division 0 (an army

@@ -3,6 +3,7 @@
 #include "army/Army.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleSession.h"
+#include "battle/BattleSetUp.h"
 #include "battle/Battlefield.h"
 #include "battle/Projectile.h"
 #include "battle/Terrain.h"
@@ -91,6 +92,23 @@ int32_t CBattle3DView::GetUnitBillboardType(const CUnit& unit) const
     return nFileId < 0 ? -1 : nFileId - BATTLE_UNIT_SHEET_FIRST;
 }
 
+int32_t CBattle3DView::GetFlagFileId(const CTerrain& object) const
+{
+    const auto* flag = dynamic_cast<const CFlag*>(&object);
+    const CArmy* owner = flag ? flag->GetOwner() : nullptr;
+    if (!owner)
+        return -1;
+    const int32_t nArmy = owner->GetArmyId();
+    const int32_t nColour = nArmy >= 0 && nArmy < 4 ? m_anColours[static_cast<size_t>(nArmy)] : 0;
+    return BATTLE_FlagFileIdOf(owner->GetCivilization(), std::clamp(nColour, 0, BATTLE_COLOUR_COUNT - 1));
+}
+
+int32_t CBattle3DView::GetTerrainBillboardType(const CTerrain& object) const
+{
+    const int32_t nFlagFile = GetFlagFileId(object);
+    return nFlagFile >= 0 ? nFlagFile - BATTLE_BB_FLAG_FILE_OFFSET : BATTLE_BB_TERRAIN_ICON_FIRST + object.GetType();
+}
+
 void CBattle3DView::SetDivisionSelected(int32_t nDivision, bool bSelected)
 {
     if (nDivision < 0)
@@ -136,7 +154,7 @@ void CBattle3DView::BuildBillboards()
     for (const CTerrain* object : field.GetTerrainObjects())
     {
         const int32_t nId = (object->IsSpecialType() ? BATTLE_ID_FLAG : BATTLE_ID_TERRAIN_OBJECT) + object->GetObjectId();
-        if (CBillboardInst* inst = m_Scene.NewBillboardInst(nId, BATTLE_BB_TERRAIN_ICON_FIRST + object->GetType(), false))
+        if (CBillboardInst* inst = m_Scene.NewBillboardInst(nId, GetTerrainBillboardType(*object), false))
         {
             const CPt2i& pt = object->GetPosition();
             inst->m_Position = {FieldX(pt.x), static_cast<float>(field.GetAltitude(pt, false)) + ABOVE_GROUND, FieldZ(pt.y)};

@@ -17,7 +17,8 @@
 // dots of the local army's selected divisions take their lit cell (column 1).
 //
 // Billboard ids are the battle's (battlemode/BattleImageTables.h): figures by their unit code, terrain
-// objects 40003 + id, the local army's health rings 50004 + unit code, flags 100558 + id, division
+// objects 40003 + id (their type's icon), the local army's health rings 50004 + unit code, flags
+// 100558 + id (their army's banner), division
 // markers 70005/70030 + number, particles 70556 + index, dust clouds 80557 + the cloud's dust number.
 // BuildBillboards makes the instances once the types exist (a type the scene lacks is logged by the
 // scene and the instance is kept without it). Nothing here runs on the network thread.
@@ -35,6 +36,7 @@ class C3DScrollScene;
 class CBattleSession;
 class CBillboardInst;
 class CMeshInst;
+class CTerrain;
 class CUnit;
 
 class CBattle3DView final : public CBattleView
@@ -55,6 +57,12 @@ public:
 
     // The billboard type a figure shows: its sheet's first file id less 7041 (-1 without a sheet).
     int32_t GetUnitBillboardType(const CUnit& unit) const;
+    // An army's flag: the file id of its banner by the owner's civilisation and nation colour
+    // (BATTLE_FlagFileIdOf); -1 for any other terrain object.
+    int32_t GetFlagFileId(const CTerrain& object) const;
+    // The billboard type a terrain object shows: a flag its banner's (file id less 1848), any other
+    // object its type's icon (2082 + kind).
+    int32_t GetTerrainBillboardType(const CTerrain& object) const;
     // The instances of the figures, the local army's division markers, the terrain objects and flags
     // and the precipitation particles (those of an earlier call are replaced).
     void BuildBillboards();

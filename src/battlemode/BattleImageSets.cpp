@@ -6,6 +6,8 @@
 #include "battle/BattleSession.h"
 #include "battle/Battlefield.h"
 #include "battle/Unit.h"
+#include "battle/Terrain.h"
+#include "battle/TerrainRectDB.h"
 #include "battle/Weather.h"
 #include "battlemode/Battle3DView.h"
 #include "battlemode/BattleImageTables.h"
@@ -51,8 +53,37 @@ int32_t BATTLE_LoadBillboard(C3DScene& scene, int32_t nFileId, const CColorConve
     return desc.nTypeId;
 }
 
+int32_t BATTLE_LoadTerrainIconBillboard(C3DScene& scene, int32_t nKind, const CTerrainRectRecord& record,
+                                        const BillboardTextureLoader& loader)
+{
+    const SBattleBillboardDesc desc = BATTLE_GetTerrainIconDesc(nKind, record);
+    if (desc.nTypeId < 0)
+        return -1;
+    if (scene.FindBillboard(desc.nTypeId))
+        return desc.nTypeId;
+    CBillboard* type = scene.NewBillboard(desc.nTypeId, desc.nFirstTextureId, 1);
+    if (!type)
+        return -1;
+    type->Load(desc.nColumns, desc.nRows, desc.strImage.c_str());
+    const CRect cell = type->m_CellRects.empty() ? CRect() : type->m_CellRects[0];
+    type->m_Anchor = BATTLE_TerrainIconAnchor(desc.anchor, cell.right - cell.left, cell.bottom - cell.top);
+    if (!loader)
+        return desc.nTypeId;
+    CMyImage sheet;
+    if (FAILED(sheet.LoadBmp(desc.strImage.c_str())))
+    {
+        WLIB_Log(100, "BATTLE_LoadTerrainIconBillboard - cannot read %s for terrain kind %d\n", desc.strImage.c_str(),
+                 nKind);
+        return desc.nTypeId;
+    }
+    if (sheet.GetFormat() != MYIMAGE_FORMAT_BGRA)
+        sheet.SetColorKey(sheet.GetPixel(0, 0));
+    loader(type, sheet);
+    return desc.nTypeId;
+}
+
 int32_t BATTLE_LoadImageSets(C3DScene& scene, const CBattleSession& session, const CBattle3DView& view,
-                             const BillboardTextureLoader& loader)
+                             const BillboardTextureLoader& loader, const CTerrainRectDB* pTerrainDB)
 {
     CColorConversionDB conversions;
     const bool bConversions = conversions.Load(BATTLE_COLOUR_CONVERSIONS);
@@ -69,6 +100,26 @@ int32_t BATTLE_LoadImageSets(C3DScene& scene, const CBattleSession& session, con
         const int32_t nType = view.GetUnitBillboardType(*unit);
         if (nType >= 0)
             BATTLE_LoadBillboard(scene, nType + BATTLE_UNIT_SHEET_FIRST, pConversions, loader);
+    }
+    // The terrain objects: an army's flags show its banner, every other object its type's icon.
+    bool bToldNoDB = false;
+    for (const CTerrain* object : session.GetBattlefield().GetTerrainObjects())
+    {
+        const int32_t nFlagFile = view.GetFlagFileId(*object);
+        if (nFlagFile >= 0)
+        {
+            BATTLE_LoadBillboard(scene, nFlagFile, pConversions, loader);
+            continue;
+        }
+        const CTerrainRectRecord* record = pTerrainDB ? pTerrainDB->GetRecord(object->GetType()) : nullptr;
+        if (record)
+            BATTLE_LoadTerrainIconBillboard(scene, object->GetType(), *record, loader);
+        else if (!bToldNoDB)
+        {
+            WLIB_Log(100, "BATTLE_LoadImageSets - no terrain record for kind %d: its objects show no icon\n",
+                     object->GetType());
+            bToldNoDB = true;
+        }
     }
     return static_cast<int32_t>(scene.GetBillboardTypeCount() - nBefore);
 }

@@ -1,12 +1,14 @@
 #include "battlemode/BattleImageTables.h"
 
 #include "base/wlib_sys.h"
+#include "battle/TerrainRectDB.h"
 #include "shell/filedefs.h"
 
 #include <array>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -176,6 +178,33 @@ SBattleBillboardDesc BATTLE_GetBillboardDesc(int32_t nFileId)
         desc.strImage = "images\\bttl\\interface\\bttl_anim_IfcOrientationArrow.bmp";
     }
     return desc;
+}
+
+SBattleBillboardDesc BATTLE_GetTerrainIconDesc(int32_t nKind, const CTerrainRectRecord& record)
+{
+    SBattleBillboardDesc desc;
+    if (nKind < 0 || nKind >= TERRAIN_DB_RECORDS)
+    {
+        WLIB_Log(100, "BATTLE_GetTerrainIconDesc - terrain kind %d is outside the database\n", nKind);
+        return desc;
+    }
+    const std::string strName(record.m_Text.data(), strnlen(record.m_Text.data(), record.m_Text.size()));
+    // The name comes from a data file: it names a picture of the terrain folder and nothing else.
+    if (strName.empty() || strName.find_first_of("/\\:") != std::string::npos || strName.find("..") != std::string::npos)
+    {
+        WLIB_Log(100, "BATTLE_GetTerrainIconDesc - terrain kind %d has no usable icon name\n", nKind);
+        return desc;
+    }
+    SetType(desc, BATTLE_BB_TERRAIN_ICON_FIRST + nKind, 1, std::max(record.m_nValueG, 1), record.m_PointA, 1);
+    desc.strImage = "images\\bttl\\terrain\\bttl_icon_" + strName + ".bmp";
+    return desc;
+}
+
+CPt2i BATTLE_TerrainIconAnchor(const CPt2i& pt, int32_t nWidth, int32_t nHeight)
+{
+    if (pt.x < 0 || pt.y < 0 || pt.x > nWidth || pt.y > nHeight)
+        return CPt2i(-(nWidth / 2), 0);
+    return CPt2i(-pt.x, pt.y - nHeight);
 }
 
 int32_t BATTLE_SheetDirections(int32_t nRows)

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+class CTerrainRectRecord;
+
 // Civilisation values 1-8 and the figure kinds that pick a sheet.
 constexpr int32_t BATTLE_CIV_ROME = 1;
 constexpr int32_t BATTLE_CIV_GAUL = 8;
@@ -30,6 +32,7 @@ constexpr int32_t BATTLE_BB_HIGHLIGHT = 3187;
 constexpr int32_t BATTLE_BB_DIVISION_CENTRE = 3188;
 constexpr int32_t BATTLE_BB_DIVISION_TARGET = 3189;
 constexpr int32_t BATTLE_BB_TERRAIN_ICON_FIRST = 2082; // + terrain object kind
+constexpr int32_t BATTLE_BB_FLAG_FILE_OFFSET = 1848;   // a flag's type: its picture's file id less this
 
 // Billboard instance ids.
 constexpr int32_t BATTLE_ID_HIGHLIGHT = 50004;          // + unit code
@@ -67,6 +70,19 @@ struct SBattleBillboardDesc
     int32_t nFlag = 1;
 };
 SBattleBillboardDesc BATTLE_GetBillboardDesc(int32_t nFileId);
+
+// The icon billboard of a terrain object type (kind 0-999) from its database record: type id 2082 +
+// kind, first texture id the type id x 1500, one row of the record's frame count (value G; below 1 as
+// 1) cells, the picture "images\bttl\terrain\bttl_icon_<name>.bmp" with the record's text as its name,
+// and as anchor the record's point A: the picture's pixel (from its top-left corner) that stands on
+// the object's place (the loader turns it into the offset (-x, y - cell height)); a point A outside
+// the picture (the record's default (-1000, -1000)) stands the picture's bottom middle there. These
+// three fields are the ones the battle does not read. Type id -1 (logged) for a kind outside the
+// database, an empty name, or a name that would leave the terrain folder.
+SBattleBillboardDesc BATTLE_GetTerrainIconDesc(int32_t nKind, const CTerrainRectRecord& record);
+// The anchor offset of an icon of one cell of nWidth x nHeight pixels whose anchor pixel is pt (see
+// above: a point outside the cell stands the bottom middle on the place).
+CPt2i BATTLE_TerrainIconAnchor(const CPt2i& pt, int32_t nWidth, int32_t nHeight);
 
 // How many directions a sheet of nRows rows shows (16 or 8), and whether it stores only the half circle
 // (9 rows of 16 directions, 5 of 8: the other half is mirrored).

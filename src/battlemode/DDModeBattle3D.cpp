@@ -215,7 +215,7 @@ bool CDDModeBattle3D::InitView()
     auto scene = std::make_unique<C3DScrollScene>(g_pRenderer);
     std::unique_ptr<CBattle3DView> view =
         BATTLE_MakeView(*scene, m_Session, m_Info, dynamic_cast<CGLRenderer*>(g_pRenderer),
-                        m_SetUp.nLocalArmy);
+                        m_SetUp.nLocalArmy, m_SetUp.pTerrainDB.get());
     if (!view)
         return false;
     BATTLE_MakeMiniMapDots(*scene, m_Session, m_Info);

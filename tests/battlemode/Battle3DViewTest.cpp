@@ -20,6 +20,10 @@
 #include "engine/3d/MeshInst.h"
 #include "engine/3d/WaterBox.h"
 #include "battle/BattlefieldInfo.h"
+#include "battle/Terrain.h"
+#include "battle/TerrainRectDB.h"
+#include "battlemode/BattleImageSets.h"
+#include "engine/3d/DetailTexture.h"
 #include "engine/DDSprite.h"
 #include "support/BattleDescriptions.h"
 #include "support/InSampleTree.h"
@@ -28,6 +32,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -307,6 +313,187 @@ TEST(BattleImageTables, WaterBoxesMakeTheirSurfaces)
         for (const CVec3f& v : inst->m_pMesh->GetFrame(0)->m_Vertices)
             EXPECT_FLOAT_EQ(v.y, 16.0f);
     }
+}
+
+// A terrain type's icon from its database record: the text names the picture, value G is the frame
+// count, point A the anchor pixel; a kind outside the database, an empty name or a name that would
+// leave the terrain folder makes none.
+TEST(BattleImageTables, TerrainIconsFromTheirRecords)
+{
+    struct SCase
+    {
+        int32_t nKind;
+        const char* pszName;
+        int32_t nFrames;
+        int32_t nTypeId;      // -1: none
+        int32_t nColumns;
+        const char* pszImage;
+    };
+    const SCase cases[] = {
+        {3, "tower", 8, 2085, 8, "images\\bttl\\terrain\\bttl_icon_tower.bmp"},
+        {0, "wall east-west", 1, 2082, 1, "images\\bttl\\terrain\\bttl_icon_wall east-west.bmp"},
+        {999, "last", 0, 3081, 1, "images\\bttl\\terrain\\bttl_icon_last.bmp"}, // no frame count: one
+        {1000, "outside", 1, -1, 0, ""},
+        {-1, "outside", 1, -1, 0, ""},
+        {4, "", 1, -1, 0, ""},
+        {4, "..\\..\\secret", 1, -1, 0, ""},
+        {4, "sub/house", 1, -1, 0, ""},
+        {4, "c:house", 1, -1, 0, ""},
+    };
+    for (const SCase& c : cases)
+    {
+        CTerrainRectRecord record(c.nKind);
+        std::strncpy(record.m_Text.data(), c.pszName, record.m_Text.size() - 1);
+        record.m_nValueG = c.nFrames;
+        record.m_PointA = CPt2i(56, 190);
+        const SBattleBillboardDesc desc = BATTLE_GetTerrainIconDesc(c.nKind, record);
+        EXPECT_EQ(desc.nTypeId, c.nTypeId) << c.pszName;
+        if (c.nTypeId < 0)
+            continue;
+        EXPECT_EQ(desc.nFirstTextureId, c.nTypeId * 1500);
+        EXPECT_EQ(desc.nRows, 1);
+        EXPECT_EQ(desc.nColumns, c.nColumns);
+        EXPECT_EQ(desc.strImage, c.pszImage);
+        EXPECT_EQ(desc.anchor, CPt2i(56, 190));
+    }
+    // The anchor pixel stands on the place: (-x, y - height); a point A outside the cell (the record's
+    // default) stands the bottom middle there.
+    EXPECT_EQ(BATTLE_TerrainIconAnchor(CPt2i(56, 190), 112, 200), CPt2i(-56, -10));
+    EXPECT_EQ(BATTLE_TerrainIconAnchor(CPt2i(0, 200), 112, 200), CPt2i(0, 0));
+    EXPECT_EQ(BATTLE_TerrainIconAnchor(CPt2i(-1000, -1000), 112, 200), CPt2i(-56, 0));
+    EXPECT_EQ(BATTLE_TerrainIconAnchor(CPt2i(20, 201), 112, 200), CPt2i(-56, 0));
+}
+
+// Decals: a texture per name (index by first appearance, (index + 3190) x 1500, loaded once), a mesh
+// and a static, transparent instance per decal with the decal's order value as its layer; the faces
+// of the ground under the rectangle lifted 2 (3 for a shadow); decals of one texture each keep their
+// own mesh (the texture id + how many came before); a decal's own mesh is shown as a copy, the
+// description keeps it; a name that would leave the terrain folder makes nothing.
+TEST(BattleImageTables, DecalsFollowTheGroundOneMeshEach)
+{
+    C3DScrollScene scene;
+    // Flat ground of 4 x 4 squares of 50 (x and z from -100 to 100) at height 10, collect-flagged.
+    CMesh* ground = scene.NewMesh(1);
+    constexpr int SIDE = 5;
+    ground->m_nVertices = SIDE * SIDE;
+    ground->m_nNormals = 1;
+    ground->SetFrameCount(1);
+    auto frame = std::make_unique<CFrameData>(SIDE * SIDE, 1);
+    for (int j = 0; j < SIDE; ++j)
+        for (int i = 0; i < SIDE; ++i)
+            frame->m_Vertices[static_cast<size_t>(j * SIDE + i)] = {-100.0f + 50.0f * i, 10.0f, -100.0f + 50.0f * j};
+    frame->m_Normals[0] = {0.0f, 1.0f, 0.0f};
+    ground->m_Frames[0] = std::move(frame);
+    for (int j = 0; j < SIDE - 1; ++j)
+        for (int i = 0; i < SIDE - 1; ++i)
+        {
+            const int a = j * SIDE + i;
+            const int corners[2][3] = {{a, a + SIDE, a + 1}, {a + 1, a + SIDE, a + SIDE + 1}};
+            for (const auto& c : corners)
+            {
+                CFace face;
+                for (int k = 0; k < 3; ++k)
+                {
+                    face.m_nVertex[k] = c[k];
+                    face.m_nNormal[k] = 0;
+                }
+                ground->m_Faces.push_back(face);
+            }
+        }
+    ground->m_nFaces = static_cast<int32_t>(ground->m_Faces.size());
+    ground->m_Materials.assign(1, CMaterial());
+    ground->MakeSingleGroup();
+    scene.NewMeshInst(1, 1, true, false)->m_bCollect = true;
+
+    CBattlefieldInfo info;
+    struct SDecal
+    {
+        const char* pszName;
+        CPt2i centre;
+        int32_t nValue;
+        bool bOwnMesh;
+    };
+    const SDecal decals[] = {{"track.bmp", CPt2i(-75, -75), 0, false},
+                             {"towershadow.bmp", CPt2i(25, 25), 2, false},
+                             {"..\\outside.bmp", CPt2i(0, 0), 0, false},
+                             {"track.bmp", CPt2i(75, 75), 1, false},
+                             {"track.bmp", CPt2i(0, 0), 3, true}};
+    for (const SDecal& d : decals)
+    {
+        auto decal = std::make_unique<CDetailTextureObj>();
+        decal->m_Centre = d.centre;
+        decal->m_Size = CSize2i(40, 40);
+        decal->m_nValue = d.nValue;
+        std::snprintf(decal->m_szTextureName, sizeof decal->m_szTextureName, "%s", d.pszName);
+        if (d.bOwnMesh)
+        {
+            decal->m_pMesh = std::make_unique<CMesh>();
+            decal->m_pMesh->m_nVertices = 3;
+            decal->m_pMesh->m_nNormals = 1;
+            decal->m_pMesh->SetFrameCount(1);
+            auto own = std::make_unique<CFrameData>(3, 1);
+            own->m_Vertices = {{0.0f, 11.0f, 0.0f}, {10.0f, 11.0f, 0.0f}, {0.0f, 11.0f, 10.0f}};
+            own->m_Normals[0] = {0.0f, 1.0f, 0.0f};
+            decal->m_pMesh->m_Frames[0] = std::move(own);
+            CFace face;
+            for (int k = 0; k < 3; ++k)
+            {
+                face.m_nVertex[k] = k;
+                face.m_nNormal[k] = 0;
+            }
+            decal->m_pMesh->m_Faces.push_back(face);
+            decal->m_pMesh->m_nFaces = 1;
+            decal->m_pMesh->m_Materials.assign(1, CMaterial());
+            decal->m_pMesh->MakeSingleGroup();
+        }
+        info.m_DetailTextures.Append(std::move(decal));
+    }
+    const CMesh* pDescriptionsMesh = info.m_DetailTextures.Get(4)->m_pMesh.get();
+    std::vector<std::pair<std::string, int32_t>> textures;
+    EXPECT_EQ(BATTLE_BuildDecals(scene, info, [&](const char* pszPath, int32_t nId) { textures.emplace_back(pszPath, nId); }),
+              4);
+    const std::vector<std::pair<std::string, int32_t>> expected = {
+        {"images\\bttl\\terrain\\track.bmp", 3190 * 1500}, {"images\\bttl\\terrain\\towershadow.bmp", 3191 * 1500}};
+    EXPECT_EQ(textures, expected);
+    struct SMade
+    {
+        int32_t nId;
+        int32_t nTexture;
+        int32_t nLayer;
+        float fLift;
+        int32_t nFaces; // -1: at least one
+    };
+    const SMade made[] = {{3190 * 1500, 3190 * 1500, 0, 2.0f, -1},
+                          {3191 * 1500, 3191 * 1500, 2, 3.0f, -1},
+                          {3190 * 1500 + 1, 3190 * 1500, 1, 2.0f, -1},
+                          {3190 * 1500 + 2, 3190 * 1500, 3, 2.0f, 1}};
+    std::set<const CMesh*> meshes;
+    for (const SMade& m : made)
+    {
+        const CMeshInst* inst = scene.FindMeshInst(m.nId);
+        ASSERT_NE(inst, nullptr) << m.nId;
+        ASSERT_NE(inst->m_pMesh, nullptr) << m.nId;
+        meshes.insert(inst->m_pMesh);
+        EXPECT_EQ(inst->m_pMesh->GetId(), m.nId);
+        EXPECT_TRUE(inst->m_bStatic);
+        EXPECT_EQ(inst->m_nLayer, m.nLayer) << m.nId;
+        EXPECT_EQ(inst->GetTextureId(), m.nTexture) << m.nId;
+        EXPECT_FLOAT_EQ(inst->m_Position.y, m.fLift) << m.nId;
+        if (m.nFaces < 0)
+            EXPECT_GT(inst->m_pMesh->m_nFaces, 0) << m.nId;
+        else
+            EXPECT_EQ(inst->m_pMesh->m_nFaces, m.nFaces) << m.nId;
+        EXPECT_TRUE(inst->m_pMesh->FacesAreValid()) << m.nId;
+    }
+    EXPECT_EQ(meshes.size(), 4u);
+    EXPECT_EQ(meshes.count(pDescriptionsMesh), 0u);
+    EXPECT_EQ(info.m_DetailTextures.Get(4)->m_pMesh.get(), pDescriptionsMesh);
+    // The first track's faces are those of the ground's first square, the decal's corner at
+    // texture coordinate (0, 0).
+    const CMesh* first = scene.FindMeshInst(3190 * 1500)->m_pMesh;
+    EXPECT_EQ(first->m_nFaces, 2);
+    for (size_t i = 0; i < first->GetFrame(0)->m_Vertices.size(); ++i)
+        EXPECT_NEAR(first->m_TexCoords[i].u, (first->GetFrame(0)->m_Vertices[i].x + 95.0f) / 40.0f, 1e-5f);
 }
 
 // The health ring's frame (its sheet's column): full health the whole ring (0), nothing left the last
@@ -606,6 +793,97 @@ TEST_F(Battle3DSceneTest, TheViewsTypesAndInstances)
     const CBillboardInst* particle = scene.GetBillboardInst(BATTLE_ID_PRECIPITATION);
     ASSERT_NE(particle, nullptr);
     EXPECT_EQ(particle->m_pType->m_nId, BATTLE_BB_SNOW);
+}
+
+// The walled sample field: every terrain object shows its type's icon from the database the set-up
+// kept (its frames as one row, its anchor from the record), each army's flags its banner (both of one
+// type), the decals of the description follow the ground, and the battle is the same with the view.
+TEST_F(Battle3DSceneTest, TheWalledFieldsIconsFlagsAndDecals)
+{
+    m_Info.m_strBattlefieldName = "vellgard_walls";
+    SetUpBattle();
+    const std::shared_ptr<const CTerrainRectDB>& db = m_Runner.GetSetUpResult().pTerrainDB;
+    ASSERT_NE(db, nullptr);
+    const uint64_t nBefore = m_Runner.GetSession().Hash();
+    C3DScrollScene scene;
+    const std::unique_ptr<CBattle3DView> view =
+        BATTLE_MakeView(scene, m_Runner.GetSession(), m_Info, nullptr, -1, db.get());
+    ASSERT_NE(view, nullptr);
+    const CBattlefield& field = m_Runner.GetSession().GetBattlefield();
+    std::map<int32_t, int> kinds;
+    std::map<const CArmy*, std::set<int32_t>> flagTypes;
+    for (const CTerrain* object : field.GetTerrainObjects())
+    {
+        const auto* flag = dynamic_cast<const CFlag*>(object);
+        const int32_t nId = (flag ? 100558 : 40003) + object->GetObjectId();
+        const CBillboardInst* inst = scene.GetBillboardInst(nId);
+        ASSERT_NE(inst, nullptr) << nId;
+        ASSERT_NE(inst->m_pType, nullptr) << nId;
+        EXPECT_FLOAT_EQ(inst->m_Position.y, static_cast<float>(field.GetAltitude(object->GetPosition(), false)) + 4.0f);
+        if (flag)
+        {
+            const int32_t nColour = m_Info.m_ArmyInfos[flag->GetOwner()->GetArmyId()].m_nNationColor;
+            EXPECT_EQ(inst->m_pType->m_nId, BATTLE_FlagFileIdOf(flag->GetOwner()->GetCivilization(), nColour) - 1848);
+            EXPECT_EQ(inst->m_pType->m_nColumns, 25);
+            EXPECT_EQ(inst->m_pType->m_Anchor, CPt2i(-89, -45));
+            EXPECT_EQ(inst->m_pType->m_CellRects[0], CRect(0, 0, 128, 160));
+            flagTypes[flag->GetOwner()].insert(inst->m_pType->m_nId);
+            continue;
+        }
+        const CTerrainRectRecord* record = db->GetRecord(object->GetType());
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(inst->m_pType->m_nId, 2082 + object->GetType());
+        EXPECT_EQ(inst->m_pType->m_nColumns, record->m_nValueG);
+        EXPECT_EQ(inst->m_pType->m_nRows, 1);
+        const CRect& cell = inst->m_pType->m_CellRects[0];
+        EXPECT_GT(cell.right, 0) << object->GetType(); // its picture is in the sample tree
+        EXPECT_EQ(inst->m_pType->m_Anchor, CPt2i(-record->m_PointA.x, record->m_PointA.y - cell.bottom));
+        ++kinds[object->GetType()];
+    }
+    // Walls both ways, the gate and the four towers, two houses.
+    EXPECT_EQ(kinds.size(), 5u);
+    EXPECT_EQ(kinds[3], 4);
+    EXPECT_EQ(flagTypes.size(), static_cast<size_t>(field.GetArmies().GetSize()));
+    for (const auto& [army, types] : flagTypes)
+        EXPECT_EQ(types.size(), 1u);
+    // Two tracks and the four towers' shadows, lifted 3.
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        const CMeshInst* track = scene.FindMeshInst(3190 * 1500 + k);
+        ASSERT_NE(track, nullptr);
+        EXPECT_GT(track->m_pMesh->m_nFaces, 0);
+        EXPECT_FLOAT_EQ(track->m_Position.y, 2.0f);
+    }
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        const CMeshInst* shadow = scene.FindMeshInst(3191 * 1500 + k);
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_GT(shadow->m_pMesh->m_nFaces, 0);
+        EXPECT_FLOAT_EQ(shadow->m_Position.y, 3.0f);
+    }
+    EXPECT_EQ(scene.FindMeshInst(3191 * 1500 + 4), nullptr);
+    // A frame later the objects' billboards show their frames; the battle never saw the view.
+    SBattleFrameReport report;
+    std::string strError;
+    ASSERT_TRUE(m_Runner.RunFrame(report, strError)) << strError;
+    view->Update();
+    for (const CTerrain* object : field.GetTerrainObjects())
+    {
+        const auto* flag = dynamic_cast<const CFlag*>(object);
+        const CBillboardInst* inst = scene.GetBillboardInst((flag ? 100558 : 40003) + object->GetObjectId());
+        EXPECT_EQ(inst->m_nColumn, std::min(object->GetFrame(), inst->m_pType->m_nColumns - 1));
+    }
+    CBattleRunner bare;
+    CBattleInfo info;
+    ASSERT_EQ(CBattleRunner::ReadDescription(std::string(VELLGARD_FIXTURES) + "/battle/two_computer_armies.bdi", info,
+                                             strError),
+              BATTLE_RUNNER_DONE);
+    info.m_strBattlefieldName = "vellgard_walls";
+    ASSERT_EQ(bare.SetUpFromDescription(info, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    EXPECT_EQ(bare.GetSession().Hash(), nBefore);
+    ASSERT_TRUE(bare.RunFrame(report, strError)) << strError;
+    EXPECT_EQ(bare.GetSession().Hash(), m_Runner.GetSession().Hash());
+    info.ClearArmyPersons();
 }
 
 // Before the first simulated frame the figures stand on the ground of the field (which lies above

@@ -1,7 +1,8 @@
 // The 3-D battle's view under a real context (xvfb-run with llvmpipe): sample descriptions built as the
 // battle mode builds them (scene, billboard types and view): a human army with its scripted orders
 // against a computer army drawn at frame 0 and after 200 frames (the armies marched meanwhile), and a
-// battle of two computer armies in snow (its flakes show); each picture cut to the field around the
+// battle of two computer armies in snow (its flakes show), and the walled sample field at its gate (the
+// terrain objects' icons and the decals); each picture cut to the field around the
 // armies and to the minimap (the interface panels are drawn by the battle interface, not here).
 //
 // Golden tolerance as the battle frame's: a pixel matches when each channel is within 12; at most 1%
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +45,9 @@ constexpr int32_t VIEW_ZOOM = 20;
 constexpr int32_t SNOW_ZOOM = 90;
 constexpr int32_t DUST_ZOOM = 60;
 constexpr int DUST_CLOUDS = 24;
+constexpr int32_t WALLS_ZOOM = 60;
+// A field point south of the walled field's gate (the camera stops short of the field's edge).
+const CPt2i WALLS_GATE(4480, 7900);
 // The ordered army's centre moves at least this far (field units) in the first 200 frames.
 constexpr double MARCHED = 100.0;
 // The figures' pixels in the first picture at least (about 230; none while they stood under the
@@ -57,7 +62,8 @@ protected:
     // The description's battle (weather kind as given, -1: the description's), its scene and view;
     // with bOrders the description's scripted player orders (its ".ord" file) are given as the battle
     // goes.
-    void Build(const std::string& strName, int32_t nWeatherKind, bool bOrders = false, int32_t nZoom = VIEW_ZOOM)
+    void Build(const std::string& strName, int32_t nWeatherKind, bool bOrders = false, int32_t nZoom = VIEW_ZOOM,
+               const char* pszField = nullptr)
     {
         std::string strError;
         const std::string strPath = std::string(VELLGARD_FIXTURES) + "/battle/" + strName;
@@ -72,8 +78,11 @@ protected:
         }
         if (nWeatherKind >= 0)
             m_Info.m_nWeatherKind = nWeatherKind;
+        if (pszField)
+            m_Info.m_strBattlefieldName = pszField;
         ASSERT_EQ(m_Runner.SetUpFromDescription(m_Info, 1, strError), BATTLE_RUNNER_DONE) << strError;
-        m_pView = BATTLE_MakeView(m_Scene, m_Runner.GetSession(), m_Info, m_pRenderer.get());
+        m_pView = BATTLE_MakeView(m_Scene, m_Runner.GetSession(), m_Info, m_pRenderer.get(), -1,
+                                  m_Runner.GetSetUpResult().pTerrainDB.get());
         ASSERT_NE(m_pView, nullptr);
         BATTLE_MakeMiniMapDots(m_Scene, m_Runner.GetSession(), m_Info);
         // Both armies in view: farther out, over the middle of the figures.
@@ -159,11 +168,11 @@ protected:
         m_pView->Update();
     }
     // The field cut (also returned) and the minimap cut compared with their goldens.
-    CMyImage ExpectPictures(const std::string& strName)
+    CMyImage ExpectPictures(const std::string& strName, int nBillboards = 100)
     {
         m_Scene.PrepareForRendering();
         EXPECT_EQ(m_pRenderer->Render(static_cast<CDDScene*>(&m_Scene)), S_OK);
-        EXPECT_GT(m_pRenderer->GetFrameStats().nBillboardsDrawn, 100);
+        EXPECT_GT(m_pRenderer->GetFrameStats().nBillboardsDrawn, nBillboards);
         CMyImage frame;
         EXPECT_TRUE(sampleview::ReadFrame(frame));
         CMyImage field = rt::CropScreenImage(frame, FIELD_CUT);
@@ -260,5 +269,26 @@ TEST_F(Battle3DViewPicturesTest, DustCloudsShowOverTheFigures)
         EXPECT_NE(inst->m_pType, nullptr) << nId;
     }
     ExpectPictures("battle3d_view_dust");
+}
+
+// The walled sample field seen from the south at its gate: the walls, the gate, the houses and the far
+// towers as their icons, the track through the gate and the towers' shadows as decals on the ground.
+// (The armies' flags show as their banners in the pictures of the sample battle above.)
+TEST_F(Battle3DViewPicturesTest, TheWalledFieldShowsItsObjectsAndTracks)
+{
+    Build("two_computer_armies", -1, false, WALLS_ZOOM, "vellgard_walls");
+    const CRect& field = m_Scene.GetFieldRectInt();
+    m_Scene.CenterViewAt(CPt2i(WALLS_GATE.x + field.left, WALLS_GATE.y + field.top));
+    m_pView->Update();
+    ExpectPictures("battle3d_view_walls", 30);
+    // The towers and the gate are among the billboards drawn, the decals among the meshes.
+    std::set<int32_t> types;
+    for (int32_t i = 0; i < m_Scene.GetVisibleBillboardCount(); ++i)
+        if (const CBillboard* type = m_Scene.GetVisibleBillboard(i)->m_pType)
+            types.insert(type->m_nId);
+    EXPECT_EQ(types.count(2082 + 3), 1u); // tower
+    EXPECT_EQ(types.count(2082 + 10), 1u); // gate
+    EXPECT_EQ(types.count(2082 + 1), 1u); // wall
+    EXPECT_GE(m_pRenderer->GetFrameStats().nMeshesDrawn, 3);
 }
 } // namespace

@@ -151,6 +151,140 @@ CMyImage UnitDot()
     return image;
 }
 
+// The icon of a sample terrain type: one row of its frames, each cell drawn in the cell's own
+// rectangle with the anchor pixel on the ground line; the frames of a falling or opening object shrink
+// toward its rubble.
+void DrawIconCell(CMyImage& image, const SSampleTerrainIcon& icon, int nFrame)
+{
+    const int x0 = nFrame * icon.nWidth;
+    const int w = icon.nWidth;
+    const int ground = icon.nAnchorY;
+    const int cx = x0 + icon.nAnchorX;
+    switch (icon.nType)
+    {
+    case SAMPLE_TERRAIN_WALL_EW:
+    case SAMPLE_TERRAIN_WALL_NS:
+    {
+        const int top = ground - (icon.nType == SAMPLE_TERRAIN_WALL_EW ? 52 : 60);
+        ArtFillRect(image, CRect(x0 + 2, top, x0 + w - 2, ground), 0x8A96A0);
+        for (int y = top + 10; y < ground; y += 12)
+            ArtFillRect(image, CRect(x0 + 2, y, x0 + w - 2, y + 1), 0x5A646C);
+        for (int x = x0 + 2; x < x0 + w - 14; x += 24)
+            ArtFillRect(image, CRect(x, top - 10, x + 14, top), 0x8A96A0);
+        break;
+    }
+    case SAMPLE_TERRAIN_TOWER:
+    {
+        // Standing (0), falling (1..6: lower and lower), rubble (7).
+        const int height = nFrame == 0 ? 180 : nFrame < 7 ? 180 - nFrame * 24 : 24;
+        ArtFillRect(image, CRect(cx - 40, ground - height, cx + 40, ground), nFrame < 7 ? 0x7C8C98 : 0x5A646C);
+        if (nFrame == 0)
+        {
+            for (int x = cx - 44; x < cx + 40; x += 22)
+                ArtFillRect(image, CRect(x, ground - height - 12, x + 12, ground - height), 0x7C8C98);
+            ArtFillRect(image, CRect(cx - 8, ground - 120, cx + 8, ground - 96), 0x202830);
+        }
+        break;
+    }
+    case SAMPLE_TERRAIN_HOUSE:
+    {
+        const int height = nFrame == 0 ? 60 : nFrame < 5 ? 60 - nFrame * 10 : 12;
+        ArtFillRect(image, CRect(cx - 60, ground - height, cx + 60, ground), 0x6090C0);
+        if (nFrame < 5)
+            for (int k = 0; k < 40; ++k)
+                ArtFillRect(image, CRect(cx - 66 + k * 3 / 2, ground - height - k, cx + 66 - k * 3 / 2, ground - height - k + 1),
+                            nFrame == 0 ? 0x3040A0 : 0x2050E0);
+        if (nFrame == 0)
+            ArtFillRect(image, CRect(cx - 10, ground - 34, cx + 10, ground), 0x204060);
+        break;
+    }
+    case SAMPLE_TERRAIN_TREE:
+    {
+        ArtFillRect(image, CRect(cx - 6, ground - 60, cx + 6, ground), 0x204A6A);
+        const int sway = (nFrame == 1 ? 3 : nFrame == 3 ? -3 : 0);
+        ArtFillDisc(image, cx + sway, ground - 100, 38, 0x2E7A30);
+        ArtFillDisc(image, cx + sway - 10, ground - 110, 18, 0x3C9A44);
+        break;
+    }
+    case SAMPLE_TERRAIN_GATE:
+    {
+        // Two posts and the doors between them: closed (0), opening (1..4), falling (5..8), fallen (9).
+        ArtFillRect(image, CRect(x0 + 4, ground - 84, x0 + 36, ground), 0x7C8C98);
+        ArtFillRect(image, CRect(x0 + w - 36, ground - 84, x0 + w - 4, ground), 0x7C8C98);
+        const int open = nFrame >= 1 && nFrame <= 4 ? nFrame * 20 : 0;
+        const int height = nFrame <= 4 ? 64 : nFrame < 9 ? 64 - (nFrame - 4) * 12 : 8;
+        ArtFillRect(image, CRect(x0 + 36, ground - height, cx - open, ground), 0x2A5A8A);
+        ArtFillRect(image, CRect(cx + open, ground - height, x0 + w - 36, ground), 0x2A5A8A);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+CMyImage TerrainIcon(const SSampleTerrainIcon& icon)
+{
+    CMyImage image = ArtMakeImage(icon.nWidth * icon.nFrames, icon.nHeight);
+    ArtFillRect(image, CRect(0, 0, icon.nWidth * icon.nFrames, icon.nHeight), KEY);
+    for (int f = 0; f < icon.nFrames; ++f)
+        DrawIconCell(image, icon, f);
+    return image;
+}
+
+// The flags' banner: 25 cells of 128 x 160 with the pole's foot at (89, 115) (the anchor (-89, -45)
+// puts it on the flag's place): waving (0..5), falling (6..10), lying (11 and on).
+CMyImage FlagBanner()
+{
+    constexpr int W = 128;
+    constexpr int H = 160;
+    constexpr int FOOT_X = 89;
+    constexpr int FOOT_Y = 115;
+    CMyImage image = ArtMakeImage(25 * W, H);
+    ArtFillRect(image, CRect(0, 0, 25 * W, H), KEY);
+    for (int f = 0; f < 25; ++f)
+    {
+        const int x0 = f * W + FOOT_X;
+        // The pole leans further with each falling frame; lying it is flat on the ground.
+        const double lean = f <= 5 ? 0.0 : f <= 10 ? (f - 5) * 0.3 : 1.5707963;
+        const double dx = -std::sin(lean);
+        const double dy = -std::cos(lean);
+        for (int t = 0; t < 100; ++t)
+            ArtFillRect(image, CRect(x0 + static_cast<int>(dx * t) - 1, FOOT_Y + static_cast<int>(dy * t) - 1,
+                                     x0 + static_cast<int>(dx * t) + 2, FOOT_Y + static_cast<int>(dy * t) + 2), 0x3A5A7A);
+        // The cloth: from the pole's top toward the left, rippling with the frame.
+        for (int u = 0; u < 60; ++u)
+            for (int v = 0; v < 34; ++v)
+            {
+                const double wave = f <= 5 ? 3.0 * std::sin(u * 0.2 + f) : 0.0;
+                const double along = 100 - v;
+                const int px = x0 + static_cast<int>(dx * along - std::cos(lean) * u);
+                const int py = FOOT_Y + static_cast<int>(dy * along + std::sin(lean) * u + wave);
+                image.SetPixel(px, py, v < 10 || v > 24 ? 0xF0F0F0 : 0x2020C0);
+            }
+    }
+    return image;
+}
+
+// A decal's picture: a trodden, sandy track and a soft dark shadow (its outer pixels turn clear when
+// the texture is made, so the decal fades at its edges).
+CMyImage TrackDecal()
+{
+    CMyImage image = ArtMakeImage(64, 64);
+    ArtFillRect(image, CRect(0, 0, 64, 64), 0x5A8AA8);
+    for (int y = 0; y < 64; y += 6)
+        for (int x = (y / 6) % 3 * 4; x < 64; x += 12)
+            ArtFillRect(image, CRect(x, y, x + 3, y + 2), 0x406A86);
+    return image;
+}
+
+CMyImage ShadowDecal()
+{
+    CMyImage image = ArtMakeImage(64, 64);
+    ArtFillRect(image, CRect(0, 0, 64, 64), 0x2A3A2A);
+    ArtFillDisc(image, 32, 32, 24, 0x1A241A);
+    return image;
+}
+
 CMyImage CreatureTexture()
 {
     CMyImage image = ArtMakeImage(64, 64);
@@ -158,6 +292,19 @@ CMyImage CreatureTexture()
     for (int y = 0; y < 64; y += 8)
         ArtFillRect(image, CRect(0, y, 64, y + 1), 0x2A3410);
     return image;
+}
+} // namespace
+
+namespace
+{
+bool WriteTerrainArt(std::string& error)
+{
+    for (const SSampleTerrainIcon& icon : GetSampleTerrainIcons())
+        if (!ArtSave(TerrainIcon(icon), std::string("images\\bttl\\terrain\\bttl_icon_") + icon.pszName + ".bmp", &error))
+            return false;
+    return ArtSave(FlagBanner(), "images\\bttl\\terrain\\bttl_icon_FlagCarthage1.bmp", &error) &&
+           ArtSave(TrackDecal(), std::string("images\\bttl\\terrain\\") + SAMPLE_DECAL_TRACK, &error) &&
+           ArtSave(ShadowDecal(), std::string("images\\bttl\\terrain\\") + SAMPLE_DECAL_SHADOW, &error);
 }
 } // namespace
 
@@ -195,5 +342,6 @@ bool WriteBattleSceneArt(std::string& error)
            ArtSave(Marker(0xF06040), "images\\bttl\\interface\\bttl_icon_IfcRomeDivObjHighlight.bmp", &error) &&
            ArtSave(OrientationArrow(), "images\\bttl\\interface\\bttl_anim_IfcOrientationArrow.bmp", &error) &&
            ArtSave(UnitDot(), "images\\bttl\\interface\\bttl_anim_IfcUnitdotGeneric.bmp", &error) &&
-           ArtSave(CreatureTexture(), "images\\bttl\\unit sets\\Dorselmonster.bmp", &error);
+           ArtSave(CreatureTexture(), "images\\bttl\\unit sets\\Dorselmonster.bmp", &error) &&
+           WriteTerrainArt(error);
 }

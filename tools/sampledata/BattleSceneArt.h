@@ -3,7 +3,9 @@
 // (160 x 160, its inside keyed out), the precipitation particles (snow, rain), the twelve dust clouds
 // (300 x 320, the cloud centred as their anchor puts it), the projectile arrow (8 directions x 3 pitch
 // cells), the figures' purple minimap dot, the figure highlight ring (10 frames), the division centre
-// and objective markers, the orientation arrow and the creature's texture. Deterministic bytes; 24-bit sheets keyed by their first pixel, as the battle's
+// and objective markers, the orientation arrow, the creature's texture, the icons of the sample
+// terrain types (one row of their frames, SampleBattlefields.h), the flags' banner (25 cells of
+// 128 x 160) and the decals' track and shadow. Deterministic bytes; 24-bit sheets keyed by their first pixel, as the battle's
 // billboards are.
 #pragma once
 

@@ -8,6 +8,7 @@
 #include "battle/BattlefieldInfo.h"
 #include "battle/Terrain.h"
 #include "battle/TerrainRectDB.h"
+#include "engine/3d/DetailTexture.h"
 #include "engine/3d/Math3D.h"
 #include "engine/3d/Mesh.h"
 #include "engine/3d/MeshList.h"
@@ -218,6 +219,45 @@ void BuildPathMaps(ESampleFieldDesign design, const CTerrainRectDB& db, CBattlef
     info.BuildDivisionPathMap(divisionRects, FIELD, FIELD, 128, CPathMapInformation::COST_MODE_UNIFORM, false, 16, "");
 }
 
+// The decals of a design: (centre (field point), size, angle, texture, order value).
+void PlaceDecals(ESampleFieldDesign design, CDetailTextureObjList& list)
+{
+    int nId = 1;
+    // Decal centres are terrain points: the field point less half the field.
+    const auto add = [&](int x, int y, int cx, int cy, float fAngle, const char* pszTexture, int nValue)
+    {
+        auto decal = std::make_unique<CDetailTextureObj>();
+        decal->m_nId = nId++;
+        decal->m_Centre = CPt2i(x - FIELD / 2, y - FIELD / 2);
+        decal->m_Size = CSize2i(cx, cy);
+        decal->m_fAngle = fAngle;
+        std::strncpy(decal->m_szTextureName, pszTexture, sizeof decal->m_szTextureName - 1);
+        decal->m_nValue = nValue;
+        list.Append(std::move(decal));
+    };
+    switch (design)
+    {
+    case ESampleFieldDesign::Open:
+        break;
+    case ESampleFieldDesign::Walls:
+        // The track from the south edge up to the gate and on to the houses; each tower's shadow.
+        add(4480, 6900, 200, 2300, 0.0f, SAMPLE_DECAL_TRACK, 0);
+        add(4480, 5000, 160, 1500, 0.0f, SAMPLE_DECAL_TRACK, 0);
+        for (int x : {3200, 5760})
+            for (int y : {3200, 5760})
+                add(x + 60, y + 60, 200, 200, 45.0f, SAMPLE_DECAL_SHADOW, 1);
+        break;
+    case ESampleFieldDesign::River:
+        add((RIVER_LEFT + RIVER_RIGHT) / 2, (FORD_TOP + FORD_BOTTOM) / 2, 1600, 300, 0.0f, SAMPLE_DECAL_TRACK, 0);
+        add(1900, 4480, 700, 160, 20.0f, SAMPLE_DECAL_TRACK, 0);
+        break;
+    case ESampleFieldDesign::Hills:
+        add(4000, 4300, 2600, 180, 30.0f, SAMPLE_DECAL_TRACK, 0);
+        add(6000, 5400, 1600, 180, -40.0f, SAMPLE_DECAL_TRACK, 0);
+        break;
+    }
+}
+
 bool WriteRecordFile(const std::string& path, const std::function<bool(CMyFile&)>& write, std::string& error)
 {
     CMyFile file;
@@ -252,6 +292,21 @@ const std::vector<SSampleBattlefield>& GetSampleBattlefields()
         {"vellgard_hills", ESampleFieldDesign::Hills, 14, 2},
     };
     return fields;
+}
+
+const std::vector<SSampleTerrainIcon>& GetSampleTerrainIcons()
+{
+    // Frames as the types' states run them (the tower falls in 1..6 and lies in 7, the house in 1..4
+    // and 5, the tree sways in 0..3, the gate opens in 1..4, falls in 5..8 and lies in 9).
+    static const std::vector<SSampleTerrainIcon> icons = {
+        {SAMPLE_TERRAIN_WALL_EW, "wall east-west", 256, 72, 1, 128, 64},
+        {SAMPLE_TERRAIN_WALL_NS, "wall north-south", 96, 80, 1, 48, 72},
+        {SAMPLE_TERRAIN_TOWER, "tower", 112, 200, 8, 56, 190},
+        {SAMPLE_TERRAIN_HOUSE, "house", 150, 120, 6, 75, 110},
+        {SAMPLE_TERRAIN_TREE, "tree", 96, 160, 4, 48, 152},
+        {SAMPLE_TERRAIN_GATE, "gate", 256, 96, 10, 128, 88},
+    };
+    return icons;
 }
 
 void MakeSampleTerrainObjectDB(CTerrainRectDB& db)
@@ -320,6 +375,13 @@ void MakeSampleTerrainObjectDB(CTerrainRectDB& db)
         SetState(r, 3, 5, 8, false, {CRect(-128, -16, 128, 16)}, 700);
         SetState(r, 4, 9, 9, false, {CRect(-128, -16, -96, 16), CRect(96, -16, 128, 16)}, 300);
     }
+    // The icons: frame count as value G, the anchor pixel as point A.
+    for (const SSampleTerrainIcon& icon : GetSampleTerrainIcons())
+    {
+        CTerrainRectRecord& r = *db.GetRecord(icon.nType);
+        r.m_nValueG = icon.nFrames;
+        r.m_PointA = CPt2i(icon.nAnchorX, icon.nAnchorY);
+    }
     for (int t = SAMPLE_TERRAIN_FLAG_FIRST; t < SAMPLE_TERRAIN_RECORDS; ++t)
     {
         CTerrainRectRecord& r = *db.GetRecord(t);
@@ -367,6 +429,7 @@ bool MakeSampleBattlefieldInfo(const SSampleBattlefield& field, CBattlefieldInfo
             std::strcpy(box->m_szTextureName, "sample_water.bmp");
             info.m_WaterBoxes.Append(std::move(box));
         }
+    PlaceDecals(field.design, info.m_DetailTextures);
     info.m_SkyBox.Reset();
     info.m_SkyBox.m_Names[0] = "sample_sky_top.bmp";
     info.m_SkyBox.m_Names[2] = "sample_sky_north.bmp";

@@ -8,7 +8,9 @@
 // (file ids 3945..3947), the terrain names of the single-battle presets, and names of our own. One of
 // them is written as a version-4 description (names and placement records only, its terrain mesh in
 // "<name>.bvm" beside it), so that the battle builds its path maps from the objects; the others are the
-// newest version with their path maps.
+// newest version with their path maps. The newest descriptions carry decals (detail textures): a track
+// through the gate of the walls and shadows at its towers, a track down to the river's ford, tracks on
+// the hills; open ground has none. The decals are the view's alone: the battle never reads them.
 #pragma once
 
 #include <string>
@@ -45,6 +47,27 @@ constexpr int SAMPLE_TERRAIN_TREE = 5;      // a small blocking trunk
 constexpr int SAMPLE_TERRAIN_GATE = 10;     // kind 2: closed (0), opening (1), falling (3), fallen (4)
 constexpr int SAMPLE_TERRAIN_FLAG_FIRST = 500; // 500..503: the flags
 constexpr int SAMPLE_TERRAIN_RECORDS = 504;
+
+// The icon of a sample type as the 3-D battle draws it: "images\bttl\terrain\bttl_icon_<name>.bmp"
+// with the record's text as name, one row of `nFrames` cells of nWidth x nHeight, the anchor pixel
+// (from the picture's top-left) that stands on the object's place. The record carries the frame count
+// as its value G and the anchor as its point A (fields the battle does not read).
+struct SSampleTerrainIcon
+{
+    int nType;
+    const char* pszName;
+    int nWidth;
+    int nHeight;
+    int nFrames;
+    int nAnchorX;
+    int nAnchorY;
+};
+const std::vector<SSampleTerrainIcon>& GetSampleTerrainIcons();
+
+// The decals' pictures of the sample battlefields ("images\bttl\terrain\<name>"): a trodden track
+// and the towers' shadows.
+constexpr const char* SAMPLE_DECAL_TRACK = "sample_track.bmp";
+constexpr const char* SAMPLE_DECAL_SHADOW = "sample_towershadow.bmp";
 
 // Fills the database with the sample types (count 504).
 void MakeSampleTerrainObjectDB(CTerrainRectDB& db);

@@ -51,6 +51,7 @@ public:
     bool Read(CMyFile& file);
     bool Write(CMyFile& file) const;
     void DeleteAll() { m_Objects.clear(); }
+    void Append(std::unique_ptr<CDetailTextureObj> decal) { m_Objects.push_back(std::move(decal)); }
 
     size_t GetCount() const { return m_Objects.size(); }
     CDetailTextureObj* Get(size_t i) const { return m_Objects[i].get(); }
