@@ -187,6 +187,12 @@ function(vellgard_unity target)
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   vellgard_unity_no_subobject_linkage(${target})
+  # A target may ask for smaller batches (property VELLGARD_UNITY_BATCH_SIZE): a library that every test
+  # program of a folder waits for compiles sooner in two half batches on two cores than in one.
+  get_target_property(batch_size ${target} VELLGARD_UNITY_BATCH_SIZE)
+  if(batch_size)
+    set(VELLGARD_UNITY_BATCH_SIZE ${batch_size})
+  endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(paths)
@@ -232,6 +238,13 @@ function(vellgard_test_optimisation target)
   if(VELLGARD_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
     target_compile_options(${target} PRIVATE -Og)
   endif()
+endfunction()
+
+# A library whose code the tests run little, in the sanitized build only: -Og like the test sources, since
+# -O1 spends most of its time generating code that the tests barely use. The peer-session layer (one
+# translation unit over Asio's templates: 44 s of CPU at -O1, 30 s at -Og, of which 10 s parsing).
+function(vellgard_library_optimisation target)
+  vellgard_test_optimisation(${target})
 endfunction()
 
 # ccache caches compilations that use a precompiled header only with these sloppiness settings (the
