@@ -240,9 +240,13 @@ function(vellgard_test_optimisation target)
   endif()
 endfunction()
 
-# A library whose code the tests run little, in the sanitized build only: -Og like the test sources, since
-# -O1 spends most of its time generating code that the tests barely use. The peer-session layer (one
-# translation unit over Asio's templates: 44 s of CPU at -O1, 30 s at -Og, of which 10 s parsing).
+# A library in the sanitized build only: -Og like the test sources, where -O1 spends much of its compile
+# time on optimisations that do not make the sanitized tests faster. Measured one translation unit at a
+# time, before and after in the same minutes: the peer-session layer (one translation unit over Asio's
+# templates) 44 s of CPU at -O1, 30.5 s at -Og, of which 10 s parsing; model batches about a quarter
+# less; the campaign runner (a generated 120-city campaign, 40 turns) and the battle runner ran in the
+# same CPU time at both, with the same output. Results stay bit-identical: -ffp-contract=off and no
+# fast-math hold at every level.
 function(vellgard_library_optimisation target)
   vellgard_test_optimisation(${target})
 endfunction()
