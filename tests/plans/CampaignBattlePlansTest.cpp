@@ -123,11 +123,13 @@ TEST_F(CampaignBattlePlans, EveryPlannedFormationOfTheSampleSetIsPlayedInACampai
         }
     }
     if (!testsize::Long())
+    {
         EXPECT_EQ(nRun, nToRun);
-    if (testsize::Long())
-        for (int32_t nType : wanted)
-        {
-            EXPECT_EQ(deployed.count(nType), 1u) << "no campaign battle deploys formation " << nType;
-            EXPECT_EQ(played.count(nType), 1u) << "no campaign battle plays type " << nType;
-        }
+        return;
+    }
+    for (int32_t nType : wanted)
+    {
+        EXPECT_EQ(deployed.count(nType), 1u) << "no campaign battle deploys formation " << nType;
+        EXPECT_EQ(played.count(nType), 1u) << "no campaign battle plays type " << nType;
+    }
 }
