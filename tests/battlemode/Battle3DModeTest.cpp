@@ -370,8 +370,9 @@ TEST_F(Battle3DModeTest, TheRecordTakesTheCampaignOnce)
 // its active flag: the end check calls it a defeat, and the record must not call it a victory.
 TEST_F(Battle3DModeTest, AnArmyWhoseDivisionsAllLeftIsDefeatedOnTheAfterBattleRecord)
 {
-    CDDModeBattle3D* mode = StartBattle(true);
+    CDDModeBattle3D* mode = StartBattle(false, HUMAN);
     ASSERT_NE(mode, nullptr);
+    ASSERT_GE(mode->GetLocalArmy(), 0);
     const CArmy* pLocal = mode->GetSession().GetBattlefield().GetArmies().FindByID(mode->GetLocalArmy());
     ASSERT_NE(pLocal, nullptr);
     for (CDivision* pDivision : pLocal->GetDivisions())
