@@ -38,11 +38,11 @@ build() { # build NAME CC CXX
 build gcc gcc g++ || exit 2
 build clang clang clang++ || exit 2
 
+# Written again each run: a tree kept from an earlier run can be older than this build's sample data.
 tree="$work/game"
-if [ ! -d "$tree/data" ]; then
-    "$work/build-gcc/bin/vellgard-sampledata" "$tree" > "$work/sampledata.log" 2>&1 ||
-        { echo "battle-determinism: the sample data could not be written" >&2; exit 2; }
-fi
+rm -rf "$tree"
+"$work/build-gcc/bin/vellgard-sampledata" "$tree" > "$work/sampledata.log" 2>&1 ||
+    { echo "battle-determinism: the sample data could not be written" >&2; exit 2; }
 
 status=0
 # Each run: the scenario, optionally followed by the field of a whole battle; "campaign:N" is the battle

@@ -9,8 +9,10 @@ build=$(cd "${1:?usage: $0 BUILD_DIR [FRAMES]}" && pwd)
 frames=${2:-600}
 runner="$build/bin/vellgard-battle"
 [ -x "$runner" ] || { echo "no $runner" >&2; exit 2; }
-data="$build/data"
-[ -d "$data" ] || "$build/bin/vellgard-sampledata" "$data" >/dev/null || exit 2
+# A fresh sample tree from this build's generator: a kept tree can be older than the build's sample data.
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+"$build/bin/vellgard-sampledata" "$data" >/dev/null || exit 2
 cd "$data" || exit 2
 run() {
   echo "== $*"
