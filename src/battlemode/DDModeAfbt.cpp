@@ -311,9 +311,8 @@ HRESULT CDDModeAfbt::Init()
         // The person card's sheets: stars, job, division type, status, ruler, spouse, child, other.
         static constexpr int SETS[8] = {ICON_STARS_SET, ICON_JOB_SET,        ICON_DIVTYPE_SET,       ICON_STATUS_SET,
                                         ICON_FAMILY_SET, ICON_FAMILY_SET + 1, ICON_FAMILY_SET + 2, ICON_FAMILY_SET + 3};
-        static constexpr int ROWS[8] = {5, 1, 24, 20, 1, 1, 1, 1};
-        static constexpr int COLUMNS[8] = {1, 15, 4, 5, 1, 1, 1, 1};
-        scene->NewImageSet(GAME_GetPersonCardSheetPath(e), SETS[e], ROWS[e], COLUMNS[e], nullptr, e != 1);
+        const SPersonCardSheet& sheet = *GAME_GetPersonCardSheet(e);
+        scene->NewImageSet(sheet.path, SETS[e], sheet.rows, sheet.columns, nullptr, sheet.colourKey);
     }
     // The markers are keyed crosses; the lines and the unit-type icons are solid pictures.
     scene->NewImageSet(FALLEN_IMAGE, FALLEN_SET, 1, 1, nullptr, true);

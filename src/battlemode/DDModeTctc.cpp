@@ -488,23 +488,9 @@ void CDDModeTctc::DecorateCard(int nCard)
     if (!scene || !card.pPerson)
         return;
     CPerson* pPerson = card.pPerson;
-    // The sheets: rows, columns and colour key by decoration, for the big card and the small icon.
-    struct SSheet
-    {
-        const char* pszPath;
-        int nRows, nColumns;
-        bool bKey;
-    };
-    static constexpr SSheet kBig[DECORATION_COUNT] = {
-        {"images\\cmn\\cmn_icon_GoldRewardStar.bmp", 5, 1, true},
-        {"images\\cmn\\cmn_icon_JobType.bmp", 1, 15, false},
-        {"images\\cmn\\cmn_icon_DivType.bmp", 24, 4, true},
-        {"images\\cmn\\cmn_icon_bigPortraitStatus.bmp", 20, 5, true},
-        {"images\\cmn\\cmn_icon_bigRuler.bmp", 1, 1, true},
-        {"images\\cmn\\cmn_icon_bigSpouse.bmp", 1, 1, true},
-        {"images\\cmn\\cmn_icon_bigChild.bmp", 1, 1, true},
-        {"images\\cmn\\cmn_icon_bigOtherRoyalFamilyMember.bmp", 1, 1, true}};
-    static constexpr SSheet kSmall[DECORATION_COUNT] = {
+    // The sheets: rows, columns and colour key by decoration: the big card's are the person card's, the
+    // small icon's its mini sheets.
+    static constexpr SPersonCardSheet kSmall[DECORATION_COUNT] = {
         {"images\\cmn\\cmn_icon_MiniGoldRewardStar.bmp", 5, 1, true},
         {"images\\cmn\\cmn_icon_MiniJobType.bmp", 1, 15, true},
         {"images\\cmn\\cmn_icon_MiniDivType.bmp", 24, 4, true},
@@ -528,7 +514,7 @@ void CDDModeTctc::DecorateCard(int nCard)
         CDDSprite* pParent = nOnIcon ? card.pIcon : card.pPortrait;
         if (!pParent)
             continue;
-        const SSheet* pSheets = nOnIcon ? kSmall : kBig;
+        const SPersonCardSheet* pSheets = nOnIcon ? kSmall : GAME_GetPersonCardSheet(0);
         const CPt2i* pAt = nOnIcon ? kSmallAt : kBigAt;
         for (int e = 0; e < DECORATION_COUNT; ++e)
         {
@@ -541,8 +527,8 @@ void CDDModeTctc::DecorateCard(int nCard)
             const int nSet = CARD_SHEET_SET_FIRST + 10 * nOnIcon + e;
             CDDImageSet* pSet = scene->GetImageSet(nSet);
             if (!pSet)
-                pSet = scene->NewImageSet(pSheets[e].pszPath, nSet, pSheets[e].nRows, pSheets[e].nColumns, nullptr,
-                                          pSheets[e].bKey);
+                pSet = scene->NewImageSet(pSheets[e].path, nSet, pSheets[e].rows, pSheets[e].columns, nullptr,
+                                          pSheets[e].colourKey);
             if (!pSet)
                 continue;
             // The status lies behind the portrait; the others on it.

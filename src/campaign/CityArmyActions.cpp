@@ -1,5 +1,6 @@
 #include "campaign/CityArmyActions.h"
 
+#include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/WorldArmy.h"
 #include "people/Person.h"
@@ -9,11 +10,34 @@ CWorldArmy* CAMPAIGN_RaiseEmptyCityArmy(CCastle& city, int32_t nKind)
 {
     if (nKind != CWorldArmy::KIND_LAND && nKind != CWorldArmy::KIND_FLEET)
         return nullptr;
-    // A raise of size fraction 0 keeps its army without generals: the screen staffs it next.
-    CWorldArmy* pArmy =
-        nKind == CWorldArmy::KIND_FLEET
-            ? city.CreateFleet(nKind, CITY_MAX_ARMIES_OF_KIND, 0.0, 0, false, 0)
-            : city.CreateWorldArmy(nKind, CITY_MAX_ARMIES_OF_KIND, 0.0, 0, 0, 0, 0, 0, false, 0);
+    CWorldArmy* pArmy = nullptr;
+    if (nKind == CWorldArmy::KIND_LAND)
+    {
+        // A raise of size fraction 0 keeps its army without generals: the screen staffs it next.
+        pArmy = city.CreateWorldArmy(nKind, CITY_MAX_ARMIES_OF_KIND, 0.0, 0, 0, 0, 0, 0, false, 0);
+    }
+    else
+    {
+        // A fleet raise removes a fleet that got no ships' generals, so the screen's empty fleet is made
+        // and put to sea at the harbour here, as the raise does before it staffs.
+        CCampaignData* pCampaign = city.GetCampaign();
+        int nFleets = 0;
+        for (const CWorldArmy* p : city.m_BasedArmies)
+            if (p && p->m_nKind == CWorldArmy::KIND_FLEET)
+                ++nFleets;
+        if (!pCampaign || nFleets >= CITY_MAX_ARMIES_OF_KIND)
+            return nullptr;
+        pArmy = pCampaign->NewWorldArmy();
+        if (!pArmy)
+            return nullptr; // no army id free (logged)
+        if (!pArmy->RaiseAtCity(&city, nKind))
+        {
+            pCampaign->DeleteWorldArmy(pArmy); // no harbour site (logged)
+            return nullptr;
+        }
+        city.m_BasedArmies.push_back(pArmy);
+        pArmy->SetLeader(-1);
+    }
     if (pArmy)
         pArmy->m_bAutomatic = city.IsComputerControlled() ? 1 : 0;
     return pArmy;

@@ -538,17 +538,9 @@ void GAME_SetPortraitStatusSprite(const CPerson* person, CDDSprite* sprite)
 
 namespace
 {
-struct SCardSheet
-{
-    const char* path;
-    int rows;
-    int columns;
-    bool colourKey;
-};
-
 // In the order of the card's image-set offsets: stars, job, division, status, ruler, spouse, child,
 // other family member.
-const SCardSheet CARD_SHEETS[8] = {
+const SPersonCardSheet CARD_SHEETS[8] = {
     {"images\\cmn\\cmn_icon_GoldRewardStar.bmp", 5, 1, true},
     {"images\\cmn\\cmn_icon_JobType.bmp", 1, 15, false},
     {"images\\cmn\\cmn_icon_DivType.bmp", 24, 4, true},
@@ -560,6 +552,11 @@ const SCardSheet CARD_SHEETS[8] = {
 };
 } // namespace
 
+const SPersonCardSheet* GAME_GetPersonCardSheet(int element)
+{
+    return element >= 0 && element < 8 ? &CARD_SHEETS[element] : nullptr;
+}
+
 const char* GAME_GetPersonCardSheetPath(int element)
 {
     return element >= 0 && element < 8 ? CARD_SHEETS[element].path : "";
@@ -569,7 +566,7 @@ void GAME_LoadPersonCardSheet(CDDDialog* dialog, int element, int imageSetId)
 {
     if (!dialog || element < 0 || element >= 8)
         return;
-    const SCardSheet& s = CARD_SHEETS[element];
+    const SPersonCardSheet& s = CARD_SHEETS[element];
     dialog->NewImageSet(s.path, imageSetId, s.rows, s.columns, s.colourKey);
 }
 

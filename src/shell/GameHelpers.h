@@ -163,6 +163,14 @@ struct SPersonCardIds
 SPersonCardIds GAME_PersonCardIds(int iconSetBase, int iconSpriteBase);
 // The sheet of a card element 0..7 (stars, job, division, status, ruler, spouse, child, other family
 // member), and loading it under an image-set id.
+struct SPersonCardSheet
+{
+    const char* path;
+    int rows;
+    int columns;
+    bool colourKey;
+};
+const SPersonCardSheet* GAME_GetPersonCardSheet(int element); // null outside 0..7
 const char* GAME_GetPersonCardSheetPath(int element);
 void GAME_LoadPersonCardSheet(CDDDialog* dialog, int element, int imageSetId);
 // The icons around a portrait sprite: reward stars, job, royal family, status, commander.

@@ -4,14 +4,18 @@
 #include "support/CampaignRulesFixture.h"
 
 #include "campaign/CityArmyActions.h"
+#include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
+#include "campaign/WrldInfluenceMap.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using rules::World;
 
@@ -82,6 +86,35 @@ TEST(CityArmyActions, TheFifthArmyOfAKindAFleetWithoutHarbourAndAFullIdPlanAreRe
     EXPECT_EQ(CAMPAIGN_RaiseEmptyCityArmy(*full.city, CWorldArmy::KIND_LAND), nullptr);
     EXPECT_TRUE(full.city->m_BasedArmies.empty());
     EXPECT_EQ(full.w.c->GetWorldArmies().GetCount(), 1);
+}
+
+// The screen's new fleet is kept without generals (a fleet raise would remove it) and put to sea at the
+// city's harbour site.
+TEST(CityArmyActions, AnEmptyFleetIsRaisedAtTheHarbourAndTheFifthIsRefused)
+{
+    PlayerCity t;
+    auto site = std::make_unique<CMapSite>();
+    site->m_nId = 990001;
+    site->m_nCityId = t.city->GetId();
+    site->m_Position = CPt2i(t.city->GetPosition().x + 45, t.city->GetPosition().y + 30);
+    const CPt2i harbour = site->m_Position;
+    t.w.c->GetMapSites().Add(std::move(site));
+    t.city->m_nHarbour = 990001;
+    for (int i = 0; i < CITY_MAX_ARMIES_OF_KIND; ++i)
+    {
+        CWorldArmy* fleet = CAMPAIGN_RaiseEmptyCityArmy(*t.city, CWorldArmy::KIND_FLEET);
+        ASSERT_NE(fleet, nullptr) << i;
+        EXPECT_EQ(fleet->m_nKind, CWorldArmy::KIND_FLEET);
+        EXPECT_EQ(fleet->m_Generals.GetCount(), 0);
+        EXPECT_EQ(fleet->GetHomeCity(), t.city);
+        EXPECT_EQ(fleet->GetPosition(), harbour);
+        EXPECT_EQ(fleet->m_bAutomatic, 0);
+        EXPECT_EQ(t.city->m_BasedArmies.back(), fleet);
+    }
+    EXPECT_EQ(CAMPAIGN_RaiseEmptyCityArmy(*t.city, CWorldArmy::KIND_FLEET), nullptr);
+    EXPECT_EQ(t.w.c->GetWorldArmies().GetCount(), CITY_MAX_ARMIES_OF_KIND);
+    // The land armies are counted apart.
+    EXPECT_NE(CAMPAIGN_RaiseEmptyCityArmy(*t.city, CWorldArmy::KIND_LAND), nullptr);
 }
 
 TEST(CityArmyActions, HasGeneralAsksTheGeneralListNotTheDuty)

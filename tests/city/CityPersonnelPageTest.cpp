@@ -477,11 +477,11 @@ protected:
         m_pCity->GetResources().SetReserveCount(CITY_NAVAL_UNIT_TYPE, 3);
         AvailableGenerals(2);
         m_pScreen = PersonnelScreen();
-        // A new army the page selects, made a fleet: raising a real fleet also needs the world map's sea,
-        // which the campaign read here has not; the drop rules read only the army's kind.
-        m_pFleet = Personnel().NewArmy(CWorldArmy::KIND_LAND);
+        // A new fleet the page raises at the harbour and selects.
+        m_pFleet = Personnel().NewArmy(CWorldArmy::KIND_FLEET);
         ASSERT_NE(m_pFleet, nullptr);
-        m_pFleet->m_nKind = CWorldArmy::KIND_FLEET;
+        ASSERT_EQ(m_pFleet->m_nKind, CWorldArmy::KIND_FLEET);
+        EXPECT_TRUE(Visible(*m_pScreen, Page::FLEET_FLAG));
         for (CPerson* p : Personnel().GetAvailableGenerals())
             if (p->GetUnitType() != CITY_NAVAL_UNIT_TYPE && Personnel().FindPortrait(p, false))
                 m_Waiting.push_back(p);
