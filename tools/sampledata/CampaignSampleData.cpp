@@ -152,6 +152,8 @@ constexpr int32_t COURT_SELF_CONTROL_CITY = 4;   // Dunmere: run by its governor
 constexpr int32_t COURT_UNREST_CITY = 5;         // Elbaris: in unrest
 constexpr int32_t COURT_NO_CIVILISATION_CITY = 6; // Ferrox: civilisation 0
 constexpr int32_t COURT_PORT_CITY = 7;           // Gadira: direct control, a harbour on the inland sea
+constexpr int32_t COURT_PORT_SHIP_TYPE = 8; // the ships' unit type
+constexpr int32_t COURT_PORT_SHIPS = 3;
 constexpr int32_t COURT_PORT_GOLD = 1000;  // the market (900) and the barracks (300) are within reach
 constexpr int32_t COURT_INLAND_GOLD = 100; // below every building's price
 // The Western Sea opens at war: Rome (its first nation) against Carthage (its second), without the trade
@@ -525,6 +527,8 @@ void DressCourtBuildings(CCampaignData& c, CCastle& capital)
         stand(*pPort, {CCastle::SLOT_STABLE});
         pPort->m_dCavalryShare = 0.6;
         pPort->m_dElephantShare = 0.4;
+        // Ships in reserve, so that the personnel page staffs a new fleet with naval commanders.
+        pPort->GetResources().SetReserveCount(COURT_PORT_SHIP_TYPE, COURT_PORT_SHIPS);
     }
 }
 
