@@ -262,6 +262,19 @@ void CCityPersonnelPage::ShowArmy(CWorldArmy* army, bool show, bool checkPositio
     }
     if (!inCity)
     {
+        // The generals are not shown: an army the page showed in the city before (a new fleet, whose
+        // harbour lies outside) gives its panel, holders, commands and portraits up.
+        if (show)
+        {
+            ShowSprite(d, ARMY_PANEL, false);
+            for (int k = 0; k < HOLDER_COUNT; ++k)
+                ShowSprite(d, LEADER_HOLDER + k, false);
+            for (int id : {STAFF_BUTTON, REFILL_BUTTON})
+                ShowSprite(d, id, false);
+            for (int portraitId : m_ArmyPortraits)
+                ShowSprite(d, portraitId, false);
+            m_ArmyPortraits.clear();
+        }
         ShowSprite(d, OUTSIDE_PANEL, show);
         if (CDDSprite* mark = d.GetSprite(CITY_MARK))
         {
@@ -280,6 +293,9 @@ void CCityPersonnelPage::ShowArmy(CWorldArmy* army, bool show, bool checkPositio
     }
     else
     {
+        if (show)
+            for (int id : {OUTSIDE_PANEL, CITY_MARK, ARMY_MARK, FLEET_MARK})
+                ShowSprite(d, id, false);
         ShowSprite(d, ARMY_PANEL, show);
         for (int k = 0; k < HOLDER_COUNT; ++k)
             ShowSprite(d, LEADER_HOLDER + k, show);

@@ -280,6 +280,37 @@ TEST_F(CityPersonnelPageTest, AnArmyFortyUnitsAwayShowsTheOutsidePanelAndThirtyN
     }
 }
 
+// A new army is shown in the city wherever it stands (a new fleet stands at its harbour); once the page
+// looks again and finds it outside, only the outside panel shows: its generals give their places up.
+TEST_F(CityPersonnelPageTest, AStaffedNewArmyFoundOutsideShowsOnlyTheOutsidePanel)
+{
+    AvailableGenerals(2);
+    auto screen = PersonnelScreen();
+    Page& page = screen->GetPersonnelPage();
+    CWorldArmy* army = page.NewArmy(CWorldArmy::KIND_LAND);
+    ASSERT_NE(army, nullptr);
+    army->SetPosition(m_pCity->GetPosition() + CPt2i(0, 40));
+    page.StaffSelectedArmy();
+    ASSERT_GT(army->m_Generals.GetCount(), 0);
+    const CDDSprite* leader = page.FindPortrait(*army->m_Generals.begin(), false);
+    ASSERT_TRUE(leader && !leader->IsHidden()); // staffed: shown in the city
+    page.Refresh();
+    EXPECT_TRUE(Visible(*screen, Page::OUTSIDE_PANEL));
+    EXPECT_FALSE(Visible(*screen, Page::ARMY_PANEL));
+    EXPECT_FALSE(Visible(*screen, STAFF_BUTTON));
+    for (const CPerson* general : army->m_Generals)
+    {
+        const CDDSprite* portrait = page.FindPortrait(general, false);
+        EXPECT_TRUE(!portrait || portrait->IsHidden());
+    }
+    // Back in the city the panel and its generals return, the outside panel goes.
+    army->SetPosition(m_pCity->GetPosition());
+    page.Refresh();
+    EXPECT_FALSE(Visible(*screen, Page::OUTSIDE_PANEL));
+    EXPECT_TRUE(Visible(*screen, Page::ARMY_PANEL));
+    EXPECT_TRUE(leader && !leader->IsHidden());
+}
+
 TEST_F(CityPersonnelPageTest, TheMiniMapScalesTheWorldMapPicture)
 {
     auto screen = PersonnelScreen();
