@@ -12,6 +12,7 @@
 #include "engine/DDSprite.h"
 #include "engine/TextBlock.h"
 #include "people/Person.h"
+#include "ui/PersonPortrait.h"
 #include "people/PersonList.h"
 #include "shell/DDDlgCityMain.h"
 #include "shell/DDDlgNotice.h"
@@ -478,12 +479,7 @@ CDDSprite* CCityPersonnelPage::GetPortrait(CPerson* person, int holder, bool gho
             set = d.NewImageSet(file ? file : "", setId, 1, 1, false);
         if (!set)
             return nullptr;
-        // The short name is cached in the person (and saved with him) on first use: looking at the page
-        // changes no saved byte, so a name not cached before is not left cached.
-        const bool cached = !person->m_strWideShortName.IsEmpty();
-        const std::u16string name = person->GetShortName();
-        if (!cached)
-            person->m_strWideShortName.Assign(nullptr);
+        const std::u16string name = UI_PortraitShortName(*person);
         portrait = d.NewTextSprite(set, person->GetId() + (ghost ? GHOST : PORTRAIT), name.c_str(),
                                    PORTRAIT_FONT, 0, 0, holderSprite->GetZ() + 5);
         if (!portrait)

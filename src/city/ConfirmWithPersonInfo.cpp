@@ -109,11 +109,7 @@ CDDSprite* CDDDlgConfirmWithPersonInfo::AddCard(CPerson* person, int id, const C
     CDDImageSet* set = setId >= 0 ? GetImageSet(setId) : nullptr;
     if (!set)
         return nullptr;
-    // The short name is cached in a saved field: a question only looks, so it leaves no cache behind.
-    const bool cached = !person->m_strWideShortName.IsEmpty();
-    const std::u16string name = person->GetShortName();
-    if (!cached)
-        person->m_strWideShortName.Assign(nullptr);
+    const std::u16string name = UI_PortraitShortName(*person);
     CDDSprite* card = NewTextSprite(set, id, name.c_str(), GAME_PERSON_CARD_FONT, at.x, at.y, GetBaseZ() + 5);
     SUiPortraitSite site;
     site.iconSetBase = ICON_SETS;

@@ -12,6 +12,7 @@
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
+#include "ui/PersonPortrait.h"
 #include "people/PersonMemory.h"
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDDlgNotice.h"
@@ -189,11 +190,7 @@ void CPersonCard::Build()
     ids.withFamily = !m_bOutsideCampaign && m_bShowRelationIcon;
     ids.withStatus = !m_bOutsideCampaign;
     GAME_LoadPersonCardImageSets(this, CARD_ICONS);
-    // The short name is cached in a saved field: a card only looks, so it leaves no cache behind.
-    const bool cached = !p->m_strWideShortName.IsEmpty();
-    const std::u16string shortName = p->GetShortName();
-    if (!cached)
-        p->m_strWideShortName.Assign(nullptr);
+    const std::u16string shortName = UI_PortraitShortName(*p);
     CDDSprite* portrait = NewImageSetAndTextSprite(p->GetPortraitFile(true), shortName.c_str(), PORTRAIT, PORTRAIT,
                                                    GAME_PERSON_CARD_FONT, 1, 1, PORTRAIT_X, PORTRAIT_Y, 5, false);
     GAME_AddPersonCardIcons(this, portrait, p, ids);

@@ -69,6 +69,15 @@ const SUiPortraitOffsets& UI_PortraitOffsets(EUiPortraitSize size)
     return OFFSETS[SizeIndex(size)];
 }
 
+std::u16string UI_PortraitShortName(CPerson& person)
+{
+    const bool cached = !person.m_strWideShortName.IsEmpty();
+    std::u16string name = person.GetShortName();
+    if (!cached)
+        person.m_strWideShortName.Assign(nullptr);
+    return name;
+}
+
 std::string UI_PortraitPicture(const char* portraitPath, EUiPortraitSize size)
 {
     const std::string path = portraitPath ? portraitPath : "";

@@ -57,6 +57,10 @@ const SUiPortraitOffsets& UI_PortraitOffsets(EUiPortraitSize size);
 // dialog then shows the placeholder picture) and logs.
 std::string UI_PortraitPicture(const char* portraitPath, EUiPortraitSize size);
 
+// The person's short name for a portrait's caption. The person caches it in a saved field on first use; a
+// screen that only looks leaves no cache behind, so it changes no saved byte.
+std::u16string UI_PortraitShortName(CPerson& person);
+
 // The person's portrait image set of the size, loaded once under idBase + the person's id.
 int UI_PortraitImageSet(CDDDialog* dialog, CPerson* person, EUiPortraitSize size, int idBase);
 
