@@ -14,6 +14,25 @@
 #include "engine/3d/3DScene.h"
 #include "shell/GameHelpers.h"
 
+namespace
+{
+// A billboard type's textures through the loader: the sheet read, recoloured when the description names a
+// colour and conversions are given, keyed by its first pixel when packed 24-bit. False when the picture
+// cannot be read (the caller logs it; the type keeps its cells).
+bool LoadBillboardSheet(CBillboard* type, const SBattleBillboardDesc& desc, const CColorConversionDB* pConversions,
+                        const BillboardTextureLoader& loader)
+{
+    CMyImage sheet;
+    if (FAILED(sheet.LoadBmp(desc.strImage.c_str())))
+        return false;
+    if (desc.nColour >= 0 && pConversions)
+        GAME_RecolourFromPurple(sheet, *pConversions, desc.nColour);
+    if (sheet.GetFormat() != MYIMAGE_FORMAT_BGRA)
+        sheet.SetColorKey(sheet.GetPixel(0, 0));
+    loader(type, sheet);
+    return true;
+}
+} // namespace
 
 int32_t BATTLE_LoadBillboard(C3DScene& scene, int32_t nFileId, const CColorConversionDB* pConversions,
                              const BillboardTextureLoader& loader)
@@ -36,20 +55,8 @@ int32_t BATTLE_LoadBillboard(C3DScene& scene, int32_t nFileId, const CColorConve
     type->m_nRows = desc.nRows;
     type->m_nColumns = desc.nColumns;
     type->m_Anchor = desc.anchor;
-    if (!loader)
-        return desc.nTypeId;
-    CMyImage sheet;
-    if (FAILED(sheet.LoadBmp(desc.strImage.c_str())))
-    {
+    if (loader && !LoadBillboardSheet(type, desc, pConversions, loader))
         WLIB_Log(100, "BATTLE_LoadBillboard - cannot read %s for file id %d\n", desc.strImage.c_str(), nFileId);
-        return desc.nTypeId;
-    }
-    if (desc.nColour >= 0 && pConversions)
-        GAME_RecolourFromPurple(sheet, *pConversions, desc.nColour);
-    // Packed 24-bit sheets are keyed by their first pixel.
-    if (sheet.GetFormat() != MYIMAGE_FORMAT_BGRA)
-        sheet.SetColorKey(sheet.GetPixel(0, 0));
-    loader(type, sheet);
     return desc.nTypeId;
 }
 
@@ -67,18 +74,9 @@ int32_t BATTLE_LoadTerrainIconBillboard(C3DScene& scene, int32_t nKind, const CT
     type->Load(desc.nColumns, desc.nRows, desc.strImage.c_str());
     const CRect cell = type->m_CellRects.empty() ? CRect() : type->m_CellRects[0];
     type->m_Anchor = BATTLE_TerrainIconAnchor(desc.anchor, cell.right - cell.left, cell.bottom - cell.top);
-    if (!loader)
-        return desc.nTypeId;
-    CMyImage sheet;
-    if (FAILED(sheet.LoadBmp(desc.strImage.c_str())))
-    {
+    if (loader && !LoadBillboardSheet(type, desc, nullptr, loader))
         WLIB_Log(100, "BATTLE_LoadTerrainIconBillboard - cannot read %s for terrain kind %d\n", desc.strImage.c_str(),
                  nKind);
-        return desc.nTypeId;
-    }
-    if (sheet.GetFormat() != MYIMAGE_FORMAT_BGRA)
-        sheet.SetColorKey(sheet.GetPixel(0, 0));
-    loader(type, sheet);
     return desc.nTypeId;
 }
 
