@@ -30,6 +30,13 @@ public:
     // The size of the world map's background picture in map units ((0, 0) when none is loaded): the
     // city screen draws its mini-map marks to this scale.
     virtual CPt2i GetMapPictureSize() const { return CPt2i(0, 0); }
+    // A nation's base colour as the map draws its cities and borders (0x00RRGGBB; 0 when it has none):
+    // the palace paints its nation view with the same colours.
+    virtual uint32_t GetNationBaseColor(int32_t nNationId) const
+    {
+        (void)nNationId;
+        return 0;
+    }
     // The player's ruler retired: the map hands the campaign to the campaign's end with the retired
     // flag. The caller (a dialog on the map) reads nothing of the campaign after this call.
     virtual void RetireToCampaignEnd() {}

@@ -118,6 +118,7 @@ public:
     // the previous file is then untouched.
     bool SaveCampaignToFile(int nFileId) override;
     CPt2i GetMapPictureSize() const override { return CPt2i(m_nBkgndWidth, m_nBkgndHeight); }
+    uint32_t GetNationBaseColor(int32_t nNationId) const override { return GetBaseColor(nNationId); }
     void RetireToCampaignEnd() override { LeaveWorldMode(MODE_CMPGNEND, true); }
     bool FoundRebelNation(CPerson& leader) override;
     CWorldModeServices* GetWorldModeServices() override { return this; }
