@@ -429,13 +429,14 @@ TEST(BattleRunnerCommandLine, EachArmysSoldiersAddUp)
         std::string args;
         size_t nArmies;
     };
-    // The duels and the campaign battle to where generals have fallen (the duels to their ends); the
-    // 960-figure lines and four armies, whose set-up alone takes seconds under the sanitizers, to their
-    // ends in the long size.
+    // The duels and the campaign battle to where generals have fallen (the duels to their ends; the
+    // campaign battle to frame 1,000, where both sides have killed and two of army 1's generals have
+    // fallen: the fighting starts after frame 800); the 960-figure lines and four armies, whose set-up
+    // alone takes seconds under the sanitizers, to their ends in the long size.
     std::vector<SCase> cases = {
         {"--scenario duel --seed 1 --frames 3000", 2},
         {"--scenario duel --field vellgard_walls --seed 1 --frames 3000", 2},
-        {"--campaign 0 --seed 1 --frames 1500", 2},
+        {"--campaign 0 --seed 1 --frames 1000", 2},
     };
     if (testsize::Long())
         cases.insert(cases.end(), {{"--scenario lines --seed 1 --frames 3000", 2},
