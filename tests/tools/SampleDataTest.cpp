@@ -37,9 +37,20 @@ namespace fs = std::filesystem;
 
 std::string ReadText(const fs::path& file);
 
+// The generator's runs of these tests run without AddressSanitizer's quarantine of freed memory. A whole
+// tree is hundreds of large pictures: with the quarantine (256 MB) every new picture buffer is fresh
+// memory, page faults and shadow clearing, about 40 % of a sanitized run's CPU time (46 s against 27 s
+// of CPU for one run). The same writers run with the full options when the build's shared tree is
+// generated (support/SampleDataCache.h), and every other check stays on here.
+std::string GeneratorOptions()
+{
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS='" + std::string(options && *options ? options : "") + ":quarantine_size_mb=0' ";
+}
+
 int Generate(const fs::path& dir, const char* flags = "")
 {
-    std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' " + std::string(flags) + " '" + dir.string() + "'";
+    std::string command = GeneratorOptions() + "'" VELLGARD_SAMPLEDATA_EXE "' " + std::string(flags) + " '" + dir.string() + "'";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
