@@ -3,7 +3,7 @@
 // followed army, the whole affordable route at once for an unseen one, the same outcome either way),
 // the reserve of a march that is not forced, the order buttons (fortify after moving, go home, disband
 // with its question), the next-army button, the keys and the wheel.
-#include "FrontEndFixture.h"
+#include "WorldMapFixture.h"
 
 #include "base/MyFile.h"
 #include "base/PathMapInformation.h"
@@ -91,7 +91,7 @@ public:
     SHeard& m_Heard;
 };
 
-class WorldMapInput : public FrontEndTest
+class WorldMapInput : public SharedWorldShellTest
 {
 protected:
     static CDDModeWrld* World() { return dynamic_cast<CDDModeWrld*>(g_pCurrentMode); }
