@@ -1,6 +1,6 @@
 // The world map mode on the generated sample data: the start kinds, the map with its minimap, the timed
 // update, the campaign's end and its hand-over, saving, and the failures that send the player back.
-#include "FrontEndFixture.h"
+#include "WorldMapFixture.h"
 
 #include "base/MyFile.h"
 #include "base/PathResolver.h"
@@ -47,7 +47,7 @@
 
 namespace
 {
-class WorldMapMode : public FrontEndTest
+class WorldMapMode : public SharedWorldShellTest
 {
 protected:
     static CDDModeWrld* World() { return dynamic_cast<CDDModeWrld*>(g_pCurrentMode); }
