@@ -1,6 +1,6 @@
 // The map's end of turn across frames: the end-turn button, the walks in timed updates, the month's
 // close in a timed update of its own; the same turn as the headless runner's; autoplay.
-#include "FrontEndFixture.h"
+#include "WorldMapFixture.h"
 
 #include "base/MyFile.h"
 #include "base/RandomStreams.h"
@@ -45,7 +45,7 @@ namespace
 constexpr int kEndTurnButton = 51524;
 constexpr uint32_t kSeed = 7;
 
-class WorldMapEndTurn : public FrontEndTest
+class WorldMapEndTurn : public SharedWorldShellTest
 {
 protected:
     static CDDModeWrld* World() { return dynamic_cast<CDDModeWrld*>(g_pCurrentMode); }
