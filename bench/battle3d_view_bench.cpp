@@ -5,7 +5,8 @@
 // The scene is the battle scene without a renderer (no GPU): the figure types carry their sheets'
 // rows and columns, so the row and column choice is the game's. Fixed seed 1; the first 600 frames,
 // set up again outside the timing. Counters: p50 and p99 of the whole (frame + view) in microseconds,
-// and of the view alone.
+// and of the view alone, by the wall clock; and the same in this thread's processor time (cpu_*: on a
+// loaded machine the wall clock's p99 counts the time other processes held the core).
 #include "BenchSampleCampaigns.h"
 #include "battle/BattleRunner.h"
 #include "battle/Battlefield.h"
@@ -15,6 +16,8 @@
 #include "engine/3d/3DScrollScene.h"
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -66,6 +69,13 @@ std::unique_ptr<SViewedBattle> MakeViewedBattle(benchmark::State& state)
     return battle;
 }
 
+double ThreadMicroseconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) * 1e-3;
+}
+
 double Percentile(std::vector<double> values, double p)
 {
     std::sort(values.begin(), values.end());
@@ -79,6 +89,8 @@ void BM_Battle3DModeFrameWithView(benchmark::State& state)
         return;
     std::vector<double> whole;
     std::vector<double> viewOnly;
+    std::vector<double> wholeCpu;
+    std::vector<double> viewCpu;
     int nFrame = 0;
     for (auto _ : state)
     {
@@ -91,11 +103,16 @@ void BM_Battle3DModeFrameWithView(benchmark::State& state)
             if (!battle)
                 return;
         }
+        const double dCpuStart = ThreadMicroseconds();
         const auto start = std::chrono::steady_clock::now();
         battle->runner.GetSession().RunFrame();
         const auto simulated = std::chrono::steady_clock::now();
+        const double dCpuSimulated = ThreadMicroseconds();
         battle->view->Update(static_cast<uint32_t>(nFrame * 100));
         const auto end = std::chrono::steady_clock::now();
+        const double dCpuEnd = ThreadMicroseconds();
+        wholeCpu.push_back(dCpuEnd - dCpuStart);
+        viewCpu.push_back(dCpuEnd - dCpuSimulated);
         whole.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         viewOnly.push_back(std::chrono::duration<double, std::micro>(end - simulated).count());
         ++nFrame;
@@ -107,6 +124,10 @@ void BM_Battle3DModeFrameWithView(benchmark::State& state)
     state.counters["p99_us"] = Percentile(whole, 0.99);
     state.counters["view_p50_us"] = Percentile(viewOnly, 0.50);
     state.counters["view_p99_us"] = Percentile(viewOnly, 0.99);
+    state.counters["cpu_p50_us"] = Percentile(wholeCpu, 0.50);
+    state.counters["cpu_p99_us"] = Percentile(wholeCpu, 0.99);
+    state.counters["cpu_view_p50_us"] = Percentile(viewCpu, 0.50);
+    state.counters["cpu_view_p99_us"] = Percentile(viewCpu, 0.99);
 }
 BENCHMARK(BM_Battle3DModeFrameWithView)->Unit(benchmark::kMillisecond)->Iterations(1200);
 } // namespace

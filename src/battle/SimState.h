@@ -73,13 +73,15 @@ class CPerson;
 constexpr int64_t SIMSTATE_REF_FIGURE = int64_t(1) << 56;
 constexpr int64_t SIMSTATE_REF_TERRAIN = int64_t(2) << 56;
 // Army, division, battalion and index in the battalion, 16 bits each (-1 as 0xffff), under the kind.
+constexpr int64_t SIMSTATE_FigureId(int nArmy, int nDivision, int nBattalion, int nIndex)
+{
+    const auto bits = [](int n) { return static_cast<int64_t>(static_cast<uint16_t>(n)); };
+    return SIMSTATE_REF_FIGURE | bits(nArmy) << 48 | bits(nDivision) << 32 | bits(nBattalion) << 16 | bits(nIndex);
+}
+// A figure's is made with it (CUnit::GetStateId).
 inline int64_t SIMSTATE_RefId(const CUnit* p)
 {
-    if (p == nullptr)
-        return -1;
-    const auto bits = [](int n) { return static_cast<int64_t>(static_cast<uint16_t>(n)); };
-    return SIMSTATE_REF_FIGURE | bits(p->GetArmyId()) << 48 | bits(p->GetDivisionNumber()) << 32 |
-           bits(p->GetBattalionIndex()) << 16 | bits(p->GetIndexInBattalion());
+    return p != nullptr ? p->GetStateId() : -1;
 }
 inline int64_t SIMSTATE_RefId(const CTerrain* p)
 {
@@ -284,8 +286,21 @@ public:
             for (int i = 1; i <= CReward::AWARD_COUNT; ++i)
                 Mix(static_cast<uint64_t>(static_cast<int64_t>(field.GetAward(i))));
         }
-        else if constexpr (std::is_same_v<T, CUnitList> || std::is_same_v<T, CDivList> ||
-                           std::is_same_v<T, CTerrainList>)
+        else if constexpr (std::is_same_v<T, CUnitList>)
+        {
+            // The figures lie apart in memory: their ids are fetched a few entries ahead.
+            const int n = field.GetSize();
+            Mix(static_cast<uint64_t>(n));
+            for (int i = 0; i < n && i < PREFETCH_AHEAD; ++i)
+                field.GetAt(i)->PrefetchStateId();
+            for (int i = 0; i < n; ++i)
+            {
+                if (i + PREFETCH_AHEAD < n)
+                    field.GetAt(i + PREFETCH_AHEAD)->PrefetchStateId();
+                Mix(static_cast<uint64_t>(SIMSTATE_RefId(field.GetAt(i))));
+            }
+        }
+        else if constexpr (std::is_same_v<T, CDivList> || std::is_same_v<T, CTerrainList>)
         {
             Mix(static_cast<uint64_t>(field.GetSize()));
             for (const auto* p : field)
@@ -295,6 +310,19 @@ public:
             static_assert(sizeof(T) == 0, "a field kind the state hash does not know");
     }
 
+    // A table of figure lists (a battalion's band figures): the same words as the walk of the table, the
+    // lists' storage asked for all at once first (each list lies apart in memory, and most are short).
+    template <size_t A, size_t B> void operator()(const char* pszName, const CUnitList (&lists)[A][B])
+    {
+        for (size_t a = 0; a < A; ++a)
+            for (size_t b = 0; b < B; ++b)
+                if (!lists[a][b].IsEmpty())
+                    __builtin_prefetch(std::to_address(lists[a][b].begin()));
+        for (size_t a = 0; a < A; ++a)
+            for (size_t b = 0; b < B; ++b)
+                Leaf(pszName, lists[a][b]);
+    }
+
     // A person the battle writes (a division's general): alive flag, status and world army id.
     void Person(const char*, const CPerson* p);
 
@@ -302,6 +330,7 @@ public:
     uint64_t Get() const;
 
 private:
+    static constexpr int PREFETCH_AHEAD = 8;
     static uint64_t Pair(int32_t a, int32_t b)
     {
         return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);

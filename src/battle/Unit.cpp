@@ -6,6 +6,7 @@
 #include "base/wlib_math.h"
 #include "battle/BattleServices.h"
 #include "battle/Battlefield.h"
+#include "battle/SimState.h"
 #include "command/Battalion.h"
 #include "command/Division.h"
 #include "people/Person.h"
@@ -24,6 +25,7 @@ CUnit::CUnit(int nIndex, CBattlefield* pField, const CPt2i& position, const COri
     m_nBattalionIndex = pBattalion != nullptr ? pBattalion->GetIndex() : -1;
     m_nDivisionNumber = m_pDivision != nullptr ? m_pDivision->GetNumber() : -1;
     m_nArmyId = m_pArmy != nullptr ? m_pArmy->GetArmyId() : -1;
+    m_nStateId = SIMSTATE_FigureId(m_nArmyId, m_nDivisionNumber, m_nBattalionIndex, m_nIndexInBattalion);
     m_bLeader = nIndex == 0 ? 1 : 0;
     SetPosition(CVector2d(position), false);
     PlaceOnBattlefield(pField, position, facing);

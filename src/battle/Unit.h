@@ -340,6 +340,12 @@ public:
     int GetSlotIndex() const { return m_nSlotIndex; }
     void SetSlotIndex(int nSlot) { m_nSlotIndex = nSlot; }
     int GetIndexInBattalion() const { return m_nIndexInBattalion; }
+    // The figure's id in the battle's state (SIMSTATE_RefId): its army, division, battalion and index
+    // in the battalion, all fixed when it is made. Kept in one word so that the state hash's walks of
+    // figure lists read one place per figure.
+    int64_t GetStateId() const { return m_nStateId; }
+    // Asks the processor to fetch the state id ahead of its read (a walk of a long figure list).
+    void PrefetchStateId() const { __builtin_prefetch(&m_nStateId); }
     CArmy* GetArmy() const { return m_pArmy; }
     CDivision* GetDivision() const { return m_pDivision; }
     CBattalion* GetBattalion() const { return m_pBattalion; }
@@ -684,4 +690,5 @@ private:
     double m_dEffectiveness = 1.0;
     void* m_pThirdSprite = nullptr;
     int32_t m_nFieldIndex = -1;
+    int64_t m_nStateId = -1;
 };

@@ -131,15 +131,22 @@ float CBattle3DView::FieldZ(double y) const
 void CBattle3DView::BuildBillboards()
 {
     const CBattlefield& field = m_Session.GetBattlefield();
+    m_FigureInsts.clear();
+    m_FigureInsts.reserve(static_cast<size_t>(field.GetUnits().GetSize()));
     for (const CUnit* unit : field.GetUnits())
     {
         const int32_t nId = BATTLE_UnitCode(unit->GetArmyId(), unit->GetDivisionNumber(), unit->GetBattalionIndex(),
                                             unit->GetIndexInBattalion());
-        m_Scene.NewBillboardInst(nId, GetUnitBillboardType(*unit), false);
+        SFigureInsts& insts = m_FigureInsts.emplace_back();
+        insts.pUnit = unit;
+        insts.pFigure = m_Scene.NewBillboardInst(nId, GetUnitBillboardType(*unit), false);
         // A figure of the local army has its health ring, hidden until its division is selected.
         if (field.GetLocalArmy() && unit->GetArmy() == field.GetLocalArmy())
             if (CBillboardInst* ring = m_Scene.NewBillboardInst(BATTLE_ID_HIGHLIGHT + nId, BATTLE_BB_HIGHLIGHT, false))
+            {
                 ring->m_bVisible = false;
+                insts.pRing = ring;
+            }
     }
     if (const CArmy* local = field.GetLocalArmy())
         for (const CDivision* division : local->GetDivisions())
@@ -151,10 +158,13 @@ void CBattle3DView::BuildBillboards()
                     m_Scene.NewBillboardInst(BATTLE_ID_DIVISION_TARGET + division->GetNumber(), BATTLE_BB_DIVISION_TARGET, false))
                 inst->m_bVisible = false;
         }
+    m_TerrainInsts.clear();
     for (const CTerrain* object : field.GetTerrainObjects())
     {
         const int32_t nId = (object->IsSpecialType() ? BATTLE_ID_FLAG : BATTLE_ID_TERRAIN_OBJECT) + object->GetObjectId();
-        if (CBillboardInst* inst = m_Scene.NewBillboardInst(nId, GetTerrainBillboardType(*object), false))
+        CBillboardInst* inst = m_Scene.NewBillboardInst(nId, GetTerrainBillboardType(*object), false);
+        m_TerrainInsts.push_back(inst);
+        if (inst)
         {
             const CPt2i& pt = object->GetPosition();
             inst->m_Position = {FieldX(pt.x), static_cast<float>(field.GetAltitude(pt, false)) + ABOVE_GROUND, FieldZ(pt.y)};
@@ -163,9 +173,11 @@ void CBattle3DView::BuildBillboards()
     const CWeatherParams& weather = m_Session.GetWeather();
     m_nParticles = weather.GetPrecipitationPoolSize();
     const int32_t nParticleType = weather.GetPrecipitationKind() == 1 ? BATTLE_BB_SNOW : BATTLE_BB_RAIN;
+    m_ParticleInsts.assign(static_cast<size_t>(std::max(m_nParticles, 0)), nullptr);
     for (int32_t i = 0; i < m_nParticles; ++i)
         if (CBillboardInst* inst = m_Scene.NewBillboardInst(BATTLE_ID_PRECIPITATION + i, nParticleType, false))
         {
+            m_ParticleInsts[static_cast<size_t>(i)] = inst;
             inst->m_bVisible = false;
             // Flakes and drops give their own light: the field's light from the south-west left them
             // as dark specks.
@@ -274,8 +286,18 @@ void CBattle3DView::UpdateUnits()
 {
     const CBattlefield& field = m_Session.GetBattlefield();
     const float fYaw = m_Scene.GetYaw().GetDegrees();
-    for (const CUnit* unit : field.GetUnits())
+    const CUnitList& units = field.GetUnits();
+    const int nUnits = units.GetSize();
+    for (int i = 0; i < nUnits; ++i)
     {
+        const CUnit* unit = units.GetAt(i);
+        if (static_cast<size_t>(i) < m_FigureInsts.size() && m_FigureInsts[static_cast<size_t>(i)].pUnit == unit)
+        {
+            const SFigureInsts& insts = m_FigureInsts[static_cast<size_t>(i)];
+            UpdateUnit(*unit, insts.pFigure, insts.pRing, fYaw);
+            continue;
+        }
+        // Not made by BuildBillboards: found by id.
         const int32_t nId = BATTLE_UnitCode(unit->GetArmyId(), unit->GetDivisionNumber(), unit->GetBattalionIndex(),
                                             unit->GetIndexInBattalion());
         CBillboardInst* inst = m_Scene.GetBillboardInst(nId);
@@ -284,42 +306,48 @@ void CBattle3DView::UpdateUnits()
             WLIB_Log(100, "Couldn't find billboard inst pointer with id:%d\n", nId);
             continue;
         }
-        const CVector2d& pos = unit->GetExactPosition();
-        const bool bOutside = pos.x < -OUTSIDE_MARGIN || pos.x >= field.GetWidth() + OUTSIDE_MARGIN ||
-                              pos.y < -OUTSIDE_MARGIN || pos.y >= field.GetHeight() + OUTSIDE_MARGIN;
         CBillboardInst* ring = unit->GetArmy() == field.GetLocalArmy() && field.GetLocalArmy()
                                    ? m_Scene.GetBillboardInst(BATTLE_ID_HIGHLIGHT + nId)
                                    : nullptr;
-        if (bOutside || unit->IsLost() || unit->IsGone())
-        {
-            inst->m_bVisible = false;
-            if (ring)
-                ring->m_bVisible = false;
-            continue;
-        }
-        inst->m_bVisible = true;
-        // Before the first simulated frame the figure stands on the ground of its place, not at
-        // height 0 (under the terrain of a field above it).
-        const double dAltitude = unit->HasAltitude() ? unit->GetAltitude() : field.GetAltitude(unit->GetPosition(), true);
-        inst->m_Position = {FieldX(pos.x), static_cast<float>(dAltitude) + ABOVE_GROUND, FieldZ(pos.y)};
-        if (const CBillboard* type = inst->m_pType)
-        {
-            const SBattleSheetRow row = BATTLE_SheetRow(unit->GetFacing().GetDegrees(), fYaw, type->m_nRows);
-            inst->m_nRow = row.nRow;
-            inst->m_bMirrored = row.bMirrored;
-            inst->m_nColumn = std::clamp(unit->GetAnimFrame(), 0, std::max(type->m_nColumns - 1, 0));
-        }
-        const bool bDead = unit->GetHitPoints() <= 0;
-        if (bDead != inst->m_Material.m_bTint)
-        {
-            // The tint flag marks a figure drawn dead; a figure is never raised again.
-            inst->m_Material.m_bTint = bDead;
-            if (bDead)
-                SetTint(*inst, DEAD_TINT);
-        }
-        if (ring)
-            UpdateHealthRing(*ring, *inst, *unit, !bDead && IsDivisionSelected(unit->GetDivisionNumber()));
+        UpdateUnit(*unit, inst, ring, fYaw);
     }
+}
+
+void CBattle3DView::UpdateUnit(const CUnit& unit, CBillboardInst* inst, CBillboardInst* ring, float fYaw)
+{
+    const CBattlefield& field = m_Session.GetBattlefield();
+    const CVector2d& pos = unit.GetExactPosition();
+    const bool bOutside = pos.x < -OUTSIDE_MARGIN || pos.x >= field.GetWidth() + OUTSIDE_MARGIN ||
+                          pos.y < -OUTSIDE_MARGIN || pos.y >= field.GetHeight() + OUTSIDE_MARGIN;
+    if (bOutside || unit.IsLost() || unit.IsGone())
+    {
+        inst->m_bVisible = false;
+        if (ring)
+            ring->m_bVisible = false;
+        return;
+    }
+    inst->m_bVisible = true;
+    // Before the first simulated frame the figure stands on the ground of its place, not at
+    // height 0 (under the terrain of a field above it).
+    const double dAltitude = unit.HasAltitude() ? unit.GetAltitude() : field.GetAltitude(unit.GetPosition(), true);
+    inst->m_Position = {FieldX(pos.x), static_cast<float>(dAltitude) + ABOVE_GROUND, FieldZ(pos.y)};
+    if (const CBillboard* type = inst->m_pType)
+    {
+        const SBattleSheetRow row = BATTLE_SheetRow(unit.GetFacing().GetDegrees(), fYaw, type->m_nRows);
+        inst->m_nRow = row.nRow;
+        inst->m_bMirrored = row.bMirrored;
+        inst->m_nColumn = std::clamp(unit.GetAnimFrame(), 0, std::max(type->m_nColumns - 1, 0));
+    }
+    const bool bDead = unit.GetHitPoints() <= 0;
+    if (bDead != inst->m_Material.m_bTint)
+    {
+        // The tint flag marks a figure drawn dead; a figure is never raised again.
+        inst->m_Material.m_bTint = bDead;
+        if (bDead)
+            SetTint(*inst, DEAD_TINT);
+    }
+    if (ring)
+        UpdateHealthRing(*ring, *inst, unit, !bDead && IsDivisionSelected(unit.GetDivisionNumber()));
 }
 
 bool CBattle3DView::IsDivisionSelected(int32_t nDivision) const
@@ -387,10 +415,18 @@ void CBattle3DView::UpdateDivisionMarkers()
 
 void CBattle3DView::UpdateTerrainObjects()
 {
-    for (const CTerrain* object : m_Session.GetBattlefield().GetTerrainObjects())
+    const CTerrainList& objects = m_Session.GetBattlefield().GetTerrainObjects();
+    const bool bBuilt = m_TerrainInsts.size() == static_cast<size_t>(objects.GetSize());
+    int i = 0;
+    for (const CTerrain* object : objects)
     {
-        const int32_t nId = (object->IsSpecialType() ? BATTLE_ID_FLAG : BATTLE_ID_TERRAIN_OBJECT) + object->GetObjectId();
-        if (CBillboardInst* inst = m_Scene.GetBillboardInst(nId))
+        CBillboardInst* inst = nullptr;
+        if (bBuilt)
+            inst = m_TerrainInsts[static_cast<size_t>(i++)];
+        else
+            inst = m_Scene.GetBillboardInst((object->IsSpecialType() ? BATTLE_ID_FLAG : BATTLE_ID_TERRAIN_OBJECT) +
+                                            object->GetObjectId());
+        if (inst)
             inst->m_nColumn =
                 inst->m_pType ? std::clamp(object->GetFrame(), 0, std::max(inst->m_pType->m_nColumns - 1, 0)) : 0;
     }
@@ -405,11 +441,12 @@ void CBattle3DView::UpdateProjectiles()
     {
         const int32_t nSerial = projectile->GetSerial();
         int32_t nId = -1;
-        const auto found = m_Projectiles.find(nSerial);
-        if (found != m_Projectiles.end())
+        auto node = m_Projectiles.extract(nSerial);
+        if (!node.empty())
         {
-            nId = found->second;
-            m_Projectiles.erase(found);
+            // A projectile still in flight: its entry moves to this call's map as it is.
+            nId = node.mapped();
+            live.insert(std::move(node));
         }
         else
         {
@@ -422,8 +459,8 @@ void CBattle3DView::UpdateProjectiles()
                 continue;
             }
             m_Scene.NewBillboardInst(nId, BATTLE_BB_PROJECTILE, false);
+            live.emplace(nSerial, nId);
         }
-        live.emplace(nSerial, nId);
         CBillboardInst* inst = nId >= 0 ? m_Scene.GetBillboardInst(nId) : nullptr;
         if (!inst)
             continue;
@@ -456,7 +493,9 @@ void CBattle3DView::UpdatePrecipitation()
     const float fCentreZ = m_Scene.m_Camera.m_Target.z;
     for (int32_t i = 0; i < m_nParticles; ++i)
     {
-        CBillboardInst* inst = m_Scene.GetBillboardInst(BATTLE_ID_PRECIPITATION + i);
+        CBillboardInst* inst = static_cast<size_t>(i) < m_ParticleInsts.size()
+                                   ? m_ParticleInsts[static_cast<size_t>(i)]
+                                   : m_Scene.GetBillboardInst(BATTLE_ID_PRECIPITATION + i);
         const CPrecipitationObj* particle = weather.GetPrecipitation(i);
         if (!inst)
             continue;
@@ -481,8 +520,8 @@ void CBattle3DView::UpdateDust()
         m_DustStart.assign(CWeatherParams::DUST_POOL_SIZE, -1);
         m_DustInsts.assign(CWeatherParams::DUST_POOL_SIZE, nullptr);
     }
-    std::vector<int32_t> shown;
-    shown.reserve(weather.GetAreaObjects().size());
+    std::vector<int32_t>& shown = m_DustShown;
+    shown.clear();
     for (const std::unique_ptr<CTimedWeatherObj>& cloud : weather.GetAreaObjects())
     {
         const int32_t nNumber = cloud->GetId();
@@ -529,7 +568,7 @@ void CBattle3DView::UpdateDust()
         if (m_DustSeen[n] != m_nCall && m_DustInsts[n])
             m_DustInsts[n]->m_bVisible = false;
     }
-    m_Dust = std::move(shown);
+    m_Dust.swap(shown);
 }
 
 void CBattle3DView::UpdateFog()

@@ -100,6 +100,7 @@ public:
 
 private:
     void UpdateUnits();
+    void UpdateUnit(const CUnit& unit, CBillboardInst* inst, CBillboardInst* ring, float fYaw);
     void UpdateHealthRing(CBillboardInst& ring, const CBillboardInst& figure, const CUnit& unit, bool bShown) const;
     void UpdateDivisionMarkers();
     void UpdateTerrainObjects();
@@ -120,8 +121,22 @@ private:
     int32_t m_nWithoutBillboard = 0;
     std::vector<uint8_t> m_SelectedDivisions;
     int32_t m_nParticles = 0;
+    // The instances BuildBillboards made, kept so that Update finds them without a search by id: per
+    // figure of the battlefield's list (its billboard, its health ring or null), per precipitation
+    // particle, per terrain object of the battlefield's list. Only this view makes or replaces
+    // instances under those ids, and the scene outlives the view.
+    struct SFigureInsts
+    {
+        const CUnit* pUnit = nullptr;
+        CBillboardInst* pFigure = nullptr;
+        CBillboardInst* pRing = nullptr;
+    };
+    std::vector<SFigureInsts> m_FigureInsts;
+    std::vector<CBillboardInst*> m_ParticleInsts;
+    std::vector<CBillboardInst*> m_TerrainInsts;
     // The dust billboards of the last call, and per dust number the call that last saw its cloud.
     std::vector<int32_t> m_Dust;
+    std::vector<int32_t> m_DustShown; // this call's list while it is made (kept for its room)
     std::vector<uint32_t> m_DustSeen;
     std::vector<int32_t> m_DustStart; // the start frame of the cloud each billboard shows
     std::vector<CBillboardInst*> m_DustInsts; // the scene's billboard of each number, once made

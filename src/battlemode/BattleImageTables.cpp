@@ -224,7 +224,9 @@ int32_t BATTLE_DirectionIndex(float fDegrees, int32_t nDirections)
     const double dIndex = std::floor(static_cast<double>(fDegrees) * nDirections / 360.0);
     if (!std::isfinite(dIndex))
         return 0;
-    int32_t n = static_cast<int32_t>(std::fmod(dIndex, static_cast<double>(nDirections)));
+    // A whole number: within the int range its remainder is the integer one (same sign as fmod's).
+    int32_t n = std::fabs(dIndex) < 2.0e9 ? static_cast<int32_t>(static_cast<int64_t>(dIndex) % nDirections)
+                                          : static_cast<int32_t>(std::fmod(dIndex, static_cast<double>(nDirections)));
     if (n < 0)
         n += nDirections;
     return n;

@@ -98,6 +98,8 @@ TEST(BattleImageTables, FacingAgainstTheCameraPicksTheRow)
         {202.5f, 0.0f, 16, 9, false},   // a whole-circle sheet is never mirrored
         {10.0f, 350.0f, 9, 1, false},   // indexes wrap: 0 - 15 + 16
         {-22.5f, 0.0f, 16, 15, false},  // a negative facing wraps into range
+        {-697.5f, 0.0f, 16, 1, false},  // -31 of 16 turns: index 1
+        {1.0e12f, 0.0f, 16, 6, false},  // an index past the int range still wraps: 44,444,444,262 mod 16
     };
     for (const SCase& c : cases)
     {
@@ -183,6 +185,33 @@ TEST_F(Battle3DViewTest, TheViewChangesNothing)
         {
             EXPECT_FLOAT_EQ(inst->m_Position.x, static_cast<float>(unit->GetExactPosition().x));
         }
+    }
+}
+
+// The instances made again (the earlier ones deleted by the scene): the next updates move the new ones.
+TEST_F(Battle3DViewTest, BillboardsMadeAgainAreTheOnesMoved)
+{
+    m_View.Update();
+    m_View.BuildBillboards();
+    std::string strError;
+    for (int i = 0; i < 20; ++i)
+    {
+        SBattleFrameReport report;
+        ASSERT_TRUE(m_Runner.RunFrame(report, strError)) << strError;
+    }
+    m_View.Update();
+    const float fLeft = static_cast<float>(m_Scene.GetFieldRectInt().left);
+    const float fTop = static_cast<float>(m_Scene.GetFieldRectInt().top);
+    for (const CUnit* unit : m_Runner.GetSession().GetBattlefield().GetUnits())
+    {
+        const CBillboardInst* inst = m_Scene.GetBillboardInst(BATTLE_UnitCode(
+            unit->GetArmyId(), unit->GetDivisionNumber(), unit->GetBattalionIndex(), unit->GetIndexInBattalion()));
+        ASSERT_NE(inst, nullptr);
+        ASSERT_EQ(inst->m_bVisible, !unit->IsLost() && !unit->IsGone());
+        if (!inst->m_bVisible)
+            continue;
+        EXPECT_FLOAT_EQ(inst->m_Position.x, static_cast<float>(unit->GetExactPosition().x + fLeft));
+        EXPECT_FLOAT_EQ(inst->m_Position.z, static_cast<float>(unit->GetExactPosition().y + fTop));
     }
 }
 
