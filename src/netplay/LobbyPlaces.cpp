@@ -35,7 +35,7 @@ bool CLobbyPlaces::AddHuman(uint32_t nPlayerId, bool bLocal, bool bHost)
         entry.values.nSlot = 0;
         entry.values.nColour = 0;
     }
-    else
+    else if (bHost)
     {
         entry.values.nSlot = LOBBY_FirstFreeSlot(GetUsedSlots());
         entry.values.nColour = LOBBY_FirstFreeColour(m_ColoursInUse);
@@ -186,4 +186,45 @@ std::vector<SLobbyHandOverPlace> CLobbyPlaces::GetHandOverPlaces(
 bool CLobbyPlaces::AreHumansReady() const
 {
     return std::all_of(m_Humans.begin(), m_Humans.end(), [](const SEntry& e) { return e.values.bReady; });
+}
+
+bool CLobbyPlaces::TakeClientEntry(uint32_t nPlayerId, const SLobbyEntryValues& sent, std::string& strNote)
+{
+    strNote.clear();
+    SEntry* pEntry = nullptr;
+    for (SEntry& e : m_Humans)
+        if (e.nPlayerId == nPlayerId)
+            pEntry = &e;
+    if (pEntry == nullptr)
+        return false;
+    const SEntry* pOther = Find(1 - pEntry->values.nSlot);
+    const int32_t nOtherColour = pOther != nullptr && pOther != pEntry ? pOther->values.nColour : -1;
+    pEntry->values = LOBBY_TakeClientEntry(pEntry->values, sent, nOtherColour, strNote);
+    Recount();
+    return true;
+}
+
+bool CLobbyPlaces::TakeHostEntries(const std::vector<SEntry>& received, uint32_t nLocalPlayerId)
+{
+    for (const SEntry& r : received)
+    {
+        if (!LOBBY_IsSlot(r.values.nSlot))
+            continue;
+        for (SEntry& e : m_Humans)
+        {
+            if (e.nPlayerId != r.nPlayerId)
+                continue;
+            if (e.nPlayerId != nLocalPlayerId)
+            {
+                e.values = r.values;
+                continue;
+            }
+            e.values.nSlot = r.values.nSlot;
+            if (e.values.nColour == -1)
+                e.values.nColour = r.values.nColour;
+        }
+    }
+    Recount();
+    const SEntry* pLocal = FindPlayer(nLocalPlayerId);
+    return pLocal != nullptr && LOBBY_IsSlot(pLocal->values.nSlot);
 }

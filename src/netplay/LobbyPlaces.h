@@ -11,7 +11,7 @@
 #include "netplay/LobbyRules.h"
 
 #include <cstdint>
-#include <optional>
+#include <string>
 #include <vector>
 
 class CLobbyPlaces
@@ -32,8 +32,10 @@ public:
         SLobbyEntryValues values;
     };
 
-    // A player of the session appeared (the host gives him a slot and a colour; the local host takes slot
-    // 0 and colour 0). False when he is known already or no slot is free (he gets no entry).
+    // A player of the session appeared. On the host (bHost: this machine hosts) the local player takes
+    // slot 0 and colour 0 and another the first free slot and colour; on a client every entry waits
+    // without slot and colour for the host's entries. False when he is known already or, on the host, no
+    // slot is free (he gets no entry).
     bool AddHuman(uint32_t nPlayerId, bool bLocal, bool bHost);
     // A player left: his entry and its colour go.
     void RemoveHuman(uint32_t nPlayerId);
@@ -48,6 +50,14 @@ public:
     bool SwitchSide(int32_t nSlot);
     bool StepColour(int32_t nSlot, int nStep);
     bool SetReady(int32_t nSlot, bool bReady);
+
+    // The host takes a client's own entry from the client's human entries (LOBBY_TakeClientEntry against
+    // the other place's colour); strNote names what it refused. False for a player without an entry.
+    bool TakeClientEntry(uint32_t nPlayerId, const SLobbyEntryValues& sent, std::string& strNote);
+    // A client takes the host's human entries: another player's values into the entry of the same player
+    // id (entries of players unknown here are ignored); its own slot, and its colour while it has none.
+    // Entries whose slot is not 0 or 1 are ignored. True when the local entry has a slot afterwards.
+    bool TakeHostEntries(const std::vector<SEntry>& received, uint32_t nLocalPlayerId);
 
     // The entry of a place (a computer's first, then a human's), or null.
     const SEntry* Find(int32_t nSlot) const;

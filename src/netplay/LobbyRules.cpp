@@ -162,6 +162,19 @@ bool LOBBY_CheckPeerGenerals(const CPersonList& generals, int32_t nSlot, int32_t
     return true;
 }
 
+int32_t LOBBY_GetCommanderId(const CPersonList& generals)
+{
+    if (generals.GetCount() == 1)
+    {
+        const CPerson* pOnly = *generals.begin();
+        return pOnly ? pOnly->GetId() : -1;
+    }
+    for (const CPerson* pPerson : generals)
+        if (pPerson != nullptr && pPerson->m_nSuperiorId != -1)
+            return pPerson->m_nSuperiorId;
+    return -1;
+}
+
 std::array<SLobbyArmyPlacement, 4> LOBBY_PlaceArmies(const std::array<bool, 4>& exists, int32_t nToggle)
 {
     const bool bToggle = nToggle == 1;

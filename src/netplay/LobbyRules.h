@@ -84,6 +84,11 @@ struct SLobbyUnitCosts
 bool LOBBY_CheckPeerGenerals(const CPersonList& generals, int32_t nSlot, int32_t nBudget, const SLobbyUnitCosts& costs,
                              std::string& strCheck);
 
+// The commander of a place's generals as received or generated (not the local player's, whose commander
+// the lobby keeps): the only general of a list of one, else the superior of the first general that has
+// one (every other general points to the commander); -1 for none.
+int32_t LOBBY_GetCommanderId(const CPersonList& generals);
+
 // Where the armies of a network battle stand: the lobby's places become armies 0 and 1 (side 0) and 2
 // and 3 (side 1); the deployment toggle (1 or else) chooses the position codes and facings.
 struct SLobbyArmyPlacement

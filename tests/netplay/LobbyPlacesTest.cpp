@@ -103,4 +103,38 @@ TEST(LobbyPlaces, SideColourAndReadinessOfAPlace)
     EXPECT_EQ(handOver[1].nCommanderId, 50000);
     EXPECT_EQ(handOver[0].nColour, 17);
 }
+TEST(LobbyPlaces, TheHostKeepsThePlacesItGaveAndTheClientTakesItsSlotFromTheHost)
+{
+    // The host's view: the client asks for slot 0, colour 0 (the host's), side 1, ready.
+    CLobbyPlaces host;
+    host.AddHuman(HOST, true, true);
+    host.AddHuman(CLIENT, false, true);
+    std::string strNote;
+    ASSERT_TRUE(host.TakeClientEntry(CLIENT, {0, 9, 1, 0, true}, strNote));
+    const auto* pClient = host.FindPlayer(CLIENT);
+    EXPECT_EQ(pClient->values.nSlot, 1);
+    EXPECT_EQ(pClient->values.nColour, 1);
+    EXPECT_EQ(pClient->values.nSide, 1);
+    EXPECT_EQ(pClient->values.nCivilisation, 1);
+    EXPECT_TRUE(pClient->values.bReady);
+    EXPECT_NE(strNote.find("colour 0"), std::string::npos) << strNote;
+    EXPECT_FALSE(host.TakeClientEntry(303, {1, 1, 1, 5, true}, strNote)) << "no such player";
+    ASSERT_TRUE(host.TakeClientEntry(CLIENT, {1, 1, 1, 5, false}, strNote));
+    EXPECT_EQ(host.FindPlayer(CLIENT)->values.nColour, 5);
+    EXPECT_TRUE(host.GetColoursInUse()[5]);
+    EXPECT_FALSE(host.GetColoursInUse()[1]);
+
+    // The client's view: both players known, no slot yet; the host's entries give it slot 1 and colour 1.
+    CLobbyPlaces client;
+    client.AddHuman(HOST, false, false);
+    client.AddHuman(CLIENT, true, false);
+    std::vector<CLobbyPlaces::SEntry> fromHost{{HOST, true, {0, 1, 0, 0, false}}, {CLIENT, true, {1, 1, 0, 1, false}},
+                                               {303, true, {1, 1, 1, 7, true}}, {HOST, true, {5, 1, 1, 9, true}}};
+    EXPECT_TRUE(client.TakeHostEntries(fromHost, CLIENT));
+    EXPECT_EQ(client.FindPlayer(CLIENT)->values.nSlot, 1);
+    EXPECT_EQ(client.FindPlayer(HOST)->values.nSlot, 0) << "slot 5 ignored";
+    EXPECT_EQ(client.FindPlayer(303), nullptr);
+    EXPECT_EQ(client.Find(0)->nPlayerId, HOST);
+    EXPECT_EQ(client.Find(1)->nPlayerId, CLIENT);
+}
 } // namespace

@@ -148,6 +148,30 @@ struct SGenerals
     CPersonList list;
 };
 
+TEST(LobbyRules, APlacesCommanderIsItsOnlyGeneralOrTheOneTheOthersServe)
+{
+    struct SCase
+    {
+        const char* pszWhat;
+        std::vector<std::pair<int32_t, int32_t>> generals; // id, superior
+        int32_t nCommander;
+    };
+    const SCase cases[] = {
+        {"none", {}, -1},
+        {"one", {{50000, -1}}, 50000},
+        {"the first listed leads", {{50002, 50000}, {50001, 50000}, {50000, -1}}, 50000},
+        {"the commander listed first", {{50000, -1}, {50001, 50000}}, 50000},
+        {"nobody serves anybody", {{7, -1}, {8, -1}}, -1},
+    };
+    for (const SCase& c : cases)
+    {
+        SGenerals generals(0, 0);
+        for (const auto& [nId, nSuperior] : c.generals)
+            generals.Add(nId, 1, 10)->m_nSuperiorId = nSuperior;
+        EXPECT_EQ(LOBBY_GetCommanderId(generals.list), c.nCommander) << c.pszWhat;
+    }
+}
+
 // Division size 100 for every type but 4 (50); 2 gold a soldier.
 const SLobbyUnitCosts COSTS{[](int32_t nType) { return nType == 4 ? 50 : 100; }, [](int32_t) { return 2; }};
 
