@@ -8,6 +8,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CastleRules.h"
+#include "campaign/CustomArmy.h"
 #include "engine/DDImageSet.h"
 #include "engine/DDSprite.h"
 #include "engine/DDStaticScene.h"
@@ -70,7 +71,6 @@ constexpr CPt2i PROMPT_ENTRY_POS{50, 80};
 constexpr const char* PROMPT_BACKGROUND = "images\\wrld\\wrld_dlg_bkgnd_CityPopup.bmp";
 constexpr const char* PROMPT_ENTRY_BAR = "images\\cmn\\dlgUserInput_EntryBar.bmp";
 constexpr const char* PERSON_DATA_FOLDER = "data\\cmn";
-constexpr int LAST_DRAWN_UNIT_TYPE = 8;
 constexpr int CUSTOM_NOTICE_TEXT_ID = 0; // font 0
 
 // The start table of custom battles: a = 1 same side, e = 3 the other side, n = 0 no such army.
@@ -80,13 +80,6 @@ const CDDModeSMenu::SCustomArmy CUSTOM_ARMIES[3][4] = {
     {{4, 0, {CA, CE, CE, CN}}, {1, 8, {CE, CA, CA, CN}}, {7, 8, {CE, CA, CA, CN}}, {}},
     {{3, 0, {CA, CE, CA, CE}}, {1, 8, {CE, CA, CE, CA}}, {5, 0, {CA, CE, CA, CE}}, {7, 8, {CE, CA, CE, CA}}},
 };
-
-// The unit types an army may be drawn: none of 3, 5, 7 or 8, and recruitable by the civilisation (a
-// custom army has no harbour).
-bool IsCustomArmyUnitType(int type, int civilization)
-{
-    return type != 3 && type != 5 && type != 7 && type != 8 && CASTLE_CanRecruitUnitType(type, civilization, false);
-}
 
 std::u16string CatalogueText(const char* key)
 {
@@ -500,21 +493,7 @@ int CDDModeSMenu::GetFlagValue(int civilization)
 
 int CDDModeSMenu::FitDivision(int divisionSize, int unitCost, int budget, int* cost)
 {
-    int soldiers = divisionSize;
-    int64_t paid = static_cast<int64_t>(divisionSize) * unitCost;
-    while (paid > budget && soldiers > 0)
-    {
-        paid -= unitCost;
-        --soldiers;
-    }
-    if (soldiers < 1)
-    {
-        soldiers = 1;
-        paid = 0;
-    }
-    if (cost)
-        *cost = static_cast<int>(paid);
-    return soldiers;
+    return CUSTOM_FitDivision(divisionSize, unitCost, budget, cost);
 }
 
 void CDDModeSMenu::OpenBattlefieldChoice()
@@ -602,43 +581,11 @@ void CDDModeSMenu::GenerateArmy(int civilization, int slot)
 {
     if (slot < 0 || slot >= MAX_ARMIES)
         return;
-    // Only civilisations 1..8 recruit any of the drawn types: another would redraw for ever.
-    if (civilization < 1 || civilization > DDDlgBttlCivSel::CIVILIZATION_COUNT)
-    {
-        WLIB_Log(100, "CDDModeSMenu::GenerateArmy - no army of civilisation %d\n", civilization);
-        return;
-    }
-    CPersonList& army = m_aCustomArmies[slot];
-    int budget = ARMY_BUDGET;
     int32_t leader = -1;
-    while (army.GetCount() < MAX_ARMY_PERSONS)
-    {
-        auto* person = new CPerson();
-        const int32_t id = army.GetCount() == 0 ? ARMY_ID_STEP * slot : army.GetMaxId() + 1;
-        person->GenerateRandom(id, PERSON_DATA_FOLDER, nullptr, nullptr, civilization, false, nullptr, -1, -1,
-                               nullptr);
-        person->SetJob(PERSON_JOB_OFFICER);
-        person->m_nSuperiorId = leader;
-        if (army.GetCount() == 0)
-        {
-            leader = person->GetId();
-            m_anCustomLeaders[slot] = leader;
-        }
-        int type = 0;
-        do
-        {
-            type = WLIB_RandomInt(0, LAST_DRAWN_UNIT_TYPE, 0, __FILE__, __LINE__);
-        } while (!IsCustomArmyUnitType(type, civilization));
-        int cost = 0;
-        const int soldiers = FitDivision(CASTLE_GetDivisionSize(type), CASTLE_GetUnitSupplyCost(type, civilization),
-                                         budget, &cost);
-        person->SetUnitType(type);
-        person->SetSoldierCount(soldiers);
-        budget -= cost;
-        army.InsertSortedById(person);
-        if (budget <= 0)
-            break;
-    }
+    CUSTOM_GenerateArmy(m_aCustomArmies[slot], civilization, slot, ARMY_BUDGET, MAX_ARMY_PERSONS, PERSON_DATA_FOLDER,
+                        &leader);
+    if (leader != -1)
+        m_anCustomLeaders[slot] = leader;
 }
 
 void CDDModeSMenu::FreeCustomArmies()

@@ -1,0 +1,403 @@
+// The deployment's exchange between two peers in one process: an in-memory transport (delays, chosen
+// drops, delivery at due ticks of the fake clock) between a host and a client that each commit their own
+// army. Whole runs check the hand-over (both machines end with the same description, the client with the
+// host's seeds), the resends every 5000 ms and the mailbox's one message; a fake peer sends hostile
+// descriptions that are dropped while the exchange goes on.
+#include "netplay/DeploymentExchange.h"
+
+#include "army/ArmyFormation.h"
+#include "battle/BattleInfo.h"
+#include "battle/FormationSet.h"
+#include "netplay/LobbyRules.h"
+#include "netplay/NetMessages.h"
+#include "people/Person.h"
+#include "platform/platform.h"
+#include "support/CapturedLog.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t HOST_ID = 101;
+constexpr uint32_t CLIENT_ID = 202;
+constexpr int HOST_ARMY = 0;
+constexpr int CLIENT_ARMY = 2;
+constexpr uint32_t HOST_SECONDS = 1765000000;
+constexpr uint32_t CLIENT_SECONDS = 1765000777;
+
+struct SWire
+{
+    uint32_t nFrom = 0;
+    uint32_t nTo = 0;
+    uint32_t nDue = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// Ordered delivery per sender at due ticks; the drop rule takes a message for good.
+struct CNet
+{
+    std::function<bool(const SWire&)> drop = [](const SWire&) { return false; };
+    uint32_t nDelay = 20;
+    // At most one message to each receiver per delivery (a frame of its own for each).
+    bool bOnePerFrame = false;
+    std::map<uint32_t, CDeploymentExchange*> peers;
+    std::vector<SWire> sent;
+    std::vector<SWire> inFlight;
+
+    void Post(uint32_t nFrom, uint32_t nTo, std::span<const uint8_t> bytes)
+    {
+        SWire wire{nFrom, nTo, plat::GetClock()->Ticks() + nDelay, std::vector<uint8_t>(bytes.begin(), bytes.end())};
+        sent.push_back(wire);
+        if (!drop(wire))
+            inFlight.push_back(std::move(wire));
+    }
+    void Deliver(uint32_t nNow)
+    {
+        std::vector<SWire> due;
+        std::map<uint32_t, int> taken;
+        std::erase_if(inFlight, [&](SWire& w) {
+            if (w.nDue > nNow || (bOnePerFrame && taken[w.nTo]++ > 0))
+                return false;
+            due.push_back(std::move(w));
+            return true;
+        });
+        for (const SWire& w : due)
+            if (auto it = peers.find(w.nTo); it != peers.end())
+                it->second->OnReceive(w.nFrom, w.bytes.data(), w.bytes.size());
+    }
+    int CountSent(uint32_t nFrom, uint8_t nType) const
+    {
+        int n = 0;
+        for (const SWire& w : sent)
+            n += w.nFrom == nFrom && w.bytes[0] == nType;
+        return n;
+    }
+    bool Acknowledged(uint32_t nFrom, uint8_t nType) const
+    {
+        for (const SWire& w : sent)
+            if (w.nFrom == nFrom && w.bytes.size() == 2 && w.bytes[0] == NETMSG_ACK && w.bytes[1] == nType)
+                return true;
+        return false;
+    }
+};
+
+class CPort final : public IPeerPort
+{
+public:
+    CPort(CNet& net, uint32_t nSelf, uint32_t nOther) : m_Net(net), m_nSelf(nSelf), m_nOther(nOther) {}
+    PlayerId GetLocalPlayerId() const override { return m_nSelf; }
+    bool SendTo(PlayerId player, std::span<const uint8_t> record) override
+    {
+        if (player != m_nOther)
+            return false;
+        m_Net.Post(m_nSelf, player, record);
+        return true;
+    }
+    bool SendToOthers(std::span<const uint8_t> record) override
+    {
+        m_Net.Post(m_nSelf, m_nOther, record);
+        return true;
+    }
+
+private:
+    CNet& m_Net;
+    uint32_t m_nSelf;
+    uint32_t m_nOther;
+};
+
+// The description both machines build from the lobby's set-up: the host's army 0 (slot 0) against the
+// client's army 2 (slot 1), placed with the toggle at 1.
+void FillSetUp(CBattleInfo& info)
+{
+    const auto placement = LOBBY_PlaceArmies({true, false, true, false}, 1);
+    for (int a : {HOST_ARMY, CLIENT_ARMY})
+    {
+        CArmyInfo& army = info.m_ArmyInfos[a];
+        army.m_Player.m_nKind = 0;
+        army.m_Player.m_nSlotIndex = a == HOST_ARMY ? 0 : 1;
+        for (int b = 0; b < 4; ++b)
+            army.m_Player.SetRelation(b, placement[a].anRelations[b]);
+        army.m_Facing.SetDegrees(placement[a].fFacing);
+        army.m_eCivilization = 1;
+        army.m_nNationColor = army.m_Player.m_nSlotIndex;
+    }
+    info.m_nRandomSeed = 5;
+    info.m_nSecondSeed = 6;
+}
+
+struct SPeer
+{
+    SPeer(CNet& net, bool bHost, const CFormationSet& defaultSet)
+        : nSlot(bHost ? 0 : 1), nArmy(bHost ? HOST_ARMY : CLIENT_ARMY),
+          port(net, bHost ? HOST_ID : CLIENT_ID, bHost ? CLIENT_ID : HOST_ID)
+    {
+        FillSetUp(setUp);
+        CDeploymentExchange::SSettings settings;
+        settings.nLocalSlot = nSlot;
+        settings.nLocalArmy = nArmy;
+        settings.bHost = bHost;
+        settings.others.push_back({bHost ? CLIENT_ID : HOST_ID, 1 - nSlot, bHost ? CLIENT_ARMY : HOST_ARMY, !bHost});
+        settings.pExpected = &setUp;
+        settings.pDefaultSet = &defaultSet;
+        pExchange = std::make_unique<CDeploymentExchange>(port, settings);
+        net.peers[bHost ? HOST_ID : CLIENT_ID] = pExchange.get();
+        Deploy();
+    }
+    ~SPeer()
+    {
+        pExchange.reset();
+        for (CArmyInfo& army : own.m_ArmyInfos)
+            army.ClearPersons();
+    }
+    // The own army: three generals of the slot in army formation 100 + slot of the own set.
+    void Deploy()
+    {
+        own.SetEqualTo(setUp);
+        CArmyInfo& army = own.m_ArmyInfos[nArmy];
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* p = new CPerson(true);
+            p->SetId(nSlot * LOBBY_ID_STEP + i);
+            p->StoreUnitType(i);
+            p->StoreSoldierCount(20 + i);
+            army.m_Persons.AddTail(p);
+            army.SetGeneralID(i, p->GetId());
+        }
+        army.m_nArmyFormationID = 100 + nSlot;
+        army.m_nLordID = nSlot * LOBBY_ID_STEP;
+        if (FORMATION_FindById(ownSet.GetArmyFormations(), 100 + nSlot) == nullptr)
+            ownSet.GetArmyFormations().Add(new CArmyFormation(100 + nSlot));
+    }
+    bool Commit(uint32_t nSeconds)
+    {
+        return pExchange->Commit(own, ownSet, plat::GetClock()->Ticks(), nSeconds);
+    }
+    std::vector<uint8_t> Bytes() const
+    {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(own.GetBytes(bytes));
+        return bytes;
+    }
+
+    int32_t nSlot;
+    int32_t nArmy;
+    CPort port;
+    CBattleInfo setUp;
+    CBattleInfo own;
+    CFormationSet ownSet;
+    std::unique_ptr<CDeploymentExchange> pExchange;
+};
+
+class DeploymentExchange : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plat::SetClock(&clock);
+        defaultSet.GetArmyFormations().Add(new CArmyFormation(1));
+    }
+    void TearDown() override { plat::SetClock(nullptr); }
+
+    // Frames of 20 ms: delivery, then each peer's frame, until both are ready or the time is up. The time
+    // both became ready (ms after the start), or -1.
+    int64_t RunUntilReady(SPeer& host, SPeer& client, uint32_t nLimitMs)
+    {
+        const uint32_t nStart = clock.Ticks();
+        while (clock.Ticks() - nStart <= nLimitMs)
+        {
+            net.Deliver(clock.Ticks());
+            host.pExchange->Tick(clock.Ticks());
+            client.pExchange->Tick(clock.Ticks());
+            if (host.pExchange->IsReady() && client.pExchange->IsReady())
+                return clock.Ticks() - nStart;
+            clock.Advance(20);
+        }
+        return -1;
+    }
+
+    plat::FakeClock clock{50000};
+    CNet net;
+    CFormationSet defaultSet;
+};
+
+TEST_F(DeploymentExchange, BothPeersHandOverTheSameDescriptionWithTheHostsSeeds)
+{
+    // A frame comes between the two messages of each commit: both arrive in frames of their own.
+    net.bOnePerFrame = true;
+    SPeer host(net, true, defaultSet);
+    SPeer client(net, false, defaultSet);
+    ASSERT_TRUE(host.Commit(HOST_SECONDS));
+    clock.Advance(300);
+    ASSERT_TRUE(client.Commit(CLIENT_SECONDS));
+    EXPECT_FALSE(client.Commit(CLIENT_SECONDS)) << "a second OK commits nothing";
+
+    // Both the set and the description go at commit, the set first, once each.
+    ASSERT_GE(net.sent.size(), 2u);
+    EXPECT_EQ(net.sent[0].bytes[0], NETMSG_FORMATION_SET);
+    EXPECT_EQ(net.sent[1].bytes[0], NETMSG_BATTLE_INFO);
+
+    const int64_t nReady = RunUntilReady(host, client, 20000);
+    ASSERT_GE(nReady, 0);
+
+    std::vector<std::pair<int32_t, const CFormationSet*>> hostSets;
+    std::vector<std::pair<int32_t, const CFormationSet*>> clientSets;
+    ASSERT_TRUE(host.pExchange->Finish(host.own, hostSets));
+    ASSERT_TRUE(client.pExchange->Finish(client.own, clientSets));
+
+    EXPECT_EQ(host.own.m_nRandomSeed, static_cast<int32_t>(HOST_SECONDS));
+    EXPECT_EQ(client.own.m_nRandomSeed, host.own.m_nRandomSeed);
+    EXPECT_EQ(client.own.m_nSecondSeed, host.own.m_nSecondSeed);
+    EXPECT_FALSE(client.own.m_bDrumSwitch);
+    // Army set-ups, seeds and all: the same bytes on both machines.
+    EXPECT_EQ(host.Bytes(), client.Bytes());
+    // Each hands the other's set on for the opponent's formation file.
+    ASSERT_EQ(hostSets.size(), 1u);
+    EXPECT_EQ(hostSets[0].first, CLIENT_ARMY);
+    EXPECT_NE(FORMATION_FindById(hostSets[0].second->GetArmyFormations(), 101), nullptr);
+    ASSERT_EQ(clientSets.size(), 1u);
+    EXPECT_EQ(clientSets[0].first, HOST_ARMY);
+    // Nothing was lost, so nothing went twice.
+    EXPECT_EQ(net.CountSent(HOST_ID, NETMSG_BATTLE_INFO), 1);
+    EXPECT_EQ(net.CountSent(CLIENT_ID, NETMSG_FORMATION_SET), 1);
+}
+
+TEST_F(DeploymentExchange, LostOrCollidingMessagesAreSentAgainAfterFiveSeconds)
+{
+    struct SCase
+    {
+        const char* pszWhat;
+        bool bDropFirstDescription;
+        uint32_t nDelay; // 0: both messages of a commit arrive in one frame
+    };
+    const SCase cases[] = {
+        {"the host's first description lost", true, 20},
+        {"set and description in one frame: the set is replaced", false, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        net = CNet{};
+        net.nDelay = c.nDelay;
+        int nDropped = 0;
+        if (c.bDropFirstDescription)
+            net.drop = [&](const SWire& w) {
+                return w.nFrom == HOST_ID && w.bytes[0] == NETMSG_BATTLE_INFO && nDropped++ == 0;
+            };
+        SPeer host(net, true, defaultSet);
+        SPeer client(net, false, defaultSet);
+        ASSERT_TRUE(host.Commit(HOST_SECONDS));
+        ASSERT_TRUE(client.Commit(CLIENT_SECONDS));
+        const int64_t nReady = RunUntilReady(host, client, 20000);
+        ASSERT_GE(nReady, 0) << c.pszWhat;
+        EXPECT_GE(nReady, CAckedSends::RESEND_MS) << c.pszWhat << ": nothing is sent again before five seconds";
+        EXPECT_LT(nReady, 2 * CAckedSends::RESEND_MS) << c.pszWhat;
+        std::vector<std::pair<int32_t, const CFormationSet*>> sets;
+        ASSERT_TRUE(host.pExchange->Finish(host.own, sets));
+        ASSERT_TRUE(client.pExchange->Finish(client.own, sets));
+        EXPECT_EQ(host.Bytes(), client.Bytes()) << c.pszWhat;
+    }
+}
+
+TEST_F(DeploymentExchange, AComputerPlaceIsNeverWaitedFor)
+{
+    CBattleInfo setUp;
+    FillSetUp(setUp);
+    setUp.m_ArmyInfos[CLIENT_ARMY].m_Player.m_nKind = 1;
+    CPort port(net, HOST_ID, CLIENT_ID);
+    CDeploymentExchange::SSettings settings;
+    settings.nLocalSlot = 0;
+    settings.nLocalArmy = HOST_ARMY;
+    settings.bHost = true;
+    settings.pExpected = &setUp;
+    CDeploymentExchange exchange(port, settings);
+    CBattleInfo own;
+    own.SetEqualTo(setUp);
+    CFormationSet set;
+    EXPECT_FALSE(exchange.IsReady());
+    ASSERT_TRUE(exchange.Commit(own, set, clock.Ticks(), HOST_SECONDS));
+    EXPECT_TRUE(exchange.IsReady());
+    EXPECT_TRUE(net.sent.empty()) << "nobody to send to";
+    std::vector<std::pair<int32_t, const CFormationSet*>> sets;
+    EXPECT_TRUE(exchange.Finish(own, sets));
+    EXPECT_TRUE(sets.empty());
+}
+
+TEST_F(DeploymentExchange, HostileDescriptionsAreDroppedUnacknowledgedAndTheExchangeGoesOn)
+{
+    struct SCase
+    {
+        const char* pszWhat;
+        std::function<void(CBattleInfo&)> change;
+        const char* pszLogged;
+    };
+    const SCase cases[] = {
+        {"a missing formation", [](CBattleInfo& i) { i.m_ArmyInfos[HOST_ARMY].m_nArmyFormationID = 999; },
+         "army formation 999"},
+        {"a general of the other slot", [](CBattleInfo& i) { i.m_ArmyInfos[HOST_ARMY].SetGeneralID(5, 50000); },
+         "general 50000"},
+        {"another player's army", [](CBattleInfo& i) { i.m_ArmyInfos[HOST_ARMY].m_Player.m_nSlotIndex = 1; },
+         "player is of place 1"},
+        {"colour 40", [](CBattleInfo& i) { i.m_ArmyInfos[HOST_ARMY].m_nNationColor = 40; }, "colour 40"},
+    };
+    for (const SCase& c : cases)
+    {
+        net = CNet{};
+        SPeer host(net, true, defaultSet);
+        SPeer client(net, false, defaultSet);
+        // The host's set arrives first; then its description as changed.
+        std::vector<uint8_t> set{NETMSG_FORMATION_SET};
+        std::vector<uint8_t> record;
+        ASSERT_TRUE(host.ownSet.GetBytes(record));
+        set.insert(set.end(), record.begin(), record.end());
+        client.pExchange->OnReceive(HOST_ID, set.data(), set.size());
+        client.pExchange->Tick(clock.Ticks());
+
+        host.own.m_ArmyInfos[HOST_ARMY].m_bShouldUseDefaultArmyFormList = false;
+        c.change(host.own);
+        std::vector<uint8_t> description{NETMSG_BATTLE_INFO};
+        ASSERT_TRUE(host.own.GetBytes(record));
+        description.insert(description.end(), record.begin(), record.end());
+        rt::CapturedLog log;
+        client.pExchange->OnReceive(HOST_ID, description.data(), description.size());
+        client.pExchange->Tick(clock.Ticks());
+        EXPECT_NE(log.Text().find(c.pszLogged), std::string::npos) << c.pszWhat << ": " << log.Text();
+        EXPECT_EQ(client.pExchange->GetReceivedDescription(0), nullptr) << c.pszWhat;
+        EXPECT_FALSE(net.Acknowledged(CLIENT_ID, NETMSG_BATTLE_INFO)) << c.pszWhat;
+
+        // The host's real commit is then taken, and both go on to the battle.
+        for (CArmyInfo& army : host.own.m_ArmyInfos)
+            army.ClearPersons();
+        host.Deploy();
+        ASSERT_TRUE(host.Commit(HOST_SECONDS));
+        ASSERT_TRUE(client.Commit(CLIENT_SECONDS));
+        EXPECT_GE(RunUntilReady(host, client, 20000), 0) << c.pszWhat;
+    }
+}
+
+TEST_F(DeploymentExchange, ChatLinesOfOneFrameAllShowAndAPlayerLeavingAbortsTheGame)
+{
+    SPeer host(net, true, defaultSet);
+    SPeer client(net, false, defaultSet);
+    ASSERT_TRUE(host.pExchange->SendChat(u"first"));
+    ASSERT_TRUE(host.pExchange->SendChat(u"second line"));
+    EXPECT_FALSE(host.pExchange->SendChat(u"")) << "an empty line is not sent";
+    clock.Advance(100);
+    net.Deliver(clock.Ticks());
+    client.pExchange->Tick(clock.Ticks());
+    const auto lines = client.pExchange->TakeChatLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].strText, u"first");
+    EXPECT_EQ(lines[1].strText, u"second line");
+    EXPECT_EQ(lines[0].nSlot, 0);
+    EXPECT_TRUE(client.pExchange->TakeChatLines().empty());
+    EXPECT_TRUE(net.Acknowledged(CLIENT_ID, NETMSG_CHAT));
+
+    EXPECT_FALSE(client.pExchange->IsAborted());
+    client.pExchange->OnPlayerLeft(HOST_ID);
+    EXPECT_TRUE(client.pExchange->IsAborted());
+}
+} // namespace
