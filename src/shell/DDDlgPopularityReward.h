@@ -1,8 +1,9 @@
 // CDDDlgPopularityReward: the yearly civil rewards of the player's nation (dialog type 40). The world
 // map offers it in the first month of a year when the nation's civil reward fund holds at least 100:
-// one token per 100, handed to the ruler's government and the governors. Until its page of portraits
-// and tokens is built, the world map and the headless runner take its Cancel result without opening
-// it (and log that); the constructor, the persons' order and the result fields are the dialog's own.
+// one token per 100, handed to the ruler's government and the governors. The page of portraits and
+// tokens is palace/PopularityReward, which the world map makes through the screen registry; the
+// headless runner (and the map under autoplay) takes its Cancel result without opening it. The
+// constructor, the persons' order and the result fields are the skeleton's.
 #pragma once
 
 #include "base/Pt2i.h"

@@ -31,6 +31,7 @@
 #include "city/CityPopup.h"
 #include "city/PersonCard.h"
 #include "city/RecruitmentDialog.h"
+#include "palace/PopularityReward.h"
 
 #include <cstdio>
 #include <memory>
@@ -46,6 +47,7 @@ void GAME_RegisterMakers()
     registry.SetCityPopupMaker(&CITY_MakePopup);
     registry.SetPersonCardMaker(&CITY_MakePersonCard);
     registry.SetRecruitmentMaker(&CITY_MakeRecruitment);
+    registry.SetPopularityRewardMaker(&PALACE_MakePopularityReward);
     // The palace and the treaties are registered here as their screens land (palace/).
 }
 

@@ -5,6 +5,7 @@
 #include "shell/DDDlgCityMain.h"
 #include "shell/DDDlgCityPopup.h"
 #include "shell/DDDlgPalace.h"
+#include "shell/DDDlgPopularityReward.h"
 #include "shell/DDDlgTreaties.h"
 
 namespace
@@ -40,6 +41,12 @@ std::unique_ptr<CDDDlgTreaties> CScreenRegistry::MakeTreaties(CWorldModeServices
                                                               const STreatiesRequest& request) const
 {
     return MakeWith(m_Treaties, world, request);
+}
+
+std::unique_ptr<CDDDlgPopularityReward> CScreenRegistry::MakePopularityReward(
+    CWorldModeServices& world, const SPopularityRewardRequest& request) const
+{
+    return MakeWith(m_PopularityReward, world, request);
 }
 
 std::unique_ptr<CDDDialog> CScreenRegistry::MakePersonCard(CWorldModeServices* world,

@@ -1,11 +1,11 @@
 // The screen registry: the screens and the battle launcher that modes reach without including them.
 //
 // A mode never includes another mode or a screen (scripts/check-layering.sh). What it opens of them it
-// asks of this registry: the world map its city screen, city popup, palace and treaties dialog; the
-// screens and the single-battle menu the person card and recruitment; the world map the battle launcher
-// that hands a commanded battle to the battle modes. shell/ModeFactory.cpp, the composition root, fills
-// it (GAME_RegisterMakers, run by GAME_Init); GAME_ResetShellState empties it; tests register their own
-// makers after the shell's start.
+// asks of this registry: the world map its city screen, city popup, palace, treaties dialog and civil
+// rewards; the screens and the single-battle menu the person card and recruitment; the world map the
+// battle launcher that hands a commanded battle to the battle modes. shell/ModeFactory.cpp, the
+// composition root, fills it (GAME_RegisterMakers, run by GAME_Init); GAME_ResetShellState empties it;
+// tests register their own makers after the shell's start.
 //
 // A maker takes the world map's services (CWorldModeServices, never a mode class) and the request, and
 // returns the dialog, or null when it has none to give: the caller then shows its "comes later" notice,
@@ -26,8 +26,10 @@ class CDDDialog;
 class CDDDlgCityMain;
 class CDDDlgCityPopup;
 class CDDDlgPalace;
+class CDDDlgPopularityReward;
 class CDDDlgTreaties;
 class CPerson;
+class CPersonList;
 class CWorldModeServices;
 class IBattleLauncher;
 
@@ -61,6 +63,14 @@ struct STreatiesRequest
     int32_t nationId = -1;
     int32_t otherNationId = -1;
     int32_t negotiatorId = -1; // -1: none
+};
+
+// What the map asks of the civil rewards: the tokens (the fund / 100) and the persons who may get one
+// (not owned; the dialog keeps its own order of them).
+struct SPopularityRewardRequest
+{
+    int32_t tokens = 0;
+    const CPersonList* persons = nullptr;
 };
 
 // What an opener asks of the person card: the person and the card's options, as the opener's row of
@@ -108,6 +118,8 @@ public:
         std::function<std::unique_ptr<CDDDlgPalace>(CWorldModeServices& world, const SPalaceRequest&)>;
     using TreatiesMaker =
         std::function<std::unique_ptr<CDDDlgTreaties>(CWorldModeServices& world, const STreatiesRequest&)>;
+    using PopularityRewardMaker = std::function<std::unique_ptr<CDDDlgPopularityReward>(
+        CWorldModeServices& world, const SPopularityRewardRequest&)>;
     // The person card and recruitment are opened inside and outside the world map: `world` is null
     // outside it (the battle set-up screens).
     using PersonCardMaker =
@@ -120,6 +132,7 @@ public:
     void SetCityPopupMaker(CityPopupMaker maker) { m_CityPopup = std::move(maker); }
     void SetPalaceMaker(PalaceMaker maker) { m_Palace = std::move(maker); }
     void SetTreatiesMaker(TreatiesMaker maker) { m_Treaties = std::move(maker); }
+    void SetPopularityRewardMaker(PopularityRewardMaker maker) { m_PopularityReward = std::move(maker); }
     void SetPersonCardMaker(PersonCardMaker maker) { m_PersonCard = std::move(maker); }
     void SetRecruitmentMaker(RecruitmentMaker maker) { m_Recruitment = std::move(maker); }
 
@@ -131,6 +144,8 @@ public:
     std::unique_ptr<CDDDlgPalace> MakePalace(CWorldModeServices& world, const SPalaceRequest& request) const;
     std::unique_ptr<CDDDlgTreaties> MakeTreaties(CWorldModeServices& world,
                                                  const STreatiesRequest& request) const;
+    std::unique_ptr<CDDDlgPopularityReward> MakePopularityReward(CWorldModeServices& world,
+                                                                 const SPopularityRewardRequest& request) const;
     std::unique_ptr<CDDDialog> MakePersonCard(CWorldModeServices* world,
                                               const SPersonCardRequest& request) const;
     std::unique_ptr<CDDDialog> MakeRecruitment(CWorldModeServices* world,
@@ -153,6 +168,7 @@ private:
     CityPopupMaker m_CityPopup;
     PalaceMaker m_Palace;
     TreatiesMaker m_Treaties;
+    PopularityRewardMaker m_PopularityReward;
     PersonCardMaker m_PersonCard;
     RecruitmentMaker m_Recruitment;
     std::shared_ptr<IBattleLauncher> m_pLauncher;

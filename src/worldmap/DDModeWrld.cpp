@@ -41,6 +41,7 @@
 #include "shell/gamedefs.h"
 #include "shell/DDDlgCapturedCityPersonnel.h"
 #include "shell/DDDlgPopularityReward.h"
+#include "shell/ScreenRegistry.h"
 #include "base/TextConv.h"
 #include "ui/DlgHelp.h"
 #include "ui/FirstVisit.h"
@@ -782,10 +783,21 @@ public:
                 pNation->GetGovernors(persons);
                 pNation->GetGovernmentMembers(true, persons);
             }
-            const CDDDlgPopularityReward dialog(question.nAmount, persons);
-            WLIB_Log(100, "CDDModeWrld - civil rewards (%d tokens, %d persons): cancelled without opening\n",
-                     dialog.GetTokenCount(), dialog.GetPersons().GetCount());
-            return dialog.m_bClosedWithOk ? 1 : 0;
+            // The page waits in the popup queue; the rewards are given inside it, and its row (type 40)
+            // answers the waiting turn. Autoplay, or a game without the page, answers Cancel unopened.
+            SPopularityRewardRequest request;
+            request.tokens = question.nAmount;
+            request.persons = &persons;
+            std::unique_ptr<CDDDlgPopularityReward> dialog =
+                m_mode.IsAutoPlay() ? nullptr : GAME_GetScreenRegistry().MakePopularityReward(m_mode, request);
+            if (!dialog)
+            {
+                WLIB_Log(100, "CDDModeWrld - civil rewards (%d tokens, %d persons): cancelled without opening\n",
+                         question.nAmount, persons.GetCount());
+                return 0;
+            }
+            m_mode.GetPopupQueue().Push(std::move(dialog));
+            return question.bMayAnswerLater ? ANSWER_LATER : 0;
         }
         if (question.nKind == SCampaignQuestion::QUESTION_CAPTURED_PERSONNEL && pCampaign)
         {

@@ -38,6 +38,7 @@
 #include "CityBuildingDialogsArt.h"
 #include "CityBuildingsArt.h"
 #include "CityPersonnelArt.h"
+#include "PersonnelQuestionsArt.h"
 #include "PersonCardArt.h"
 #include "CityScreenArt.h"
 #include "WorldNoticeArt.h"
@@ -200,6 +201,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the city screen's art: " + error);
     if (!WriteCityPersonnelArt(error))
         return Fail("cannot write the city personnel page's art: " + error);
+    if (!WritePersonnelQuestionsArt(error))
+        return Fail("cannot write the personnel questions' art: " + error);
     if (!WritePersonCardArt(error))
         return Fail("cannot write the person card's art: " + error);
     if (!WriteCityBuildingsArt(error))
