@@ -444,9 +444,15 @@ std::string CBattleRunner::DescribeArmies() const
             else if (!pDivision->HasArrived())
                 std::snprintf(sz, sizeof sz, " %d:late", pDivision->GetNumber());
             else
-                std::snprintf(sz, sizeof sz, " %d:%d@%d,%d", pDivision->GetNumber(),
+            {
+                // number:order type@position>order target, role flags and live figures.
+                const CPt2i target = pDivision->GetCurrentOrder().GetTargetPt();
+                std::snprintf(sz, sizeof sz, " %d:%d@%d,%d>%d,%d/r%x/n%d", pDivision->GetNumber(),
                               static_cast<int>(pDivision->GetOrderType()), static_cast<int>(pDivision->GetPosition().x),
-                              static_cast<int>(pDivision->GetPosition().y));
+                              static_cast<int>(pDivision->GetPosition().y), static_cast<int>(target.x),
+                              static_cast<int>(target.y), static_cast<unsigned>(pDivision->GetRoleFlags()),
+                              pDivision->GetUnitCount(true, false));
+            }
             out += sz;
         }
         out += "\n";

@@ -317,6 +317,27 @@ TEST(SupportDivisionsTest, EagernessThreeHuntsAndKeepsItsTarget)
     }
 }
 
+// A kept target that no longer exists (its army holds no division of that number any more) is let go as
+// one out of the battle: no order, the task flag cleared, and another is chosen on a later call.
+TEST(SupportDivisionsTest, AKeptTargetThatNoLongerExistsIsLetGo)
+{
+    SSupportArmy s(0.05, 3, 0, 1);
+    CDivision* pSupport = s.Support(7);
+    pSupport->SetRoleFlags(CArmy::ROLE_TASK | 0x20);
+    CDivision* pTarget = s.h.Place(s.h.m_pEnemy, 6, pSupport->GetPosition() + CPt2i(2000, 0), 1);
+    ASSERT_EQ(s.Place(4).size(), 1u);
+    ASSERT_EQ(s.a().GetSupportTargetNumber(), 6);
+    CDivList& enemies = s.h.m_pEnemy->GetDivisions();
+    ASSERT_EQ(enemies.Remove(pTarget), pTarget);
+    EXPECT_TRUE(s.Place(4).empty());
+    EXPECT_EQ(s.a().GetSupportTargetArmy(), -1);
+    EXPECT_EQ(s.a().GetSupportTargetNumber(), -1);
+    EXPECT_EQ(pSupport->GetRoleFlags() & CArmy::ROLE_TASK, 0u);
+    s.h.Place(s.h.m_pEnemy, 8, pSupport->GetPosition() + CPt2i(0, 700), 1);
+    EXPECT_EQ(s.Place(4)[0].nTarget, 8);
+    enemies.Add(pTarget); // back in its army's list, which the field's clean-up walks
+}
+
 // The kept target is battle state: hashed, and a copied battle hunts the same enemy.
 TEST(SupportDivisionsTest, TheSupportTargetIsInTheHashAndTheCopy)
 {
