@@ -21,6 +21,10 @@ double CASTLE_ReadIncomePerCapita(const CCastle& city);
 int32_t CASTLE_ReadTaxIncome(const CCastle& city, bool bWithTrade, double dRate);
 // GetWealth without the store: income per head x population + half the treasury.
 int32_t CASTLE_ReadWealth(const CCastle& city);
+// GetTradeIncomeWith without storing either city's income per head: 0 with itself, else
+// round(min(both incomes) x min(0.066, trade philosophy x min(1, 200 / route cost) x 0.7)), a free route
+// counting fully.
+int32_t CASTLE_ReadTradeIncomeWith(const CCastle& city, const CCastle& other);
 // CNation::GetTotalCityIncome without refreshing the cities: the nation's share of its cities' income.
 int32_t CASTLE_ReadNationCityIncome(const CNation& nation, double dRate);
 

@@ -1,6 +1,7 @@
 // The palace map's overlay layers: the trade routes, the nation view and the treaty view. Each is
 // painted into its layer image only when the layer is rebuilt (the routes on a selection change),
-// never per frame; the palace's map panel owns the images and the sprites that show them.
+// never per frame; the palace's map panel owns the images and the sprites that show them (and shows the
+// wait cursor around a repaint).
 #pragma once
 
 #include <cstdint>

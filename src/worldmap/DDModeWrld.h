@@ -53,6 +53,7 @@ class CCampaignTurn;
 class CWrldTurnFront;
 class CWrldEventFront;
 class CCampaignEvents;
+class CDDDlgPalace;
 class ICampaignTurnFront;
 
 class CDDModeWrld : public CDDMode, public CCampaignEventListener, public CWorldModeServices
@@ -376,6 +377,17 @@ public:
     // is disarmed and the stack buttons hidden; a new one is drawn selected with what the flags ask.
     void SelectArmy(CWorldArmy* pArmy, bool bCentreView, bool bDrawRoute, bool bShowMovementRadius,
                     bool bShowDefenseRadius, bool bDistributeSupplies, bool bAllowControlButton);
+
+    // --- the palace
+    // The palace from the screen registry, or null with a notice queued: when the player's nation has no
+    // capital (the palace reads it throughout; logged) or while no palace is registered.
+    std::unique_ptr<CDDDlgPalace> MakePlayersPalace();
+    // After the palace closed: the view centred on a castle (nothing for an unknown one, logged), and the
+    // player's selected army selected anew (an automatic one thinks again first, then without markers;
+    // otherwise with the toggles' markers), its sprites and panel refreshed. Neither moves the view to
+    // the army.
+    void CentreViewOnCastle(int32_t nCastleId);
+    void ReselectPlayersArmy();
     // The way-point markers on the cells the army reaches with its moves left (frame 0 where it would
     // meet an enemy army or a city at war, 9 elsewhere), and the step markers on the cells within one
     // step (3.8, fortified 6.2). The pools end at 1,000 and 500 markers: cells beyond are not marked

@@ -78,6 +78,7 @@ constexpr const char* NO_MOVES_LEFT_KEY = "LOCALTEXT_WRLD_MOVE_NEXT_TURN";
 constexpr const char* MARCH_NO_MOVEMENT_KEY = "LOCALTEXT_WRLD_MARCH_ON_NO_MOVEMENT";
 constexpr const char* MARCH_BLOCKED_KEY = "LOCALTEXT_WRLD_MARCH_ON_BLOCKED";
 constexpr const char* PALACE_LATER_KEY = "LOCALTEXT_WRLD_PALACE_COMES_LATER";
+constexpr const char* PALACE_NO_CAPITAL_KEY = "LOCALTEXT_WRLD_PALACE_NO_CAPITAL";
 
 std::u16string NoticeText(const char* key, const char* fallback)
 {
@@ -308,6 +309,55 @@ bool CDDModeWrld::CanPlayerSeeArmy(const CWorldArmy& army) const
 bool CDDModeWrld::IsEnemyNear(const CWorldArmy& army, const CPt2i& point) const
 {
     return army.IsPointThreatened(point);
+}
+
+std::unique_ptr<CDDDlgPalace> CDDModeWrld::MakePlayersPalace()
+{
+    CCampaignData* campaign = GetCampaign();
+    if (!campaign)
+        return nullptr;
+    const CNation* player = campaign->GetNations().FindById(campaign->GetPlayerNationId());
+    const CCastle* capital = player ? campaign->GetCastles().FindCapital(player) : nullptr;
+    if (!capital || capital->GetOwnerNation() != player)
+    {
+        WLIB_Log(75, "The palace was not opened: nation %d has no capital\n", campaign->GetPlayerNationId());
+        QueueNotice(PALACE_NO_CAPITAL_KEY, "Your nation has no capital: there is no palace to go to.");
+        return nullptr;
+    }
+    std::unique_ptr<CDDDlgPalace> palace = GAME_GetScreenRegistry().MakePalace(*this, SPalaceRequest());
+    if (!palace)
+        QueueNotice(PALACE_LATER_KEY, "The palace comes later: its pages cannot be opened yet.");
+    return palace;
+}
+
+void CDDModeWrld::CentreViewOnCastle(int32_t nCastleId)
+{
+    const CCastle* castle = GetCampaign() ? GetCampaign()->GetCastles().FindById(nCastleId) : nullptr;
+    CDDScrollScene* scene = GetScrollScene();
+    if (!castle || !scene)
+    {
+        WLIB_Log(75, "The view was not centred: no castle %d on the map\n", nCastleId);
+        return;
+    }
+    scene->CenterViewAt(castle->GetPosition());
+    m_ptViewCentre = castle->GetPosition();
+}
+
+void CDDModeWrld::ReselectPlayersArmy()
+{
+    CWorldArmy* army = m_pSelectedArmy;
+    if (!army || !GetCampaign() || army->GetNationId() != GetCampaign()->GetPlayerNationId())
+        return;
+    if (army->m_bAutomatic)
+    {
+        army->ThinkAI();
+        SelectArmy(army, false, false, false, false, false, false);
+    }
+    else
+        SelectArmy(army, false, IsToggleOn(TGL_PATH), IsToggleOn(TGL_MOVE_RADIUS), IsToggleOn(TGL_DEFENCE_RADIUS),
+                   IsToggleOn(TGL_SUPPLY_LINE), true);
+    UpdateArmySprites(army);
+    ShowArmyPanel(army, false, !army->m_bAutomatic);
 }
 
 void CDDModeWrld::QueueNotice(const char* pszKey, const char* pszFallback)
@@ -1175,10 +1225,8 @@ void CDDModeWrld::RunButtonAction(int nId)
         break;
     }
     case BTN_PALACE:
-        if (std::unique_ptr<CDDDlgPalace> palace = GAME_GetScreenRegistry().MakePalace(*this, SPalaceRequest()))
+        if (std::unique_ptr<CDDDlgPalace> palace = MakePlayersPalace())
             NewDialog(palace.release());
-        else
-            QueueNotice(PALACE_LATER_KEY, "The palace comes later: its pages cannot be opened yet.");
         break;
     case BTN_OPTIONS:
         NewOptionsDialog();

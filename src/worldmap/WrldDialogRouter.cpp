@@ -269,6 +269,9 @@ void CWrldDialogResults::Build()
               auto& palace = static_cast<CDDDlgPalace&>(d);
               if (palace.m_nOpenCityId != -1)
                   m_map.OpenCityScreen(palace.m_nOpenCityId, -1);
+              if (palace.m_nCentreCastleId != -1)
+                  m_map.CentreViewOnCastle(palace.m_nCentreCastleId);
+              m_map.ReselectPlayersArmy();
               m_map.RedrawBorders();
           });
 

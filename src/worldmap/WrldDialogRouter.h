@@ -43,6 +43,11 @@ public:
     // palace, the treaties with the owner of a castle.
     virtual void OpenCityScreen(int32_t nCastleId, int32_t nPage) { (void)nCastleId, (void)nPage; }
     virtual void OpenPalace() {}
+    // The view is centred on a castle.
+    virtual void CentreViewOnCastle(int32_t nCastleId) { (void)nCastleId; }
+    // The player's selected army is selected anew (an automatic one thinks again first), its sprites and
+    // panel refreshed.
+    virtual void ReselectPlayersArmy() {}
     virtual void OpenTreaties(int32_t nCastleId) { (void)nCastleId; }
     // An army raised on a city screen takes its place on the map: its reach flooded, its supply path
     // from its city refreshed, its sprites made and placed.

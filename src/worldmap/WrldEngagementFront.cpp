@@ -214,10 +214,20 @@ void CWrldEngagementFront::OpenPalace()
 {
     if (m_mode.IsLeaving())
         return;
-    if (std::unique_ptr<CDDDlgPalace> pPalace = GAME_GetScreenRegistry().MakePalace(m_mode, SPalaceRequest()))
+    if (std::unique_ptr<CDDDlgPalace> pPalace = m_mode.MakePlayersPalace())
         QueueDialog(std::move(pPalace));
-    else
-        ScreenComesLater("palace");
+}
+
+void CWrldEngagementFront::CentreViewOnCastle(int32_t nCastleId)
+{
+    if (!m_mode.IsLeaving())
+        m_mode.CentreViewOnCastle(nCastleId);
+}
+
+void CWrldEngagementFront::ReselectPlayersArmy()
+{
+    if (!m_mode.IsLeaving())
+        m_mode.ReselectPlayersArmy();
 }
 
 void CWrldEngagementFront::OpenTreaties(int32_t nCastleId)

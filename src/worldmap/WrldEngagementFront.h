@@ -57,6 +57,8 @@ public:
     void QueueDialog(std::unique_ptr<CDDDialog> pDialog) override;
     void OpenCityScreen(int32_t nCastleId, int32_t nPage) override;
     void OpenPalace() override;
+    void CentreViewOnCastle(int32_t nCastleId) override;
+    void ReselectPlayersArmy() override;
     void ShowNewArmy(CWorldArmy* pArmy) override;
     void RefreshCitySizes() override;
     void OpenTreaties(int32_t nCastleId) override;

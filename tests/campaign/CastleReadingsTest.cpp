@@ -53,6 +53,35 @@ TEST(CastleReadings, TwinsGiveTheStoringQueriesNumbersAndStoreNothing)
     EXPECT_EQ(CASTLE_ReadIncomePerCapita(*e.capital), e.capital->UpdateIncomePerCapita());
 }
 
+TEST(CastleReadings, TheTradeIncomeTwinGivesTheStoringQuerysNumberAndStoresNothing)
+{
+    EconomyWorld e;
+    struct Case
+    {
+        int32_t nCapital;
+        int32_t nOther;
+    };
+    // Either city the smaller; an empty city trades nothing.
+    const Case cases[] = {{1000000, 250000}, {30000, 900000}, {0, 500000}};
+    for (const Case& k : cases)
+    {
+        e.capital->GetResources().m_nPopulation = k.nCapital;
+        e.other->GetResources().m_nPopulation = k.nOther;
+        e.capital->GetResources().m_dIncomePerHead = 0.5;
+        e.other->GetResources().m_dIncomePerHead = 0.5;
+        const int32_t nRead = CASTLE_ReadTradeIncomeWith(*e.capital, *e.other);
+        EXPECT_EQ(e.capital->GetResources().m_dIncomePerHead, 0.5);
+        EXPECT_EQ(e.other->GetResources().m_dIncomePerHead, 0.5);
+        EXPECT_EQ(nRead, e.capital->GetTradeIncomeWith(*e.other)) << k.nCapital << " and " << k.nOther;
+        EXPECT_EQ(CASTLE_ReadTradeIncomeWith(*e.other, *e.capital), e.other->GetTradeIncomeWith(*e.capital));
+        if (k.nCapital > 0)
+        {
+            EXPECT_GT(nRead, 0);
+        }
+    }
+    EXPECT_EQ(CASTLE_ReadTradeIncomeWith(*e.capital, *e.capital), 0);
+}
+
 TEST(CastleReadings, TheCapitalAddsItsNationsCityIncomeAnotherCityNot)
 {
     EconomyWorld e;

@@ -4,6 +4,7 @@
 // the reserve of a march that is not forced, the order buttons (fortify after moving, go home, disband
 // with its question), the next-army button, the keys and the wheel.
 #include "WorldMapFixture.h"
+#include "support/CapturedLog.h"
 
 #include "base/MyFile.h"
 #include "base/PathMapInformation.h"
@@ -728,6 +729,79 @@ TEST_F(WorldMapInput, AnOpenPalaceOrCityScreenHearsOfDeathsAndRemovedArmies)
     EXPECT_EQ(heard.deaths, 1) << "a city screen is not told of deaths";
     EXPECT_EQ(heard.removedArmies, (std::vector<CWorldArmy*>{army, army}));
     World()->NewDialog(nullptr);
+    StopShell();
+}
+
+// A nation without a capital gets a notice (and a log line) instead of the palace, from the button and
+// from a city screen's palace request; with its capital back the palace opens, and when it closes the
+// map opens the city asked for, centres the view on the castle asked for and selects its army anew.
+TEST_F(WorldMapInput, ThePalaceNeedsACapitalAndItsResultsMoveTheMap)
+{
+    Enter();
+    int made = 0;
+    GAME_GetScreenRegistry().SetPalaceMaker(
+        [&](CWorldModeServices&, const SPalaceRequest&)
+        {
+            ++made;
+            return std::make_unique<CDDDlgPalace>();
+        });
+    std::vector<int32_t> citiesAsked;
+    GAME_GetScreenRegistry().SetCityScreenMaker(
+        [&](CWorldModeServices&, const SCityScreenRequest& request)
+        {
+            citiesAsked.push_back(request.castleId * 10 + request.firstPage);
+            return std::unique_ptr<CDDDlgCityMain>();
+        });
+    CNation* player = Campaign().GetNations().FindById(Campaign().GetPlayerNationId());
+    ASSERT_NE(player, nullptr);
+    const int32_t nCapitalId = player->m_nCapitalId;
+
+    // The campaign edited to lose its capital.
+    player->m_nCapitalId = -1;
+    {
+        rt::CapturedLog log;
+        while (World()->GetPopupQueue().GetCount() > 0)
+            World()->GetPopupQueue().Pop();
+        ClickSprite(51525);
+        World()->GetEngagementFront().OpenPalace(); // a city screen's palace request
+        EXPECT_EQ(made, 0);
+        EXPECT_EQ(World()->GetCurrentDialog(), nullptr);
+        ASSERT_EQ(World()->GetPopupQueue().GetCount(), 2);
+        while (World()->GetPopupQueue().GetCount() > 0)
+            EXPECT_NE(dynamic_cast<CDDDlgNotice*>(World()->GetPopupQueue().Pop().get()), nullptr);
+        EXPECT_TRUE(log.Contains("has no capital"));
+    }
+
+    player->m_nCapitalId = nCapitalId;
+    CWorldArmy* army = PlayerLandArmy();
+    ASSERT_NE(army, nullptr);
+    army->m_bAutomatic = 1;
+    ClickArmy(army);
+    ASSERT_EQ(World()->GetSelectedArmy(), army);
+    ClickSprite(51525);
+    EXPECT_EQ(made, 1);
+    auto* palace = dynamic_cast<CDDDlgPalace*>(World()->GetCurrentDialog());
+    ASSERT_NE(palace, nullptr);
+
+    // A castle away from the army to centre on.
+    const CCastle* far = nullptr;
+    for (const CCastle* castle : Campaign().GetCastles())
+        if (castle && (!far || WLIB_GetDistance(castle->GetPosition(), army->GetPosition()) >
+                                   WLIB_GetDistance(far->GetPosition(), army->GetPosition())))
+            far = castle;
+    ASSERT_NE(far, nullptr);
+    palace->m_nOpenCityId = nCapitalId;
+    palace->m_nCentreCastleId = far->GetId();
+    World()->CallWithStreams([] { World()->CloseDialog(); }); // its reaction, then its deletion
+
+    EXPECT_EQ(citiesAsked, std::vector<int32_t>{nCapitalId * 10 - 1}) << "the city's screen at page -1";
+    const CRect& view = Scene().GetViewRect();
+    const CPt2i centre((view.left + view.right) / 2, (view.top + view.bottom) / 2);
+    EXPECT_EQ(World()->GetViewCentre(), far->GetPosition());
+    EXPECT_LE(WLIB_GetDistance(centre, far->GetPosition()), WLIB_GetDistance(centre, army->GetPosition()))
+        << "the view stays on the castle, not on the re-selected army";
+    EXPECT_EQ(World()->GetSelectedArmy(), army);
+    EXPECT_FALSE(World()->IsMoveOrderArmed()) << "an automatic army is selected without its move order";
     StopShell();
 }
 

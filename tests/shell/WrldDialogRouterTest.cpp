@@ -57,6 +57,8 @@ public:
         later.push_back("city " + std::to_string(nCastle) + " " + std::to_string(nPage));
     }
     void OpenPalace() override { later.push_back("palace"); }
+    void CentreViewOnCastle(int32_t nCastle) override { centred.push_back(nCastle); }
+    void ReselectPlayersArmy() override { ++nReselections; }
     void ShowNewArmy(CWorldArmy* pArmy) override { shownArmies.push_back(pArmy); }
     void RefreshCitySizes() override { ++nSizeRefreshes; }
     void OpenTreaties(int32_t nCastle) override { later.push_back("treaties " + std::to_string(nCastle)); }
@@ -65,6 +67,8 @@ public:
     ICampaignTurnFront* GetTurnFront() override { return &front; }
     int nRedraws = 0;
     int nSizeRefreshes = 0;
+    int nReselections = 0;
+    std::vector<int32_t> centred;
     std::vector<CWorldArmy*> shownArmies;
     std::vector<std::unique_ptr<CDDDialog>> opened;
     std::vector<std::string> later;
@@ -273,8 +277,21 @@ TEST_F(WrldDialogRouterTest, TheScreensAClosingScreenAsksForAreOpenedAndNothingE
 
     CDDDlgPalace palace;
     palace.m_nOpenCityId = 3;
+    const int nRedrawsBefore = map.nRedraws;
     EXPECT_TRUE(results.HandleDialogClosing(palace));
     EXPECT_EQ(map.later.back(), "city 3 -1");
+    EXPECT_TRUE(map.centred.empty());
+    EXPECT_EQ(map.nReselections, 1) << "the selected army is selected anew on every close";
+    EXPECT_EQ(map.nRedraws, nRedrawsBefore + 1);
+    // A castle to centre on and no city to open.
+    const size_t nCities = map.later.size();
+    palace.m_nOpenCityId = -1;
+    palace.m_nCentreCastleId = 4;
+    EXPECT_TRUE(results.HandleDialogClosing(palace));
+    EXPECT_EQ(map.later.size(), nCities);
+    EXPECT_EQ(map.centred, std::vector<int32_t>{4});
+    EXPECT_EQ(map.nReselections, 2);
+    EXPECT_EQ(map.nRedraws, nRedrawsBefore + 2);
 
     CDDDlgTreaties treaties(2, 1, -1);
     const int nRedraws = map.nRedraws;

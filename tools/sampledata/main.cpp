@@ -41,6 +41,7 @@
 #include "PersonnelQuestionsArt.h"
 #include "PersonCardArt.h"
 #include "CityScreenArt.h"
+#include "PalaceArt.h"
 #include "WorldNoticeArt.h"
 #include "WorldMapSampleData.h"
 #include "TextCatalogue.h"
@@ -199,6 +200,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the world map's notice and help art: " + error);
     if (!WriteCityScreenArt(error))
         return Fail("cannot write the city screen's art: " + error);
+    if (!WritePalaceArt(error))
+        return Fail("cannot write the palace's art: " + error);
     if (!WriteCityPersonnelArt(error))
         return Fail("cannot write the city personnel page's art: " + error);
     if (!WritePersonnelQuestionsArt(error))

@@ -1,0 +1,141 @@
+// The palace's pictures that are plain sheets: path, cell size, rows x columns and, for buttons, their
+// label (null for icons, drawn as shaded discs in their colour; frames and boxes are drawn as panels).
+// The generator writes them from this list and the tests load each as the palace's image sets do.
+// Header-only, so that tests read the same list. The pictures chosen by the capital's civilisation
+// (background, tabs, table decoration) are listed by PALACE_CIVILISATION_ART.
+#pragma once
+
+#include <cstdint>
+
+enum class EPalaceArtKind
+{
+    Button, // a labelled push button, 1 x 2 (or a toggle of that shape)
+    Icon,   // shaded discs, one per cell
+    Panel,  // a framed box (a keyed inside when bKeyed)
+};
+
+struct SPalaceArtEntry
+{
+    const char* pszPath;
+    int nCellWidth, nCellHeight;
+    int nRows, nColumns;
+    EPalaceArtKind eKind;
+    const char* pszLabel;
+    uint32_t dwColour; // 0x00BBGGRR
+};
+
+constexpr uint32_t PalaceArtRgb(uint32_t r, uint32_t g, uint32_t b)
+{
+    return r | (g << 8) | (b << 16);
+}
+
+// The map panel: the map rectangle is (44, 26)-(977, 297) on the screen, the panel drawn at (12, 0).
+constexpr int PALACE_MAP_LEFT = 44, PALACE_MAP_TOP = 26, PALACE_MAP_WIDTH = 933, PALACE_MAP_HEIGHT = 271;
+constexpr int PALACE_PANEL_X = 12, PALACE_PANEL_WIDTH = 1000, PALACE_PANEL_HEIGHT = 326;
+constexpr const char* PALACE_PANEL_PATH = "images\\wrld\\wrld_dlg_bkgnd_PalacePanel.bmp";
+// The layers' picture: black, the trade layer's key.
+constexpr const char* PALACE_MAP_MASK_PATH = "images\\wrld\\dlgPalace_icon_MapMask.bmp";
+
+inline constexpr SPalaceArtEntry PALACE_ART_MANIFEST[] = {
+    // The map's view and overlay buttons (toggles).
+    {"images\\wrld\\dlgPalace_btn_MapViewNation.bmp", 32, 30, 1, 2, EPalaceArtKind::Button, "Nat", 0},
+    {"images\\wrld\\dlgPalace_btn_MapViewCity.bmp", 32, 30, 1, 2, EPalaceArtKind::Button, "City", 0},
+    {"images\\wrld\\dlgPalace_btn_MapViewGovernor.bmp", 32, 30, 1, 2, EPalaceArtKind::Button, "Gov", 0},
+    {"images\\wrld\\dlgPalace_btn_MapViewArmies.bmp", 32, 30, 1, 2, EPalaceArtKind::Button, "Arm", 0},
+    {"images\\wrld\\dlgPalace_btn_MapViewTrade.bmp", 32, 30, 1, 2, EPalaceArtKind::Button, "Trd", 0},
+    {"images\\wrld\\dlgPalace_btn_MapViewInfluence.bmp", 32, 30, 1, 2, EPalaceArtKind::Button, "Inf", 0},
+    {"images\\wrld\\dlgPalace_btn_MapViewTreaty.bmp", 32, 30, 1, 2, EPalaceArtKind::Button, "Tre", 0},
+    // Markers, recoloured by the owner (purple base): a city (two rows: plain, selected), a capital, the
+    // governor view's flag and an army (released, pressed).
+    {"images\\wrld\\dlgPalace_btn_CityViewCapitalCityGeneric.bmp", 16, 16, 2, 1, EPalaceArtKind::Icon, nullptr,
+     PalaceArtRgb(204, 41, 150)},
+    {"images\\wrld\\dlgPalace_icon_CityNationFlagGeneric.bmp", 16, 16, 1, 1, EPalaceArtKind::Icon, nullptr,
+     PalaceArtRgb(204, 41, 150)},
+    {"images\\wrld\\dlgPalace_btn_ArmySmallGeneric.bmp", 14, 14, 1, 2, EPalaceArtKind::Icon, nullptr,
+     PalaceArtRgb(204, 41, 150)},
+    // The information box and its icons.
+    {"images\\wrld\\dlgPalace_icon_mainInfoBkgnd.bmp", 236, 84, 1, 1, EPalaceArtKind::Panel, nullptr,
+     PalaceArtRgb(70, 58, 42)},
+    {"images\\wrld\\dlgPalace_icon_military.bmp", 16, 16, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(190, 60, 50)},
+    {"images\\wrld\\dlgPalace_icon_economy.bmp", 16, 16, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(230, 190, 60)},
+    {"images\\wrld\\dlgPalace_icon_culture.bmp", 16, 16, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(120, 90, 200)},
+    {"images\\wrld\\dlgPalace_icon_happiness.bmp", 16, 16, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(240, 220, 80)},
+    {"images\\wrld\\dlgPalace_icon_loyalty.bmp", 16, 16, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(60, 120, 200)},
+    {"images\\wrld\\dlgPalace_icon_influence.bmp", 16, 16, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(200, 120, 200)},
+    {"images\\wrld\\dlgPalace_icon_satisfaction.bmp", 16, 16, 1, 1, EPalaceArtKind::Icon, nullptr,
+     PalaceArtRgb(120, 200, 120)},
+    {"images\\wrld\\dlgPalace_icon_armyUnits.bmp", 16, 16, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(170, 170, 170)},
+    {"images\\wrld\\dlgPalace_icon_armyMorale.bmp", 16, 16, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(230, 120, 60)},
+    {"images\\wrld\\dlgPalace_icon_armySupply.bmp", 16, 16, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(160, 120, 70)},
+    {"images\\wrld\\dlgPalace_icon_armyStrengthBar.bmp", 40, 6, 33, 1, EPalaceArtKind::Panel, nullptr,
+     PalaceArtRgb(190, 60, 50)},
+    {"images\\wrld\\dlgPalace_icon_armySupplyBar.bmp", 40, 6, 33, 1, EPalaceArtKind::Panel, nullptr,
+     PalaceArtRgb(160, 120, 70)},
+    // The list rows' bars and the frames of the lists.
+    {"images\\wrld\\dlgPalace_btn_MenuItemBar.bmp", 340, 20, 1, 3, EPalaceArtKind::Panel, nullptr, PalaceArtRgb(90, 74, 52)},
+    {"images\\wrld\\dlgPalace_btn_FullMenuItemBar.bmp", 560, 20, 1, 2, EPalaceArtKind::Panel, nullptr,
+     PalaceArtRgb(90, 74, 52)},
+    {"images\\wrld\\dlgPalace_btn_FullMenuItemBar2.bmp", 560, 20, 1, 2, EPalaceArtKind::Panel, nullptr,
+     PalaceArtRgb(74, 90, 60)},
+    {"images\\wrld\\dlgPalace_icon_PanelBoxBig.bmp", 586, 268, 1, 1, EPalaceArtKind::Panel, nullptr, PalaceArtRgb(60, 50, 36)},
+    {"images\\wrld\\dlgPalace_icon_PanelBoxSmall.bmp", 400, 268, 1, 1, EPalaceArtKind::Panel, nullptr,
+     PalaceArtRgb(60, 50, 36)},
+    {"images\\wrld\\dlgPalace_icon_PanelBoxMedium.bmp", 350, 268, 1, 1, EPalaceArtKind::Panel, nullptr,
+     PalaceArtRgb(60, 50, 36)},
+    {"images\\wrld\\dlgPalace_icon_PanelBoxFull.bmp", 938, 297, 1, 1, EPalaceArtKind::Panel, nullptr, PalaceArtRgb(60, 50, 36)},
+    // Portraits without a governor, the person markers, the capital mark.
+    {"images\\wrld\\dlgPalace_icon_noGovernorPortraitTiny.bmp", 12, 15, 1, 1, EPalaceArtKind::Panel, nullptr,
+     PalaceArtRgb(110, 110, 110)},
+    {"images\\wrld\\dlgPalace_icon_noGovernorPortraitMini.bmp", 24, 30, 1, 1, EPalaceArtKind::Panel, nullptr,
+     PalaceArtRgb(110, 110, 110)},
+    {"images\\wrld\\dlgPalace_icon_inArmy.bmp", 12, 12, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(200, 70, 60)},
+    {"images\\wrld\\dlgPalace_icon_inCity.bmp", 12, 12, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(70, 140, 200)},
+    {"images\\wrld\\dlgPalace_icon_capital.bmp", 14, 14, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(240, 200, 40)},
+    {"images\\wrld\\dlgpalace_icon_PortraitHolder.bmp", 52, 64, 1, 1, EPalaceArtKind::Panel, nullptr,
+     PalaceArtRgb(120, 96, 60)},
+    // Sort headers, scroll arrows, the tiny check box.
+    {"images\\wrld\\dlgPalace_btn_sortingName.bmp", 90, 20, 1, 2, EPalaceArtKind::Button, "Name", 0},
+    {"images\\wrld\\dlgPalace_btn_sortingLeadership.bmp", 60, 20, 1, 2, EPalaceArtKind::Button, "Lead", 0},
+    {"images\\wrld\\dlgPalace_btn_sortingPop.bmp", 60, 20, 1, 2, EPalaceArtKind::Button, "Pop.", 0},
+    {"images\\wrld\\dlgPalace_btn_sortingParty.bmp", 60, 20, 1, 2, EPalaceArtKind::Button, "Party", 0},
+    {"images\\wrld\\dlgPalace_btn_sortingJob.bmp", 60, 20, 1, 2, EPalaceArtKind::Button, "Job", 0},
+    {"images\\wrld\\dlgPalace_btn_sortingHappiness.bmp", 60, 20, 1, 2, EPalaceArtKind::Button, "Happy", 0},
+    {"images\\wrld\\dlgPalace_btn_sortingCtrlStatus.bmp", 60, 20, 1, 2, EPalaceArtKind::Button, "Ctrl", 0},
+    {"images\\wrld\\dlgpalace_btn_uparrow.bmp", 20, 20, 1, 2, EPalaceArtKind::Button, "^", 0},
+    {"images\\wrld\\dlgpalace_btn_dnarrow.bmp", 20, 20, 1, 2, EPalaceArtKind::Button, "v", 0},
+    {"Images\\wrld\\dlgPalace_btn_tinyCheckBox.bmp", 12, 12, 1, 2, EPalaceArtKind::Button, "", 0},
+    {"images\\wrld\\dlgpalace_btn_Exit.bmp", 110, 44, 1, 2, EPalaceArtKind::Button, "Exit", 0},
+    // The big portrait's decorations (the mini ones come with the world map).
+    {"images\\cmn\\cmn_icon_GoldRewardStar.bmp", 60, 14, 5, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(240, 200, 40)},
+    {"images\\cmn\\cmn_icon_JobType.bmp", 16, 16, 1, 15, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(200, 200, 240)},
+    {"images\\cmn\\cmn_icon_DivType.bmp", 16, 16, 24, 4, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(200, 120, 120)},
+    {"images\\cmn\\cmn_icon_bigPortraitStatus.bmp", 48, 60, 20, 5, EPalaceArtKind::Panel, nullptr, 0},
+    {"images\\cmn\\cmn_icon_bigRuler.bmp", 12, 12, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(240, 200, 40)},
+    {"images\\cmn\\cmn_icon_bigSpouse.bmp", 12, 12, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(230, 120, 160)},
+    {"images\\cmn\\cmn_icon_bigChild.bmp", 12, 12, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(120, 200, 230)},
+    {"images\\cmn\\cmn_icon_bigOtherRoyalFamilyMember.bmp", 12, 12, 1, 1, EPalaceArtKind::Icon, nullptr,
+     PalaceArtRgb(180, 160, 220)},
+    // The question asked when several persons are dropped on a city.
+    {"images\\wrld\\dlgDivInfo_bkgnd_DlgNotEnoughGold.bmp", 600, 350, 1, 1, EPalaceArtKind::Panel, nullptr,
+     PalaceArtRgb(70, 58, 42)},
+};
+
+// Per civilisation (1..8, Mongolia's background a bitmap): the background, the six tabs and the table
+// decoration. Each tab is a 1 x 2 toggle of PALACE_TAB_WIDTH x PALACE_TAB_HEIGHT cells.
+constexpr int PALACE_TAB_WIDTH = 110, PALACE_TAB_HEIGHT = 44;
+constexpr int PALACE_TABLE_HEIGHT = 80;
+struct SPalaceTabArt
+{
+    const char* pszPattern; // "%s": the civilisation's name
+    const char* pszLabel;
+};
+inline constexpr SPalaceTabArt PALACE_TAB_ART[] = {
+    {"images\\wrld\\dlgpalace_btn_Info%s.bmp", "Nation"},
+    {"images\\wrld\\dlgpalace_btn_Empire%s.bmp", "Personnel"},
+    {"images\\wrld\\dlgpalace_btn_Cities%s.bmp", "Cities"},
+    {"images\\wrld\\dlgpalace_btn_Intelligence%s.bmp", "Diplomacy"},
+    {"images\\wrld\\dlgpalace_btn_Guest%s.bmp", "Visitors"},
+    {"images\\wrld\\dlgpalace_btn_Army%s.bmp", "Army"},
+};
+inline constexpr const char* PALACE_CIVILISATION_NAMES[9] = {nullptr, "Rome",  "Carthage", "Persia", "Egypt",
+                                                             "India", "China", "Mongolia", "Gaul"};
