@@ -191,6 +191,8 @@ protected:
         }
         m_pSecond->GetReward().m_nMilitaryRank = 2;
         m_pOwn->GetReward().m_nMilitaryRank = 5;
+        if (m_bSecondIsRuler)
+            m_pSecond->SetJob(PERSON_JOB_RULER);
         NewDivision(r.m_Own, 0, m_pOwn, 5, 2, 93, 6000, false);
         // The second general's division has four battalions: one without survivors, one whose leader fell.
         CDivResults* second = NewDivision(r.m_Own, 1, m_pSecond, 10, 0, 90, 4000, false);
@@ -244,6 +246,7 @@ protected:
     static CPt2i Inside(const CDDSprite* s) { return CPt2i(s->GetX() + 1, s->GetY() + 1); }
 
     bool m_bStranger = false;
+    bool m_bSecondIsRuler = false;
     std::vector<std::unique_ptr<CPerson>> m_Persons;
     CPerson* m_pOwn = nullptr;
     CPerson* m_pSecond = nullptr;
@@ -525,6 +528,63 @@ TEST_F(AfterBattleModeTest, ANetworkBattleLeavesForTheConnectModeWithoutPayload)
     EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_pModeData, nullptr);
     ASSERT_EQ(Frame(), S_OK);
     EXPECT_EQ(g_nCurrentModeId, MODE_MULTI_CONNECT);
+}
+
+// The own page's family icons by origin: the second general rules his nation, so outside a network
+// battle his entry portrait carries the ruler's icon, and opening his division's panel decorates its
+// leader anew (family and status). A network battle's own page makes no family icon and does not
+// decorate the opened panel again.
+TEST_F(AfterBattleModeTest, ANetworkBattlesOwnPageRefusesFamilyIconsAndDoesNotRedecorateItsPanels)
+{
+    struct SCase
+    {
+        const char* what;
+        int32_t origin;
+        bool decorated;
+    };
+    const SCase cases[] = {
+        {"a menu battle", CBattleSetupData::ORIGIN_SINGLE_BATTLE, true},
+        {"a network battle", CBattleSetupData::ORIGIN_NETWORK, false},
+    };
+    m_bSecondIsRuler = true;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CDDModeAfbt* mode = Start(c.origin);
+        ASSERT_NE(mode, nullptr);
+        CDDScene& scene = *mode->GetScene();
+        const CDDSprite* entry = mode->GetEntryPortrait(CDDModeAfbt::PAGE_OWN, 1);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(entry->GetUserValue(), OWN_SECOND);
+        // The ruler's icon is the first of the family kinds.
+        const CDDSprite* ruler = scene.GetSprite(entry->GetID() - 5 + CDDModeAfbt::DECOR_FAMILY);
+        EXPECT_EQ(ruler != nullptr, c.decorated);
+        if (ruler)
+        {
+            EXPECT_FALSE(ruler->IsHidden());
+        }
+        // Job and stars are every origin's.
+        EXPECT_NE(scene.GetSprite(entry->GetID() - 5 + CDDModeAfbt::DECOR_JOB), nullptr);
+        EXPECT_NE(scene.GetSprite(entry->GetID() - 5 + CDDModeAfbt::DECOR_STARS), nullptr);
+
+        Send(WM_MOUSEMOVE, 0, Inside(entry).x, Inside(entry).y);
+        ASSERT_EQ(mode->GetOpenPanel(CDDModeAfbt::PAGE_OWN), 1);
+        const CDDSprite* leader = mode->GetLeaderPortrait(CDDModeAfbt::PAGE_OWN, 1, 0);
+        ASSERT_NE(leader, nullptr);
+        EXPECT_FALSE(leader->IsHidden());
+        const int key = leader->GetID() - 5;
+        EXPECT_EQ(scene.GetSprite(key + CDDModeAfbt::DECOR_FAMILY) != nullptr, c.decorated);
+        EXPECT_EQ(scene.GetSprite(key + CDDModeAfbt::DECOR_STATUS) != nullptr, c.decorated);
+        // No family kind of any sort on a network battle's portraits.
+        if (!c.decorated)
+            for (int kind = 0; kind < 4; ++kind)
+            {
+                EXPECT_EQ(scene.GetSprite(entry->GetID() - 5 + CDDModeAfbt::DECOR_FAMILY + 509 * kind), nullptr);
+                EXPECT_EQ(scene.GetSprite(key + CDDModeAfbt::DECOR_FAMILY + 509 * kind), nullptr);
+            }
+        StopShell();
+        m_Persons.clear();
+    }
 }
 
 TEST_F(AfterBattleModeTest, AMenuBattleDeletesTheCampaignACampaignBattleHandsItOn)

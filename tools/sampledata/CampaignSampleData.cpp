@@ -13,6 +13,7 @@
 #include "campaign/CampaignDataList.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "campaign/CityArmyActions.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WrldEventDB.h"
@@ -532,6 +533,52 @@ void DressCourtBuildings(CCampaignData& c, CCastle& capital)
     }
 }
 
+// The court's people for the personnel page's questions: the port's last general commands ships (one
+// reserve ship his, his division back in the reserves; the port keeps its three ships besides); the port's
+// governor would object to becoming a general and, without resolve, refuses and founds a nation of his
+// own; he is popular, and the governors of Carthalo and Marakand, disloyal and irresolute, are likely to
+// side with him. Loyal enough below the month's threshold, he starts no rebellion by himself.
+constexpr int32_t COURT_FOLLOWER_CITIES[2] = {3, 13};
+bool DressCourtPeople(CCampaignData& c, std::string& error)
+{
+    CCastle* pPort = c.GetCastles().FindById(COURT_PORT_CITY);
+    CPerson* pGovernor = pPort ? pPort->GetGovernor() : nullptr;
+    CPerson* pSailor = nullptr;
+    if (pPort)
+        for (CPerson* p : pPort->GetGeneralList())
+            if (p)
+                pSailor = p;
+    if (!pGovernor || !pSailor)
+    {
+        error = "the court's port has no governor or no general";
+        return false;
+    }
+    pPort->GetResources().SetReserveCount(COURT_PORT_SHIP_TYPE, COURT_PORT_SHIPS + 1);
+    if (!CAMPAIGN_MakeNavalCommander(*pPort, *pSailor))
+    {
+        error = "the court port's general could not take a ship";
+        return false;
+    }
+    pGovernor->m_nLoyalty = 70;
+    pGovernor->m_nResolve = 10;
+    pGovernor->m_nPopularity = 6000;
+    for (int32_t nCityId : COURT_FOLLOWER_CITIES)
+    {
+        CCastle* pCity = c.GetCastles().FindById(nCityId);
+        CPerson* pFollower = pCity ? pCity->GetGovernor() : nullptr;
+        if (!pFollower || pCity->GetOwnerNation() != pPort->GetOwnerNation())
+        {
+            error = "a court city to side with the port's governor has none or another owner";
+            return false;
+        }
+        pFollower->m_nLoyalty = 30;
+        pFollower->m_nHonour = 40;
+        pFollower->m_nResolve = 20;
+        pFollower->m_nPopularity = 100;
+    }
+    return true;
+}
+
 // ---- the nations of a campaign, by index -----------------------------------------------------------------
 
 // A battle campaign has a nation for every world army its single-battle preset names.
@@ -857,6 +904,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     if (bCourt)
         if (CCastle* pCapital = nations[static_cast<size_t>(def.nPlayer)]->GetCapital())
             DressCourtBuildings(c, *pCapital);
+    if (bCourt && !DressCourtPeople(c, error))
+        return false;
     if (bWesternSea)
         for (int n = 0; n < 2; ++n)
             for (CWorldArmy* pArmy : nations[static_cast<size_t>(WESTERN_SEA_WAR[n])]->GetCapital()->m_BasedArmies)
