@@ -85,6 +85,9 @@ CCastle* ClearPostLinks(CPerson& person)
                 while (CPerson* p = e.pObject->m_Generals.FindById(nId))
                     e.pObject->m_Generals.Remove(p, false);
     }
+    // Out of every army's generals, so he serves in none: an army id left behind would name an army
+    // that no longer lists him.
+    person.m_nWorldArmyId = -1;
     return pCity;
 }
 

@@ -128,6 +128,7 @@ TEST(PersonRemoveFromAllPosts, ClearsPostsAndArmiesAndLeavesDependantsAlone)
     CPerson* general = k.w.AddPerson(k.town, PERSON_JOB_OFFICER, 30);
     CWorldArmy* army = k.w.c->NewWorldArmy();
     army->m_Generals.AddTail(general);
+    general->m_nWorldArmyId = army->m_nId;
     k.town->m_BasedArmies.push_back(army);
 
     EXPECT_TRUE(pm->RemoveFromAllPosts());
@@ -138,6 +139,8 @@ TEST(PersonRemoveFromAllPosts, ClearsPostsAndArmiesAndLeavesDependantsAlone)
     EXPECT_TRUE(general->RemoveFromAllPosts());
     EXPECT_FALSE(k.town->GetGeneralList().Contains(general));
     EXPECT_EQ(army->m_Generals.GetCount(), 0);
+    // Mend: out of the army's generals, he names no army either.
+    EXPECT_EQ(general->m_nWorldArmyId, -1);
 
     // Dependants: false only for an unmarried one older than 15.
     CPerson* child = k.w.AddPerson(k.capital, PERSON_JOB_DEPENDANT, 10);
