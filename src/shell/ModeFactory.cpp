@@ -31,6 +31,7 @@
 #include "city/CityPopup.h"
 #include "city/PersonCard.h"
 #include "city/RecruitmentDialog.h"
+#include "palace/Palace.h"
 
 #include <cstdio>
 #include <memory>
@@ -46,7 +47,8 @@ void GAME_RegisterMakers()
     registry.SetCityPopupMaker(&CITY_MakePopup);
     registry.SetPersonCardMaker(&CITY_MakePersonCard);
     registry.SetRecruitmentMaker(&CITY_MakeRecruitment);
-    // The palace and the treaties are registered here as their screens land (palace/).
+    registry.SetPalaceMaker(&PALACE_MakePalace);
+    // The treaties are registered here as their dialog lands (palace/).
 }
 
 void GAME_RegisterBattleLauncher()
