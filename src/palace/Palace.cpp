@@ -202,9 +202,9 @@ int32_t PALACE_HoveredCity(int nSpriteId, DWORD elapsed, int32_t previous)
 
 // ---- construction
 
-CPalace::CPalace(CWorldModeServices& world, const SPalaceRequest& request) : m_World(world), m_MapPanel(*this)
+CPalace::CPalace(CWorldModeServices& world, const SPalaceRequest& request)
+    : m_World(world), m_nFirstPage(request.firstPage), m_MapPanel(*this)
 {
-    (void)request; // the palace opens on its national information page
     if (CCampaignData* campaign = world.GetCampaign())
     {
         m_pNation = campaign->GetNations().FindById(world.GetPlayerNationId());
@@ -288,8 +288,8 @@ void CPalace::InitImagesAndSprites()
         if (CPalacePage* page = GetPage(tab))
             page->Build();
     }
-    // The palace opens on its national information page, the map hidden.
-    ShowTab(TAB_NATION_INFO);
+    // The palace opens on its national information page, the map hidden, unless asked for another page.
+    ShowTab(GetPage(m_nFirstPage) ? m_nFirstPage : TAB_NATION_INFO);
 }
 
 void CPalace::BuildTabs()

@@ -130,6 +130,7 @@ private:
     void RouteLButtonDownToPage(const CPt2i& point, bool bClearAllowed);
 
     CWorldModeServices& m_World;
+    int m_nFirstPage = -1; // the tab (9 .. 14) asked to open on; -1: the national information
     int m_nCivilization = 0;
     bool m_bBuilt = false;
     CPalaceMapPanel m_MapPanel;

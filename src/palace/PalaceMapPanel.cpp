@@ -22,6 +22,7 @@
 #include "shell/gamedefs.h"
 #include "shell/WorldModeServices.h"
 #include "ui/FirstVisit.h"
+#include "ui/NationFlag.h"
 #include "ui/NoticeSites.h"
 #include "ui/Texts.h"
 
@@ -138,6 +139,40 @@ bool Pressed(const CDDDialog& dialog, int id)
 
 CPalaceMapPanel::CPalaceMapPanel(CPalace& palace) : m_Palace(palace) {}
 
+namespace
+{
+constexpr int FLAG_EMBLEM_SETS = 152594, FLAG_BACKGROUND_SETS = 152093;
+constexpr CPt2i BOX_FLAG_AT{67, 173};
+
+CDDImageSet* SetOf(CDDDialog& d, const std::string& path, int id)
+{
+    CDDImageSet* set = d.GetImageSet(id);
+    return set ? set : d.NewImageSet(path.c_str(), id, 1, 2, true);
+}
+} // namespace
+
+int CPalaceMapPanel::ShowBoxFlag(const CNation* nation, int nEmblemSprite, int nBackgroundSprite, bool bShow)
+{
+    CDDDialog& d = m_Palace;
+    if (!nation || nation->GetId() < 0 || nation->GetId() >= NATION_ARMY_SETS.span)
+        return 0;
+    if (!d.GetSprite(nEmblemSprite))
+    {
+        const int colour = nation->m_nColour >= 0 && nation->m_nColour < 18 ? nation->m_nColour : 0;
+        CDDImageSet* background = SetOf(d, UI_FlagBackgroundPath(colour, true), FLAG_BACKGROUND_SETS + colour);
+        CDDImageSet* emblem = SetOf(d, UI_FlagEmblemPath(UI_ShownEmblem(nation->m_nFlagNumber), true),
+                                    FLAG_EMBLEM_SETS + nation->GetId());
+        d.NewSprite2(background, nBackgroundSprite, BOX_FLAG_AT.x, BOX_FLAG_AT.y, BOX_Z + 1);
+        d.NewSprite2(emblem, nEmblemSprite, BOX_FLAG_AT.x, BOX_FLAG_AT.y, BOX_Z + 2);
+        m_BoxFlags.push_back(nEmblemSprite);
+        m_BoxFlags.push_back(nBackgroundSprite);
+    }
+    ShowSprite(d, nBackgroundSprite, bShow);
+    ShowSprite(d, nEmblemSprite, bShow);
+    const CDDSprite* emblem = d.GetSprite(nEmblemSprite);
+    return emblem ? emblem->GetHeight() : 0;
+}
+
 CPt2i CPalaceMapPanel::WorldToMapPanel(const CPt2i& world) const
 {
     CPt2i size = m_Palace.GetWorld().GetMapPictureSize();
@@ -170,6 +205,26 @@ void CPalaceMapPanel::Build()
                 d.NewToolTip(button, tip);
         button->SetCol(b.id == VIEW_NATION ? 1 : 0);
         button->Show(false);
+    }
+    // The list frames the list pages show under their rows.
+    static constexpr struct
+    {
+        int id, imageSet;
+        const char* path;
+        int x, z;
+    } FRAMES[] = {
+        {767196, 153098, "images\\wrld\\dlgPalace_icon_PanelBoxBig.bmp", 395, 0},
+        {767198, 153100, "images\\wrld\\dlgPalace_icon_PanelBoxSmall.bmp", 395, -1},
+        {767195, 153099, "images\\wrld\\dlgPalace_icon_PanelBoxMedium.bmp", 43, 0},
+        {767197, 153099, "images\\wrld\\dlgPalace_icon_PanelBoxMedium.bmp", 611, 0},
+    };
+    for (const auto& f : FRAMES)
+    {
+        CDDImageSet* set = d.GetImageSet(f.imageSet);
+        if (!set)
+            set = d.NewImageSet(f.path, f.imageSet, 1, 1, true);
+        if (CDDSprite* frame = d.NewSprite2(set, f.id, f.x, 331, f.z))
+            frame->Show(false);
     }
     if (!campaign)
         return;
@@ -467,10 +522,12 @@ void CPalaceMapPanel::HideInfoBoxes()
     }
     for (int id : BOX_PORTRAITS)
         ShowSprite(d, id, false);
+    for (int id : m_BoxFlags)
+        ShowSprite(d, id, false);
     ShowSprite(d, INFO_BOX, false);
 }
 
-CDDSprite* CPalaceMapPanel::BoxPortrait(int nId, int nPersonId)
+CDDSprite* CPalaceMapPanel::BoxPortrait(int nId, int nPersonId, int nFlagHeight)
 {
     CDDDialog& d = m_Palace;
     CCampaignData* campaign = m_Palace.GetCampaign();
@@ -480,7 +537,7 @@ CDDSprite* CPalaceMapPanel::BoxPortrait(int nId, int nPersonId)
     if (!portrait || portrait->GetUserValue() != nPersonId)
     {
         d.RemoveSprite(nId, true);
-        portrait = d.NewSprite2(d.GetImageSet(set), nId, 67, 180, BOX_Z + 1);
+        portrait = d.NewSprite2(d.GetImageSet(set), nId, 67, 180 + nFlagHeight, BOX_Z + 1);
         if (!portrait)
             return nullptr;
         portrait->SetUserValue(nPersonId);
@@ -524,8 +581,9 @@ void CPalaceMapPanel::ShowNationBox(bool bShow)
     const int numbers[3] = {Round100(nation->GetMilitaryScore()), Round100(nation->GetEconomyScore()),
                             Round100(nation->GetCultureScore())};
     ShowBoxRows(NATION_BOX.title, ids.icons, NATION_BOX.values, UI_NationName(nation).c_str(), numbers, bShow);
+    const int flag = ShowBoxFlag(nation, 361165 + nation->GetId(), 361666 + nation->GetId(), bShow);
     CPerson* ruler = nation->GetRuler();
-    if (CDDSprite* portrait = BoxPortrait(NATION_BOX_PORTRAIT, ruler ? ruler->GetId() : -1))
+    if (CDDSprite* portrait = BoxPortrait(NATION_BOX_PORTRAIT, ruler ? ruler->GetId() : -1, flag))
     {
         portrait->Show(bShow);
         const bool away = ruler && ruler->IsAlive() && (ruler->m_nStatus != 0 || ruler->GetAge() < 15);
@@ -547,8 +605,9 @@ void CPalaceMapPanel::ShowCityBox(bool bShow)
     const int numbers[3] = {Round100(city->GetHappinessScore()), Round100(city->GetStrengthScore()),
                             Round100(city->GetEconomyScore())};
     ShowBoxRows(CITY_BOX.title, ids.icons, CITY_BOX.values, UI_CityName(city).c_str(), numbers, bShow);
+    const int flag = ShowBoxFlag(city->GetOwnerNation(), 362171 + city->GetId(), 362672 + city->GetId(), bShow);
     CPerson* governor = city->GetGovernor();
-    if (CDDSprite* portrait = BoxPortrait(CITY_BOX_PORTRAIT, governor ? governor->GetId() : -1))
+    if (CDDSprite* portrait = BoxPortrait(CITY_BOX_PORTRAIT, governor ? governor->GetId() : -1, flag))
         portrait->Show(bShow && governor);
     ShowSprite(m_Palace, INFO_BOX, bShow);
 }
@@ -573,7 +632,8 @@ void CPalaceMapPanel::ShowGovernorBox(bool bShow)
     ShowText(m_Palace, GOVERNOR_BOX.title, bShow);
     if (governor)
         ShowBoxRows(GOVERNOR_BOX.title, ids.icons, GOVERNOR_BOX.values, UI_CityName(city).c_str(), numbers, bShow);
-    if (CDDSprite* portrait = BoxPortrait(GOVERNOR_BOX_PORTRAIT, governor ? governor->GetId() : -1))
+    const int flag = ShowBoxFlag(city->GetOwnerNation(), 363176 + city->GetId(), 363677 + city->GetId(), bShow);
+    if (CDDSprite* portrait = BoxPortrait(GOVERNOR_BOX_PORTRAIT, governor ? governor->GetId() : -1, flag))
         portrait->Show(bShow && governor);
     ShowSprite(m_Palace, INFO_BOX, bShow);
 }
@@ -590,8 +650,13 @@ void CPalaceMapPanel::ShowArmyBox(bool bShow)
     const SBoxIds ids = IconsOf(ARMY_BOX);
     const int numbers[3] = {army->GetUnitCount(), army->GetMorale(), Round100(army->GetSupplyLevel())};
     ShowBoxRows(ARMY_BOX.title, ids.icons, ARMY_BOX.values, UI_CityName(army->GetHomeCity()).c_str(), numbers, bShow);
+    const CCastle* home = army->GetHomeCity();
+    const int index = campaign->GetWorldArmies().IndexOf(army);
+    const int flag = index >= 0 && index < ARMY_MARKERS.span
+                         ? ShowBoxFlag(home ? home->GetOwnerNation() : nullptr, 364181 + index, 365682 + index, bShow)
+                         : 0;
     CPerson* leader = army->GetLeader();
-    if (CDDSprite* portrait = BoxPortrait(ARMY_BOX_PORTRAIT, leader ? leader->GetId() : -1))
+    if (CDDSprite* portrait = BoxPortrait(ARMY_BOX_PORTRAIT, leader ? leader->GetId() : -1, flag))
         portrait->Show(bShow);
     ShowSprite(m_Palace, INFO_BOX, bShow);
 }

@@ -9,10 +9,12 @@
 #include "base/Pt2i.h"
 
 #include <cstdint>
+#include <vector>
 
 class CCastle;
 class CDDImageSet;
 class CDDSprite;
+class CNation;
 class CPalace;
 class CWorldArmy;
 
@@ -79,11 +81,16 @@ private:
     void SetView(int nView);
     void ToggleOverlay(int nButton);
     bool IsCitySelected(const CCastle& city) const;
-    CDDSprite* BoxPortrait(int nId, int nPersonId);
+    // The box portrait of the person (-1: the placeholder) below a flag of that height, made again for
+    // another person.
+    CDDSprite* BoxPortrait(int nId, int nPersonId, int nFlagHeight);
+    // The nation's flag over its background in the box (made on first use); returns its height.
+    int ShowBoxFlag(const CNation* nation, int nEmblemSprite, int nBackgroundSprite, bool bShow);
     void ShowBoxRows(int nTitleText, const int* icons, const int* values, const char16_t* title,
                      const int* numbers, bool bShow);
 
     CPalace& m_Palace;
     bool m_bShown = false;
     int m_nArmyMarkerCount = 0;
+    std::vector<int> m_BoxFlags; // the box flags made so far
 };

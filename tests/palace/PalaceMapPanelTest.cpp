@@ -77,9 +77,12 @@ TEST_F(PalaceMapPanelTest, EachViewShowsItsBoxAndTwoSelectedArmiesHideTheArmyBox
     EXPECT_TRUE(shown(INFO_BOX)) << "the nation's box";
     EXPECT_TRUE(shown(360661));
     EXPECT_EQ(palace->GetTextBlock(56613)->GetText(), UI_NationName(m_Nations[0]));
+    EXPECT_TRUE(shown(361165 + m_Nations[0]->GetId())) << "its flag";
     Press(*palace, On(palace->GetSprite(VIEW_CITY)));
     EXPECT_TRUE(shown(362167)) << "the city's box";
     EXPECT_FALSE(shown(360661));
+    EXPECT_FALSE(shown(361165 + m_Nations[0]->GetId()));
+    EXPECT_TRUE(shown(362171 + city->GetId())) << "the owner's flag";
     EXPECT_EQ(palace->GetTextBlock(56617)->GetText(), UI_CityName(city));
 
     Press(*palace, On(palace->GetSprite(VIEW_ARMIES)));

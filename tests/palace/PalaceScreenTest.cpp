@@ -310,3 +310,24 @@ TEST_F(PalaceScreenTest, APersonWhoDiedWhileOpenIsShownAgainFromTheModel)
     for (const auto& [id, sprite] : palace->GetSpriteMap())
         EXPECT_FALSE(id >= 3000000 && !sprite->GetParent()) << id;
 }
+
+TEST_F(PalaceScreenTest, ARequestedPageOpensFirst)
+{
+    struct SCase
+    {
+        int32_t firstPage;
+        int tab;
+        bool map;
+    };
+    for (const SCase& c : {SCase{TAB_CITY_CONTROL, TAB_CITY_CONTROL, true}, SCase{TAB_ARMY, TAB_ARMY, false},
+                           SCase{-1, TAB_NATION_INFO, false}, SCase{TAB_EXIT, TAB_NATION_INFO, false},
+                           SCase{99, TAB_NATION_INFO, false}})
+    {
+        SPalaceRequest request;
+        request.firstPage = c.firstPage;
+        std::unique_ptr<CDDDlgPalace> palace = PALACE_MakePalace(*m_pWorld, request);
+        ASSERT_NE(palace, nullptr);
+        EXPECT_EQ(static_cast<CPalace&>(*palace).GetActiveTab(), c.tab) << c.firstPage;
+        EXPECT_EQ(static_cast<CPalace&>(*palace).GetMapPanel().IsShown(), c.map) << c.firstPage;
+    }
+}
