@@ -759,6 +759,17 @@ void CPalaceMapPanel::SelectCity(CCastle& city)
     if (p.GetActiveTab() == PalaceIds::TAB_CITY_CONTROL)
         p.m_nPressedCityId = -1;
     ShowMapPanel(true);
+    RefreshActivePage(false);
+}
+
+void CPalaceMapPanel::RefreshActivePage(bool bPanelsOnly)
+{
+    const int active = m_Palace.GetActiveTab();
+    if (bPanelsOnly && active != TAB_DIPLOMACY && active != TAB_VISITORS)
+        return;
+    if (active == TAB_PERSONNEL || active == TAB_CITY_CONTROL || active == TAB_DIPLOMACY || active == TAB_VISITORS)
+        if (CPalacePage* page = m_Palace.GetPage(active))
+            page->Show(true); // its rows built again from the new selection
 }
 
 void CPalaceMapPanel::SelectArmy(int nIndex)
@@ -773,6 +784,7 @@ void CPalaceMapPanel::SelectArmy(int nIndex)
     p.m_nSelectedCityId = p.m_nMapNationId = p.m_nSelectedNationId = -1;
     DrawTradeRoutes();
     ShowMapPanel(true);
+    RefreshActivePage(false);
 }
 
 void CPalaceMapPanel::ClearSelection()
@@ -787,6 +799,7 @@ void CPalaceMapPanel::ClearSelection()
     p.m_nFirstVisibleRow = 0;
     p.m_SelectedRows.clear();
     ShowMapPanel(true);
+    RefreshActivePage(false);
 }
 
 void CPalaceMapPanel::SetView(int nView)
@@ -798,6 +811,7 @@ void CPalaceMapPanel::SetView(int nView)
     p.m_SelectedRows.clear();
     CUiWaitCursor wait;
     ShowMapPanel(true);
+    RefreshActivePage(false);
 }
 
 void CPalaceMapPanel::ToggleOverlay(int nButton)
@@ -812,6 +826,7 @@ void CPalaceMapPanel::ToggleOverlay(int nButton)
             other->SetCol(0);
     button->SetCol(button->GetCol() == 1 ? 0 : 1);
     ShowMapPanel(true);
+    RefreshActivePage(true);
 }
 
 bool CPalaceMapPanel::OnMapLButtonDown(const CPt2i& point, bool bClearAllowed)

@@ -80,6 +80,9 @@ private:
     void ClearSelection();
     void SetView(int nView);
     void ToggleOverlay(int nButton);
+    // The active list page shown again from the new selection (only the diplomacy and visitors pages'
+    // panels with the flag).
+    void RefreshActivePage(bool bPanelsOnly);
     bool IsCitySelected(const CCastle& city) const;
     // The box portrait of the person (-1: the placeholder) below a flag of that height, made again for
     // another person.

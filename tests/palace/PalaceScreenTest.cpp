@@ -122,8 +122,13 @@ TEST_F(PalaceScreenTest, APageSwitchKeepsTheMapSelectionWhereAnEmptyMapClickClea
     ASSERT_NE(city, nullptr);
     const CDDSprite* marker = palace->GetSprite(CITY_MARKERS.Encode(city->GetId()));
     ASSERT_NE(marker, nullptr);
+    const int shown = palace->GetPage(TAB_PERSONNEL)->GetShowCount();
+    palace->m_nFirstVisibleRow = 12;
     Press(*palace, On(marker));
     EXPECT_EQ(palace->m_nSelectedCityId, city->GetId());
+    EXPECT_EQ(palace->GetPage(TAB_PERSONNEL)->GetShowCount(), shown + 1) << "its rows follow the selection";
+    EXPECT_EQ(palace->m_nFirstVisibleRow, 0);
+    EXPECT_EQ(palace->GetSprite(CITY_MARKERS.Encode(city->GetId()))->GetRow(), 1) << "the selected look";
     EXPECT_EQ(palace->m_nMapNationId, m_Nations[0]->GetId());
 
     Press(*palace, On(palace->GetSprite(TAB_CITY_CONTROL)));
