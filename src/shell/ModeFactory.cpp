@@ -31,6 +31,7 @@
 #include "city/CityPopup.h"
 #include "city/PersonCard.h"
 #include "city/RecruitmentDialog.h"
+#include "palace/Palace.h"
 #include "palace/PopularityReward.h"
 
 #include <cstdio>
@@ -48,7 +49,8 @@ void GAME_RegisterMakers()
     registry.SetPersonCardMaker(&CITY_MakePersonCard);
     registry.SetRecruitmentMaker(&CITY_MakeRecruitment);
     registry.SetPopularityRewardMaker(&PALACE_MakePopularityReward);
-    // The palace and the treaties are registered here as their screens land (palace/).
+    registry.SetPalaceMaker(&PALACE_MakePalace);
+    // The treaties are registered here as their dialog lands (palace/).
 }
 
 void GAME_RegisterBattleLauncher()

@@ -687,6 +687,7 @@ TEST_F(WorldMapInput, TheBarsOverlayButtonsMinimapAndPalace)
     EXPECT_NEAR((view.left + view.right) / 2, field.x, 2);
 
     // The palace comes later: while the screen registry has no palace, a notice says so.
+    GAME_GetScreenRegistry().SetPalaceMaker(nullptr);
     const int queued = World()->GetPopupQueue().GetCount();
     ClickSprite(51525);
     EXPECT_EQ(World()->GetPopupQueue().GetCount(), queued + 1);

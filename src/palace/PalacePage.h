@@ -1,0 +1,53 @@
+// A page of the palace behind one of its six page tabs: national information, personnel, city control,
+// diplomacy, visitors and guests, army. The palace routes its documented operations to the page of the
+// active tab; a page owns the ids of its range and its tab's pressed look. The pages' contents are
+// built in their own files as they come; until then a page is an empty frame: it shows its tab pressed
+// and nothing else.
+#pragma once
+
+#include "base/Pt2i.h"
+#include "ui/IdPlan.h"
+
+#include <string>
+
+class CDDDialog;
+
+class CPalacePage
+{
+public:
+    CPalacePage(CDDDialog& palace, int nTab, std::string strName, const IdRange& ids);
+    virtual ~CPalacePage() = default;
+    CPalacePage(const CPalacePage&) = delete;
+    CPalacePage& operator=(const CPalacePage&) = delete;
+
+    // Builds the page's sprites, hidden (once, by the palace's construction).
+    virtual void Build() {}
+    // Shows the page (its tab pressed) or hides it (its tab released). Showing a shown page builds its
+    // rows again.
+    virtual void Show(bool bShow);
+    virtual void OnLButtonDown(const CPt2i& point, bool bClearAllowed)
+    {
+        (void)point;
+        (void)bClearAllowed;
+    }
+    virtual void OnLButtonUp(const CPt2i& point) { (void)point; }
+    virtual void OnRButtonDown(const CPt2i& point) { (void)point; }
+    virtual void OnMouseMove(const CPt2i& point) { (void)point; }
+
+    int GetTab() const { return m_nTab; }
+    const std::string& GetName() const { return m_strName; }
+    const IdRange& GetIds() const { return m_Ids; }
+    bool IsShown() const { return m_bShown; }
+    // How many times the page was shown (each showing builds its rows afresh).
+    int GetShowCount() const { return m_nShowCount; }
+
+protected:
+    CDDDialog& m_Palace;
+
+private:
+    int m_nTab;
+    std::string m_strName;
+    IdRange m_Ids;
+    bool m_bShown = false;
+    int m_nShowCount = 0;
+};

@@ -1,0 +1,295 @@
+// The palace's map panel over sample campaign 0: the mapping of world points, the overlays, the
+// information boxes, the remembered dead ruler, the drops of persons on cities and the card of a
+// portrait.
+#include "PalaceFixture.h"
+
+#include "campaign/WorldArmyList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+#include "shell/DDDlgConfirm.h"
+#include "shell/DDDlgNotice.h"
+#include "shell/ModeFactory.h"
+#include "ui/Texts.h"
+
+using namespace PalaceIds;
+
+using PalaceMapPanelTest = PalaceTest;
+
+TEST_F(PalaceMapPanelTest, WorldPointsMapOntoTheMapRectangle)
+{
+    std::unique_ptr<CPalace> palace = Palace();
+    // The test world lends no picture size: the grids' 8640 x 2505 units.
+    struct SCase
+    {
+        CPt2i world, panel;
+    };
+    for (const SCase& c : {SCase{{0, 0}, {44, 26}}, SCase{{8640, 2505}, {977, 297}}, SCase{{4320, 1252}, {510, 161}},
+                           SCase{{9, 9}, {44, 26}}, SCase{{10, 10}, {45, 27}}, SCase{{-1, -1}, {43, 25}}})
+    {
+        const CPt2i got = palace->GetMapPanel().WorldToMapPanel(c.world);
+        EXPECT_EQ(got.x, c.panel.x) << c.world.x;
+        EXPECT_EQ(got.y, c.panel.y) << c.world.y;
+    }
+}
+
+TEST_F(PalaceMapPanelTest, TheTreatyViewSwitchesTheNationViewOffAndBack)
+{
+    std::unique_ptr<CPalace> palace = Palace();
+    Press(*palace, On(palace->GetSprite(TAB_PERSONNEL)));
+    const CPt2i nation = On(palace->GetSprite(OVERLAY_NATION));
+    const CPt2i treaty = On(palace->GetSprite(OVERLAY_TREATY));
+    const CPt2i trade = On(palace->GetSprite(OVERLAY_TRADE));
+    const auto shown = [&](int layer) { const CDDSprite* s = palace->GetSprite(layer); return s && !s->IsHidden(); };
+    Press(*palace, nation);
+    EXPECT_TRUE(shown(LAYER_NATION));
+    Press(*palace, trade);
+    EXPECT_TRUE(shown(LAYER_TRADE));
+    Press(*palace, treaty);
+    EXPECT_EQ(palace->GetSprite(OVERLAY_NATION)->GetCol(), 0);
+    EXPECT_EQ(palace->GetSprite(OVERLAY_TREATY)->GetCol(), 1);
+    EXPECT_FALSE(shown(LAYER_NATION));
+    EXPECT_TRUE(shown(LAYER_TREATY));
+    EXPECT_TRUE(shown(LAYER_TRADE)) << "the trade routes are another layer";
+    Press(*palace, nation);
+    EXPECT_TRUE(shown(LAYER_NATION));
+    EXPECT_FALSE(shown(LAYER_TREATY));
+    Press(*palace, nation);
+    EXPECT_FALSE(shown(LAYER_NATION));
+    // The layers sit over the map rectangle, translucent but for the routes.
+    const CDDSprite* layer = palace->GetSprite(LAYER_NATION);
+    EXPECT_EQ(layer->GetX(), CPalaceMapPanel::MAP_LEFT);
+    EXPECT_EQ(layer->GetY(), CPalaceMapPanel::MAP_TOP);
+    EXPECT_FLOAT_EQ(layer->GetOpacity(), 0.4f);
+    // Hidden with the panel.
+    Press(*palace, On(palace->GetSprite(TAB_NATION_INFO)));
+    EXPECT_FALSE(shown(LAYER_TREATY));
+    EXPECT_FALSE(shown(LAYER_TRADE));
+}
+
+TEST_F(PalaceMapPanelTest, EachViewShowsItsBoxAndTwoSelectedArmiesHideTheArmyBox)
+{
+    std::unique_ptr<CPalace> palace = Palace();
+    Press(*palace, On(palace->GetSprite(TAB_PERSONNEL)));
+    CCastle* city = ProvincialCity();
+    ASSERT_NE(city, nullptr);
+    const auto shown = [&](int id) { const CDDSprite* s = palace->GetSprite(id); return s && !s->IsHidden(); };
+    Press(*palace, On(palace->GetSprite(CITY_MARKERS.Encode(city->GetId()))));
+    EXPECT_TRUE(shown(INFO_BOX)) << "the nation's box";
+    EXPECT_TRUE(shown(360661));
+    EXPECT_EQ(palace->GetTextBlock(56613)->GetText(), UI_NationName(m_Nations[0]));
+    EXPECT_TRUE(shown(361165 + m_Nations[0]->GetId())) << "its flag";
+    Press(*palace, On(palace->GetSprite(VIEW_CITY)));
+    EXPECT_TRUE(shown(362167)) << "the city's box";
+    EXPECT_FALSE(shown(360661));
+    EXPECT_FALSE(shown(361165 + m_Nations[0]->GetId()));
+    EXPECT_TRUE(shown(362171 + city->GetId())) << "the owner's flag";
+    EXPECT_EQ(palace->GetTextBlock(56617)->GetText(), UI_CityName(city));
+
+    Press(*palace, On(palace->GetSprite(VIEW_ARMIES)));
+    CWorldArmyList& armies = m_pCampaign->GetWorldArmies();
+    ASSERT_GE(armies.GetCount(), 2);
+    palace->m_nArmyViewCityId = -1;
+    palace->m_SelectedArmies = {armies.GetAt(1)->m_nId};
+    palace->GetMapPanel().ShowMapPanel(true);
+    EXPECT_TRUE(shown(INFO_BOX));
+    EXPECT_TRUE(shown(364178)) << "one army: its box";
+    palace->m_SelectedArmies.push_back(armies.GetAt(2)->m_nId);
+    palace->GetMapPanel().ShowMapPanel(true);
+    EXPECT_FALSE(shown(INFO_BOX));
+    EXPECT_FALSE(shown(364178)) << "two armies: no box";
+    // Both markers pressed.
+    EXPECT_EQ(palace->GetSprite(ARMY_MARKERS.Encode(0))->GetCol(), 1);
+    EXPECT_EQ(palace->GetSprite(ARMY_MARKERS.Encode(1))->GetCol(), 1);
+}
+
+TEST_F(PalaceMapPanelTest, TheLastNationWhoseRulerDiedIsRemembered)
+{
+    {
+        std::unique_ptr<CPalace> palace = Palace();
+        EXPECT_EQ(palace->m_nMapPanelValue, 0);
+    }
+    CPerson* first = m_Nations[1]->GetRuler();
+    CPerson* last = m_Nations[2]->GetRuler();
+    first->SetAliveFlag(0);
+    last->SetAliveFlag(0);
+    std::unique_ptr<CPalace> palace = Palace();
+    EXPECT_EQ(palace->m_nMapPanelValue, last->GetId());
+}
+
+namespace
+{
+// A person of the nation who can be given another post, based elsewhere than `notIn`; with `besides`,
+// another one based where that one is.
+CPerson* Movable(CCampaignData& campaign, int32_t nation, const CCastle* notIn, const CPerson* besides = nullptr)
+{
+    for (CPerson* person : campaign.GetPersons())
+        if (person && person != besides && person->m_nNationId == nation && PALACE_IsTransferable(*person) &&
+            person->GetBaseCity() != notIn && (!besides || person->GetBaseCity() == besides->GetBaseCity()))
+            return person;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(PalaceMapPanelTest, DroppedPersonsGetTheNoticeOrTheQuestionOfTheirCity)
+{
+    std::unique_ptr<CPalace> palace = Palace();
+    const int32_t player = m_Nations[0]->GetId();
+    CCastle* capital = m_Nations[0]->GetCapital();
+    CCastle* provincial = ProvincialCity();
+    CCastle* foreign = ForeignCity();
+    ASSERT_TRUE(capital && provincial && foreign);
+    CPerson* mover = Movable(*m_pCampaign, player, provincial);
+    ASSERT_NE(mover, nullptr);
+    CPerson* other = Movable(*m_pCampaign, player, provincial, mover);
+    ASSERT_NE(other, nullptr);
+    CPerson* ruler = m_Nations[0]->GetRuler();
+    CCastle* elsewhere = nullptr; // a city of the player where neither is based
+    for (CCastle* city : m_pCampaign->GetCastles())
+        if (city && city->GetOwnerNation() == m_Nations[0] && city != mover->GetBaseCity() && city != other->GetBaseCity())
+            elsewhere = city;
+    ASSERT_NE(elsewhere, nullptr);
+
+    using R = EPalaceDropResult;
+    struct SCase
+    {
+        const char* what;
+        CCastle* city;
+        std::vector<CPerson*> selected;
+        CPerson* dragged;
+        R result;
+        int text;
+    };
+    const SCase cases[] = {
+        {"no city", nullptr, {mover}, mover, R::Nothing, 0},
+        {"a foreign city", foreign, {mover}, mover, R::Notice, 20635},
+        {"his own base city", mover->GetBaseCity(), {mover}, mover, R::Notice, 21165},
+        {"the ruler", provincial, {ruler}, ruler, R::Notice, 20753},
+        {"one person", provincial, {mover}, mover, R::PostQuestion, 21646},
+        {"several", elsewhere, {mover, other}, mover, R::ConfirmMoveAll, 21166},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const SPalaceDropOffer offer = PALACE_DecideDrop(c.city, player, c.selected, c.dragged);
+        EXPECT_EQ(offer.eResult, c.result);
+        EXPECT_EQ(offer.nTextId, c.text);
+    }
+
+    // A provincial city offers governor and officer only; the capital every post, the held ones disabled.
+    const SPalaceDropOffer one = PALACE_DecideDrop(provincial, player, {mover}, mover);
+    ASSERT_EQ(one.vOptions.size(), 2u);
+    EXPECT_EQ(one.vOptions[0].nTextId, 21130);
+    EXPECT_EQ(one.vOptions[0].bDisabled, provincial->GetGovernor() != nullptr);
+    EXPECT_EQ(one.vOptions[1].nTextId, 21134);
+    EXPECT_FALSE(one.vOptions[1].bDisabled);
+    EXPECT_EQ(one.pPerson, mover);
+    const std::vector<SPalacePostOption> posts = PALACE_PostOptions(*capital, m_Nations[0]);
+    ASSERT_EQ(posts.size(), 7u);
+    const int texts[] = {21130, 21134, 21139, 21138, 21137, 21136, 21135};
+    for (size_t i = 0; i < posts.size(); ++i)
+    {
+        EXPECT_EQ(posts[i].nOption, static_cast<int>(i) + 1);
+        EXPECT_EQ(posts[i].nTextId, texts[i]);
+    }
+    EXPECT_EQ(posts[2].bDisabled, m_Nations[0]->GetPrimeMinister() != nullptr);
+    EXPECT_EQ(posts[6].bDisabled, m_Nations[0]->GetBodyguard() != nullptr);
+}
+
+TEST_F(PalaceMapPanelTest, TheDropOpensItsDialogThroughThePalace)
+{
+    std::unique_ptr<CPalace> palace = Palace();
+    Press(*palace, On(palace->GetSprite(TAB_PERSONNEL)));
+    const int32_t player = m_Nations[0]->GetId();
+    CCastle* provincial = ProvincialCity();
+    CPerson* mover = Movable(*m_pCampaign, player, provincial);
+    ASSERT_TRUE(provincial && mover);
+    palace->m_ListedPersons = {mover};
+    palace->m_SelectedRows = {0};
+    // His row's portrait is being dragged.
+    CDDSprite* dragged = palace->NewSprite2(palace->GetImageSet(0x25003), 55550 + mover->GetId(), 10, 400, 3000);
+    ASSERT_NE(dragged, nullptr);
+    palace->m_pDraggedPersonSprite = dragged;
+
+    // Without the transfer dialog wired the question is only noted.
+    palace->GetMapPanel().DropPersonsOnCity(provincial);
+    EXPECT_EQ(palace->m_LastDropOffer.eResult, EPalaceDropResult::PostQuestion);
+    EXPECT_EQ(palace->m_nSelectedCityId, provincial->GetId());
+    EXPECT_TRUE(palace->GetQueue().IsEmpty());
+
+    int asked = 0;
+    palace->m_MakeTransferQuestion = [&](const SPalaceDropOffer& offer, CCastle& city)
+    {
+        ++asked;
+        EXPECT_EQ(&city, provincial);
+        EXPECT_EQ(offer.pPerson, mover);
+        auto dialog = std::make_unique<CDDDialog>(DDDLG_TYPE_MESSAGE_WITH_OPTIONS);
+        dialog->SetTag(PalaceTransferTexts::QUESTION_TAG);
+        return dialog;
+    };
+    palace->m_pDraggedPersonSprite = dragged;
+    palace->GetMapPanel().DropPersonsOnCity(provincial);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(palace->m_pDraggedPersonSprite, dragged) << "the drag stays while the question is open";
+    Frame(*palace);
+    ASSERT_NE(palace->GetChild(), nullptr);
+    EXPECT_EQ(palace->GetChild()->GetTag(), 21129);
+    delete palace->SetChild(nullptr);
+
+    // A foreign city: the notice, and the drag ends.
+    palace->GetMapPanel().DropPersonsOnCity(ForeignCity());
+    Frame(*palace);
+    EXPECT_NE(dynamic_cast<CDDDlgNotice*>(palace->GetChild()), nullptr);
+    EXPECT_EQ(palace->m_pDraggedPersonSprite, nullptr);
+    EXPECT_TRUE(dragged->IsHidden());
+    delete palace->SetChild(nullptr);
+
+    // Two rows: the confirmation, tagged with its text, and the persons kept for the answer.
+    CPerson* other = Movable(*m_pCampaign, player, provincial, mover);
+    ASSERT_NE(other, nullptr);
+    CCastle* elsewhere = nullptr;
+    for (CCastle* city : m_pCampaign->GetCastles())
+        if (city && city->GetOwnerNation() == m_Nations[0] && city != mover->GetBaseCity() && city != other->GetBaseCity())
+            elsewhere = city;
+    ASSERT_NE(elsewhere, nullptr);
+    palace->m_ListedPersons = {mover, other};
+    palace->m_SelectedRows = {0, 1};
+    palace->GetMapPanel().DropPersonsOnCity(elsewhere);
+    Frame(*palace);
+    ASSERT_NE(dynamic_cast<CDDDlgConfirm*>(palace->GetChild()), nullptr);
+    EXPECT_EQ(palace->GetChild()->GetTag(), 21166);
+    EXPECT_EQ(palace->m_PersonsToTransfer.size(), 2u);
+}
+
+TEST_F(PalaceMapPanelTest, ATranslucentArmyPagePortraitOpensTheCardWithoutRecruitment)
+{
+    std::vector<bool> recruit;
+    CScreenRegistry& registry = GAME_GetScreenRegistry();
+    registry.SetPersonCardMaker(
+        [&](CWorldModeServices*, const SPersonCardRequest& request)
+        {
+            recruit.push_back(request.recruitAllowed);
+            return std::make_unique<CDDDialog>(DDDLG_TYPE_PERSONNEL_INFO);
+        });
+    std::unique_ptr<CPalace> palace = Palace();
+    Press(*palace, On(palace->GetSprite(TAB_ARMY)));
+    ASSERT_EQ(palace->GetActiveTab(), TAB_ARMY);
+    CCastle* capital = m_Nations[0]->GetCapital();
+    CPerson* general = nullptr;
+    for (CPerson* person : m_pCampaign->GetPersons())
+        if (person && person->m_nNationId == m_Nations[0]->GetId() && person->GetBaseCity() == capital &&
+            person->IsAlive() && person->GetAge() > 15)
+            general = person;
+    ASSERT_NE(general, nullptr);
+    // A big portrait of the army page (its image set is the person's big portrait).
+    CDDImageSet* set = palace->NewImageSet("images\\missing_portrait.bmp", 100043 + general->GetId(), 1, 1, false);
+    CDDSprite* portrait = palace->NewSprite2(set, ARMY_PORTRAITS.Encode(5), 300, 400, 3000);
+    ASSERT_NE(portrait, nullptr);
+    Post(*palace, WM_RBUTTONDOWN, 0, On(portrait));
+    portrait->SetOpacity(0.5f);
+    portrait->SetTranslucent(true);
+    delete palace->SetChild(nullptr);
+    Post(*palace, WM_RBUTTONDOWN, 0, On(portrait));
+    delete palace->SetChild(nullptr);
+    GAME_RegisterMakers();
+    EXPECT_EQ(recruit, (std::vector<bool>{true, false}));
+}
