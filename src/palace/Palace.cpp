@@ -8,6 +8,7 @@
 #include "campaign/WorldArmyList.h"
 #include "engine/DDSprite.h"
 #include "engine/LocalTextManager.h"
+#include "palace/MessageWithOptionsForTransferring.h"
 #include "palace/PalaceLookups.h"
 #include "palace/PalacePortraits.h"
 #include "people/Nation.h"
@@ -217,6 +218,15 @@ CPalace::CPalace(CWorldModeServices& world, const SPalaceRequest& request)
     m_Pages[3] = std::make_unique<CPalacePage>(*this, TAB_VISITORS, "visitors and guests", VISITOR_PORTRAITS);
     m_Pages[4] = std::make_unique<CPalacePage>(*this, TAB_ARMY, "army", ARMY_PORTRAITS);
     m_Pages[5] = std::make_unique<CPalacePage>(*this, TAB_NATION_INFO, "national information", NATION_INFO_SPRITES);
+    // One person dropped on a city of ours: the post question, its options as the drop decided them.
+    m_MakeTransferQuestion = [this](const SPalaceDropOffer& offer, CCastle& city) -> std::unique_ptr<CDDDialog> {
+        std::vector<CDDDlgMessageWithOptionsForTransferring::SOption> options;
+        for (const SPalacePostOption& o : offer.vOptions)
+            options.push_back({o.nTextId, !o.bDisabled});
+        return std::make_unique<CDDDlgMessageWithOptionsForTransferring>(
+            offer.pPerson, offer.pFromCity, &city, PalaceTransferTexts::QUESTION_TITLE, PalaceTransferTexts::QUESTION_TAG, options,
+            &m_World);
+    };
 }
 
 CPalace::~CPalace()
