@@ -224,8 +224,8 @@ CPalace::CPalace(CWorldModeServices& world, const SPalaceRequest& request)
         for (const SPalacePostOption& o : offer.vOptions)
             options.push_back({o.nTextId, !o.bDisabled});
         return std::make_unique<CDDDlgMessageWithOptionsForTransferring>(
-            offer.pPerson, offer.pFromCity, &city, PalaceTransferTexts::QUESTION_TITLE, PalaceTransferTexts::QUESTION_TAG, options,
-            &m_World);
+            offer.pPerson, offer.pFromCity, &city, PalaceTransferTexts::QUESTION_TITLE,
+            PalaceTransferTexts::QUESTION_TAG, options, &m_World);
     };
 }
 
