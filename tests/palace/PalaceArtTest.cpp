@@ -54,7 +54,7 @@ TEST_F(PalaceArt, EachCivilisationHasItsHallTabsTableAndMarker)
             std::snprintf(path, sizeof path, tab.pszPattern, name);
             const CDDImageSet* set = dialog.NewImageSet(path, ++id, 1, 2, true);
             ASSERT_NE(set, nullptr) << path;
-            EXPECT_EQ(set->GetCellWidth(), PALACE_TAB_WIDTH) << path;
+            EXPECT_EQ(set->GetCellWidth(), tab.nWidth) << path;
         }
         std::snprintf(path, sizeof path, "images\\wrld\\dlgpalace_icon_Table%s.bmp", name);
         ASSERT_NE(dialog.NewImageSet(path, ++id, 1, 1, true), nullptr) << path;

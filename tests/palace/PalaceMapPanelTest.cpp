@@ -4,6 +4,7 @@
 #include "PalaceFixture.h"
 
 #include "campaign/WorldArmyList.h"
+#include "palace/MessageWithOptionsForTransferring.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "shell/DDDlgConfirm.h"
@@ -210,11 +211,15 @@ TEST_F(PalaceMapPanelTest, TheDropOpensItsDialogThroughThePalace)
     ASSERT_NE(dragged, nullptr);
     palace->m_pDraggedPersonSprite = dragged;
 
-    // Without the transfer dialog wired the question is only noted.
+    // The palace asks with the transfer question, its tag the question's.
     palace->GetMapPanel().DropPersonsOnCity(provincial);
     EXPECT_EQ(palace->m_LastDropOffer.eResult, EPalaceDropResult::PostQuestion);
     EXPECT_EQ(palace->m_nSelectedCityId, provincial->GetId());
-    EXPECT_TRUE(palace->GetQueue().IsEmpty());
+    Frame(*palace);
+    const auto* question = dynamic_cast<CDDDlgMessageWithOptionsForTransferring*>(palace->GetChild());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->GetTag(), PalaceTransferTexts::QUESTION_TAG);
+    delete palace->SetChild(nullptr);
 
     int asked = 0;
     palace->m_MakeTransferQuestion = [&](const SPalaceDropOffer& offer, CCastle& city)

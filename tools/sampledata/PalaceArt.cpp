@@ -140,12 +140,12 @@ CMyImage TableDecoration(uint32_t tint)
     return image;
 }
 
-CMyImage Tab(uint32_t tint, const char* label)
+CMyImage Tab(uint32_t tint, const char* label, int width)
 {
     ArtPanelStyle style;
     style.fill = ArtShade(tint, 0.85);
     style.border = ArtShade(tint, 0.3);
-    return ArtMakeButton(PALACE_TAB_WIDTH, PALACE_TAB_HEIGHT, style, label);
+    return ArtMakeButton(width, PALACE_TAB_HEIGHT, style, label);
 }
 
 // A city marker of a civilisation: a purple square (recoloured by the owner), selected with a ring.
@@ -181,7 +181,7 @@ std::vector<SPicture> Pictures()
         for (const SPalaceTabArt& tab : PALACE_TAB_ART)
         {
             std::snprintf(path, sizeof path, tab.pszPattern, name);
-            out.push_back({path, Tab(CIV_TINTS[civ], tab.pszLabel)});
+            out.push_back({path, Tab(CIV_TINTS[civ], tab.pszLabel, tab.nWidth)});
         }
         std::snprintf(path, sizeof path, "images\\wrld\\dlgpalace_icon_Table%s.bmp", name);
         out.push_back({path, TableDecoration(CIV_TINTS[civ])});

@@ -105,37 +105,28 @@ inline constexpr SPalaceArtEntry PALACE_ART_MANIFEST[] = {
     {"images\\wrld\\dlgpalace_btn_dnarrow.bmp", 20, 20, 1, 2, EPalaceArtKind::Button, "v", 0},
     {"Images\\wrld\\dlgPalace_btn_tinyCheckBox.bmp", 12, 12, 1, 2, EPalaceArtKind::Button, "", 0},
     {"images\\wrld\\dlgpalace_btn_Exit.bmp", 110, 44, 1, 2, EPalaceArtKind::Button, "Exit", 0},
-    // The big portrait's decorations (the mini ones come with the world map).
-    {"images\\cmn\\cmn_icon_GoldRewardStar.bmp", 60, 14, 5, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(240, 200, 40)},
-    {"images\\cmn\\cmn_icon_JobType.bmp", 16, 16, 1, 15, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(200, 200, 240)},
-    {"images\\cmn\\cmn_icon_DivType.bmp", 16, 16, 24, 4, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(200, 120, 120)},
-    {"images\\cmn\\cmn_icon_bigPortraitStatus.bmp", 48, 60, 20, 5, EPalaceArtKind::Panel, nullptr, 0},
-    {"images\\cmn\\cmn_icon_bigRuler.bmp", 12, 12, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(240, 200, 40)},
-    {"images\\cmn\\cmn_icon_bigSpouse.bmp", 12, 12, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(230, 120, 160)},
-    {"images\\cmn\\cmn_icon_bigChild.bmp", 12, 12, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(120, 200, 230)},
-    {"images\\cmn\\cmn_icon_bigOtherRoyalFamilyMember.bmp", 12, 12, 1, 1, EPalaceArtKind::Icon, nullptr,
-     PalaceArtRgb(180, 160, 220)},
-    // The question asked when several persons are dropped on a city.
-    {"images\\wrld\\dlgDivInfo_bkgnd_DlgNotEnoughGold.bmp", 600, 350, 1, 1, EPalaceArtKind::Panel, nullptr,
-     PalaceArtRgb(70, 58, 42)},
+    // The big portrait's decorations and the several-persons question's background are the
+    // game's shared pictures, written with the city screen's and the map's art.
 };
 
 // Per civilisation (1..8, Mongolia's background a bitmap): the background, the six tabs and the table
-// decoration. Each tab is a 1 x 2 toggle of PALACE_TAB_WIDTH x PALACE_TAB_HEIGHT cells.
+// decoration. Each tab is a 1 x 2 toggle of its width x PALACE_TAB_HEIGHT cells: the visitors' tab
+// stands 55 pixels left of the army's, so it is narrow enough to leave the army's tab its clicks.
 constexpr int PALACE_TAB_WIDTH = 110, PALACE_TAB_HEIGHT = 44;
 constexpr int PALACE_TABLE_HEIGHT = 80;
 struct SPalaceTabArt
 {
     const char* pszPattern; // "%s": the civilisation's name
     const char* pszLabel;
+    int nWidth;
 };
 inline constexpr SPalaceTabArt PALACE_TAB_ART[] = {
-    {"images\\wrld\\dlgpalace_btn_Info%s.bmp", "Nation"},
-    {"images\\wrld\\dlgpalace_btn_Empire%s.bmp", "Personnel"},
-    {"images\\wrld\\dlgpalace_btn_Cities%s.bmp", "Cities"},
-    {"images\\wrld\\dlgpalace_btn_Intelligence%s.bmp", "Diplomacy"},
-    {"images\\wrld\\dlgpalace_btn_Guest%s.bmp", "Visitors"},
-    {"images\\wrld\\dlgpalace_btn_Army%s.bmp", "Army"},
+    {"images\\wrld\\dlgpalace_btn_Info%s.bmp", "Nation", PALACE_TAB_WIDTH},
+    {"images\\wrld\\dlgpalace_btn_Empire%s.bmp", "Personnel", PALACE_TAB_WIDTH},
+    {"images\\wrld\\dlgpalace_btn_Cities%s.bmp", "Cities", PALACE_TAB_WIDTH},
+    {"images\\wrld\\dlgpalace_btn_Intelligence%s.bmp", "Diplomacy", PALACE_TAB_WIDTH},
+    {"images\\wrld\\dlgpalace_btn_Guest%s.bmp", "Guests", 54},
+    {"images\\wrld\\dlgpalace_btn_Army%s.bmp", "Army", PALACE_TAB_WIDTH},
 };
 inline constexpr const char* PALACE_CIVILISATION_NAMES[9] = {nullptr, "Rome",  "Carthage", "Persia", "Egypt",
                                                              "India", "China", "Mongolia", "Gaul"};
