@@ -11,23 +11,11 @@
 #include "shell/OptionsInfo.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/WorldModeServices.h"
+#include "support/CampaignWorld.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-class CCampaignWorld : public CWorldModeServices
-{
-public:
-    explicit CCampaignWorld(CCampaignData* campaign) : m_pCampaign(campaign) {}
-    CCampaignData* GetCampaign() const override { return m_pCampaign; }
-    int32_t GetPlayerNationId() const override { return m_pCampaign ? m_pCampaign->GetPlayerNationId() : -1; }
-    CDate GetCurrentDate() const override { return CDate(); }
-    bool SaveCampaignToFile(int) override { return false; }
-
-private:
-    CCampaignData* m_pCampaign;
-};
 
 // The shell starts once per suite (its texts, fonts and renderer take most of a test's time); each test
 // reads sample campaign 0 afresh and holds its dialogs to the text-fit check.

@@ -8,6 +8,7 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "platform/platform.h"
+#include "ExchangeNet.h"
 #include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
@@ -21,82 +22,12 @@ namespace
 constexpr uint32_t HOST_ID = 101;
 constexpr uint32_t CLIENT_ID = 202;
 
-struct SWire
+// One message to each receiver per delivery: each arrives in a frame of its own.
+struct CNet : CExchangeNet<CLobbyExchange>
 {
-    uint32_t nFrom = 0;
-    uint32_t nTo = 0;
-    uint32_t nDue = 0;
-    std::vector<uint8_t> bytes;
+    CNet() { bOnePerFrame = true; }
 };
-
-struct CNet
-{
-    std::function<bool(const SWire&)> drop = [](const SWire&) { return false; };
-    std::map<uint32_t, CLobbyExchange*> peers;
-    std::vector<SWire> sent;
-    std::vector<SWire> inFlight;
-
-    void Post(uint32_t nFrom, uint32_t nTo, std::span<const uint8_t> bytes)
-    {
-        SWire wire{nFrom, nTo, plat::GetClock()->Ticks() + 20, std::vector<uint8_t>(bytes.begin(), bytes.end())};
-        sent.push_back(wire);
-        if (!drop(wire))
-            inFlight.push_back(std::move(wire));
-    }
-    // One message to each receiver per call: each arrives in a frame of its own.
-    void Deliver(uint32_t nNow)
-    {
-        std::vector<SWire> due;
-        std::map<uint32_t, int> taken;
-        std::erase_if(inFlight, [&](SWire& w) {
-            if (w.nDue > nNow || taken[w.nTo]++ > 0)
-                return false;
-            due.push_back(std::move(w));
-            return true;
-        });
-        for (const SWire& w : due)
-            if (auto it = peers.find(w.nTo); it != peers.end())
-                it->second->OnReceive(w.nFrom, w.bytes.data(), w.bytes.size());
-    }
-    int CountSent(uint32_t nFrom, uint8_t nType) const
-    {
-        int n = 0;
-        for (const SWire& w : sent)
-            n += w.nFrom == nFrom && w.bytes[0] == nType;
-        return n;
-    }
-    bool Acknowledged(uint32_t nFrom, uint8_t nType) const
-    {
-        for (const SWire& w : sent)
-            if (w.nFrom == nFrom && w.bytes.size() == 2 && w.bytes[0] == NETMSG_ACK && w.bytes[1] == nType)
-                return true;
-        return false;
-    }
-};
-
-class CPort final : public IPeerPort
-{
-public:
-    CPort(CNet& net, uint32_t nSelf, uint32_t nOther) : m_Net(net), m_nSelf(nSelf), m_nOther(nOther) {}
-    PlayerId GetLocalPlayerId() const override { return m_nSelf; }
-    bool SendTo(PlayerId player, std::span<const uint8_t> record) override
-    {
-        if (player != m_nOther)
-            return false;
-        m_Net.Post(m_nSelf, player, record);
-        return true;
-    }
-    bool SendToOthers(std::span<const uint8_t> record) override
-    {
-        m_Net.Post(m_nSelf, m_nOther, record);
-        return true;
-    }
-
-private:
-    CNet& m_Net;
-    uint32_t m_nSelf;
-    uint32_t m_nOther;
-};
+using CPort = CExchangePort<CNet>;
 
 // Division size 100, 5 gold a soldier.
 CLobbyExchange::SSettings Settings(bool bHost)

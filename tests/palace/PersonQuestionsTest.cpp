@@ -20,6 +20,7 @@
 #include "ui/PersonPortrait.h"
 #include "ui/Texts.h"
 
+#include "support/CampaignWorld.h"
 #include "support/DialogPicture.h"
 #include "support/Golden.h"
 
@@ -32,19 +33,6 @@
 namespace
 {
 namespace pq = palace_question;
-
-class CQuestionWorld : public CWorldModeServices
-{
-public:
-    explicit CQuestionWorld(CCampaignData* campaign) : m_pCampaign(campaign) {}
-    CCampaignData* GetCampaign() const override { return m_pCampaign; }
-    int32_t GetPlayerNationId() const override { return -1; }
-    CDate GetCurrentDate() const override { return CDate(); }
-    bool SaveCampaignToFile(int) override { return false; }
-
-private:
-    CCampaignData* m_pCampaign;
-};
 
 class PersonQuestions : public SharedShellTest<SampleCampaignDialogsTest>
 {
@@ -184,7 +172,7 @@ TEST_F(PersonQuestions, TheTransferQuestionWithAndWithoutASpeaker)
     CCastle* from = s_Nations[0]->GetCapital();
     CCastle* to = s_Nations[1]->GetCapital();
     std::vector<CPerson*> persons = Persons(3);
-    CQuestionWorld world(s_pCampaign.get());
+    CCampaignWorld world(s_pCampaign.get(), false);
     const struct
     {
         CPerson* speaker;

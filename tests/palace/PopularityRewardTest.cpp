@@ -19,6 +19,7 @@
 #include "shell/gamedefs.h"
 #include "ui/Texts.h"
 
+#include "support/CampaignWorld.h"
 #include "support/DialogPicture.h"
 #include "support/Golden.h"
 
@@ -33,19 +34,6 @@
 
 namespace
 {
-class CRewardWorld : public CWorldModeServices
-{
-public:
-    explicit CRewardWorld(CCampaignData* campaign) : m_pCampaign(campaign) {}
-    CCampaignData* GetCampaign() const override { return m_pCampaign; }
-    int32_t GetPlayerNationId() const override { return -1; }
-    CDate GetCurrentDate() const override { return CDate(); }
-    bool SaveCampaignToFile(int) override { return false; }
-
-private:
-    CCampaignData* m_pCampaign;
-};
-
 class PopularityReward : public SharedShellTest<SampleCampaignDialogsTest>
 {
 protected:
@@ -353,7 +341,7 @@ TEST_F(PopularityReward, TheRegistryMakesItAndItsFirstPageAsDrawn)
     }
     CPersonList persons = Court(5);
     m_pNation->m_nRewardFund = 700;
-    CRewardWorld world(m_pCampaign.get());
+    CCampaignWorld world(m_pCampaign.get(), false);
     SPopularityRewardRequest request;
     request.tokens = 7;
     request.persons = &persons;

@@ -7,11 +7,7 @@
 
 namespace
 {
-struct SPicture
-{
-    std::string path;
-    CMyImage image;
-};
+using SPicture = SArtPicture;
 
 constexpr int ICON = 24;
 constexpr int SHOW_W = 44, SHOW_H = 20;
@@ -109,16 +105,10 @@ std::vector<SPicture> Pictures()
 
 std::vector<std::string> CityBuildingDialogsArtPaths()
 {
-    std::vector<std::string> paths;
-    for (const SPicture& p : Pictures())
-        paths.push_back(p.path);
-    return paths;
+    return ArtPicturePaths(Pictures());
 }
 
 bool WriteCityBuildingDialogsArt(std::string& error)
 {
-    for (const SPicture& p : Pictures())
-        if (!ArtSave(p.image, p.path, &error))
-            return false;
-    return true;
+    return ArtSaveAll(Pictures(), error);
 }

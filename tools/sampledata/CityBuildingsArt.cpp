@@ -122,11 +122,7 @@ CMyImage Marker()
     return image;
 }
 
-struct SPicture
-{
-    std::string path;
-    CMyImage image;
-};
+using SPicture = SArtPicture;
 
 std::vector<SPicture> Pictures()
 {
@@ -169,16 +165,10 @@ std::vector<SPicture> Pictures()
 
 std::vector<std::string> CityBuildingsArtPaths()
 {
-    std::vector<std::string> paths;
-    for (const SPicture& p : Pictures())
-        paths.push_back(p.path);
-    return paths;
+    return ArtPicturePaths(Pictures());
 }
 
 bool WriteCityBuildingsArt(std::string& error)
 {
-    for (const SPicture& p : Pictures())
-        if (!ArtSave(p.image, p.path, &error))
-            return false;
-    return true;
+    return ArtSaveAll(Pictures(), error);
 }

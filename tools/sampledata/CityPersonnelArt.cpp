@@ -9,11 +9,7 @@
 
 namespace
 {
-struct SPicture
-{
-    std::string path;
-    CMyImage image;
-};
+using SPicture = SArtPicture;
 
 constexpr int HOLDER_W = 56, HOLDER_H = 70;
 constexpr uint32_t WOOD = ArtRgb(110, 86, 56);
@@ -87,16 +83,10 @@ std::vector<SPicture> Pictures()
 
 std::vector<std::string> CityPersonnelArtPaths()
 {
-    std::vector<std::string> paths;
-    for (const SPicture& p : Pictures())
-        paths.push_back(p.path);
-    return paths;
+    return ArtPicturePaths(Pictures());
 }
 
 bool WriteCityPersonnelArt(std::string& error)
 {
-    for (const SPicture& p : Pictures())
-        if (!ArtSave(p.image, p.path, &error))
-            return false;
-    return true;
+    return ArtSaveAll(Pictures(), error);
 }

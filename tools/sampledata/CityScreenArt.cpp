@@ -100,11 +100,7 @@ CMyImage PopupCity(uint32_t tint, const std::string& name)
     return image;
 }
 
-struct SPicture
-{
-    std::string path;
-    CMyImage image;
-};
+using SPicture = SArtPicture;
 
 std::vector<SPicture> Pictures()
 {
@@ -153,16 +149,10 @@ std::vector<SPicture> Pictures()
 
 std::vector<std::string> CityScreenArtPaths()
 {
-    std::vector<std::string> paths;
-    for (const SPicture& p : Pictures())
-        paths.push_back(p.path);
-    return paths;
+    return ArtPicturePaths(Pictures());
 }
 
 bool WriteCityScreenArt(std::string& error)
 {
-    for (const SPicture& p : Pictures())
-        if (!ArtSave(p.image, p.path, &error))
-            return false;
-    return true;
+    return ArtSaveAll(Pictures(), error);
 }

@@ -510,3 +510,19 @@ bool ArtSave(const CMyImage& image, const std::string& path, std::string* error,
     }
     return true;
 }
+
+std::vector<std::string> ArtPicturePaths(const std::vector<SArtPicture>& pictures)
+{
+    std::vector<std::string> paths;
+    for (const SArtPicture& p : pictures)
+        paths.push_back(p.path);
+    return paths;
+}
+
+bool ArtSaveAll(const std::vector<SArtPicture>& pictures, std::string& error)
+{
+    for (const SArtPicture& p : pictures)
+        if (!ArtSave(p.image, p.path, &error))
+            return false;
+    return true;
+}

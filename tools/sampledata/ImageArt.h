@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------------
 // Colours
@@ -134,3 +135,14 @@ CMyImage ArtMakeFlag(int nWidth, int nHeight, uint32_t dwColor, uint32_t dwEmble
 // in `error` when given, on failure.
 bool ArtSave(const CMyImage& image, const std::string& path, std::string* error = nullptr,
              int nJpegQuality = 90);
+
+// One picture of a screen's sample set: its game path and what it shows.
+struct SArtPicture
+{
+    std::string path;
+    CMyImage image;
+};
+// The set's paths in order (the tests load each one as the game does).
+std::vector<std::string> ArtPicturePaths(const std::vector<SArtPicture>& pictures);
+// Writes every picture of the set; false, with the message in `error`, at the first that fails.
+bool ArtSaveAll(const std::vector<SArtPicture>& pictures, std::string& error);

@@ -160,11 +160,7 @@ CMyImage CityMarker()
                  });
 }
 
-struct SPicture
-{
-    std::string path;
-    CMyImage image;
-};
+using SPicture = SArtPicture;
 
 std::vector<SPicture> Pictures()
 {
@@ -202,16 +198,10 @@ std::string PALACE_BackgroundPath(int nCivilisation)
 
 std::vector<std::string> PalaceArtPaths()
 {
-    std::vector<std::string> paths;
-    for (const SPicture& p : Pictures())
-        paths.push_back(p.path);
-    return paths;
+    return ArtPicturePaths(Pictures());
 }
 
 bool WritePalaceArt(std::string& error)
 {
-    for (const SPicture& p : Pictures())
-        if (!ArtSave(p.image, p.path, &error))
-            return false;
-    return true;
+    return ArtSaveAll(Pictures(), error);
 }

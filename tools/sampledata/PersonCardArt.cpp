@@ -7,11 +7,7 @@
 
 namespace
 {
-struct SPicture
-{
-    std::string path;
-    CMyImage image;
-};
+using SPicture = SArtPicture;
 
 constexpr int CARD_W = 670, CARD_H = 300;
 constexpr int BUTTON_W = 52, BUTTON_H = 34;
@@ -134,16 +130,10 @@ std::vector<SPicture> Pictures()
 
 std::vector<std::string> PersonCardArtPaths()
 {
-    std::vector<std::string> paths;
-    for (const SPicture& p : Pictures())
-        paths.push_back(p.path);
-    return paths;
+    return ArtPicturePaths(Pictures());
 }
 
 bool WritePersonCardArt(std::string& error)
 {
-    for (const SPicture& p : Pictures())
-        if (!ArtSave(p.image, p.path, &error))
-            return false;
-    return true;
+    return ArtSaveAll(Pictures(), error);
 }

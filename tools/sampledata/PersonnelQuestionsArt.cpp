@@ -6,11 +6,7 @@
 
 namespace
 {
-struct SPicture
-{
-    std::string path;
-    CMyImage image;
-};
+using SPicture = SArtPicture;
 
 constexpr uint32_t LINE_COLOUR = ArtRgb(214, 186, 120);
 
@@ -66,16 +62,10 @@ std::vector<SPicture> Pictures()
 
 std::vector<std::string> PersonnelQuestionsArtPaths()
 {
-    std::vector<std::string> paths;
-    for (const SPicture& p : Pictures())
-        paths.push_back(p.path);
-    return paths;
+    return ArtPicturePaths(Pictures());
 }
 
 bool WritePersonnelQuestionsArt(std::string& error)
 {
-    for (const SPicture& p : Pictures())
-        if (!ArtSave(p.image, p.path, &error))
-            return false;
-    return true;
+    return ArtSaveAll(Pictures(), error);
 }
