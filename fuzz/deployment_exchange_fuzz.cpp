@@ -7,6 +7,7 @@
 // accepts; a message 3 that parses gives generals that the generals check judges without fault, and a
 // list it accepts holds at most 12 generals of the sender's id range.
 #include "FuzzSupport.h"
+#include "QuietPeerPort.h"
 
 #include "army/ArmyFormation.h"
 #include "battle/BattleInfo.h"
@@ -23,18 +24,6 @@
 
 namespace
 {
-class CQuietPort final : public IPeerPort
-{
-public:
-    explicit CQuietPort(PlayerId nSelf) : m_nSelf(nSelf) {}
-    PlayerId GetLocalPlayerId() const override { return m_nSelf; }
-    bool SendTo(PlayerId, std::span<const uint8_t>) override { return true; }
-    bool SendToOthers(std::span<const uint8_t>) override { return true; }
-
-private:
-    PlayerId m_nSelf;
-};
-
 constexpr uint32_t DEPLOY_FUZZ_HOST = 11;
 constexpr uint32_t DEPLOY_FUZZ_CLIENT = 22;
 constexpr uint32_t DEPLOY_FUZZ_STRANGER = 999;
@@ -80,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FillDeploySetUp(setUp);
     CFormationSet defaultSet;
     defaultSet.GetArmyFormations().Add(new CArmyFormation(1));
-    CQuietPort port(bHost ? DEPLOY_FUZZ_HOST : DEPLOY_FUZZ_CLIENT);
+    CQuietPeerPort port(bHost ? DEPLOY_FUZZ_HOST : DEPLOY_FUZZ_CLIENT);
     CDeploymentExchange::SSettings settings;
     settings.nLocalSlot = nSlot;
     settings.nLocalArmy = bHost ? 0 : 2;

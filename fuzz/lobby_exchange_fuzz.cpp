@@ -7,6 +7,7 @@
 // the place's ids); a stranger's messages keep nothing; the place messages handed to the mode are of
 // types 0, 1 and 2 only.
 #include "FuzzSupport.h"
+#include "QuietPeerPort.h"
 
 #include "netplay/LobbyExchange.h"
 #include "netplay/NetMessages.h"
@@ -20,18 +21,6 @@
 
 namespace
 {
-class CLobbyQuietPort final : public IPeerPort
-{
-public:
-    explicit CLobbyQuietPort(PlayerId nSelf) : m_nSelf(nSelf) {}
-    PlayerId GetLocalPlayerId() const override { return m_nSelf; }
-    bool SendTo(PlayerId, std::span<const uint8_t>) override { return true; }
-    bool SendToOthers(std::span<const uint8_t>) override { return true; }
-
-private:
-    PlayerId m_nSelf;
-};
-
 constexpr uint32_t LOBBY_FUZZ_HOST = 11;
 constexpr uint32_t LOBBY_FUZZ_CLIENT = 22;
 constexpr uint32_t LOBBY_FUZZ_STRANGER = 999;
@@ -49,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool bHost = (data[0] & 1) != 0;
     const int32_t nSlot = bHost ? 0 : 1;
     const uint32_t nOther = bHost ? LOBBY_FUZZ_CLIENT : LOBBY_FUZZ_HOST;
-    CLobbyQuietPort port(bHost ? LOBBY_FUZZ_HOST : LOBBY_FUZZ_CLIENT);
+    CQuietPeerPort port(bHost ? LOBBY_FUZZ_HOST : LOBBY_FUZZ_CLIENT);
     CLobbyExchange exchange(port, LobbyFuzzSettings(bHost));
     exchange.SetLocalSlot(nSlot);
     exchange.SetOtherHuman(nOther, 1 - nSlot);

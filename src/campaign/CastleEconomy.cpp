@@ -8,6 +8,7 @@
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignWorldQueries.h"
 #include "campaign/CastleList.h"
+#include "campaign/CastleReadings.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WrldInfluenceMap.h"
 #include "base/PathMapInformation.h"
@@ -190,9 +191,7 @@ int32_t CCastle::GetTradeIncomeWith(CCastle& other)
 {
     if (&other == this)
         return 0;
-    const double dCost = GetTradeRouteCost(other);
-    const double a = dCost > 0.0 ? std::min(1.0, 200.0 / dCost) : 1.0; // a free route counts fully
-    const double r = std::min(0.066, GetPhilosophyFactor(ASPECT_TRADE) * a * 0.7);
+    const double r = CASTLE_TradeShareWith(*this, other);
     const double dThis = UpdateIncomePerCapita() * GetPopulation();
     const double dOther = other.UpdateIncomePerCapita() * other.GetPopulation();
     return ClampToInt32(std::floor(std::min(dThis, dOther) * r + 0.5));

@@ -50,13 +50,18 @@ int32_t CASTLE_ReadTaxIncome(const CCastle& city, bool bWithTrade, double dRate)
     return ClampToInt(n);
 }
 
+double CASTLE_TradeShareWith(const CCastle& city, const CCastle& other)
+{
+    const double dCost = city.GetTradeRouteCost(other);
+    const double a = dCost > 0.0 ? std::min(1.0, 200.0 / dCost) : 1.0; // a free route counts fully
+    return std::min(0.066, city.GetPhilosophyFactor(ASPECT_TRADE) * a * 0.7);
+}
+
 int32_t CASTLE_ReadTradeIncomeWith(const CCastle& city, const CCastle& other)
 {
     if (&other == &city)
         return 0;
-    const double dCost = city.GetTradeRouteCost(other);
-    const double a = dCost > 0.0 ? std::min(1.0, 200.0 / dCost) : 1.0;
-    const double r = std::min(0.066, city.GetPhilosophyFactor(ASPECT_TRADE) * a * 0.7);
+    const double r = CASTLE_TradeShareWith(city, other);
     const double dThis = CASTLE_ReadIncomePerCapita(city) * city.GetPopulation();
     const double dOther = CASTLE_ReadIncomePerCapita(other) * other.GetPopulation();
     return ClampToInt(std::floor(std::min(dThis, dOther) * r + 0.5));

@@ -25,6 +25,9 @@ int32_t CASTLE_ReadWealth(const CCastle& city);
 // round(min(both incomes) x min(0.066, trade philosophy x min(1, 200 / route cost) x 0.7)), a free route
 // counting fully.
 int32_t CASTLE_ReadTradeIncomeWith(const CCastle& city, const CCastle& other);
+// The share of the smaller income that trade between the two cities brings: min(0.066, trade philosophy x
+// min(1, 200 / route cost) x 0.7), a free route counting fully. GetTradeIncomeWith and its reader share it.
+double CASTLE_TradeShareWith(const CCastle& city, const CCastle& other);
 // CNation::GetTotalCityIncome without refreshing the cities: the nation's share of its cities' income.
 int32_t CASTLE_ReadNationCityIncome(const CNation& nation, double dRate);
 
