@@ -77,6 +77,24 @@ public:
     void QueueNotice(std::unique_ptr<CDDDialog> dialog) { m_QueuedDialogs.PushNotice(std::move(dialog)); }
     const CPalaceDialogQueue& GetQueue() const { return m_QueuedDialogs; }
 
+    // --- the person actions (palace/PalacePersonActions.cpp). Each asks the model who resents or refuses
+    // the move; a question goes to the front of the queue and ends the action until its answer repeats
+    // it (an ask flag true: raise the question when someone resents). The appointments return the
+    // model's result bits; TransferPerson whether the move was made.
+    int AppointPrimeMinister(CPerson* person, bool bAsk, int nOldJob, CCastle* oldBase);
+    int AppointGovernor(CCastle* city, CPerson* person, bool bAskAppointee, bool bAskHolder, int nOldJob,
+                        CCastle* oldBase);
+    int AppointMinister(CPerson* person, int nPostJob, bool bAskAppointee, bool bAskHolder, int nOldJob,
+                        CCastle* oldBase);
+    int AppointBodyguard(CPerson* person, bool bAskAppointee, bool bAskHolder, int nOldJob, CCastle* oldBase);
+    bool TransferPerson(CCastle* city, CPerson* person, CPerson* replaced, bool bAsk, bool bIntoArmy, bool bAsLeader,
+                        bool bNotify);
+    void AttemptAssassination(int32_t nTargetId, int32_t nAssassinId, bool bTargetIsRuler);
+    // The army page's two moves: into the selected world army (as its leader unless the flag), back to
+    // the general's base city.
+    void AssignGeneralToArmy(int32_t nPersonId, bool bNotLeader);
+    void ReturnGeneralToCity(int32_t nPersonId);
+
     // The numbered text's small notice, queued.
     void QueueTextNotice(int nTextId);
 
