@@ -7,6 +7,7 @@
 #include "battle/ArmyScenario.h"
 #include "battle/BattleRunner.h"
 #include "battle/BattleSession.h"
+#include "battle/BattlefieldCell.h"
 #include "battle/FormationSet.h"
 #include "battle/SimState.h"
 #include "battle/Unit.h"
@@ -304,6 +305,35 @@ TEST_F(BattleStateTest, EveryDeclaredFieldMovesTheHash)
     CheckEveryFieldMovesTheHash(duel, *pBattalion, spares, "battalion", 80);
     CheckEveryFieldMovesTheHash(duel, *pDivision, spares, "division", 80);
     CheckEveryFieldMovesTheHash(duel, *pArmy, spares, "army", 100);
+}
+
+// A figure list is hashed in its order, each figure by its own id: a cell's figures rotated by one place
+// hash apart at every rotation but the last, which restores the order and the hash.
+TEST_F(BattleStateTest, ACellsFiguresInAnotherOrderHashApart)
+{
+    auto pMelee = MakeScenario("melee", 1);
+    CBattleSession& session = pMelee->GetSession();
+    CBattlefield& field = session.GetBattlefield();
+    CBattlefieldCell* pCell = nullptr;
+    int nArmy = -1;
+    for (int c = 0; c < field.GetNumColumns() && pCell == nullptr; ++c)
+        for (int r = 0; r < field.GetNumRows() && pCell == nullptr; ++r)
+            for (int k = 0; k < CBattlefieldCell::ARMY_COUNT && pCell == nullptr; ++k)
+                if (field.GetCell(c, r).GetUnits(k).GetSize() >= 3)
+                {
+                    pCell = &field.GetCell(c, r);
+                    nArmy = k;
+                }
+    ASSERT_NE(pCell, nullptr);
+    const uint64_t nHash = session.Hash();
+    const int n = pCell->GetUnits(nArmy).GetSize();
+    for (int i = 1; i <= n; ++i)
+    {
+        CUnit* pFirst = pCell->GetUnits(nArmy).GetAt(0);
+        pCell->RemoveUnit(pFirst);
+        pCell->AddUnit(pFirst);
+        EXPECT_EQ(session.Hash() == nHash, i == n) << "rotated by " << i << " of " << n;
+    }
 }
 
 // The dump names every object and field: a line per field, the objects of the battlefield by their

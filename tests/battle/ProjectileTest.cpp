@@ -1,9 +1,10 @@
 // Missiles: the projectile's flight and glide, the predicted range, the ballistic table's entries and
-// its "no shot" answers, the penetration chance with its friendly-fire factors, and the shot's release
-// in the battle frame.
+// its "no shot" answers, the penetration chance with its friendly-fire factors, a shot at a near and at a
+// far figure, and the shot's release in the battle frame.
 
 #include "support/BattleWorldKit.h"
 
+#include "base/wlib_math.h"
 #include "battle/BallisticTable.h"
 #include "battle/BattleSession.h"
 #include "battle/Projectile.h"
@@ -195,6 +196,40 @@ TEST_F(MissileTest, AShotIsHeldForItsReleaseFramesThenReleased)
     // While an arrow is being released the archer launches no other.
     m_pArcher->Fire(aim);
     EXPECT_EQ(m_Field.GetProjectiles().GetSize(), 1);
+}
+
+// The trace meets a figure only within 9 of the arrow's height, and the launch angle is the one whose
+// reach lies least beyond the aim: at 300 on flat ground the arrow comes down through the figure it was
+// aimed at, at 965 it is above that height at every step over the figure and lands behind it, so an
+// archer may shoot at a figure that far away for ever without hitting it.
+TEST_F(MissileTest, AnArrowStrikesAFigureAt300AndPassesOverOneAt965)
+{
+    AddUnit(m_pB, 1, 1, UNITKIND_FOOT_CAPTAIN, CPt2i(5000, 5000));
+    const CPt2i from = m_pArcher->GetPosition();
+    CUnit* pNear = AddUnit(m_pB, 1, 1, UNITKIND_LIGHT_INFANTRY, from + CPt2i(300, 0));
+    CUnit* pFar = AddUnit(m_pB, 1, 1, UNITKIND_LIGHT_INFANTRY, from + CPt2i(0, -965));
+    m_Field.AddArmy(m_pA);
+    m_Field.AddArmy(m_pB);
+    ASSERT_TRUE(m_Field.BuildBallisticTable());
+    for (const auto& [pTarget, bStrikes] : {std::pair{pNear, true}, std::pair{pFar, false}})
+    {
+        const CPt2i aim = pTarget->GetPosition();
+        const int nPitch = m_pArcher->GetLaunchPitch(aim);
+        ASSERT_NE(nPitch, BALLISTIC_NO_SHOT) << WLIB_GetDistance(from, aim);
+        // The shot of LaunchProjectile without its scatter: straight at the figure.
+        CProjectile arrow(0, m_Field.GetAltitude(from, true) + 1.5, m_pArcher->GetLaunchSpeed(), nPitch,
+                          m_pArcher->GetMissileDamage(), CPt2i(aim - from, 100.0), from, m_pArcher);
+        bool bHit = false;
+        for (int nStep = 0; nStep < 100 && !bHit; ++nStep)
+        {
+            bHit = arrow.CheckHit(true);
+            if (!bHit && !arrow.Step())
+                break;
+        }
+        EXPECT_EQ(bHit, bStrikes) << "at " << WLIB_GetDistance(from, aim) << ", pitch " << nPitch;
+        if (!bStrikes)
+            EXPECT_GT(WLIB_GetDistance(from, arrow.GetPosition()), WLIB_GetDistance(from, aim));
+    }
 }
 
 } // namespace
