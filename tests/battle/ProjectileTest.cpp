@@ -228,7 +228,9 @@ TEST_F(MissileTest, AnArrowStrikesAFigureAt300AndPassesOverOneAt965)
         }
         EXPECT_EQ(bHit, bStrikes) << "at " << WLIB_GetDistance(from, aim) << ", pitch " << nPitch;
         if (!bStrikes)
+        {
             EXPECT_GT(WLIB_GetDistance(from, arrow.GetPosition()), WLIB_GetDistance(from, aim));
+        }
     }
 }
 
