@@ -189,8 +189,12 @@ void CPalacePersonnelPage::Show(bool bShow)
     CPalacePage::Show(bShow);
     CPalace& p = Palace();
     if (bShow)
+    {
         BuildPersonRows(p.m_nPersonSortColumn);
-    RefreshPersonnelRows(bShow);
+        RefreshPersonnelRows(true);
+    }
+    else
+        HideRowsById(); // a listed person may have died and gone from memory: his row goes by its id
     ShowCaptions(bShow);
 }
 
@@ -220,8 +224,7 @@ void CPalacePersonnelPage::ShowCaptions(bool bShow)
 void CPalacePersonnelPage::BuildPersonRows(int nType)
 {
     CPalace& p = Palace();
-    for (const CPerson* person : p.m_ListedPersons)
-        HidePersonRow(person);
+    HideRowsById();
     p.m_ListedPersons.clear();
     CCampaignData* campaign = p.GetCampaign();
     if (campaign)
@@ -262,6 +265,9 @@ void CPalacePersonnelPage::BuildPersonRows(int nType)
         nType = SORT_NAME;
     PALACE_SortPersons(p.m_ListedPersons, nType, m_abPersonSortFlip[static_cast<size_t>(nType)]);
     p.m_nPersonSortColumn = nType;
+    m_RowIds.clear();
+    for (const CPerson* person : p.m_ListedPersons)
+        m_RowIds.push_back(person->GetId());
 }
 
 CDDSprite* CPalacePersonnelPage::CreatePersonRow(CPerson* person)
@@ -318,6 +324,18 @@ void CPalacePersonnelPage::HidePersonRow(const CPerson* person)
     ShowBlock(p, pid + ROW, false);
     for (int block : VALUE_BLOCKS)
         ShowBlock(p, pid + block, false);
+}
+
+void CPalacePersonnelPage::HideRowsById()
+{
+    CPalace& p = Palace();
+    for (int pid : m_RowIds)
+    {
+        ShowSprite(p, pid + ROW, false);
+        ShowBlock(p, pid + ROW, false);
+        for (int block : VALUE_BLOCKS)
+            ShowBlock(p, pid + block, false);
+    }
 }
 
 void CPalacePersonnelPage::HidePersonRows()

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class CDDSprite;
 class CPalace;
@@ -68,6 +69,8 @@ private:
     void StartDrag();
     void FollowDrag(const CPt2i& point);
     void ShowCaptions(bool bShow);
+    // Hides the rows of the persons listed by the last build, by their ids alone.
+    void HideRowsById();
 
     std::array<bool, PalaceLists::SORT_TYPES> m_abPersonSortFlip{true};
     std::array<int, 12> m_anPersonColumnX{};
@@ -76,4 +79,6 @@ private:
     bool m_bAddToSelection = false;
     int m_nDraggedPersonZ = -1;
     std::array<int, 13> m_DraggedZ{};
+    std::vector<int> m_RowIds; // the ids of the persons the last build listed
+
 };

@@ -74,11 +74,11 @@ inline constexpr SPalaceArtEntry PALACE_ART_MANIFEST[] = {
     // The list rows' bars and the frames of the lists.
     {"images\\wrld\\dlgPalace_btn_MenuItemBar.bmp", 340, 20, 1, 3, EPalaceArtKind::Panel, nullptr, PalaceArtRgb(90, 74, 52)},
     // The list rows span the map's width, 19 pixels high so that thirteen end above the scroll arrows;
-    // light, so that the rows' dark text reads.
+    // light enough for the rows' dark text; the second cell (a selected row) brighter.
     {"images\\wrld\\dlgPalace_btn_FullMenuItemBar.bmp", 933, 19, 1, 2, EPalaceArtKind::Panel, nullptr,
-     PalaceArtRgb(214, 198, 160)},
+     PalaceArtRgb(176, 156, 116)},
     {"images\\wrld\\dlgPalace_btn_FullMenuItemBar2.bmp", 933, 19, 1, 2, EPalaceArtKind::Panel, nullptr,
-     PalaceArtRgb(200, 210, 170)},
+     PalaceArtRgb(160, 176, 130)},
     {"images\\wrld\\dlgPalace_icon_PanelBoxBig.bmp", 586, 268, 1, 1, EPalaceArtKind::Panel, nullptr, PalaceArtRgb(60, 50, 36)},
     {"images\\wrld\\dlgPalace_icon_PanelBoxSmall.bmp", 400, 268, 1, 1, EPalaceArtKind::Panel, nullptr,
      PalaceArtRgb(60, 50, 36)},
