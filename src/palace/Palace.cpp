@@ -10,6 +10,8 @@
 #include "engine/LocalTextManager.h"
 #include "palace/MessageWithOptionsForTransferring.h"
 #include "palace/PalaceLookups.h"
+#include "palace/PalaceCityControlPage.h"
+#include "palace/PalacePersonnelPage.h"
 #include "palace/PalacePortraits.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
@@ -212,8 +214,8 @@ CPalace::CPalace(CWorldModeServices& world, const SPalaceRequest& request)
         m_pCapital = campaign->GetCastles().FindCapital(m_pNation);
     }
     m_nCivilization = m_pCapital ? m_pCapital->GetCivilization() : 0;
-    m_Pages[0] = std::make_unique<CPalacePage>(*this, TAB_PERSONNEL, "personnel", PERSONNEL_ROWS);
-    m_Pages[1] = std::make_unique<CPalacePage>(*this, TAB_CITY_CONTROL, "city control", CITY_ROWS);
+    m_Pages[0] = std::make_unique<CPalacePersonnelPage>(*this);
+    m_Pages[1] = std::make_unique<CPalaceCityControlPage>(*this);
     m_Pages[2] = std::make_unique<CPalacePage>(*this, TAB_DIPLOMACY, "diplomacy", NATION_BUTTONS);
     m_Pages[3] = std::make_unique<CPalacePage>(*this, TAB_VISITORS, "visitors and guests", VISITOR_PORTRAITS);
     m_Pages[4] = std::make_unique<CPalacePage>(*this, TAB_ARMY, "army", ARMY_PORTRAITS);
@@ -446,7 +448,10 @@ LRESULT CPalace::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             delete SetChild(new CDlgHelp(HELP_KIND_PALACE));
         break;
     case WM_MOUSEMOVE: OnMouseMove(PointOf(lParam)); break;
-    case WM_LBUTTONDOWN: OnLButtonDown(PointOf(lParam)); break;
+    case WM_LBUTTONDOWN:
+        m_bCtrlAtPress = (wParam & MK_CONTROL) != 0;
+        OnLButtonDown(PointOf(lParam));
+        break;
     case WM_LBUTTONUP: OnLButtonUp(PointOf(lParam)); break;
     case WM_RBUTTONDOWN: OnRButtonDown(PointOf(lParam)); break;
     default: break;
@@ -483,8 +488,9 @@ void CPalace::OnLButtonDown(const CPt2i& point)
 void CPalace::RouteLButtonDownToPage(const CPt2i& point, bool bClearAllowed)
 {
     const int active = GetActiveTab();
-    if (IsListTab(active))
-        m_MapPanel.OnMapLButtonDown(point, bClearAllowed);
+    // The map has the click first; a click it took goes no further.
+    if (IsListTab(active) && m_MapPanel.OnMapLButtonDown(point, bClearAllowed))
+        return;
     if (CPalacePage* page = GetPage(active); page && active != TAB_NATION_INFO)
         page->OnLButtonDown(point, bClearAllowed);
 }

@@ -132,6 +132,8 @@ public:
     int m_nArmyGeneralsPage = 0;
     int m_nPersonSortColumn = 0;
     int m_nCitySortColumn = 0;
+    // Ctrl was held at the last press of the left button (the lists' selection reads it).
+    bool m_bCtrlAtPress = false;
 
     // The seam to the transfer dialog (null: the offer is logged).
     TransferQuestionMaker m_MakeTransferQuestion;
