@@ -268,8 +268,8 @@ struct SBuilder
     }
 };
 
-// The harbour cell of the city: the open-water cell nearest to it within the sample world's harbour
-// reach; null for an inland city.
+// The harbour cell of the city: the sample world's harbour beside it (two cells off); null for an inland
+// city.
 const CPt2i* FindHarbourOf(const CCastle& city, const std::vector<CPt2i>& harbours)
 {
     const CPt2i cell(city.GetPosition().x / 15, city.GetPosition().y / 15);
@@ -278,7 +278,7 @@ const CPt2i* FindHarbourOf(const CCastle& city, const std::vector<CPt2i>& harbou
     for (const CPt2i& h : harbours)
     {
         const int64_t dx = h.x - cell.x, dy = h.y - cell.y;
-        if (dx * dx + dy * dy <= 32 * 32 && (!pBest || dx * dx + dy * dy < nBest))
+        if (dx * dx + dy * dy <= 3 * 3 && (!pBest || dx * dx + dy * dy < nBest))
         {
             pBest = &h;
             nBest = dx * dx + dy * dy;
