@@ -263,8 +263,8 @@ void CCityPersonnelPage::ShowArmy(CWorldArmy* army, bool show, bool checkPositio
     }
     if (!inCity)
     {
-        // The generals are not shown: an army the page showed in the city before (a new fleet, whose
-        // harbour lies outside) gives its panel, holders, commands and portraits up.
+        // The generals are not shown: an army the page showed in the city before (one that has since
+        // moved off) gives its panel, holders, commands and portraits up.
         if (show)
         {
             ShowSprite(d, ARMY_PANEL, false);

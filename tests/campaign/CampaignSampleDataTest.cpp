@@ -106,18 +106,22 @@ TEST(CampaignSampleData, CampaignsAreWellFormed)
         EXPECT_TRUE(c->GetWorldArmies().Validate());
         // A land army for every nation; the three roads give the player's nation a fleet besides, at
         // the harbour of one of its cities; in the border war every nation has a fleet and the computer's
-        // nation a second land army.
+        // nation a second land army; in the court the player's nation has a second land army before a
+        // foreign city.
         const bool bThreeRoads = c->GetCampaignId() == SAMPLE_THREE_ROADS_CAMPAIGN;
         const bool bBorderWar = c->GetCampaignId() == SAMPLE_BORDER_WAR_CAMPAIGN;
-        EXPECT_EQ(c->GetWorldArmies().GetCount(),
-                  c->GetNations().GetCount() * (bBorderWar ? 2 : 1) + (bThreeRoads || bBorderWar ? 1 : 0));
+        const bool bCourt = c->GetCampaignId() == SAMPLE_COURT_CAMPAIGN;
+        EXPECT_EQ(c->GetWorldArmies().GetCount(), c->GetNations().GetCount() * (bBorderWar ? 2 : 1) +
+                                                      (bThreeRoads || bBorderWar || bCourt ? 1 : 0));
         for (CNation* n : c->GetNations())
         {
             int nLand = 0, nFleets = 0;
             for (const CWorldArmy* army : c->GetWorldArmies())
                 if (army->GetNation() == n)
                     ++(army->m_nKind == CWorldArmy::KIND_FLEET ? nFleets : nLand);
-            EXPECT_EQ(nLand, bBorderWar && n->GetId() != c->GetPlayerNationId() ? 2 : 1) << n->GetName();
+            const bool bSecondLand = (bBorderWar && n->GetId() != c->GetPlayerNationId()) ||
+                                     (bCourt && n->GetId() == c->GetPlayerNationId());
+            EXPECT_EQ(nLand, bSecondLand ? 2 : 1) << n->GetName();
             EXPECT_EQ(nFleets, bBorderWar || (bThreeRoads && n->GetId() == c->GetPlayerNationId()) ? 1 : 0)
                 << n->GetName();
         }
@@ -260,6 +264,67 @@ TEST(CampaignSampleData, TheWesternSeasFieldArmiesAtWarAreOfASize)
     const double ratio = static_cast<double>(rome.GetStrength()) / std::max(1, carthage.GetStrength());
     EXPECT_GT(ratio, 0.67) << "Rome " << rome.GetStrength() << ", Carthage " << carthage.GetStrength();
     EXPECT_LT(ratio, 1.5) << "Rome " << rome.GetStrength() << ", Carthage " << carthage.GetStrength();
+}
+
+// The court's end-of-turn and end-of-reign questions have what they need: 300 in the player's civil
+// reward fund in a year's first month; a ruler past 60 with three grown children, one married and one
+// with a child of his own; a foreign city at war with the player, without reserves, with an army of the
+// player's a few cells from it.
+TEST(CampaignSampleData, TheCourtHasWhatItsPersonnelQuestionsNeed)
+{
+    CCampaignDataList list;
+    ASSERT_TRUE(rt::ReadFromBytes(list, Generated().masterList));
+    CCampaignData* c = nullptr;
+    for (CCampaignData* each : list)
+        if (each->GetCampaignId() == SAMPLE_COURT_CAMPAIGN)
+            c = each;
+    ASSERT_NE(c, nullptr);
+    c->PrepareWorld();
+    CNation* player = c->GetNations().FindById(c->GetPlayerNationId());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->m_nRewardFund, 300);
+    EXPECT_EQ(c->GetDate().GetMonth(), 0);
+    const CPerson* ruler = player->GetRuler();
+    ASSERT_NE(ruler, nullptr);
+    const int32_t year = c->GetDate().GetYear();
+    EXPECT_GT(year - ruler->m_nBirthYear, 60);
+    int adults = 0, married = 0, parents = 0;
+    for (const CPerson* child : c->GetPersons())
+    {
+        if (!child || child->m_nFatherId != ruler->GetId() || year - child->m_nBirthYear < 18)
+            continue;
+        ++adults;
+        married += child->m_nSpouseId != -1 ? 1 : 0;
+        for (const CPerson* grandchild : c->GetPersons())
+            if (grandchild && grandchild->m_nFatherId == child->GetId())
+            {
+                ++parents;
+                break;
+            }
+    }
+    EXPECT_EQ(adults, 3);
+    EXPECT_GE(married, 1);
+    EXPECT_GE(parents, 1);
+    const CCastle* beside = nullptr;
+    for (const CWorldArmy* army : c->GetWorldArmies())
+    {
+        if (!army || army->GetNationId() != player->GetId() || army->m_nKind != CWorldArmy::KIND_LAND)
+            continue;
+        for (const CCastle* city : c->GetCastles())
+        {
+            if (!city || !city->GetOwnerNation() || !player->IsAtWarWithId(city->GetOwnerNationId()))
+                continue;
+            const int64_t dx = army->GetPosition().x - city->GetPosition().x;
+            const int64_t dy = army->GetPosition().y - city->GetPosition().y;
+            if (dx * dx + dy * dy <= int64_t{4 * 15} * (4 * 15))
+                beside = city;
+        }
+    }
+    ASSERT_NE(beside, nullptr) << "no army of the player's beside a city at war with him";
+    EXPECT_EQ(beside->GetReserveStrength(0), 0);
+    for (const CWorldArmy* army : c->GetWorldArmies())
+        if (army && army->GetHomeCity() == beside)
+            ADD_FAILURE() << "an army based at the undefended city";
 }
 
 // The campaign menu shares a ruler's portrait among rulers of the same id, so the three menu campaigns

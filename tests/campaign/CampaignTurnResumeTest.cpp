@@ -415,4 +415,46 @@ TEST(CampaignTurnResume, TheRewardsAndACapturedCityStopTheTurnUntilAnswered)
     }
 }
 
+// In the first month of a year the player's nation is offered a token for every whole 100 of its civil
+// reward fund; a fund below 100 opens nothing and the turn does not stop.
+TEST(CampaignTurnResume, TheCivilRewardsAreOfferedForEveryWhole100OfTheFund)
+{
+    const struct
+    {
+        int32_t nFund;
+        int32_t nTokens; // 0: nothing asked
+    } cases[] = {{25, 0}, {99, 0}, {100, 1}, {300, 3}, {250, 2}};
+    for (const auto& t : cases)
+    {
+        ArmyWorld w;
+        w.c->GetDate() = CDate(-270, 0);
+        w.AddRuler(w.a, w.capitalA, 40);
+        w.AddRuler(w.b, w.capitalB, 40);
+        w.c->SetPlayerNationId(w.a->GetId());
+        w.c->SetActiveNationId(w.a->GetId());
+        w.a->SetComputerControlled(false);
+        w.a->m_nRewardFund = t.nFund;
+        CTurnLaterFront front;
+        CTurnStepRecorder recorder;
+        CCampaignTurn turn(*w.c, front, &recorder);
+        turn.SetWaitForAnswers(true);
+        std::string error;
+        turn.Begin(3);
+        if (t.nTokens > 0)
+        {
+            ASSERT_EQ(turn.Advance(error), CCampaignTurn::ADVANCE_ASK) << t.nFund << error;
+            turn.AnswerWaitingQuestion(0);
+        }
+        ASSERT_EQ(turn.Advance(error), CCampaignTurn::ADVANCE_DONE) << t.nFund << error;
+        int32_t nAsked = 0;
+        for (const SCampaignQuestion& q : front.asked)
+            if (q.nKind == SCampaignQuestion::QUESTION_POPULARITY_REWARD)
+            {
+                ++nAsked;
+                EXPECT_EQ(q.nAmount, t.nTokens) << t.nFund;
+            }
+        EXPECT_EQ(nAsked, t.nTokens > 0 ? 1 : 0) << t.nFund;
+    }
+}
+
 } // namespace

@@ -413,6 +413,13 @@ TEST_F(CityCourtPersonnelTest, EveryDragOfThePortsPageMovesWhatItShouldAndAsksWh
              EXPECT_EQ(fleet->GetLeader(), mover);
              EXPECT_EQ(m_pCity->GetReserveCount(CITY_NAVAL_UNIT_TYPE), 2);
              EXPECT_EQ(reserveOfType(moverType), reserveBefore + moverSoldiers - 1);
+             // The new fleet stands at the port's harbour, which lies within the page's reach: the
+             // page shows it at home with its commander, not the outside panel.
+             const CDDSprite* outside = m_pScreen->GetSprite(Page::OUTSIDE_PANEL);
+             EXPECT_TRUE(outside == nullptr || outside->IsHidden());
+             const CDDSprite* portrait = m_pScreen->GetSprite(mover->GetId() + Page::PORTRAIT);
+             ASSERT_NE(portrait, nullptr);
+             EXPECT_FALSE(portrait->IsHidden());
          }},
         {"no ships left: the notice, and nothing moves",
          [&]

@@ -1,5 +1,5 @@
 // The sample world's map pictures as the generator writes them: the colour map read back gives the land
-// grid cell by cell, harbours lie beside port cities, no city stands on a port or the sea, every
+// grid cell by cell, harbours lie beside port cities on the open sea, no city stands on a port or the sea, every
 // passable cell has a highway vertex of its own land or water body within reach, and every battle map
 // folder holds one map.
 #include "base/MyImage.h"
@@ -118,8 +118,10 @@ TEST(WorldMapSampleData, TheColourMapReadBackIsTheLandMap)
     EXPECT_GT(waypoints, 400);
 }
 
-// A harbour is an open-water pixel of the harbour colour beside the coast, within 32 cells of its city.
-TEST(WorldMapSampleData, HarboursLieOnTheCoastBesideThePortCities)
+// A harbour is an open-water pixel of the harbour colour beside the coast, less than 60 units from its
+// city (where the city's personnel page counts a fleet as at home), on the open sea (its sailable body is
+// no puddle: the inlet leads out); each city has one harbour at most.
+TEST(WorldMapSampleData, HarboursLieBesideThePortCitiesOnTheOpenSea)
 {
     const CMyImage picture = LoadFromTree(COLOUR_MAP);
     std::vector<CPt2i> harbours;
@@ -129,6 +131,18 @@ TEST(WorldMapSampleData, HarboursLieOnTheCoastBesideThePortCities)
                 harbours.emplace_back(x, y);
     EXPECT_GE(harbours.size(), 5u);
     EXPECT_LT(harbours.size(), 303u);
+    CPathMapInformation sea;
+    MakeSampleWorldSeaMap(sea);
+    const std::vector<int> body = Bodies(sea);
+    std::vector<int> bodySize;
+    for (int label : body)
+        if (label >= 0)
+        {
+            if (static_cast<size_t>(label) >= bodySize.size())
+                bodySize.resize(static_cast<size_t>(label) + 1, 0);
+            ++bodySize[static_cast<size_t>(label)];
+        }
+    std::vector<int> harboursOfCity(SAMPLE_WORLD_CITY_COUNT, 0);
     for (const CPt2i& h : harbours)
     {
         SCOPED_TRACE(std::to_string(h.x) + "," + std::to_string(h.y));
@@ -138,14 +152,26 @@ TEST(WorldMapSampleData, HarboursLieOnTheCoastBesideThePortCities)
             for (int dx = -1; dx <= 1; ++dx)
                 coast = coast || !IsSampleWater(h.x + dx, h.y + dy);
         EXPECT_TRUE(coast);
-        bool nearCity = false;
-        for (const CPt2i& city : SAMPLE_CITY_CELLS)
-            nearCity =
-                nearCity || (h.x - city.x) * (h.x - city.x) + (h.y - city.y) * (h.y - city.y) <= 32 * 32;
-        EXPECT_TRUE(nearCity);
+        int nearCities = 0;
+        for (int k = 0; k < SAMPLE_WORLD_CITY_COUNT; ++k)
+        {
+            const int64_t dx = int64_t(h.x - SAMPLE_CITY_CELLS[k].x) * 15;
+            const int64_t dy = int64_t(h.y - SAMPLE_CITY_CELLS[k].y) * 15;
+            if (dx * dx + dy * dy < 60 * 60)
+            {
+                ++nearCities;
+                ++harboursOfCity[static_cast<size_t>(k)];
+            }
+        }
+        EXPECT_EQ(nearCities, 1);
+        const int label = body[static_cast<size_t>(h.x + SAMPLE_WORLD_COLUMNS * h.y)];
+        ASSERT_GE(label, 0);
+        EXPECT_GT(bodySize[static_cast<size_t>(label)], 1000);
         const int32_t type = SampleTerrainTypeOf(SAMPLE_HARBOUR_COLOUR, h.y, SAMPLE_WORLD_ROWS);
         EXPECT_TRUE(type >= 50 && type <= 52) << type;
     }
+    for (int n : harboursOfCity)
+        EXPECT_LE(n, 1);
 }
 
 TEST(WorldMapSampleData, NoCityStandsOnAPortOrTheSea)

@@ -268,8 +268,8 @@ struct SBuilder
     }
 };
 
-// The harbour cell of the city: the open-water cell nearest to it within the sample world's harbour
-// reach; null for an inland city.
+// The harbour cell of the city: the sample world's harbour beside it (two cells off); null for an inland
+// city.
 const CPt2i* FindHarbourOf(const CCastle& city, const std::vector<CPt2i>& harbours)
 {
     const CPt2i cell(city.GetPosition().x / 15, city.GetPosition().y / 15);
@@ -278,7 +278,7 @@ const CPt2i* FindHarbourOf(const CCastle& city, const std::vector<CPt2i>& harbou
     for (const CPt2i& h : harbours)
     {
         const int64_t dx = h.x - cell.x, dy = h.y - cell.y;
-        if (dx * dx + dy * dy <= 32 * 32 && (!pBest || dx * dx + dy * dy < nBest))
+        if (dx * dx + dy * dy <= 3 * 3 && (!pBest || dx * dx + dy * dy < nBest))
         {
             pBest = &h;
             nBest = dx * dx + dy * dy;
@@ -576,6 +576,86 @@ bool DressCourtPeople(CCampaignData& c, std::string& error)
         pFollower->m_nResolve = 20;
         pFollower->m_nPopularity = 100;
     }
+    return true;
+}
+
+// The court's questions of the end of turn and of the reign's end: the player's nation has 300 in its
+// civil reward fund (three tokens; the campaign opens in the first month of a year, so its first end of
+// turn offers them); its ruler is past 60 with three grown children of the royal family besides the
+// young one (a grown dependant would leave the campaign when it is read: the eldest married, the second
+// with a child of his own, the youngest single); and it is at war with the Nisapuri,
+// whose Orchon stands without reserves, no garrison to raise, with an army of the player's beside it
+// (based at Marakand) that takes it by marching in. Made after every other person, so that those keep
+// their figures.
+constexpr int32_t COURT_REWARD_FUND = 300;
+constexpr int32_t COURT_RULER_AGE = 64;
+constexpr int32_t COURT_TARGET_CITY = 15;   // Orchon, the Nisapuri's
+constexpr int32_t COURT_MARCH_BASE = 13;    // Marakand, the player's
+constexpr CPt2i COURT_MARCH_CELL(537, 60);  // three cells west of Orchon
+bool DressCourtQuestions(SBuilder& b, const std::vector<CNation*>& nations, int nPlayer, int nKind,
+                         std::string& error)
+{
+    CCampaignData& c = b.c;
+    CNation& player = *nations[static_cast<size_t>(nPlayer)];
+    CNation& enemy = *nations.back();
+    CPerson* pRuler = player.GetRuler();
+    CCastle* pCapital = player.GetCapital();
+    CPerson* pQueen = pRuler ? c.GetPersons().FindById(pRuler->m_nSpouseId) : nullptr;
+    CCastle* pTarget = c.GetCastles().FindById(COURT_TARGET_CITY);
+    CCastle* pBase = c.GetCastles().FindById(COURT_MARCH_BASE);
+    if (!pRuler || !pCapital || !pQueen || !pTarget || !pBase || &enemy == &player ||
+        pTarget->GetOwnerNation() != &enemy || pBase->GetOwnerNation() != &player ||
+        enemy.GetCapital() == pTarget)
+    {
+        error = "the court's ruler, his queen, Orchon (the Nisapuri's, not their capital) or Marakand is amiss";
+        return false;
+    }
+    player.m_nRewardFund = COURT_REWARD_FUND;
+
+    pRuler->m_nBirthYear = c.GetDate().GetYear() - COURT_RULER_AGE;
+    pQueen->m_nBirthYear = c.GetDate().GetYear() - (COURT_RULER_AGE - 4);
+    const auto child = [&](bool bMale, int32_t nAge)
+    {
+        CPerson* p = b.MakePerson(player, *pCapital, PERSON_JOB_ROYAL_FAMILY, bMale, nAge, nKind);
+        p->m_nFatherId = pRuler->GetId();
+        p->m_nMotherId = pQueen->GetId();
+        p->SetFamilyName(pRuler->GetFamilyName());
+        return p;
+    };
+    CPerson* pEldest = child(true, 38);
+    CPerson* pSecond = child(true, 34);
+    child(false, 27);
+    CPerson* pWife = b.MakePerson(player, *pCapital, PERSON_JOB_ROYAL_FAMILY, false, 35, nKind);
+    pEldest->m_nSpouseId = pWife->GetId();
+    pWife->m_nSpouseId = pEldest->GetId();
+    CPerson* pGrandchild = b.MakePerson(player, *pCapital, PERSON_JOB_DEPENDANT, true, 9, nKind);
+    pGrandchild->m_nFatherId = pSecond->GetId();
+    pGrandchild->SetFamilyName(pRuler->GetFamilyName());
+
+    player.GetWars().Insert(enemy.GetId());
+    enemy.GetWars().Insert(player.GetId());
+    player.m_Friendliness.Set(static_cast<uint32_t>(enemy.GetId()), 10);
+    enemy.m_Friendliness.Set(static_cast<uint32_t>(player.GetId()), 10);
+    for (int nType = 0; nType <= 8; ++nType)
+        pTarget->GetResources().SetReserveCount(nType, 0);
+
+    CWorldArmy* pArmy = c.NewWorldArmy();
+    CPerson* pLeader = b.MakePerson(player, *pBase, PERSON_JOB_OFFICER, true, 36, nKind);
+    CPerson* pSub = b.MakePerson(player, *pBase, PERSON_JOB_OFFICER, true, 28, nKind);
+    pSub->m_nSuperiorId = pLeader->GetId();
+    pArmy->SetHomeCity(pBase);
+    pArmy->m_nStatusWord = 5;
+    pArmy->m_bRaised = 1;
+    pArmy->m_nLeaderId = pLeader->GetId();
+    pArmy->m_Generals.AddTail(pLeader);
+    pArmy->m_Generals.AddTail(pSub);
+    pArmy->m_nMorale = 70;
+    pArmy->m_nSupplies = 300;
+    pArmy->m_pPathMap = &c.GetLandPathMap();
+    pArmy->SetPosition(CPt2i(COURT_MARCH_CELL.x * 15 + 7, COURT_MARCH_CELL.y * 15 + 7));
+    pLeader->m_nWorldArmyId = pArmy->m_nId;
+    pSub->m_nWorldArmyId = pArmy->m_nId;
+    pBase->m_BasedArmies.push_back(pArmy);
     return true;
 }
 
@@ -928,6 +1008,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
             kinds.push_back(kindOf(static_cast<int>(n)));
         FillArmyCommands(b, nations, kinds);
     }
+    if (bCourt && !DressCourtQuestions(b, nations, def.nPlayer, kindOf(def.nPlayer), error))
+        return false;
 
     // Residents: every person in its base city's person list.
     for (CPerson* p : c.GetPersons())

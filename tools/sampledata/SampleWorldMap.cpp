@@ -27,14 +27,17 @@ constexpr uint32_t JUNGLE = SampleRgb(130, 123, 0);
 constexpr uint32_t ROAD = SampleRgb(237, 28, 36);
 constexpr uint32_t RIVER = SampleRgb(125, 167, 217);
 
-// A harbour lies at most this far (in cells) from its city.
+// A city is a port when open water lies at most this far (in cells) from it.
 constexpr int HARBOUR_REACH = 32;
+// A port's harbour lies this far (cells, in the larger of the two directions) from its city: a fleet at its
+// harbour stands less than 60 units from the city, where the city's personnel page counts it as at home.
+constexpr int HARBOUR_RING = 2;
 // Sea vertices: the lattice spacing and the distance (cells) within which a vertex covers a cell.
 constexpr int SEA_LATTICE = 30;
 constexpr int SEA_COVER = 40;
 
-// The continent, its inland sea and the northern gulf.
-bool IsWaterShape(int x, int y)
+// The continent, its inland sea and the northern gulf, before the ports' inlets are dug.
+bool IsCoastShape(int x, int y)
 {
     // The continent: a rounded rectangle (superellipse) inside the world's sea.
     const double u = (x - 288.0) / 272.0;
@@ -55,9 +58,9 @@ bool IsEdge(int x, int y)
     return x < 2 || x >= COLS - 2 || y < 2 || y >= ROWS - 2;
 }
 
-bool IsOpenWater(int x, int y)
+bool IsOpenCoastWater(int x, int y)
 {
-    return IsWaterShape(x, y) && !IsEdge(x, y);
+    return IsCoastShape(x, y) && !IsEdge(x, y);
 }
 
 // A mountain ridge from north-east to south with one pass (rows 70..74), which the road crosses.
@@ -99,47 +102,6 @@ uint32_t LandColourAt(int x, int y)
     return OPEN_LAND;
 }
 
-std::vector<CPt2i> ComputeHarbourCells()
-{
-    std::vector<CPt2i> cells;
-    for (const CPt2i& city : SAMPLE_CITY_CELLS)
-    {
-        int64_t nBest = -1;
-        CPt2i best;
-        for (int y = std::max(0, city.y - HARBOUR_REACH); y <= std::min(ROWS - 1, city.y + HARBOUR_REACH);
-             ++y)
-            for (int x = std::max(0, city.x - HARBOUR_REACH); x <= std::min(COLS - 1, city.x + HARBOUR_REACH);
-                 ++x)
-            {
-                if (!IsOpenWater(x, y))
-                    continue;
-                const int64_t dx = x - city.x;
-                const int64_t dy = y - city.y;
-                const int64_t d = dx * dx + dy * dy;
-                if (d <= int64_t(HARBOUR_REACH) * HARBOUR_REACH && (nBest < 0 || d < nBest))
-                {
-                    nBest = d;
-                    best = CPt2i(x, y);
-                }
-            }
-        if (nBest >= 0)
-            cells.push_back(best);
-    }
-    return cells;
-}
-
-const std::vector<CPt2i>& HarbourCells()
-{
-    static const std::vector<CPt2i> cells = ComputeHarbourCells();
-    return cells;
-}
-
-bool IsHarbour(int x, int y)
-{
-    const auto& cells = HarbourCells();
-    return std::find(cells.begin(), cells.end(), CPt2i(x, y)) != cells.end();
-}
-
 // The cells of each 8-connected body of cells that pass the test, as a label per cell (-1 outside).
 template <typename Passable> std::vector<int> LabelBodies(Passable passable)
 {
@@ -177,6 +139,148 @@ template <typename Passable> std::vector<int> LabelBodies(Passable passable)
     return label;
 }
 
+// Each port's inlet: a channel one cell wide dug from the nearest coast to the port's harbour, so that
+// the harbour lies beside its city. The channel runs through open land only (four-connected, so a
+// fleet never has to cut a corner), and open land and water cost a land army the same, so the land grid
+// is the same but for the harbour cells.
+struct SPorts
+{
+    std::vector<CPt2i> harbours;   // in city order, one for each port
+    std::vector<uint8_t> inlet;    // per cell: 1 where a channel was dug (the harbours included)
+};
+
+// The open-water cell nearest to the city (the first in row order on a tie) within the reach, as x + COLS
+// * y, or -1: the city is a port when there is one.
+int NearestCoastWater(const CPt2i& city)
+{
+    int nBest = -1;
+    int nBestDistance = 0;
+    for (int y = std::max(0, city.y - HARBOUR_REACH); y <= std::min(ROWS - 1, city.y + HARBOUR_REACH); ++y)
+        for (int x = std::max(0, city.x - HARBOUR_REACH); x <= std::min(COLS - 1, city.x + HARBOUR_REACH); ++x)
+        {
+            const int dx = x - city.x;
+            const int dy = y - city.y;
+            const int d = dx * dx + dy * dy;
+            if (IsOpenCoastWater(x, y) && d <= HARBOUR_REACH * HARBOUR_REACH && (nBest < 0 || d < nBestDistance))
+            {
+                nBest = x + COLS * y;
+                nBestDistance = d;
+            }
+        }
+    return nBest;
+}
+
+// No channel passes this close (cells, in the larger direction) to any city but at its own harbour.
+bool IsNearCity(int x, int y)
+{
+    for (const CPt2i& city : SAMPLE_CITY_CELLS)
+        if (std::abs(x - city.x) <= HARBOUR_RING && std::abs(y - city.y) <= HARBOUR_RING)
+            return true;
+    return false;
+}
+
+SPorts ComputePorts()
+{
+    SPorts ports;
+    ports.inlet.assign(static_cast<size_t>(COLS * ROWS), 0);
+    const auto diggable = [&](int x, int y)
+    {
+        return x >= 0 && x < COLS && y >= 0 && y < ROWS && !IsCoastShape(x, y) && LandColourAt(x, y) == OPEN_LAND &&
+               !IsNearCity(x, y) && ports.inlet[static_cast<size_t>(x + COLS * y)] == 0;
+    };
+    // The channel opens on the body of water nearest to the city (the inland sea stays the inland sea).
+    const std::vector<int> body = LabelBodies([](int x, int y) { return IsOpenCoastWater(x, y); });
+    const auto besideWater = [&](int x, int y, int nBody)
+    {
+        constexpr int SIDES[4][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
+        for (const auto& side : SIDES)
+        {
+            const int nx = x + side[0];
+            const int ny = y + side[1];
+            if (nx >= 0 && nx < COLS && ny >= 0 && ny < ROWS && body[static_cast<size_t>(nx + COLS * ny)] == nBody)
+                return true;
+        }
+        return false;
+    };
+    constexpr int STEPS[4][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
+    for (const CPt2i& city : SAMPLE_CITY_CELLS)
+    {
+        const int nNearest = NearestCoastWater(city);
+        if (nNearest < 0)
+            continue;
+        const int nBody = body[static_cast<size_t>(nNearest)];
+        // A breadth-first search from the open-land cells of the ring around the city to the first cell
+        // beside that water; the ring cell it started from is the harbour.
+        std::vector<int> from(static_cast<size_t>(COLS * ROWS), -2);
+        std::deque<int> queue;
+        for (int dy = -HARBOUR_RING; dy <= HARBOUR_RING; ++dy)
+            for (int dx = -HARBOUR_RING; dx <= HARBOUR_RING; ++dx)
+            {
+                const int x = city.x + dx;
+                const int y = city.y + dy;
+                if (std::max(std::abs(dx), std::abs(dy)) != HARBOUR_RING || x < 0 || x >= COLS || y < 0 ||
+                    y >= ROWS || IsCoastShape(x, y) || LandColourAt(x, y) != OPEN_LAND)
+                    continue;
+                from[static_cast<size_t>(x + COLS * y)] = -1;
+                queue.push_back(x + COLS * y);
+            }
+        int end = -1;
+        while (!queue.empty() && end < 0)
+        {
+            const int c = queue.front();
+            queue.pop_front();
+            if (besideWater(c % COLS, c / COLS, nBody))
+            {
+                end = c;
+                break;
+            }
+            for (const auto& step : STEPS)
+            {
+                const int nx = c % COLS + step[0];
+                const int ny = c / COLS + step[1];
+                if (!diggable(nx, ny) || from[static_cast<size_t>(nx + COLS * ny)] != -2)
+                    continue;
+                from[static_cast<size_t>(nx + COLS * ny)] = c;
+                queue.push_back(nx + COLS * ny);
+            }
+        }
+        if (end < 0)
+            continue;
+        int c = end;
+        for (;;)
+        {
+            ports.inlet[static_cast<size_t>(c)] = 1;
+            if (from[static_cast<size_t>(c)] < 0)
+                break;
+            c = from[static_cast<size_t>(c)];
+        }
+        ports.harbours.emplace_back(c % COLS, c / COLS);
+    }
+    return ports;
+}
+
+const SPorts& Ports()
+{
+    static const SPorts ports = ComputePorts();
+    return ports;
+}
+
+bool IsInlet(int x, int y)
+{
+    return x >= 0 && x < COLS && y >= 0 && y < ROWS && Ports().inlet[static_cast<size_t>(x + COLS * y)] != 0;
+}
+
+bool IsWaterShape(int x, int y)
+{
+    return IsCoastShape(x, y) || IsInlet(x, y);
+}
+
+bool IsHarbour(int x, int y)
+{
+    const auto& cells = Ports().harbours;
+    return std::find(cells.begin(), cells.end(), CPt2i(x, y)) != cells.end();
+}
+
 } // namespace
 
 const CPt2i SAMPLE_CITY_CELLS[SAMPLE_WORLD_CITY_COUNT] = {
@@ -191,7 +295,7 @@ bool IsSampleWater(int x, int y)
 
 std::vector<CPt2i> SampleHarbourCells()
 {
-    return HarbourCells();
+    return Ports().harbours;
 }
 
 uint32_t SampleWorldColourAt(int x, int y)

@@ -1,7 +1,8 @@
 // The sample world that every sample campaign plays on, described once: 576 x 167 cells of 15 units
 // holding a continent inside the world's sea, with an inland sea, a northern gulf, open land, dry land,
 // hills, a mountain ridge (jungle at its southern end) with one pass, a road through the pass, a river
-// from the northern coast to the inland sea, and a harbour on the coast beside each port city.
+// from the northern coast to the inland sea, and for each port city an inlet dug from the nearest coast to
+// its harbour two cells from the city.
 //
 // The layout is painted as the colour map (one pixel per cell) that the world map reads; every grid of
 // the sample world is that picture interpreted by the world map's own colour tables, so the land grid,
@@ -41,8 +42,10 @@ extern const CPt2i SAMPLE_CITY_CELLS[SAMPLE_WORLD_CITY_COUNT];
 // True for the cells of the sample world that are water (the harbours included).
 bool IsSampleWater(int x, int y);
 
-// The harbour cells: for each city whose nearest open-water cell lies within 32 cells, that cell (the
-// nearest by distance, the first in row order on a tie), in city order.
+// The harbour cells, in city order: a city is a port when open water lies within 32 cells of it; its
+// harbour is the city's end of an inlet dug through open land from the body of water nearest to it, two
+// cells from the city in the larger direction (less than 60 units away, so that a fleet at its harbour
+// counts as at home).
 std::vector<CPt2i> SampleHarbourCells();
 
 // The colour of cell (x, y) in the colour map.
