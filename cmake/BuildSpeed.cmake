@@ -10,6 +10,10 @@
 
 option(VELLGARD_UNITY "Compile each target's sources in unity batches" ON)
 set(VELLGARD_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
+# The test programs' batches are larger: a test batch spends much of its time on the same headers
+# (GoogleTest, the fixtures, the game's headers) and little on code generation at -Og, so fewer batches
+# parse them fewer times. Two cores stay busy to the end of a clean build either way.
+set(VELLGARD_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per unity batch of a test program")
 option(VELLGARD_PCH "Precompiled headers (heavy standard headers; GoogleTest for the tests); pays only without unity batches" OFF)
 option(VELLGARD_WERROR "Treat warnings in the project's own code as errors" OFF)
 

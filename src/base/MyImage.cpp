@@ -84,8 +84,23 @@ enum class EReadResult
     ShortRead,
 };
 
+// A file's bytes as read: the buffer is not cleared first, since the read fills all of it (a short read
+// is an error and its bytes are never looked at). Clearing a picture file's buffer before reading it
+// was a large part of loading a screen's pictures.
+class CFileBytes
+{
+public:
+    const uint8_t* data() const { return m_pBytes.get(); }
+    size_t size() const { return m_nSize; }
+
+private:
+    friend EReadResult ReadWholeFile(const char* pszPath, CFileBytes& bytes);
+    std::unique_ptr<uint8_t[]> m_pBytes;
+    size_t m_nSize = 0;
+};
+
 // Reads a whole file (game path or host path) through CMyFile.
-EReadResult ReadWholeFile(const char* pszPath, std::vector<uint8_t>& bytes)
+EReadResult ReadWholeFile(const char* pszPath, CFileBytes& bytes)
 {
     CMyFile file;
     if (!file.Open(pszPath, "rb"))
@@ -93,8 +108,9 @@ EReadResult ReadWholeFile(const char* pszPath, std::vector<uint8_t>& bytes)
     uint32_t size = file.GetSize();
     if (size > kMaxImageFileBytes)
         return EReadResult::TooLarge;
-    bytes.assign(size, 0);
-    if (size != 0 && !file.Read(bytes.data(), size))
+    bytes.m_pBytes.reset(new uint8_t[size]); // default-initialised: left as the allocator gives it
+    bytes.m_nSize = size;
+    if (size != 0 && !file.Read(bytes.m_pBytes.get(), size))
         return EReadResult::ShortRead;
     return EReadResult::Ok;
 }
@@ -130,7 +146,7 @@ enum class EHeader
 
 // Reads the file and information headers. Only the fields are taken; sizes are checked by
 // CheckBitmapLayout once the caller has decided that the bit count is one it handles.
-EHeader ReadBitmapHeaders(const std::vector<uint8_t>& bytes, SBitmap& bmp)
+EHeader ReadBitmapHeaders(const CFileBytes& bytes, SBitmap& bmp)
 {
     if (bytes.size() < 2 || Get16(bytes.data()) != kBitmapType)
         return EHeader::NotBitmap;
@@ -163,7 +179,7 @@ EHeader ReadBitmapHeaders(const std::vector<uint8_t>& bytes, SBitmap& bmp)
 }
 
 // Checks the size, the row pitch and the pixel block of a bitmap against the file. Logs what is wrong.
-bool CheckBitmapLayout(const std::vector<uint8_t>& bytes, SBitmap& bmp, const char* pszPath)
+bool CheckBitmapLayout(const CFileBytes& bytes, SBitmap& bmp, const char* pszPath)
 {
     if (bmp.nWidth <= 0 || bmp.nHeight <= 0 || bmp.nWidth > MYIMAGE_MAX_DIMENSION ||
         bmp.nHeight > MYIMAGE_MAX_DIMENSION)
@@ -202,7 +218,7 @@ bool CheckBitmapLayout(const std::vector<uint8_t>& bytes, SBitmap& bmp, const ch
 // A bitmap's colour table, blue and red exchanged into the packed order: 256 entries for an 8-bit
 // bitmap whatever the header's colour count says, 2 or 16 for 1- and 4-bit bitmaps. Entries the file
 // does not hold stay 0.
-void ReadBitmapPalette(const std::vector<uint8_t>& bytes, const SBitmap& bmp, uint32_t* pPalette)
+void ReadBitmapPalette(const CFileBytes& bytes, const SBitmap& bmp, uint32_t* pPalette)
 {
     std::memset(pPalette, 0, kPaletteBytes);
     size_t available = bmp.nPaletteOffset < bytes.size() ? bytes.size() - bmp.nPaletteOffset : 0;
@@ -312,7 +328,7 @@ bool JpegSizeFitsFile(const jpeg_decompress_struct& cinfo, size_t nFileBytes)
 }
 
 // Decodes JPEG bytes into blue-green-red rows of width x 3 bytes. Returns false after logging.
-bool DecodeJpeg(const std::vector<uint8_t>& bytes, const char* pszPath, SJpegDecoder& dec)
+bool DecodeJpeg(const CFileBytes& bytes, const char* pszPath, SJpegDecoder& dec)
 {
     dec.cinfo.err = jpeg_std_error(&dec.err.mgr);
     dec.err.mgr.error_exit = JpegErrorExit;
@@ -848,7 +864,7 @@ HRESULT CMyImage::LoadBviFile(const char* pszPath)
 
 HRESULT CMyImage::LoadBitmapFile(const char* pszPath)
 {
-    std::vector<uint8_t> bytes;
+    CFileBytes bytes;
     EReadResult read = ReadWholeFile(pszPath, bytes);
     if (read == EReadResult::NotOpened)
     {
@@ -922,7 +938,9 @@ HRESULT CMyImage::LoadBitmapFile(const char* pszPath)
     bool bWiden = bmp.nBitCount < 8;
     int32_t nPitch = bWiden ? ((bmp.nWidth + 3) & ~3) : bmp.nPitch;
     size_t blockBytes = static_cast<size_t>(nPitch) * static_cast<size_t>(bmp.nHeight);
-    std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[blockBytes]());
+    // Copied rows fill the whole block; widened rows leave their padding, which is cleared.
+    std::unique_ptr<uint8_t[]> pixels(bWiden ? new (std::nothrow) uint8_t[blockBytes]()
+                                             : new (std::nothrow) uint8_t[blockBytes]);
     std::unique_ptr<uint32_t[]> palette;
     if (nFormat == MYIMAGE_FORMAT_PAL8)
         palette.reset(new (std::nothrow) uint32_t[MYIMAGE_PALETTE_ENTRIES]);
@@ -970,8 +988,8 @@ HRESULT CMyImage::LoadBmp(const char* pszColorPath, const char* pszAlphaPath)
 {
     if (!pszColorPath || !pszAlphaPath)
         return E_POINTER;
-    std::vector<uint8_t> colorBytes;
-    std::vector<uint8_t> alphaBytes;
+    CFileBytes colorBytes;
+    CFileBytes alphaBytes;
     EReadResult colorRead = ReadWholeFile(pszColorPath, colorBytes);
     EReadResult alphaRead = ReadWholeFile(pszAlphaPath, alphaBytes);
     if (colorRead == EReadResult::NotOpened || alphaRead == EReadResult::NotOpened)
@@ -1089,7 +1107,7 @@ HRESULT CMyImage::LoadJpg(const char* pszPath)
     Free();
     if (!pszPath)
         return E_POINTER;
-    std::vector<uint8_t> bytes;
+    CFileBytes bytes;
     EReadResult read = ReadWholeFile(pszPath, bytes);
     if (read == EReadResult::NotOpened)
     {

@@ -559,6 +559,11 @@ TEST_F(MyImageFileTest, OneAndFourBitBitmapsWidenToPaletteIndexes)
             for (int32_t x = 0; x < c.width; ++x)
                 EXPECT_EQ(image.GetPixel(x, y), c.indexes[static_cast<size_t>(y)][static_cast<size_t>(x)])
                     << c.bits << " bits at " << x << "," << y;
+        // The rows' padding up to the pitch is cleared, not left as the allocator gave it.
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = c.width; x < image.GetPitch(); ++x)
+                EXPECT_EQ(image.GetPixels()[static_cast<size_t>(y) * image.GetPitch() + x], 0u)
+                    << c.bits << " bits, padding at " << x << "," << y;
         // File entry (i + 1) * 0x010203 holds blue 3(i+1), green 2(i+1), red (i+1).
         EXPECT_EQ(image.GetPalette()[1], 0x00060402u);
         EXPECT_EQ(image.GetPalette()[(1u << c.bits) - 1], static_cast<uint32_t>(3u << c.bits) << 16 |

@@ -1,6 +1,6 @@
 // What the player sees on the world map: the display tables, the scene objects made at start-up, the
 // date panel, edge scrolling, route and supply lines, and the influence wash.
-#include "FrontEndFixture.h"
+#include "WorldMapFixture.h"
 
 #include "sampledata/WorldMapArtManifest.h"
 
@@ -147,7 +147,10 @@ TEST(WorldMapDisplayTables, InfluenceBorderBitsAndRelationCodes)
 
 namespace
 {
-class WorldMapDisplay : public FrontEndTest
+// The map's start and helpers over either fixture: the suite's shared shell (WorldMapFixture.h) or a
+// shell of the test's own.
+template <class Shell>
+class WorldMapDisplayOn : public Shell
 {
 protected:
     static CDDModeWrld* World() { return dynamic_cast<CDDModeWrld*>(g_pCurrentMode); }
@@ -166,11 +169,11 @@ protected:
                 break;
             }
         GAME_BuildFontFileMaps();
-        ASSERT_EQ(StartShell(MODE_MENU, withSound), S_OK);
+        ASSERT_EQ(Shell::StartShell(MODE_MENU, withSound), S_OK);
         g_pCurrentMode->GetPrevModeData()->m_pModeData =
             CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, 0, campaign);
         g_pCurrentMode->SignalModeChange(MODE_WORLD);
-        ASSERT_EQ(Frame(), S_OK);
+        ASSERT_EQ(Shell::Frame(), S_OK);
         ASSERT_EQ(g_nCurrentModeId, MODE_WORLD);
         ASSERT_NE(World(), nullptr);
         ASSERT_TRUE(World()->GetInitFailure().empty()) << World()->GetInitFailure();
@@ -204,6 +207,17 @@ protected:
         ASSERT_NE(sprite, nullptr) << what << " (id " << id << ")";
         EXPECT_NE(sprite->GetImageSet(), nullptr) << what << " (id " << id << ") has no image set";
     }
+};
+
+// One shell and game folder for the suite; each test still enters a new map from a new main menu.
+class WorldMapDisplay : public WorldMapDisplayOn<SharedWorldShellTest>
+{
+};
+
+// The map's music needs the sound layer before the shell's first mode starts, as after the opening
+// clip: its test starts a shell of its own.
+class WorldMapDisplayMusic : public WorldMapDisplayOn<FrontEndTest>
+{
 };
 } // namespace
 
@@ -860,7 +874,7 @@ TEST_F(WorldMapDisplay, EverySheetOfTheArtManifestLoadsWithItsCells)
 }
 
 // The map plays one of its three tunes (the sample data's synthesised loops) as sound 13.
-TEST_F(WorldMapDisplay, TheMapPlaysOneOfItsTunes)
+TEST_F(WorldMapDisplayMusic, TheMapPlaysOneOfItsTunes)
 {
     Enter(true);
     ASSERT_NE(g_pSoundX, nullptr);
