@@ -93,6 +93,9 @@ inline constexpr SPalaceArtEntry PALACE_ART_MANIFEST[] = {
     {"images\\wrld\\dlgPalace_icon_capital.bmp", 14, 14, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(240, 200, 40)},
     {"images\\wrld\\dlgpalace_icon_PortraitHolder.bmp", 52, 64, 1, 1, EPalaceArtKind::Panel, nullptr,
      PalaceArtRgb(120, 96, 60)},
+    // The national information page's picture, under the family, the figures and the tax slider.
+    {"images\\wrld\\dlgpalace_icon_infoscreen.bmp", 1024, 688, 1, 1, EPalaceArtKind::Panel, nullptr,
+     PalaceArtRgb(70, 58, 42)},
     // Sort headers, scroll arrows, the tiny check box.
     {"images\\wrld\\dlgPalace_btn_sortingName.bmp", 90, 20, 1, 2, EPalaceArtKind::Button, "Name", 0},
     {"images\\wrld\\dlgPalace_btn_sortingLeadership.bmp", 60, 20, 1, 2, EPalaceArtKind::Button, "Lead", 0},
