@@ -46,6 +46,17 @@ constexpr CPt2i CARD_AT{200, 100};
 constexpr CPt2i TEXT_AT{50, 50};
 constexpr float SERVED_OPACITY = 0.6f;
 
+// The closing child as the class its type id promises; null (logged) when it is another: a dialog of
+// the type that is not of the class is not read.
+template <class T> T* As(CDDDialog& d)
+{
+    T* typed = dynamic_cast<T*>(&d);
+    if (!typed)
+        WLIB_Log(75, "Palace: a closing dialog of type %d (tag %d) is not of its type's class; ignored\n",
+                 d.GetTypeId(), d.GetTag());
+    return typed;
+}
+
 CPerson* PersonById(CPalace& p, int32_t id)
 {
     CCampaignData* c = p.GetCampaign();
@@ -234,7 +245,10 @@ void AddConfirmations(CPalace& p, CUiDialogRouter& r)
 {
     const auto ok = [&p](auto action) {
         return [&p, action](CDDDialog& d) {
-            auto& q = static_cast<CDDDlgConfirm&>(d);
+            auto* p_q = As<CDDDlgConfirm>(d);
+            if (!p_q)
+                return;
+            auto& q = *p_q;
             if (q.m_bConfirmed)
             {
                 action(q);
@@ -439,7 +453,10 @@ void AddOptionLists(CPalace& p, CUiDialogRouter& r)
     };
     for (int tag : {ReactionTag::ASSASSIN_TARGET_A, ReactionTag::ASSASSIN_TARGET_B})
         r.AddTag(T, tag, [&p, cancelTarget](CDDDialog& d) {
-            auto& o = static_cast<CDDDlgMessageWithOptions&>(d);
+            auto* p_o = As<CDDDlgMessageWithOptions>(d);
+            if (!p_o)
+                return;
+            auto& o = *p_o;
             if (!o.m_bConfirmed)
             {
                 cancelTarget();
@@ -457,7 +474,10 @@ void AddOptionLists(CPalace& p, CUiDialogRouter& r)
             EndVisitorAction(p, true, true);
         });
     r.AddTag(T, ReactionTag::BEAUTY_TARGET, [&p, cancelTarget](CDDDialog& d) {
-        auto& o = static_cast<CDDDlgMessageWithOptions&>(d);
+        auto* p_o = As<CDDDlgMessageWithOptions>(d);
+        if (!p_o)
+            return;
+        auto& o = *p_o;
         if (!o.m_bConfirmed)
         {
             cancelTarget();
@@ -478,11 +498,15 @@ void AddOptionLists(CPalace& p, CUiDialogRouter& r)
     });
     r.AddTag(T, ReactionTag::NOTHING_OPTIONS, [](CDDDialog&) {});
     r.AddTag(T, ReactionTag::VISITOR_OPTIONS, [&p](CDDDialog& d) {
-        if (!static_cast<CDDDlgMessageWithOptions&>(d).m_bConfirmed)
+        const auto* o = As<CDDDlgMessageWithOptions>(d);
+        if (o && !o->m_bConfirmed)
             EndVisitorAction(p, false, false);
     });
     r.AddTag(T, ReactionTag::DROPPED_POST, [&p](CDDDialog& d) {
-        auto& o = static_cast<CDDDlgMessageWithOptions&>(d);
+        auto* p_o = As<CDDDlgMessageWithOptions>(d);
+        if (!p_o)
+            return;
+        auto& o = *p_o;
         if (o.m_bConfirmed)
             OnDroppedPost(p, o.m_nChosenOption);
         else
@@ -490,12 +514,16 @@ void AddOptionLists(CPalace& p, CUiDialogRouter& r)
         ReleaseDraggedPortrait(p);
     });
     r.AddTag(T, ReactionTag::DROPPED_OTHER, [&p](CDDDialog& d) {
-        if (!static_cast<CDDDlgMessageWithOptions&>(d).m_bConfirmed)
+        const auto* o = As<CDDDlgMessageWithOptions>(d);
+        if (o && !o->m_bConfirmed)
             TidyDraggedRows(p);
         ReleaseDraggedPortrait(p);
     });
     r.AddTag(T, ReactionTag::CONTROL_MODE, [&p](CDDDialog& d) {
-        auto& o = static_cast<CDDDlgMessageWithOptions&>(d);
+        auto* p_o = As<CDDDlgMessageWithOptions>(d);
+        if (!p_o)
+            return;
+        auto& o = *p_o;
         if (!o.m_bConfirmed)
             return;
         if (CCastle* city = CityById(p, d.m_anUserValue[0]))
@@ -509,7 +537,10 @@ void AddOptionLists(CPalace& p, CUiDialogRouter& r)
 void AddOthers(CPalace& p, CUiDialogRouter& r)
 {
     r.Add(DDDLG_TYPE_PHILOSOPHY_SELECTION, [&p](CDDDialog& d) {
-        auto& s = static_cast<CDDDlgPhilosophySel&>(d);
+        auto* p_s = As<CDDDlgPhilosophySel>(d);
+        if (!p_s)
+            return;
+        auto& s = *p_s;
         if (!s.m_bAccepted)
             return;
         if (CCastle* city = CityById(p, d.m_anUserValue[0]))
@@ -517,7 +548,10 @@ void AddOthers(CPalace& p, CUiDialogRouter& r)
         RefreshPage(p);
     });
     r.Add(DDDLG_TYPE_PERSONNEL_INFO, [&p](CDDDialog& d) {
-        auto& card = static_cast<CDDDlgPersonnelInfo&>(d);
+        auto* p_card = As<CDDDlgPersonnelInfo>(d);
+        if (!p_card)
+            return;
+        auto& card = *p_card;
         if (card.m_bRetired)
         {
             p.Close();
@@ -539,7 +573,8 @@ void AddOthers(CPalace& p, CUiDialogRouter& r)
         }
     });
     r.Add(DDDLG_TYPE_PICTURE_NOTICE, [&p](CDDDialog& d) {
-        if (CPerson* rebel = static_cast<CDlgPictureNotice&>(d).GetPerson())
+        const auto* notice = As<CDlgPictureNotice>(d);
+        if (CPerson* rebel = notice ? notice->GetPerson() : nullptr)
             p.GetWorld().FoundRebelNation(*rebel);
         p.m_bClosedByRebellion = true;
         p.ClearQueue();
@@ -547,7 +582,10 @@ void AddOthers(CPalace& p, CUiDialogRouter& r)
     });
     const int A = DDDLG_TYPE_AMOUNT_SELECTION;
     r.AddTag(A, ReactionTag::GOLD_FOR_CITY, [&p](CDDDialog& d) {
-        auto& s = static_cast<CDDDlgAmountSel&>(d);
+        auto* p_s = As<CDDDlgAmountSel>(d);
+        if (!p_s)
+            return;
+        auto& s = *p_s;
         CCastle* city = CityById(p, d.m_anUserValue[0]);
         if (!s.m_bConfirmed || !city || !p.m_pNation)
             return;
@@ -557,7 +595,10 @@ void AddOthers(CPalace& p, CUiDialogRouter& r)
         RefreshPage(p);
     });
     r.AddTag(A, ReactionTag::TAX_RATE, [&p](CDDDialog& d) {
-        auto& s = static_cast<CDDDlgAmountSel&>(d);
+        auto* p_s = As<CDDDlgAmountSel>(d);
+        if (!p_s)
+            return;
+        auto& s = *p_s;
         CCastle* city = CityById(p, d.m_anUserValue[0]);
         if (!s.m_bConfirmed || !city)
             return;
@@ -565,7 +606,10 @@ void AddOthers(CPalace& p, CUiDialogRouter& r)
         RefreshPage(p);
     });
     r.AddTag(A, ReactionTag::TAX_COLLECTION, [&p](CDDDialog& d) {
-        auto& s = static_cast<CDDDlgAmountSel&>(d);
+        auto* p_s = As<CDDDlgAmountSel>(d);
+        if (!p_s)
+            return;
+        auto& s = *p_s;
         CCastle* city = CityById(p, d.m_anUserValue[0]);
         CPerson* collector = PersonById(p, d.m_anUserValue[1]);
         if (!s.m_bConfirmed || !city || !collector || !p.m_pNation)
@@ -577,7 +621,10 @@ void AddOthers(CPalace& p, CUiDialogRouter& r)
             Notice(p, ReactionTag::COLLECTOR_DONE);
     });
     r.Add(DDDLG_TYPE_TREATIES, [&p](CDDDialog& d) {
-        auto& t = static_cast<CDDDlgTreaties&>(d);
+        auto* p_t = As<CDDDlgTreaties>(d);
+        if (!p_t)
+            return;
+        auto& t = *p_t;
         CPerson* negotiator = PersonById(p, t.m_nNegotiatorId);
         if (negotiator && (negotiator->GetJob() & PERSON_JOB_ROYAL_FAMILY) != 0)
         {
