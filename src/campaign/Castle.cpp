@@ -604,6 +604,22 @@ void CCastle::PromotePhilosophy(double dAmount)
     }
 }
 
+void CCastle::AddPhilosophyShare(int nPhilosophy, double dAmount)
+{
+    if (!(dAmount >= 0.0 && dAmount <= 1.0) || nPhilosophy < 0 || nPhilosophy >= PHILOSOPHY_COUNT)
+        return;
+    const double s = m_adPhilosophyShares[nPhilosophy];
+    const double newShare = std::min(1.0, s + dAmount);
+    m_adPhilosophyShares[nPhilosophy] = newShare;
+    if (s < 1.0)
+    {
+        const double scale = (1.0 - newShare) / (1.0 - s);
+        for (int i = 0; i < PHILOSOPHY_COUNT; ++i)
+            if (i != nPhilosophy)
+                m_adPhilosophyShares[i] *= scale;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 double CCastle::GetCultureIndex() const
 {

@@ -246,6 +246,9 @@ public:
     // Raises the promoted share by x (0 <= x <= 1, otherwise nothing), at most to 1, and scales the
     // others so that the sum stays 1.
     void PromotePhilosophy(double dAmount);
+    // Raises the share of the philosophy (0 .. 10) by x (0 <= x <= 1, otherwise nothing), at most to 1,
+    // and scales the others so that the sum stays 1 (a philosopher's teaching).
+    void AddPhilosophyShare(int nPhilosophy, double dAmount);
     // Divides the shares by their sum; false (shares unchanged) when the sum is not positive.
     bool NormalizePhilosophyShares();
     double GetPhilosophyShareSum() const;

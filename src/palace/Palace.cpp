@@ -11,6 +11,7 @@
 #include "palace/MessageWithOptionsForTransferring.h"
 #include "palace/PalaceLookups.h"
 #include "palace/PalaceCityControlPage.h"
+#include "palace/PalaceNationInfoPage.h"
 #include "palace/PalacePersonnelPage.h"
 #include "palace/PalacePortraits.h"
 #include "people/Nation.h"
@@ -219,7 +220,7 @@ CPalace::CPalace(CWorldModeServices& world, const SPalaceRequest& request)
     m_Pages[2] = std::make_unique<CPalacePage>(*this, TAB_DIPLOMACY, "diplomacy", NATION_BUTTONS);
     m_Pages[3] = std::make_unique<CPalacePage>(*this, TAB_VISITORS, "visitors and guests", VISITOR_PORTRAITS);
     m_Pages[4] = std::make_unique<CPalacePage>(*this, TAB_ARMY, "army", ARMY_PORTRAITS);
-    m_Pages[5] = std::make_unique<CPalacePage>(*this, TAB_NATION_INFO, "national information", NATION_INFO_SPRITES);
+    m_Pages[5] = std::make_unique<CPalaceNationInfoPage>(*this);
     // One person dropped on a city of ours: the post question, its options as the drop decided them.
     m_MakeTransferQuestion = [this](const SPalaceDropOffer& offer, CCastle& city) -> std::unique_ptr<CDDDialog> {
         std::vector<CDDDlgMessageWithOptionsForTransferring::SOption> options;
@@ -544,7 +545,7 @@ void CPalace::OnRButtonDown(const CPt2i& point)
 void CPalace::OnMouseMove(const CPt2i& point)
 {
     const int active = GetActiveTab();
-    if (active == TAB_PERSONNEL || active == TAB_VISITORS || active == TAB_ARMY)
+    if (active == TAB_PERSONNEL || active == TAB_VISITORS || active == TAB_ARMY || active == TAB_NATION_INFO)
         if (CPalacePage* page = GetPage(active))
             page->OnMouseMove(point);
     // The big portraits of the army page and the visitors show their kept-hidden icons under the mouse.
@@ -588,12 +589,6 @@ void CPalace::OpenPersonCard(CPerson* person, bool bRecruitAllowed)
 void CPalace::QueueTextNotice(int nTextId)
 {
     QueueNotice(std::unique_ptr<CDDDialog>(UI_NewSmallNotice(GAME_GetTextOfIndex(nTextId))));
-}
-
-int CPalace::HandleDialogClosing(CDDDialog* child)
-{
-    (void)child; // the pages' reactions to their children come with the pages
-    return 0;
 }
 
 // ---- the map's events

@@ -135,6 +135,17 @@ public:
     // Ctrl was held at the last press of the left button (the lists' selection reads it).
     bool m_bCtrlAtPress = false;
 
+    // --- the visitors' drag and the reactions' state (palace/PalaceReactions.cpp)
+    CDDSprite* m_pDraggedVisitorSprite = nullptr;
+    int m_nVisitorAction = 0;
+    CPt2i m_ptVisitorDragOrigin{0, 0};
+    bool m_bShowNewRulerDialog = false;
+    CPerson* m_pNewRuler = nullptr;
+    // The palace closed after a rebellion: nothing in it touches the campaign again.
+    bool m_bClosedByRebellion = false;
+    // The waiting dialogs are deleted unopened.
+    void ClearQueue() { m_QueuedDialogs.Clear(); }
+
     // The seam to the transfer dialog (null: the offer is logged).
     TransferQuestionMaker m_MakeTransferQuestion;
     // The last drop's offer (what the map decided).

@@ -1,8 +1,8 @@
 // CDDDlgTreaties: the diplomacy dialog between the player's nation and another (type
 // DDDLG_TYPE_TREATIES). The dialog itself comes with the palace's diplomacy and derives from this
 // skeleton: its type and what it is opened for; the world map gets it from the shell's screen registry
-// (shell/ScreenRegistry.h). Closing it redraws the influence borders on the world map; it carries no
-// other result.
+// (shell/ScreenRegistry.h). Closing it redraws the influence borders on the world map; the palace reads
+// what became of a royal negotiator.
 #pragma once
 
 #include "engine/DDDialog.h"
@@ -21,4 +21,10 @@ public:
     int32_t m_nNationId = -1;
     int32_t m_nOtherNationId = -1;
     int32_t m_nNegotiatorId = -1;
+
+    // --- results, read by the owner when it closes: a royal negotiator was lost (he is removed and the
+    // other nation takes offence) or came back (he leaves, served), or an action was taken.
+    bool m_bRoyalNegotiatorLost = false;
+    bool m_bRoyalNegotiatorReturned = false;
+    bool m_bActionTaken = false;
 };
