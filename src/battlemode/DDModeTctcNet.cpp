@@ -121,6 +121,13 @@ void CDDModeTctc::TickExchange()
     if (g_pRenderer)
         g_pRenderer->PopCursor();
     m_bStarted = true;
+    // The persons read from the person file outlive this mode: the battle points at them.
+    if (m_bPersonsOwned)
+    {
+        m_BattlePersons.Clear(false);
+        GAME_HoldSingleBattlePersons(m_Persons);
+        m_bPersonsOwned = false;
+    }
     if (m_pPrevModeData)
     {
         delete m_pPrevModeData->m_pModeData;
