@@ -16,6 +16,8 @@
 #include "engine/DDSprite.h"
 #include "engine/DDStaticScene.h"
 #include "engine/LocalTextManager.h"
+#include "engine/Renderer.h"
+#include "netplay/DeploymentExchange.h"
 #include "people/Person.h"
 #include "shell/Battle3DData.h"
 #include "shell/DDDlgConfirm.h"
@@ -123,7 +125,7 @@ bool CDDModeTctc::InitArmyData(std::string& strWhy)
     else
         m_Persons.Clear(false);
     m_bPersonsOwned = false;
-    if (!m_Setup.Check(PLAYER_DEFAULT_LOCAL_SLOT, strWhy))
+    if (!m_Setup.Check(GetLocalSlot(), strWhy))
         return false;
     if (m_Setup.m_pCampaign == nullptr)
     {
@@ -152,7 +154,7 @@ bool CDDModeTctc::InitArmyData(std::string& strWhy)
             return false;
         }
 
-    m_nLocalSide = m_Setup.GetLocalSide(PLAYER_DEFAULT_LOCAL_SLOT);
+    m_nLocalSide = m_Setup.GetLocalSide(GetLocalSlot());
     m_aCards = {};
     m_aSlots = {};
     if (m_nLocalSide >= 0)
@@ -228,10 +230,12 @@ HRESULT CDDModeTctc::Init()
                                "This battle cannot be deployed: its generals or formations are missing.");
         DeleteHeldCampaign();
         m_pScene = new CDDStaticScene(); // drawn black until the menu takes over
-        CDDMode::SignalModeChange(MODE_SMENU);
+        CDDMode::SignalModeChange(IsNetworkBattle() ? MODE_MENU : MODE_SMENU);
         return E_FAIL;
     }
     BuildScene();
+    if (IsNetworkBattle())
+        StartExchange();
     WLIB_Log(100, "Exiting CDDModeTctc::Init()\n");
     return S_OK;
 }
@@ -845,6 +849,12 @@ void CDDModeTctc::SignalModeChange(int modeId)
         // description names it, so that a written description or a replay fights the same battle.
         if (m_Setup.m_nBattleOrigin == CBattleSetupData::ORIGIN_SINGLE_BATTLE && pData->m_Info.m_pCampaign != nullptr)
             pData->m_Info.m_nMenuCampaignId = pData->m_Info.m_pCampaign->GetCampaignId();
+        if (IsNetworkBattle())
+        {
+            // The description goes to the other players first; the battle starts when theirs are here.
+            CommitToExchange(std::unique_ptr<CBattle3DData>(pData));
+            return;
+        }
         m_bStarted = true;
         // The persons of a single battle outlive this mode: the battle and the after-battle record
         // point at them.
@@ -881,12 +891,19 @@ void CDDModeTctc::Cancel()
 {
     if (m_bStarted || m_Setup.m_nBattleOrigin == CBattleSetupData::ORIGIN_CAMPAIGN)
         return;
+    if (IsNetworkBattle())
+    {
+        LeaveNetworkBattle();
+        return;
+    }
     DeleteHeldCampaign();
     CDDMode::SignalModeChange(MODE_SMENU);
 }
 
 HRESULT CDDModeTctc::SpecificAction()
 {
+    if (IsNetworkBattle())
+        TickExchange();
     // Deleting means something only for the player's own (or an edited) formation.
     if (CDDSprite* pDelete = SceneSprite(DELETE_SPRITE))
     {
@@ -1066,6 +1083,13 @@ LRESULT CDDModeTctc::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 void CDDModeTctc::Release()
 {
+    // A network battle left without being fought ends the network game here: its entries go.
+    if (IsNetworkBattle() && !m_bStarted)
+        m_Setup.m_Session.DeleteEntries();
+    m_pExchange.reset();
+    if (m_pPendingBattle && g_pRenderer)
+        g_pRenderer->PopCursor();
+    m_pPendingBattle.reset();
     // The battle persons left with the description; the campaign's persons are the campaign's.
     m_BattlePersons.Clear(false);
     DeleteHeldCampaign();

@@ -33,6 +33,7 @@
 #include "battle/Battlefield.h"
 #include "battle/FormationSet.h"
 #include "people/PersonList.h"
+#include "shell/Battle3DData.h"
 #include "shell/BattleSetup.h"
 #include "shell/DDMode.h"
 #include "shell/ModeIds.h"
@@ -43,6 +44,7 @@
 #include <string>
 
 class CDDImageSet;
+class CDeploymentExchange;
 class CDDSprite;
 
 class CDDModeTctc : public CDDMode
@@ -181,6 +183,8 @@ public:
 
     HRESULT Init() override;
     HRESULT SpecificAction() override;
+    // A network battle: the other players' descriptions, formation sets and chat, and a player leaving.
+    HRESULT HandleDirectPlayMessage(void* userContext, DWORD messageType, void* message) override;
     LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     // For modes 3 and 4 the battle description is built first and becomes the payload.
     void SignalModeChange(int modeId) override;
@@ -268,6 +272,11 @@ public:
     const CDDSprite* GetCardDecoration(int nCard, bool bOnIcon, int nDecoration) const;
 
     const CBattleSetup& GetSetup() const { return m_Setup; }
+    // A battle of the lobby (network origin): OK commits to the exchange and the battle starts when every
+    // other human player's description is here.
+    bool IsNetworkBattle() const { return m_Setup.m_nBattleOrigin == CBattleSetupData::ORIGIN_NETWORK; }
+    bool IsWaitingForPlayers() const { return m_pPendingBattle != nullptr; }
+    const CDeploymentExchange* GetExchange() const { return m_pExchange.get(); }
     int GetLocalSide() const { return m_nLocalSide; }
     const SCard& GetCard(int n) const { return m_aCards[static_cast<size_t>(n)]; }
     const SSlot& GetSlot(int n) const { return m_aSlots[static_cast<size_t>(n)]; }
@@ -304,6 +313,13 @@ private:
     void LayOutSlotHandles();
     void ReleaseButtons();
     void DeleteHeldCampaign();
+    // This machine's slot: the lobby's place in a network battle, else the default one.
+    int32_t GetLocalSlot() const;
+    // The network battle's exchange (DDModeTctcNet.cpp).
+    void StartExchange();
+    void CommitToExchange(std::unique_ptr<CBattle3DData> pData);
+    void TickExchange();
+    void LeaveNetworkBattle();
 
     CBattleSetup m_Setup;
     int m_nLocalSide = -1;
@@ -343,4 +359,10 @@ private:
     int m_nPressedButton = -1;
     std::string m_strReplayName;
     std::string m_strDescription;
+    // A network battle: the exchange, the description it checks peers against, the battle built at the
+    // commit and waiting for the other players, and the players' leaving.
+    std::unique_ptr<CDeploymentExchange> m_pExchange;
+    std::unique_ptr<CBattleInfo> m_pExpected;
+    std::unique_ptr<CBattle3DData> m_pPendingBattle;
+    bool m_bNetworkLeft = false;
 };

@@ -228,3 +228,32 @@ bool CLobbyPlaces::TakeHostEntries(const std::vector<SEntry>& received, uint32_t
     const SEntry* pLocal = FindPlayer(nLocalPlayerId);
     return pLocal != nullptr && LOBBY_IsSlot(pLocal->values.nSlot);
 }
+
+void CLobbyPlaces::TakeHostComputers(const std::vector<SEntry>& received)
+{
+    m_Computers.clear();
+    for (const SEntry& r : received)
+    {
+        const bool bColour = r.values.nColour >= 0 && r.values.nColour < LOBBY_COLOUR_COUNT;
+        if (!LOBBY_IsSlot(r.values.nSlot) || !bColour || Find(r.values.nSlot) != nullptr)
+        {
+            WLIB_Log(100, "Lobby: a computer entry of the host is ignored (slot %d, colour %d)\n", r.values.nSlot,
+                     r.values.nColour);
+            continue;
+        }
+        SEntry entry = r;
+        entry.nPlayerId = 0;
+        entry.bHuman = false;
+        entry.values.bReady = true;
+        m_Computers.push_back(entry);
+    }
+    Recount();
+}
+
+void CLobbyPlaces::TakeHostClosedPlaces(const std::vector<int32_t>& closed)
+{
+    m_Closed.clear();
+    for (int32_t nSlot : closed)
+        if (LOBBY_IsSlot(nSlot) && std::find(m_Closed.begin(), m_Closed.end(), nSlot) == m_Closed.end())
+            m_Closed.push_back(nSlot);
+}

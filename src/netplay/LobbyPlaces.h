@@ -58,6 +58,13 @@ public:
     // id (entries of players unknown here are ignored); its own slot, and its colour while it has none.
     // Entries whose slot is not 0 or 1 are ignored. True when the local entry has a slot afterwards.
     bool TakeHostEntries(const std::vector<SEntry>& received, uint32_t nLocalPlayerId);
+    // A client takes the host's computer entries (each with a slot 0 or 1 and a colour 0..17, at most
+    // one a place; others are ignored) and its closed places (slots 0 and 1 only), in place of its own.
+    void TakeHostComputers(const std::vector<SEntry>& received);
+    void TakeHostClosedPlaces(const std::vector<int32_t>& closed);
+    const std::vector<int32_t>& GetClosedPlaces() const { return m_Closed; }
+    const std::vector<SEntry>& GetComputers() const { return m_Computers; }
+    const std::vector<SEntry>& GetHumans() const { return m_Humans; }
 
     // The entry of a place (a computer's first, then a human's), or null.
     const SEntry* Find(int32_t nSlot) const;

@@ -2,6 +2,8 @@
 
 #include "people/PersonList.h"
 
+#include <memory>
+
 void CBattleSetup::Reset()
 {
     CBattleSetupData::Reset();
@@ -49,4 +51,29 @@ void GAME_FreeSingleBattlePersons()
 int GAME_GetHeldSingleBattlePersonCount()
 {
     return HeldSingleBattlePersons().GetCount();
+}
+
+namespace
+{
+std::unique_ptr<CMultiSession>& HeldNetworkSession()
+{
+    static std::unique_ptr<CMultiSession> held;
+    return held;
+}
+} // namespace
+
+CMultiSession* GAME_HoldNetworkSession(const CMultiSession& session)
+{
+    GAME_FreeNetworkSession();
+    auto held = std::make_unique<CMultiSession>();
+    held->CopyFrom(session);
+    HeldNetworkSession() = std::move(held);
+    return HeldNetworkSession().get();
+}
+
+void GAME_FreeNetworkSession()
+{
+    if (HeldNetworkSession())
+        HeldNetworkSession()->DeleteEntries();
+    HeldNetworkSession().reset();
 }

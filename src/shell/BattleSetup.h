@@ -44,3 +44,10 @@ void GAME_HoldSingleBattlePersons(CPersonList& persons);
 void GAME_FreeSingleBattlePersons();
 // How many persons are held.
 int GAME_GetHeldSingleBattlePersonCount();
+
+// The session of a network battle, held from the deployment's hand-over for as long as the battle and the
+// after-battle screen point at it: a copy of the given record sharing its entries. The next network
+// battle's replaces it, and the shell's reset frees it; either deletes the shared entries (the network
+// game is over then). Returns the held copy.
+CMultiSession* GAME_HoldNetworkSession(const CMultiSession& session);
+void GAME_FreeNetworkSession();

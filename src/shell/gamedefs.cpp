@@ -175,6 +175,7 @@ void GAME_ResetShellState()
     g_PlayerNotices.clear();
     GAME_ResetBattleLauncher();
     GAME_FreeSingleBattlePersons();
+    GAME_FreeNetworkSession();
     GAME_GetScreenRegistry().Clear();
     GAME_SetLoopHook(nullptr);
     GAME_Release();

@@ -137,4 +137,29 @@ TEST(LobbyPlaces, TheHostKeepsThePlacesItGaveAndTheClientTakesItsSlotFromTheHost
     EXPECT_EQ(client.Find(0)->nPlayerId, HOST);
     EXPECT_EQ(client.Find(1)->nPlayerId, CLIENT);
 }
+
+TEST(LobbyPlaces, AClientTakesTheHostsComputersAndClosedPlacesWithinTheirRanges)
+{
+    CLobbyPlaces client;
+    client.AddHuman(HOST, false, false);
+    client.AddHuman(CLIENT, true, false);
+    ASSERT_TRUE(client.TakeHostEntries({{HOST, true, {0, 1, 0, 0, true}}, {CLIENT, true, {1, 1, 0, 1, false}}}, CLIENT));
+    // A computer on a human's place, on slot 5 or with colour 40 is ignored; a computer is always ready.
+    client.TakeHostComputers({{0, false, {1, 1, 1, 3, false}}, {0, false, {0, 1, 0, 4, true}},
+                              {0, false, {5, 1, 0, 5, true}}, {0, false, {1, 1, 0, 40, true}}});
+    ASSERT_EQ(client.GetComputers().size(), 0u) << "both places are held by humans";
+    client.RemoveHuman(HOST);
+    client.TakeHostComputers({{7, false, {0, 2, 1, 3, false}}, {0, false, {0, 1, 0, 4, true}}});
+    ASSERT_EQ(client.GetComputers().size(), 1u) << "one computer a place";
+    EXPECT_EQ(client.Find(0)->values.nColour, 3);
+    EXPECT_TRUE(client.Find(0)->values.bReady);
+    EXPECT_EQ(client.Find(0)->nPlayerId, 0u);
+    EXPECT_TRUE(client.GetColoursInUse()[3]);
+    client.TakeHostComputers({});
+    EXPECT_EQ(client.GetKind(0), CLobbyPlaces::EKind::Open) << "the host's list replaces the client's";
+
+    client.TakeHostClosedPlaces({0, 0, 7, -1});
+    EXPECT_EQ(client.GetClosedPlaces(), (std::vector<int32_t>{0}));
+    EXPECT_EQ(client.GetKind(0), CLobbyPlaces::EKind::Closed);
+}
 } // namespace

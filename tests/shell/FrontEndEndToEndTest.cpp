@@ -7,6 +7,7 @@
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
 #include "engine/Scene.h"
+#include "multiplayer/DDModeMultiConnect.h"
 #include "shell/DDModeMenu.h"
 #include "shell/GameProfileList.h"
 #include "shell/DDModeSMenu.h"
@@ -214,7 +215,9 @@ TEST_F(FrontEndEndToEnd, UnfinishedScreensSaySoAndLeadBackToTheMenu)
         },
         InMode(MODE_SMENU, [] { plat::ScriptClick(CDDModeSMenu::BACK_POS.x + 20, CDDModeSMenu::BACK_POS.y + 10); }),
         InMode(MODE_MENU, [] { plat::ScriptClick(BUTTON_CENTRE_X, RowY(3)); }), // Multiplayer
-        InMode(MODE_MULTI_CONNECT, [] { plat::ScriptClick(10, 10); }),
+        InMode(MODE_MULTI_CONNECT, [] {
+            plat::ScriptClick(CDDModeMultiConnect::NO_POS.x + 20, CDDModeMultiConnect::NO_POS.y + 10);
+        }),
         InMode(MODE_MENU, [] { plat::ScriptKeyPress('X', true); }),
     });
     EXPECT_EQ(exitCode, 0);

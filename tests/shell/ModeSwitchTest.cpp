@@ -1,5 +1,6 @@
 #include "engine/HeadlessRenderer.h"
 #include "multiplayer/DDModeMULTICREATEGAME.h"
+#include "multiplayer/DDModeMultiSetup.h"
 #include "shell/MultiHostInfo.h"
 #include "platform/dpnet.h"
 #include "shell/DDDlgUserInput.h"
@@ -33,6 +34,14 @@ protected:
         ASSERT_EQ(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true), S_OK);
     }
 
+    // A stand-in background for a mode that cannot start without its own.
+    static void WriteBackground(const char* path)
+    {
+        const rt::Bytes jpeg = rt::PlainJpeg(8, 8);
+        CMyFile file;
+        ASSERT_TRUE(file.Open(path, "wb") && file.Write(jpeg.data(), static_cast<uint32_t>(jpeg.size())) && file.Close());
+    }
+
     static bool QuitPosted(int* exitCode)
     {
         MSG msg;
@@ -61,6 +70,7 @@ TEST_F(ModeSwitchTest, InitRunsTheFirstMode)
 // as the target here.
 TEST_F(ModeSwitchTest, TheLastRequestOfAFrameWins)
 {
+    WriteBackground(CDDModeMULTICREATEGAME::BACKGROUND);
     ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
     g_pCurrentMode->SignalModeChange(MODE_CREDITS);
     g_pCurrentMode->SignalModeChange(MODE_MULTI_CREATE);
@@ -108,6 +118,7 @@ TEST_F(ModeSwitchTest, InvalidIdsLeaveNoModeAndTheNextFrameFails)
 
 TEST_F(ModeSwitchTest, ThePayloadReachesTheNextMode)
 {
+    WriteBackground(CDDModeMULTICREATEGAME::BACKGROUND);
     auto* record = new CPrevModeData();
     auto* info = new CMultiHostInfo();
     info->m_szPort[0] = u'9';
@@ -306,6 +317,7 @@ TEST_F(ModeSwitchTest, FoundHostsKeepAHundredRowsAndDropUnreadableAnswers)
 
 TEST_F(ModeSwitchTest, OnlyAnOpenLobbyAnswersHostEnumeration)
 {
+    WriteBackground(CDDModeMultiSetup::BACKGROUND);
     ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
     EXPECT_EQ(GAME_DirectPlayCallback(nullptr, DPN_MSGID_ENUM_HOSTS_QUERY, nullptr), E_FAIL);
     CDDMode* mode = g_pCurrentMode;
@@ -315,7 +327,7 @@ TEST_F(ModeSwitchTest, OnlyAnOpenLobbyAnswersHostEnumeration)
     g_pCurrentMode->SignalModeChange(MODE_MULTI_SETUP);
     ASSERT_EQ(GAME_Action(), S_OK);
     EXPECT_EQ(g_nCurrentModeId, MODE_MULTI_SETUP);
-    // The lobby answers only while it accepts players; it takes none yet.
+    // The lobby answers only while it accepts players; without a session it takes none.
     EXPECT_EQ(GAME_DirectPlayCallback(nullptr, DPN_MSGID_ENUM_HOSTS_QUERY, nullptr), E_FAIL);
 }
 

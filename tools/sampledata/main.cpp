@@ -17,6 +17,7 @@
 #include "GraphData.h"
 #include "LookupData.h"
 #include "MeshData.h"
+#include "MultiplayerArt.h"
 #include "BattleInterfaceArt.h"
 #include "DialogKitArt.h"
 #include "NoticeArt.h"
@@ -225,6 +226,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the battle dialogs: " + error);
     if (!WriteSingleBattleSampleData(error))
         return Fail("cannot write the single-battle menu art: " + error);
+    if (!WriteMultiplayerArt(error))
+        return Fail("cannot write the network-play screens' art: " + error);
     if (!WriteFormationSampleData(error))
         return Fail("cannot write the formation sets: " + error);
     if (!WriteBattleDescriptionSampleData(error))
