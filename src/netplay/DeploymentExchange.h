@@ -103,7 +103,7 @@ private:
 
     IPeerPort& m_Port;
     SSettings m_Settings;
-    CNetMailbox m_Mailbox;
+    CExchangeMailbox m_Mailbox;
     CAckedSends m_Acks;
     std::atomic<bool> m_bAborted{false};
     bool m_bCommitted = false;

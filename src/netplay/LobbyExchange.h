@@ -100,7 +100,7 @@ private:
 
     IPeerPort& m_Port;
     SSettings m_Settings;
-    CNetMailbox m_Mailbox;
+    CExchangeMailbox m_Mailbox;
     CAckedSends m_Acks;
     std::atomic<uint32_t> m_nOtherPlayer{0};
     std::atomic<int32_t> m_nOtherSlot{-1};

@@ -3,7 +3,7 @@
 #include "base/wlib_sys.h"
 #include "netplay/NetMessages.h"
 
-void CNetMailbox::Put(uint32_t nSender, int32_t nSlot, const uint8_t* pData, size_t nSize)
+void CExchangeMailbox::Put(uint32_t nSender, int32_t nSlot, const uint8_t* pData, size_t nSize)
 {
     if (pData == nullptr || nSize == 0)
         return;
@@ -26,7 +26,7 @@ void CNetMailbox::Put(uint32_t nSender, int32_t nSlot, const uint8_t* pData, siz
     m_bHeld = true;
 }
 
-bool CNetMailbox::Take(SHeldMessage& out)
+bool CExchangeMailbox::Take(SHeldMessage& out)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     if (!m_bHeld)
@@ -37,7 +37,7 @@ bool CNetMailbox::Take(SHeldMessage& out)
     return true;
 }
 
-std::vector<SHeldMessage> CNetMailbox::TakeChat()
+std::vector<SHeldMessage> CExchangeMailbox::TakeChat()
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     std::vector<SHeldMessage> lines(std::make_move_iterator(m_Chat.begin()), std::make_move_iterator(m_Chat.end()));

@@ -3,7 +3,7 @@
 // and the bookkeeping of messages that must be acknowledged ({10, type}) and are sent again every
 // 5000 ms until they are.
 //
-// The session's thread only stores: CNetMailbox::Put copies the message (so the session's buffer goes
+// The session's thread only stores: CExchangeMailbox::Put copies the message (so the session's buffer goes
 // back at once, also for a message that a later one replaces) under the mailbox's lock. The mailbox holds
 // one protocol message, the newest; chat lines (type 13) go to a list of their own instead, so that two
 // lines arriving between two frames both show. The main thread takes what waits once a frame.
@@ -31,7 +31,7 @@ struct SHeldMessage
     std::vector<uint8_t> bytes;
 };
 
-class CNetMailbox
+class CExchangeMailbox
 {
 public:
     // The longest chat backlog kept between two frames; older lines beyond it are dropped (logged).

@@ -13,7 +13,7 @@ namespace
 {
 TEST(NetExchange, TheMailboxKeepsTheNewestMessageAndEveryChatLine)
 {
-    CNetMailbox mailbox;
+    CExchangeMailbox mailbox;
     SHeldMessage held;
     EXPECT_FALSE(mailbox.Take(held));
     const uint8_t generals[] = {NETMSG_GENERALS, 1, 2};
@@ -40,7 +40,7 @@ TEST(NetExchange, TheMailboxKeepsTheNewestMessageAndEveryChatLine)
 
 TEST(NetExchange, AChatFloodKeepsTheNewestLines)
 {
-    CNetMailbox mailbox;
+    CExchangeMailbox mailbox;
     std::thread sender([&] {
         for (int i = 0; i < 100; ++i)
         {
@@ -50,9 +50,9 @@ TEST(NetExchange, AChatFloodKeepsTheNewestLines)
     });
     sender.join();
     const auto lines = mailbox.TakeChat();
-    ASSERT_EQ(lines.size(), CNetMailbox::MAX_CHAT_LINES);
+    ASSERT_EQ(lines.size(), CExchangeMailbox::MAX_CHAT_LINES);
     EXPECT_EQ(lines.back().bytes[1], 99);
-    EXPECT_EQ(lines.front().bytes[1], 100 - CNetMailbox::MAX_CHAT_LINES);
+    EXPECT_EQ(lines.front().bytes[1], 100 - CExchangeMailbox::MAX_CHAT_LINES);
 }
 
 TEST(NetExchange, AMessageIsDueFiveSecondsAfterItsSendUntilAcknowledged)
