@@ -311,6 +311,7 @@ protected:
     // The whole road (below); with bComputersTurn the battle comes in the enemy nation's turn (its army
     // arrives on the player's) and that turn goes on after the report. A trace given is filled.
     void PlayTheRoad(bool bComputersTurn, SRoadTrace* pTrace = nullptr);
+    void ExpectTheSameAsFoughtHeadless(SRoadTrace& road);
 
     CWorldArmy* own = nullptr;
     CWorldArmy* enemy = nullptr;
@@ -664,18 +665,19 @@ void WorldMapEngagement::PlayTheRoad(bool bComputersTurn, SRoadTrace* pTrace)
     StopShell();
 }
 
+// The road traced, then the same battle fought straight through headless: the random set runs on
+// unbroken through the modes (one road serves both checks).
 TEST_F(WorldMapEngagement, TheWholeRoadCountsTheResultsOnce)
-{
-    PlayTheRoad(false);
-}
-
-// The random set runs on unbroken through the modes: the same campaign fighting the same battle with the
-// same deployment straight through headless leaves the same streams, counter and campaign, and the next
-// turn's runner line agrees.
-TEST_F(WorldMapEngagement, TheRoadThroughTheModesDrawsAsTheBattleFoughtHeadless)
 {
     SRoadTrace road;
     PlayTheRoad(false, &road);
+    ExpectTheSameAsFoughtHeadless(road);
+}
+
+// The same campaign fighting the same battle with the same deployment straight through headless leaves
+// the same streams and counter, and the next turn's runner line agrees.
+void WorldMapEngagement::ExpectTheSameAsFoughtHeadless(SRoadTrace& road)
+{
     ASSERT_NE(road.pCampaignAfter, nullptr);
     ASSERT_GT(road.nBattleFrames, 0);
 
