@@ -7,6 +7,7 @@
 #include "command/DivList.h"
 #include "command/Division.h"
 #include "people/Person.h"
+#include "people/Reward.h"
 
 #include <algorithm>
 
@@ -197,4 +198,20 @@ void BATTLE_FillAfterBattleData(CBattleSession& session, CBattleInfo& info, int3
         record.m_bHasRandomSet = true;
         session.CopyStreamsOut(record.m_RandomSet);
     }
+}
+
+void BATTLE_CountWinsAndLosses(CAfterBattleData& record)
+{
+    constexpr int WON = 0, LOST = 1;
+    const auto count = [](CAfterBattleData::SArmy& army, bool bWon)
+    {
+        for (CPerson* p : army.persons)
+            if (p)
+                ++p->GetReward().m_anExtra[bWon ? WON : LOST];
+    };
+    count(record.m_Own, record.m_bVictory);
+    for (int i = 0; i < CAfterBattleData::SLOTS; ++i)
+        count(record.m_Allies[i], record.m_bVictory);
+    for (int i = 0; i < CAfterBattleData::SLOTS; ++i)
+        count(record.m_Enemies[i], !record.m_bVictory);
 }

@@ -110,3 +110,8 @@ public:
 // armies left out, so the persons of every army can be given theirs (ForEachResults).
 void BATTLE_FillAfterBattleData(CBattleSession& session, CBattleInfo& info, int32_t nReference,
                                 CAfterBattleData& record);
+
+// Wins and losses into the persons' reward records (extra value 0 won, 1 lost): the own army and the
+// allies won on a victory, the enemies lost; the reverse on a defeat. Once per battle, with the results
+// applied: the after-battle screen counts them, and the runner in its place.
+void BATTLE_CountWinsAndLosses(CAfterBattleData& record);

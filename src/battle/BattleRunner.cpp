@@ -340,8 +340,9 @@ void CBattleRunner::FinishBattle()
     if (m_nReferenceArmy < 0 && !field.GetArmies().IsEmpty())
         m_nReferenceArmy = field.GetArmies().GetAt(0)->GetArmyId();
     BATTLE_FillAfterBattleData(m_Session, m_Description, m_nReferenceArmy, m_AfterBattle);
-    // The runner applies what the after-battle mode applies in the game: every army's results in the
-    // record, in the battle's army order.
+    // The runner counts and applies what the after-battle mode does in the game: the wins and losses,
+    // then every army's results in the record, in the battle's army order.
+    BATTLE_CountWinsAndLosses(m_AfterBattle);
     m_Session.SetUp(
         [this](CBattleSession& session)
         {

@@ -35,9 +35,6 @@ CPt2i PointOf(LPARAM lParam)
     return CPt2i(static_cast<int16_t>(LOWORD(bits)), static_cast<int16_t>(HIWORD(bits)));
 }
 
-// The battles-won and battles-lost counters of a person's reward record (its first two extra counters).
-constexpr int REWARD_BATTLES_WON = 0, REWARD_BATTLES_LOST = 1;
-
 const CTextBlock* Template(int nTextId)
 {
     return g_pLocalTextManager ? g_pLocalTextManager->GetTextBlock(nTextId) : nullptr;
@@ -245,17 +242,7 @@ int CDDModeAfbt::RewardStarCount(int32_t nMerit)
 
 void CDDModeAfbt::CountWinsAndLosses(CAfterBattleData& record)
 {
-    const auto count = [](CAfterBattleData::SArmy& army, bool bWon)
-    {
-        for (CPerson* p : army.persons)
-            if (p)
-                ++p->GetReward().m_anExtra[bWon ? REWARD_BATTLES_WON : REWARD_BATTLES_LOST];
-    };
-    count(record.m_Own, record.m_bVictory);
-    for (int i = 0; i < CAfterBattleData::SLOTS; ++i)
-        count(record.m_Allies[i], record.m_bVictory);
-    for (int i = 0; i < CAfterBattleData::SLOTS; ++i)
-        count(record.m_Enemies[i], !record.m_bVictory);
+    BATTLE_CountWinsAndLosses(record);
 }
 
 std::unique_ptr<CWrldBattleReturnInfo> CDDModeAfbt::MakeReturnInfo(const CAfterBattleData& record)

@@ -542,6 +542,9 @@ private:
     CEventData* m_pCurrentEventData = nullptr; // owned
     // The campaign (owned while held), its random set, routes, events object and preparation.
     CCampaignSession m_Session;
+    // The presentation's draws (an animation's start column, the music track): a set of the map's own,
+    // so that showing the map (first, or again after a battle) leaves the campaign's draws as they are.
+    CRandomStreams m_DisplayStreams;
     int m_nBkgndWidth = 0;
     int m_nBkgndHeight = 0;
     CPt2i m_ptViewCentre;

@@ -305,6 +305,7 @@ void CDDModeWrld::InitSprites()
         if (CDDSprite* s = scene->NewWorldSprite1(20712, CWrldIdPlan::CASTLE_UNREST.Encode(c), pos.x, pos.y, -1))
         {
             const int columns = s->GetImageSet() ? s->GetImageSet()->m_nColumns : 1;
+            CRandomScope display(m_DisplayStreams);
             const int column = WLIB_RandomInt(0, std::max(columns, 1) - 1, 0, __FILE__, __LINE__);
             s->SetCol(column);
             s->Show(false);
@@ -1052,6 +1053,7 @@ void CDDModeWrld::StartMusic()
     static const char* const TRACKS[3] = {"sound\\cmn\\music\\track3.wav", "sound\\cmn\\music\\track5.wav",
                                           "sound\\cmn\\music\\bbeast2.wav"};
     g_pSoundX->DeleteAllSounds();
+    CRandomScope display(m_DisplayStreams);
     const int track = WLIB_RandomInt(0, 2, 0, __FILE__, __LINE__);
     g_pSoundX->LoadSound(TRACKS[track], 13);
     g_pSoundX->Play(13, 1, 10000, 10000);

@@ -9,10 +9,22 @@
 #include "battlemode/DDModeBattle3D.h"
 #include "battlemode/DDModeTctc.h"
 
+#include "base/MyFile.h"
+#include "base/RandomStreams.h"
+#include "base/wlib_math.h"
 #include "battle/BattleDeployment.h"
+#include "battle/BattleRunner.h"
+#include "battle/BattleSession.h"
+#include "battle/FormationSet.h"
 #include "battle/BattleInfo.h"
 #include "battle/BattleOutcome.h"
+#include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignDataList.h"
+#include "campaign/CampaignRunner.h"
+#include "campaign/CampaignSession.h"
+#include "campaign/Engagement.h"
+#include "campaign/PlayerTurn.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "engine/DDSprite.h"
@@ -58,6 +70,112 @@ public:
     std::vector<SBattleDescription> descriptions;
 };
 
+// The campaign's bytes as a save writes them (any draws of the writing in a set of their own).
+std::vector<uint8_t> CampaignSaveBytes(CCampaignData& campaign)
+{
+    CRandomStreams scratch;
+    CRandomScope scope(scratch);
+    CCampaignDataList list;
+    list.AddTail(&campaign);
+    CMyFile file;
+    file.OpenMemoryWrite();
+    const bool bWritten = list.Write(file);
+    list.Clear(false);
+    EXPECT_TRUE(bWritten);
+    return file.TakeBytes();
+}
+
+// The campaign runner's line of the next turn of the campaign (taken over) going on with the set.
+std::string NextTurnLine(std::unique_ptr<CCampaignData> pCampaign, const CRandomStreams& set)
+{
+    CCampaignRunner runner;
+    {
+        CRandomStreams current = set;
+        CRandomScope scope(current);
+        runner.Adopt(std::move(pCampaign)); // goes on from the current set
+    }
+    SCampaignTurnReport report;
+    std::string strError;
+    EXPECT_TRUE(runner.RunTurn(report, strError)) << strError;
+    return report.ToString();
+}
+
+// A world map without a screen: the player's engagement question is put and kept, and a battle
+// description is taken, as the map's battle launcher takes it (the campaign then goes with it).
+class CCommandingFront : public IEngagementFront
+{
+public:
+    bool AskCommandBattle(const SEngagementQuestion& q) override
+    {
+        question = q;
+        bAsked = true;
+        return true;
+    }
+    bool GoToBattle(const SBattleDescription& d) override
+    {
+        description = d;
+        bLeft = true;
+        return true;
+    }
+    bool HasLeft() const override { return bLeft; }
+
+    SEngagementQuestion question;
+    SBattleDescription description;
+    bool bAsked = false;
+    bool bLeft = false;
+};
+
+// The same battle as the road's straight through headless, as the runner fights a campaign battle:
+// the arrival's engagement answered "command", the deployment's set-up with the player's deployment
+// (the deployment's own default formations), the battle's frames up to the road's, the results filled
+// and applied (CBattleRunner::FinishBattle), the return record as the after-battle screen makes it and
+// the report booked, every draw in the one set the campaign goes on with (set, in and out). The battle's
+// state after its last frame in nHash.
+void FightHeadless(CCampaignData& campaign, int32_t nArrivingId, const SLocalDeployment& local, int32_t nFrames,
+                   CRandomStreams& set, uint64_t& nHash)
+{
+    CCommandingFront front;
+    {
+        CRandomScope scope(set);
+        CEngagement engagement(campaign, &front);
+        CWorldArmy* arriving = campaign.GetWorldArmies().FindById(nArrivingId);
+        ASSERT_NE(arriving, nullptr);
+        ASSERT_TRUE(engagement.CheckArrival(*arriving));
+        ASSERT_TRUE(front.bAsked);
+        engagement.AnswerCommandQuestion(front.question, true);
+    }
+    ASSERT_TRUE(front.bLeft) << "the battle was commanded";
+    CBattleSetupData setup;
+    std::string strWhy;
+    ASSERT_TRUE(CAMPAIGN_MakeBattleSetupData(front.description, setup, strWhy)) << strWhy;
+    setup.SetRandomSet(set);
+    CPersonList persons;
+    ASSERT_TRUE(CAMPAIGN_CollectSetupPersons(campaign, setup, persons, strWhy)) << strWhy;
+    CFormationSet formations;
+    ASSERT_TRUE(formations.Load(FILE_GetFileName(FILEID_DEFAULT_FORMATION_LISTS)));
+    CBattleInfo info;
+    CPersonList battlePersons;
+    const bool bBuilt = BATTLE_BuildDescription(setup, persons, formations, local, info, battlePersons, strWhy);
+    persons.Clear(false);
+    battlePersons.Clear(false);
+    ASSERT_TRUE(bBuilt) << strWhy;
+    CBattleRunner runner;
+    ASSERT_EQ(runner.SetUpFromDescription(info, 1, strWhy), BATTLE_RUNNER_DONE) << strWhy;
+    while (runner.GetSession().GetBattleFrame() < nFrames)
+    {
+        SBattleFrameReport report;
+        ASSERT_TRUE(runner.RunFrame(report, strWhy)) << strWhy;
+    }
+    nHash = runner.GetSession().Hash();
+    runner.SetResultsDate(campaign.GetDate().GetYear());
+    runner.FinishBattle();
+    runner.GetSession().CopyStreamsOut(set);
+    const std::unique_ptr<CWrldBattleReturnInfo> ret = CDDModeAfbt::MakeReturnInfo(runner.GetAfterBattleData());
+    CRandomScope scope(set);
+    CEngagement engagement(campaign);
+    engagement.BookReport(engagement.ReportFromReturn(*ret));
+}
+
 // The suite's tests share one copy of the sample tree: they read the campaign and the battle's data and
 // add only files no other test reads (the log, a battle's record).
 class WorldMapEngagement : public SuiteTreeTest
@@ -90,38 +208,48 @@ protected:
     CCampaignData* Prepare()
     {
         CCampaignData* campaign = CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, 0);
-        if (!campaign)
-            return nullptr;
-        for (CWorldArmy* army : campaign->GetWorldArmies())
-        {
-            if (army->m_Generals.GetCount() == 0 || army->m_nKind != CWorldArmy::KIND_LAND ||
-                !army->GetNation())
-                continue;
-            if (!own)
-                own = army;
-            else if (army->GetNationId() != own->GetNationId())
-            {
-                enemy = army;
-                break;
-            }
-        }
-        if (!own || !enemy)
+        if (campaign && !MeetOnOneSpot(*campaign, own, enemy))
         {
             delete campaign;
             return nullptr;
         }
-        campaign->SetPlayerNationId(own->GetNationId());
-        campaign->SetActiveNationId(own->GetNationId());
-        CNation* a = own->GetNation();
-        CNation* b = enemy->GetNation();
+        if (!campaign)
+            return nullptr;
+        nOwnId = own->m_nId;
+        nEnemyId = enemy->m_nId;
+        return campaign;
+    }
+
+    // The player's army (the first land army with generals) and the first land army of another nation
+    // put at war with it and on its spot. False when the campaign has no such pair.
+    static bool MeetOnOneSpot(CCampaignData& campaign, CWorldArmy*& pOwn, CWorldArmy*& pEnemy)
+    {
+        pOwn = pEnemy = nullptr;
+        for (CWorldArmy* army : campaign.GetWorldArmies())
+        {
+            if (army->m_Generals.GetCount() == 0 || army->m_nKind != CWorldArmy::KIND_LAND ||
+                !army->GetNation())
+                continue;
+            if (!pOwn)
+                pOwn = army;
+            else if (army->GetNationId() != pOwn->GetNationId())
+            {
+                pEnemy = army;
+                break;
+            }
+        }
+        if (!pOwn || !pEnemy)
+            return false;
+        campaign.SetPlayerNationId(pOwn->GetNationId());
+        campaign.SetActiveNationId(pOwn->GetNationId());
+        CNation* a = pOwn->GetNation();
+        CNation* b = pEnemy->GetNation();
         a->GetWars().Insert(b->GetId());
         b->GetWars().Insert(a->GetId());
         a->GetMilitaryTreaties().Remove(b->GetId());
         b->GetMilitaryTreaties().Remove(a->GetId());
-        enemy->SetPosition(own->GetPosition());
-        nOwnId = own->m_nId;
-        nEnemyId = enemy->m_nId;
-        return campaign;
+        pEnemy->SetPosition(pOwn->GetPosition());
+        return true;
     }
 
     // Closes the current dialog as the shell does: its reaction, then its deletion.
@@ -166,9 +294,24 @@ protected:
         return Frame();
     }
 
+    // What a road leaves for the same battle fought again headless: the campaign's bytes and the map's
+    // set when "command" is given, the player's deployment, how far the battle ran and its state, and
+    // after the report's closing the map's set and the campaign itself (taken from the map).
+    struct SRoadTrace
+    {
+        std::vector<uint8_t> campaignAtCommand;
+        CRandomStreams setAtCommand;
+        SLocalDeployment deployment;
+        int32_t nBattleFrames = 0;
+        uint64_t nBattleHash = 0;
+        CRandomStreams setAfter;
+        std::unique_ptr<CCampaignData> pCampaignAfter;
+    };
+
     // The whole road (below); with bComputersTurn the battle comes in the enemy nation's turn (its army
-    // arrives on the player's) and that turn goes on after the report.
-    void PlayTheRoad(bool bComputersTurn);
+    // arrives on the player's) and that turn goes on after the report. A trace given is filled.
+    void PlayTheRoad(bool bComputersTurn, SRoadTrace* pTrace = nullptr);
+    void ExpectTheSameAsFoughtHeadless(SRoadTrace& road);
 
     CWorldArmy* own = nullptr;
     CWorldArmy* enemy = nullptr;
@@ -372,7 +515,7 @@ TEST_F(WorldMapEngagement, AfterTheShellsResetNoLauncherIsRegistered)
 // once in the persons (and through them in the world armies), the campaign and its random set are
 // handed on once, and world-army morale and movement stay as they were (a fought battle changes
 // neither).
-void WorldMapEngagement::PlayTheRoad(bool bComputersTurn)
+void WorldMapEngagement::PlayTheRoad(bool bComputersTurn, SRoadTrace* pTrace)
 {
     Enter(std::make_shared<CSetupBattleLauncher>());
     CCampaignData* campaign = World()->GetCampaign();
@@ -382,11 +525,18 @@ void WorldMapEngagement::PlayTheRoad(bool bComputersTurn)
     const double dOwnMovement = own->m_dMovementPoints;
     const int32_t nEnemyMorale = enemy->GetMorale();
     const double dEnemyMovement = enemy->m_dMovementPoints;
+    if (pTrace)
+    {
+        pTrace->campaignAtCommand = CampaignSaveBytes(*campaign);
+        pTrace->setAtCommand = World()->GetRandomStreams();
+    }
     Command(bComputersTurn ? enemy : own);
     ASSERT_EQ(Frame(), S_OK);
     auto* deployment = dynamic_cast<CDDModeTctc*>(g_pCurrentMode);
     ASSERT_NE(deployment, nullptr);
     deployment->Autodeploy();
+    if (pTrace)
+        pTrace->deployment = deployment->GetLocalDeployment();
     deployment->Start();
     ASSERT_EQ(Frame(), S_OK);
     auto* battle = dynamic_cast<CDDModeBattle3D*>(g_pCurrentMode);
@@ -405,6 +555,11 @@ void WorldMapEngagement::PlayTheRoad(bool bComputersTurn)
         if (p && (own->m_Generals.Contains(p) || enemy->m_Generals.Contains(p)))
             before[p->GetId()] = {p->GetSoldierCount(), p->GetReward().m_anExtra[0], p->GetReward().m_anExtra[1]};
     ASSERT_FALSE(before.empty());
+    if (pTrace)
+    {
+        pTrace->nBattleFrames = battle->GetSession().GetBattleFrame();
+        pTrace->nBattleHash = battle->GetSession().Hash();
+    }
     battle->CallWithStreams([battle] { battle->SignalModeChange(MODE_AFBT); });
     ASSERT_EQ(Frame(), S_OK);
     auto* afbt = dynamic_cast<CDDModeAfbt*>(g_pCurrentMode);
@@ -500,12 +655,73 @@ void WorldMapEngagement::PlayTheRoad(bool bComputersTurn)
         EXPECT_TRUE(bDone);
         EXPECT_EQ(World()->GetCampaign()->GetActiveNationId(), World()->GetCampaign()->GetPlayerNationId());
     }
+    if (pTrace)
+    {
+        // The campaign leaves the map with its set, as it would leave for another battle.
+        pTrace->setAfter = World()->GetRandomStreams();
+        World()->GetCampaign()->SetListener(nullptr, false);
+        pTrace->pCampaignAfter.reset(World()->GetSession().Release());
+    }
     StopShell();
 }
 
+// The road traced, then the same battle fought straight through headless: the random set runs on
+// unbroken through the modes (one road serves both checks).
 TEST_F(WorldMapEngagement, TheWholeRoadCountsTheResultsOnce)
 {
-    PlayTheRoad(false);
+    SRoadTrace road;
+    PlayTheRoad(false, &road);
+    ExpectTheSameAsFoughtHeadless(road);
+}
+
+// The same campaign fighting the same battle with the same deployment straight through headless leaves
+// the same streams and counter, and the next turn's runner line agrees.
+void WorldMapEngagement::ExpectTheSameAsFoughtHeadless(SRoadTrace& road)
+{
+    ASSERT_NE(road.pCampaignAfter, nullptr);
+    ASSERT_GT(road.nBattleFrames, 0);
+
+    std::unique_ptr<CCampaignData> pCampaign(CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, 0));
+    ASSERT_NE(pCampaign, nullptr);
+    CWorldArmy* pOwn = nullptr;
+    CWorldArmy* pEnemy = nullptr;
+    ASSERT_TRUE(MeetOnOneSpot(*pCampaign, pOwn, pEnemy));
+    ASSERT_EQ(pOwn->m_nId, nOwnId);
+    // Held as the map holds a successor's campaign: its world kept, checked, every army's reach, the
+    // game folder's world events, the player's turn started.
+    CCampaignSession session;
+    {
+        CRandomStreams atCommand = road.setAtCommand;
+        CRandomScope scope(atCommand);
+        session.Take(std::move(pCampaign), false);
+        session.GetCampaign()->Validate();
+        session.PrepareArmies();
+        ASSERT_TRUE(session.LoadEventDatabase());
+        CAMPAIGN_StartPlayerTurn(*session.GetCampaign(), session.GetRoutes(),
+                                 PLAYER_TURN_ARMIES | PLAYER_TURN_OLD_AGE_WARNING);
+    }
+    CCampaignData& campaign = *session.GetCampaign();
+    ASSERT_TRUE(CampaignSaveBytes(campaign) == road.campaignAtCommand) << "the same campaign at the command";
+    CRandomStreams& set = session.GetStreams();
+    set = road.setAtCommand;
+    uint64_t nHash = 0;
+    FightHeadless(campaign, nOwnId, road.deployment, road.nBattleFrames, set, nHash);
+    EXPECT_EQ(nHash, road.nBattleHash) << "the same battle";
+    EXPECT_EQ(set.s0.GetState(), road.setAfter.s0.GetState());
+    EXPECT_EQ(set.s1.GetState(), road.setAfter.s1.GetState());
+    EXPECT_EQ(set.nCount, road.setAfter.nCount);
+    EXPECT_EQ(set.s0.GetDraws(), road.setAfter.s0.GetDraws());
+    // The screens cached the short names of the persons they showed, a cache the save carries: built
+    // for every person on both sides, the turn's hash compares the model alone.
+    ASSERT_EQ(StartShell(MODE_MENU), S_OK); // the person-name texts
+    for (CCampaignData* c : {&campaign, road.pCampaignAfter.get()})
+        for (CPerson* p : c->GetPersons())
+            if (p)
+                p->GetShortName();
+    StopShell();
+    const CRandomStreams after = set;
+    EXPECT_EQ(NextTurnLine(std::unique_ptr<CCampaignData>(session.Release()), after),
+              NextTurnLine(std::move(road.pCampaignAfter), road.setAfter));
 }
 
 // The same road when the battle comes in a computer nation's turn: its turn resumes after the report.
