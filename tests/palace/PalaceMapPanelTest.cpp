@@ -431,12 +431,14 @@ TEST_F(PalaceMapPanelTest, GoldenPicturesOfTheMapPanel)
         const char* golden;
         int civilisation; // of the capital; 0: as the campaign has it
         int overlay;      // pressed after the nation is chosen; 0: none
+        bool hover;       // the pointer rests on a foreign city's marker past the delay
     };
     const SCase cases[] = {
-        {"palace_map_rome.png", 0, 0},
-        {"palace_map_mongolia.png", 7, 0},
-        {"palace_map_trade_routes.png", 0, OVERLAY_TRADE},
-        {"palace_map_nation_view.png", 0, OVERLAY_NATION},
+        {"palace_map_rome.png", 0, 0, false},
+        {"palace_map_mongolia.png", 7, 0, false},
+        {"palace_map_trade_routes.png", 0, OVERLAY_TRADE, false},
+        {"palace_map_nation_view.png", 0, OVERLAY_NATION, false},
+        {"palace_map_hover_box.png", 0, 0, true},
     };
     ASSERT_TRUE(m_Nations[0]->HasTradeTreatyWith(m_Nations[1]));
     // The influence map's owners and paths, as the world map prepares them when it starts.
@@ -463,8 +465,21 @@ TEST_F(PalaceMapPanelTest, GoldenPicturesOfTheMapPanel)
         Press(*palace, On(palace->GetSprite(CITY_MARKERS.Encode(city->GetId()))));
         if (c.overlay)
             Press(*palace, On(palace->GetSprite(c.overlay)));
-        MoveTo(*palace, CPt2i(1000, 20));
-        Frame(*palace);
+        if (c.hover)
+        {
+            const CDDSprite* marker = palace->GetSprite(CITY_MARKERS.Encode(ForeignCity()->GetId()));
+            ASSERT_NE(marker, nullptr);
+            MoveTo(*palace, CPt2i(marker->GetX() + CPalaceMapPanel::MARKER_HALF, marker->GetY() + CPalaceMapPanel::MARKER_HALF));
+            Frame(*palace);
+            Frame(*palace, 601);
+            const CDDSprite* box = palace->GetSprite(HOVER_BOXES.Encode(ForeignCity()->GetId()));
+            ASSERT_TRUE(box && !box->IsHidden());
+        }
+        else
+        {
+            MoveTo(*palace, CPt2i(1000, 20));
+            Frame(*palace);
+        }
         rt::ExpectMatchesGolden(rt::DrawDialogPicture(*palace), c.golden);
     }
 }
