@@ -8,79 +8,38 @@
 //   the hover delay; the frame that shows the new hover box, timed.
 // The counters p50_ms and p99_ms are the frame time percentiles.
 #include "campaign/CampaignData.h"
-#include "campaign/CampaignDataList.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
-#include "campaign/WorldArmyList.h"
-#include "base/MyFile.h"
 #include "engine/DDSprite.h"
-#include "engine/HeadlessRenderer.h"
 #include "palace/Palace.h"
 #include "palace/PalaceIds.h"
 #include "palace/PalaceMapPanel.h"
-#include "people/Nation.h"
-#include "people/NationList.h"
 #include "platform/platform.h"
-#include "shell/DDMode.h"
-#include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
 #include "shell/ScreenRegistry.h"
-#include "shell/WrldStartInfo.h"
-#include "shell/filedefs.h"
 #include "shell/gamedefs.h"
-#include "worldmap/DDModeWrld.h"
 
 #include "BenchSampleFolder.h"
+#include "BenchWorldMap.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace
 {
-namespace fs = std::filesystem;
 using namespace PalaceIds;
 
-// The sample campaign with the most castles and armies, its player the first nation with a capital.
-CCampaignData* LargestSampleCampaign()
+// Every market finished, so that the routes span the player's trade.
+void FinishMarkets(CCampaignData& campaign)
 {
-    CMyFile in;
-    CCampaignDataList list;
-    if (!FILE_OpenById(in, FILEID_CAMPAIGN_MASTER_LIST, "rb") || !list.Read(in))
-        return nullptr;
-    CCampaignData* best = nullptr;
-    int bestCount = -1;
-    for (CCampaignData* campaign : list)
-    {
-        const int count = campaign->GetCastles().GetCount() + campaign->GetWorldArmies().GetCount();
-        if (count > bestCount)
-        {
-            best = campaign;
-            bestCount = count;
-        }
-    }
-    if (best)
-    {
-        list.RemoveById(best->GetCampaignId(), false);
-        for (CNation* nation : best->GetNations())
-            if (nation && nation->GetCapital())
-            {
-                best->SetPlayerNationId(nation->GetId());
-                best->SetActiveNationId(nation->GetId());
-                break;
-            }
-        // Every market finished, so that the routes span the player's trade.
-        for (CCastle* city : best->GetCastles())
-            if (city)
-                city->m_aBuildings[CCastle::SLOT_MARKET].m_nLevel = 100;
-    }
-    list.Clear(true);
-    return best;
+    for (CCastle* city : campaign.GetCastles())
+        if (city)
+            city->m_aBuildings[CCastle::SLOT_MARKET].m_nLevel = 100;
 }
 
 void Post(CDDDialog& dialog, UINT message, WPARAM wParam, const CPt2i& point)
@@ -106,51 +65,29 @@ void Percentiles(benchmark::State& state, std::vector<double>& times)
 void WithPalace(benchmark::State& state, const std::function<void(CPalace&, plat::FakeClock&)>& run)
 {
     static const SBenchSampleFolder folder("vellgard-palace-bench");
-    const fs::path old = fs::current_path();
-    if (!folder.generated || (fs::current_path(folder.path), !plat::Init(plat::Backend::Headless)))
-    {
-        state.SkipWithError("no sample data or no headless platform");
-        return;
-    }
     plat::FakeClock clock;
     plat::SetClock(&clock);
-    g_pRenderer = new CHeadlessRenderer();
-    CDDModeWrld* world = nullptr;
-    if (SUCCEEDED(g_pRenderer->CreateAppWindow(nullptr, SW_SHOW, GAME_WndProc)) &&
-        SUCCEEDED(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true)) &&
-        SUCCEEDED(GAME_Init(new CPrevModeData(), MODE_MENU)))
-        if (CCampaignData* campaign = LargestSampleCampaign())
+    {
+        SBenchWorldMap map(folder, FinishMarkets);
+        std::unique_ptr<CDDDlgPalace> made;
+        if (map.world && g_pOptions)
         {
-            g_pCurrentMode->GetPrevModeData()->m_pModeData =
-                CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, 0, campaign);
-            g_pCurrentMode->SignalModeChange(MODE_WORLD);
-            GAME_Action();
-            world = dynamic_cast<CDDModeWrld*>(g_pCurrentMode);
+            g_pOptions->m_bPalaceVisited = true; // no first visit's help over the page
+            made = GAME_GetScreenRegistry().MakePalace(*map.world, SPalaceRequest{});
         }
-    std::unique_ptr<CDDDlgPalace> made;
-    if (world && g_pOptions)
-    {
-        g_pOptions->m_bPalaceVisited = true; // no first visit's help over the page
-        made = GAME_GetScreenRegistry().MakePalace(*world, SPalaceRequest{});
+        auto* palace = dynamic_cast<CPalace*>(made.get());
+        const CCastle* capital = palace ? palace->m_pCapital : nullptr;
+        if (!palace || !capital)
+            state.SkipWithError(map.error ? map.error : "the palace did not open");
+        else
+        {
+            Post(*palace, WM_LBUTTONDOWN, MK_LBUTTON, On(*palace->GetSprite(TAB_PERSONNEL)));
+            if (const CDDSprite* marker = palace->GetSprite(CITY_MARKERS.Encode(capital->GetId())))
+                Post(*palace, WM_LBUTTONDOWN, MK_LBUTTON, On(*marker));
+            run(*palace, clock);
+        }
     }
-    auto* palace = dynamic_cast<CPalace*>(made.get());
-    const CCastle* capital = palace ? palace->m_pCapital : nullptr;
-    if (!palace || !capital)
-        state.SkipWithError("the palace did not open");
-    else
-    {
-        Post(*palace, WM_LBUTTONDOWN, MK_LBUTTON, On(*palace->GetSprite(TAB_PERSONNEL)));
-        if (const CDDSprite* marker = palace->GetSprite(CITY_MARKERS.Encode(capital->GetId())))
-            Post(*palace, WM_LBUTTONDOWN, MK_LBUTTON, On(*marker));
-        run(*palace, clock);
-    }
-    made.reset();
-    GAME_Release();
-    g_bReleasing = false;
-    g_nCurrentModeId = 0;
     plat::SetClock(nullptr);
-    plat::Shutdown();
-    fs::current_path(old);
 }
 
 double Frame(CDDDialog& dialog)
