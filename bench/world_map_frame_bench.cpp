@@ -24,6 +24,7 @@
 #include "worldmap/DDModeWrld.h"
 
 #include "BenchSampleFolder.h"
+#include "BenchWorldMap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,63 +43,13 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// The sample campaign with the most castles and armies, its player the first nation with a capital.
-CCampaignData* LargestSampleCampaign()
-{
-    CMyFile in;
-    CCampaignDataList list;
-    if (!FILE_OpenById(in, FILEID_CAMPAIGN_MASTER_LIST, "rb") || !list.Read(in))
-        return nullptr;
-    CCampaignData* best = nullptr;
-    int bestCount = -1;
-    for (CCampaignData* campaign : list)
-    {
-        const int count = campaign->GetCastles().GetCount() + campaign->GetWorldArmies().GetCount();
-        if (count > bestCount)
-        {
-            best = campaign;
-            bestCount = count;
-        }
-    }
-    if (best)
-    {
-        list.RemoveById(best->GetCampaignId(), false);
-        for (CNation* nation : best->GetNations())
-            if (nation && nation->GetCapital())
-            {
-                best->SetPlayerNationId(nation->GetId());
-                best->SetActiveNationId(nation->GetId());
-                break;
-            }
-    }
-    list.Clear(true);
-    return best;
-}
-
 void BM_WorldMapFrameWhileScrolling(benchmark::State& state)
 {
     static const SBenchSampleFolder folder("vellgard-worldmap-bench");
-    const fs::path old = fs::current_path();
-    if (!folder.generated || (fs::current_path(folder.path), !plat::Init(plat::Backend::Headless)))
-    {
-        state.SkipWithError("no sample data or no headless platform");
-        return;
-    }
-    g_pRenderer = new CHeadlessRenderer();
-    CDDModeWrld* world = nullptr;
-    if (SUCCEEDED(g_pRenderer->CreateAppWindow(nullptr, SW_SHOW, GAME_WndProc)) &&
-        SUCCEEDED(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true)) &&
-        SUCCEEDED(GAME_Init(new CPrevModeData(), MODE_MENU)))
-        if (CCampaignData* campaign = LargestSampleCampaign())
-        {
-            g_pCurrentMode->GetPrevModeData()->m_pModeData =
-                CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, 0, campaign);
-            g_pCurrentMode->SignalModeChange(MODE_WORLD);
-            GAME_Action();
-            world = dynamic_cast<CDDModeWrld*>(g_pCurrentMode);
-        }
-    if (!world || !world->GetScrollScene())
-        state.SkipWithError("the world map did not start");
+    SBenchWorldMap map(folder);
+    CDDModeWrld* world = map.world;
+    if (!world)
+        state.SkipWithError(map.error);
     else
     {
         world->ShowMarkerSprite(state.range(0) != 0);
@@ -124,11 +75,6 @@ void BM_WorldMapFrameWhileScrolling(benchmark::State& state)
             state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
         }
     }
-    GAME_Release();
-    g_bReleasing = false;
-    g_nCurrentModeId = 0;
-    plat::Shutdown();
-    fs::current_path(old);
 }
 BENCHMARK(BM_WorldMapFrameWhileScrolling)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -164,7 +110,7 @@ void BM_WorldMapEndsOfTurnAfterStart(benchmark::State& state)
     if (SUCCEEDED(g_pRenderer->CreateAppWindow(nullptr, SW_SHOW, GAME_WndProc)) &&
         SUCCEEDED(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true)) &&
         SUCCEEDED(GAME_Init(new CPrevModeData(), MODE_MENU)))
-        if (CCampaignData* campaign = LargestSampleCampaign())
+        if (CCampaignData* campaign = BENCH_LargestMapCampaign())
         {
             const double t0 = cpuMs();
             g_pCurrentMode->GetPrevModeData()->m_pModeData =

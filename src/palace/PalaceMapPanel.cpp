@@ -151,6 +151,14 @@ CDDImageSet* SetOf(CDDDialog& d, const std::string& path, int id)
 }
 } // namespace
 
+CDDImageSet* CPalaceMapPanel::InNationColour(CDDImageSet* set, const CNation* nation) const
+{
+    // The markers are drawn in purple ("Generic"); without an owner they stay so.
+    if (set && set->GetImage() && nation && nation->m_nColour >= 0)
+        m_Palace.GetWorld().RecolourFromPurple(*set->GetImage(), nation->m_nColour);
+    return set;
+}
+
 int CPalaceMapPanel::ShowBoxFlag(const CNation* nation, int nEmblemSprite, int nBackgroundSprite, bool bShow)
 {
     CDDDialog& d = m_Palace;
@@ -238,10 +246,12 @@ void CPalaceMapPanel::Build()
     {
         if (!nation || nation->GetId() < 0 || nation->GetId() >= NATION_ARMY_SETS.span)
             continue;
-        d.NewImageSet("images\\wrld\\dlgPalace_icon_CityNationFlagGeneric.bmp", CITY_FLAG_SETS + nation->GetId(), 1,
-                      1, true);
-        d.NewImageSet("images\\wrld\\dlgPalace_btn_ArmySmallGeneric.bmp", NATION_ARMY_SETS.Encode(nation->GetId()),
-                      1, 2, true);
+        InNationColour(d.NewImageSet("images\\wrld\\dlgPalace_icon_CityNationFlagGeneric.bmp",
+                                     CITY_FLAG_SETS + nation->GetId(), 1, 1, true),
+                       nation);
+        InNationColour(d.NewImageSet("images\\wrld\\dlgPalace_btn_ArmySmallGeneric.bmp",
+                                     NATION_ARMY_SETS.Encode(nation->GetId()), 1, 2, true),
+                       nation);
     }
     for (CCastle* city : campaign->GetCastles())
         if (city)
@@ -301,7 +311,8 @@ void CPalaceMapPanel::BuildCity(CCastle& city)
                                "Generic.bmp";
     CDDImageSet* markerSet = d.GetImageSet(CITY_MARKER_SETS.Encode(id));
     if (!markerSet)
-        markerSet = d.NewImageSet(markerFile.c_str(), CITY_MARKER_SETS.Encode(id), 2, 1, true);
+        markerSet = InNationColour(d.NewImageSet(markerFile.c_str(), CITY_MARKER_SETS.Encode(id), 2, 1, true),
+                                   city.GetOwnerNation());
     if (CDDSprite* marker = d.NewSprite2(markerSet, CITY_MARKERS.Encode(id), m.x, m.y, z))
         marker->Show(false);
     // Made again after a death: the old portraits go with their icons.

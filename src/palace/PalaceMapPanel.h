@@ -68,6 +68,8 @@ public:
 
 private:
     void BuildCity(CCastle& city);
+    // The set's picture recoloured from purple to the nation's colour; the set itself is returned.
+    CDDImageSet* InNationColour(CDDImageSet* set, const CNation* nation) const;
     // A fresh trade-route layer (shown as the old one was) with the routes of the selection.
     void PaintTradeLayer();
     void BuildArmyMarkers(const CWorldArmy* leaving);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CCampaignData;
+class CMyImage;
 class CPerson;
 
 class CWorldModeServices
@@ -36,6 +37,14 @@ public:
     {
         (void)nNationId;
         return 0;
+    }
+    // Recolours a purple ("Generic") picture to the nation colour of the index with the map's own colour
+    // conversions, as the map recolours its markers. False, the picture left as it is, without them.
+    virtual bool RecolourFromPurple(CMyImage& image, int nColourIndex) const
+    {
+        (void)image;
+        (void)nColourIndex;
+        return false;
     }
     // The player's ruler retired: the map hands the campaign to the campaign's end with the retired
     // flag. The caller (a dialog on the map) reads nothing of the campaign after this call.

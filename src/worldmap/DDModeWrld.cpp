@@ -352,6 +352,11 @@ void CDDModeWrld::RecolourImageSet(int nImageSetId, int nColourIndex)
         GAME_RecolourFromPurple(*set->GetImage(), m_ColorConversionDB, nColourIndex);
 }
 
+bool CDDModeWrld::RecolourFromPurple(CMyImage& image, int nColourIndex) const
+{
+    return GAME_RecolourFromPurple(image, m_ColorConversionDB, nColourIndex);
+}
+
 void CDDModeWrld::InitImageSets()
 {
     char path[260];

@@ -120,6 +120,7 @@ public:
     bool SaveCampaignToFile(int nFileId) override;
     CPt2i GetMapPictureSize() const override { return CPt2i(m_nBkgndWidth, m_nBkgndHeight); }
     uint32_t GetNationBaseColor(int32_t nNationId) const override { return GetBaseColor(nNationId); }
+    bool RecolourFromPurple(CMyImage& image, int nColourIndex) const override;
     void RetireToCampaignEnd() override { LeaveWorldMode(MODE_CMPGNEND, true); }
     bool FoundRebelNation(CPerson& leader) override;
     CWorldModeServices* GetWorldModeServices() override { return this; }

@@ -93,4 +93,25 @@ TEST_F(PalaceArt, TheMapPanelShowsTheWorldAndTheLayersPictureIsBlack)
     EXPECT_GT(nWater, 0);
     EXPECT_GT(nLand, 0);
 }
+
+// Nobody's portraits (a city without governor) show a figure in shadow, not an empty frame; the mini
+// one is as wide as a small flag, since the information box's texts start right of it below the flag.
+TEST_F(PalaceArt, NobodysPortraitsShowAFigureAndTheMiniOneIsAsWideAsASmallFlag)
+{
+    for (const char* path : {"images\\wrld\\dlgPalace_icon_noGovernorPortraitTiny.bmp",
+                             "images\\wrld\\dlgPalace_icon_noGovernorPortraitMini.bmp"})
+    {
+        CMyImage picture;
+        ASSERT_EQ(picture.LoadBmp(path), S_OK) << path;
+        const int w = picture.GetWidth(), h = picture.GetHeight();
+        const uint32_t inside = picture.GetPixelRGB(w / 8 + 1, h / 8 + 1);
+        EXPECT_NE(picture.GetPixelRGB(w / 2, h * 2 / 5), inside) << path << ": the head";
+        EXPECT_NE(picture.GetPixelRGB(w / 2, h - 2), inside) << path << ": the shoulders";
+    }
+    CDDDialog dialog(CPt2i(0, 0), 0, false);
+    const CDDImageSet* mini = dialog.NewImageSet("images\\wrld\\dlgPalace_icon_noGovernorPortraitMini.bmp", 1, 1, 1, true);
+    const CDDImageSet* flag = dialog.NewImageSet("images\\cmn\\nationflags\\cmn_btn_NationFlag000Mini.bmp", 2, 1, 2, true);
+    ASSERT_TRUE(mini && flag);
+    EXPECT_EQ(mini->GetCellWidth(), flag->GetCellWidth());
+}
 } // namespace

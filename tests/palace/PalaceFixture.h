@@ -4,7 +4,9 @@
 #pragma once
 
 #include "shell/DialogsFixture.h"
+#include "shell/GameHelpers.h"
 
+#include "base/ColorConversionDB.h"
 #include "base/MyFile.h"
 #include "campaign/CastleList.h"
 #include "palace/Palace.h"
@@ -25,10 +27,24 @@ public:
     int32_t GetPlayerNationId() const override { return m_pCampaign ? m_pCampaign->GetPlayerNationId() : -1; }
     CDate GetCurrentDate() const override { return CDate(); }
     bool SaveCampaignToFile(int) override { return false; }
-    uint32_t GetNationBaseColor(int32_t nNationId) const override { return 0x102030u + static_cast<uint32_t>(nNationId); }
+    // Six colours (0x00RRGGBB) in turn by the nation's id; none for no nation.
+    uint32_t GetNationBaseColor(int32_t nNationId) const override
+    {
+        static constexpr uint32_t COLOURS[] = {0xC03030, 0x3050C0, 0x30A040, 0xC0A030, 0x9040B0, 0x30B0B0};
+        return nNationId >= 0 ? COLOURS[nNationId % 6] : 0;
+    }
+    // As the map does: with the sample data's colour conversions (read on first use).
+    bool RecolourFromPurple(CMyImage& image, int nColourIndex) const override
+    {
+        if (!m_bConversionsRead)
+            m_bConversionsRead = m_Conversions.Load("data\\cmn\\cmn_data_PurpleToAll18.cdb");
+        return GAME_RecolourFromPurple(image, m_Conversions, nColourIndex);
+    }
 
 private:
     CCampaignData* m_pCampaign;
+    mutable CColorConversionDB m_Conversions;
+    mutable bool m_bConversionsRead = false;
 };
 
 class PalaceTest : public SharedShellTest<SampleCampaignDialogsTest>

@@ -3,14 +3,27 @@
 // portrait.
 #include "PalaceFixture.h"
 
+#include "base/MyImage.h"
+#include "base/StrToIntMap.h"
+#include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "engine/DDImageSet.h"
+#include "engine/LocalTextManager.h"
+#include "palace/PalaceLookups.h"
 #include "palace/MessageWithOptionsForTransferring.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDDlgNotice.h"
 #include "shell/ModeFactory.h"
+#include "shell/gamedefs.h"
 #include "ui/Texts.h"
+
+#include "support/DialogPicture.h"
+#include "support/Golden.h"
+
+#include <set>
+#include <string>
 
 using namespace PalaceIds;
 
@@ -79,6 +92,15 @@ TEST_F(PalaceMapPanelTest, EachViewShowsItsBoxAndTwoSelectedArmiesHideTheArmyBox
     EXPECT_TRUE(shown(360661));
     EXPECT_EQ(palace->GetTextBlock(56613)->GetText(), UI_NationName(m_Nations[0]));
     EXPECT_TRUE(shown(361165 + m_Nations[0]->GetId())) << "its flag";
+    {
+        // The flag stands left of the title and the rows, over the ruler's portrait.
+        const CDDSprite* flag = palace->GetSprite(361165 + m_Nations[0]->GetId());
+        EXPECT_GE(palace->GetTextBlock(56613)->GetPos().x, flag->GetX() + flag->GetWidth());
+        EXPECT_GE(palace->GetSprite(360661)->GetX(), flag->GetX() + flag->GetWidth());
+        const CDDSprite* ruler = palace->GetSprite(53548);
+        ASSERT_NE(ruler, nullptr);
+        EXPECT_EQ(ruler->GetY(), 180 + flag->GetHeight());
+    }
     Press(*palace, On(palace->GetSprite(VIEW_CITY)));
     EXPECT_TRUE(shown(362167)) << "the city's box";
     EXPECT_FALSE(shown(360661));
@@ -297,4 +319,167 @@ TEST_F(PalaceMapPanelTest, ATranslucentArmyPagePortraitOpensTheCardWithoutRecrui
     delete palace->SetChild(nullptr);
     GAME_RegisterMakers();
     EXPECT_EQ(recruit, (std::vector<bool>{true, false}));
+}
+
+namespace
+{
+bool SamePicture(const CMyImage& a, const CMyImage& b)
+{
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight())
+        return false;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y))
+                return false;
+    return true;
+}
+
+const CMyImage* PictureOf(const CDDSprite* sprite)
+{
+    return sprite && sprite->GetImageSet() ? sprite->GetImageSet()->GetImage() : nullptr;
+}
+} // namespace
+
+// The generic (purple) markers are drawn in their owner's colour: each city's marker, each governor's
+// flag marker and each army's marker differs from its generic picture, and two nations of different
+// colours have different markers.
+TEST_F(PalaceMapPanelTest, MarkersAreDrawnInTheirOwnersColours)
+{
+    std::unique_ptr<CPalace> palace = Palace();
+    ASSERT_NE(m_Nations[0]->m_nColour, m_Nations[1]->m_nColour);
+    const auto generic = [](const std::string& path)
+    {
+        CMyImage image;
+        EXPECT_EQ(image.LoadBmp(path.c_str()), S_OK) << path;
+        return image;
+    };
+    const CMyImage cityFlag = generic("images\\wrld\\dlgPalace_icon_CityNationFlagGeneric.bmp");
+    const CMyImage armyMarker = generic("images\\wrld\\dlgPalace_btn_ArmySmallGeneric.bmp");
+    const CMyImage* flags[2] = {nullptr, nullptr};
+    int checkedCities = 0;
+    for (CCastle* city : m_pCampaign->GetCastles())
+    {
+        if (!city || !city->GetOwnerNation())
+            continue;
+        SCOPED_TRACE(city->GetId());
+        const std::string file =
+            city->IsCapital() ? std::string("images\\wrld\\dlgPalace_btn_CityViewCapitalCityGeneric.bmp")
+                              : "images\\wrld\\dlgPalace_btn_CityView" +
+                                    PALACE_GetCivilizationName(city->GetCivilization()) + "Generic.bmp";
+        const CMyImage* marker = PictureOf(palace->GetSprite(CITY_MARKERS.Encode(city->GetId())));
+        ASSERT_NE(marker, nullptr);
+        EXPECT_FALSE(SamePicture(*marker, generic(file)));
+        const CMyImage* flag = PictureOf(palace->GetSprite(GOVERNOR_MARKERS.Encode(city->GetId())));
+        ASSERT_NE(flag, nullptr);
+        EXPECT_FALSE(SamePicture(*flag, cityFlag));
+        for (int n = 0; n < 2; ++n)
+            if (city->GetOwnerNation() == m_Nations[static_cast<size_t>(n)])
+                flags[n] = flag;
+        ++checkedCities;
+    }
+    EXPECT_GT(checkedCities, 0);
+    ASSERT_TRUE(flags[0] && flags[1]);
+    EXPECT_FALSE(SamePicture(*flags[0], *flags[1]));
+    const CMyImage* armies[2] = {nullptr, nullptr};
+    for (int i = 0; i < m_pCampaign->GetWorldArmies().GetCount(); ++i)
+    {
+        const CDDSprite* sprite = palace->GetSprite(ARMY_MARKERS.Encode(i));
+        const CWorldArmy* army = m_pCampaign->GetWorldArmies().GetAt(i + 1);
+        if (!sprite || !army)
+            continue;
+        EXPECT_FALSE(SamePicture(*PictureOf(sprite), armyMarker)) << i;
+        for (int n = 0; n < 2; ++n)
+            if (army->GetNation() == m_Nations[static_cast<size_t>(n)])
+                armies[n] = PictureOf(sprite);
+    }
+    ASSERT_TRUE(armies[0] && armies[1]);
+    EXPECT_FALSE(SamePicture(*armies[0], *armies[1]));
+}
+
+// The texts the palace asks for by number are its own: no keyed text of the catalogue stands on one of
+// them (a keyed text there would be shown in its place).
+TEST_F(PalaceMapPanelTest, NoKeyedTextStandsOnATextThePalaceAsksForByNumber)
+{
+    ASSERT_NE(g_pLocalTextManager, nullptr);
+    const CStrToIntMap* keys = g_pLocalTextManager->GetTagMap() ? g_pLocalTextManager->GetTagMap() : g_pTextKeyMap;
+    ASSERT_NE(keys, nullptr);
+    std::set<int32_t> keyed;
+    for (const auto& entry : *keys)
+        keyed.insert(entry.second);
+    // The view and layer buttons' and the four boxes' tooltips, the drops' notices and questions and the
+    // posts offered.
+    const int numbered[] = {21117, 21118, 21119, 21120, 21121, 20429, 20430, 20456, 20457, 20458, 20459,
+                            20460, 21272, 21273, 20462, 21274, 20464, 20465, 20243, 20635, 21165, 20753,
+                            21166, 21646, 21129, 21130, 21134, 21135, 21136, 21137, 21138, 21139};
+    for (int id : numbered)
+    {
+        EXPECT_EQ(keyed.count(id), 0u) << id;
+        const std::u16string text = UI_GetTextOfIndex(id);
+        EXPECT_FALSE(UI_IsUnknownText(text)) << id;
+    }
+    EXPECT_NE(UI_GetTextOfIndex(21646), UI_GetLocalText("LOCALTEXT_HELP_HOTKEY"));
+    EXPECT_FALSE(UI_IsUnknownText(UI_GetLocalText("LOCALTEXT_CMN_TALK_C_REVENGE_FOR_FRIEND")));
+}
+
+// The palace with its map panel as drawn, the world prepared as the map prepares it: of a Roman capital,
+// of a Mongolian one, with the trade routes of the player's nation (every market of the player and his
+// trade partner finished) and with the nation view.
+TEST_F(PalaceMapPanelTest, GoldenPicturesOfTheMapPanel)
+{
+    struct SCase
+    {
+        const char* golden;
+        int civilisation; // of the capital; 0: as the campaign has it
+        int overlay;      // pressed after the nation is chosen; 0: none
+        bool hover;       // the pointer rests on a foreign city's marker past the delay
+    };
+    const SCase cases[] = {
+        {"palace_map_rome.png", 0, 0, false},
+        {"palace_map_mongolia.png", 7, 0, false},
+        {"palace_map_trade_routes.png", 0, OVERLAY_TRADE, false},
+        {"palace_map_nation_view.png", 0, OVERLAY_NATION, false},
+        {"palace_map_hover_box.png", 0, 0, true},
+    };
+    ASSERT_TRUE(m_Nations[0]->HasTradeTreatyWith(m_Nations[1]));
+    // The influence map's owners and paths, as the world map prepares them when it starts.
+    m_pCampaign->PrepareWorld(true);
+    m_pCampaign->GetInfluenceMap().Update();
+    CCastle* capital = m_Nations[0]->GetCapital();
+    CCastle* city = ProvincialCity();
+    ASSERT_TRUE(capital && city);
+    const int civilisation = capital->GetCivilization();
+    for (CCastle* c : m_pCampaign->GetCastles())
+        if (c && (c->GetOwnerNation() == m_Nations[0] || c->GetOwnerNation() == m_Nations[1]))
+        {
+            c->m_aBuildings[CCastle::SLOT_MARKET].m_nLevel = 100;
+            c->m_aBuildings[CCastle::SLOT_MARKET].m_bUnderConstruction = 0;
+        }
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.golden);
+        capital->SetStoredCivilization(c.civilisation ? c.civilisation : civilisation);
+        std::unique_ptr<CPalace> palace = Palace();
+        ASSERT_NE(palace, nullptr);
+        EXPECT_EQ(palace->GetCivilization(), c.civilisation ? c.civilisation : 1);
+        Press(*palace, On(palace->GetSprite(TAB_PERSONNEL)));
+        Press(*palace, On(palace->GetSprite(CITY_MARKERS.Encode(city->GetId()))));
+        if (c.overlay)
+            Press(*palace, On(palace->GetSprite(c.overlay)));
+        if (c.hover)
+        {
+            const CDDSprite* marker = palace->GetSprite(CITY_MARKERS.Encode(ForeignCity()->GetId()));
+            ASSERT_NE(marker, nullptr);
+            MoveTo(*palace, CPt2i(marker->GetX() + CPalaceMapPanel::MARKER_HALF, marker->GetY() + CPalaceMapPanel::MARKER_HALF));
+            Frame(*palace);
+            Frame(*palace, 601);
+            const CDDSprite* box = palace->GetSprite(HOVER_BOXES.Encode(ForeignCity()->GetId()));
+            ASSERT_TRUE(box && !box->IsHidden());
+        }
+        else
+        {
+            MoveTo(*palace, CPt2i(1000, 20));
+            Frame(*palace);
+        }
+        rt::ExpectMatchesGolden(rt::DrawDialogPicture(*palace), c.golden);
+    }
 }

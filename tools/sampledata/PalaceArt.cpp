@@ -3,6 +3,7 @@
 #include "ImageArt.h"
 #include "PalaceArtManifest.h"
 #include "SampleWorldMap.h"
+#include "WorldMapArt.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,6 +57,19 @@ CMyImage ManifestPicture(const SPalaceArtEntry& e)
                              ArtFillDisc(im, x + e.nCellWidth / 2, y + e.nCellHeight / 2, radius, ArtRgb(255, 255, 255));
                          ArtFillDisc(im, x + e.nCellWidth / 2, y + e.nCellHeight / 2, marked ? radius - 2 : radius,
                                      ArtShade(FromManifest(e.dwColour), f));
+                     });
+    case EPalaceArtKind::Vacant:
+        return Sheet(e.nRows, e.nColumns, e.nCellWidth, e.nCellHeight,
+                     [&](CMyImage& im, int x, int y, int, int)
+                     {
+                         const CRect cell(x, y, x + e.nCellWidth, y + e.nCellHeight);
+                         ArtFillRect(im, cell, ArtShade(FromManifest(e.dwColour), 1.2));
+                         const uint32_t shadow = ArtShade(FromManifest(e.dwColour), 0.55);
+                         const int cx = x + e.nCellWidth / 2, h = e.nCellHeight;
+                         ArtFillDisc(im, cx, y + h * 2 / 5, std::max(2, h / 5), shadow);
+                         ArtFillRect(im, CRect(cx - std::max(3, h / 3), y + h * 7 / 10, cx + std::max(3, h / 3), y + h),
+                                     shadow);
+                         ArtFrameRect(im, cell, ArtShade(FromManifest(e.dwColour), 0.5), std::max(1, h / 12));
                      });
     case EPalaceArtKind::Panel:
         break;
@@ -156,7 +170,7 @@ CMyImage CityMarker()
                  {
                      if (r == 1)
                          ArtFillRect(im, CRect(x + 1, y + 1, x + 15, y + 15), ArtRgb(255, 255, 255));
-                     ArtFillRect(im, CRect(x + 3, y + 3, x + 13, y + 13), ArtRgb(204, 41, 150));
+                     ArtFillRect(im, CRect(x + 3, y + 3, x + 13, y + 13), WORLD_ART_PURPLE_BASE);
                  });
 }
 

@@ -5,6 +5,8 @@
 // (background, tabs, table decoration) are listed by PALACE_CIVILISATION_ART.
 #pragma once
 
+#include "WorldMapArt.h"
+
 #include <cstdint>
 
 enum class EPalaceArtKind
@@ -12,6 +14,7 @@ enum class EPalaceArtKind
     Button, // a labelled push button, 1 x 2 (or a toggle of that shape)
     Icon,   // shaded discs, one per cell
     Panel,  // a framed box (a keyed inside when bKeyed)
+    Vacant, // a framed box with a head and shoulders in shadow: the portrait of nobody
 };
 
 struct SPalaceArtEntry
@@ -23,6 +26,9 @@ struct SPalaceArtEntry
     const char* pszLabel;
     uint32_t dwColour; // 0x00BBGGRR
 };
+
+// The width of the small flags (the box flag) the mini placeholder portrait matches.
+constexpr int PALACE_VACANT_MINI_WIDTH = 44;
 
 constexpr uint32_t PalaceArtRgb(uint32_t r, uint32_t g, uint32_t b)
 {
@@ -45,14 +51,14 @@ inline constexpr SPalaceArtEntry PALACE_ART_MANIFEST[] = {
     {"images\\wrld\\dlgPalace_btn_MapViewTrade.bmp", 32, 30, 1, 2, EPalaceArtKind::Button, "Trd", 0},
     {"images\\wrld\\dlgPalace_btn_MapViewInfluence.bmp", 32, 30, 1, 2, EPalaceArtKind::Button, "Inf", 0},
     {"images\\wrld\\dlgPalace_btn_MapViewTreaty.bmp", 32, 30, 1, 2, EPalaceArtKind::Button, "Tre", 0},
-    // Markers, recoloured by the owner (purple base): a city (two rows: plain, selected), a capital, the
-    // governor view's flag and an army (released, pressed).
+    // Markers, recoloured by the owner: a city (two rows: plain, selected), a capital, the governor view's
+    // flag and an army (released, pressed), in the purple base colour that the colour conversions map.
     {"images\\wrld\\dlgPalace_btn_CityViewCapitalCityGeneric.bmp", 16, 16, 2, 1, EPalaceArtKind::Icon, nullptr,
-     PalaceArtRgb(204, 41, 150)},
+     WORLD_ART_PURPLE_BASE},
     {"images\\wrld\\dlgPalace_icon_CityNationFlagGeneric.bmp", 16, 16, 1, 1, EPalaceArtKind::Icon, nullptr,
-     PalaceArtRgb(204, 41, 150)},
+     WORLD_ART_PURPLE_BASE},
     {"images\\wrld\\dlgPalace_btn_ArmySmallGeneric.bmp", 14, 14, 1, 2, EPalaceArtKind::Icon, nullptr,
-     PalaceArtRgb(204, 41, 150)},
+     WORLD_ART_PURPLE_BASE},
     // The information box and its icons.
     {"images\\wrld\\dlgPalace_icon_mainInfoBkgnd.bmp", 236, 84, 1, 1, EPalaceArtKind::Panel, nullptr,
      PalaceArtRgb(70, 58, 42)},
@@ -86,10 +92,12 @@ inline constexpr SPalaceArtEntry PALACE_ART_MANIFEST[] = {
      PalaceArtRgb(60, 50, 36)},
     {"images\\wrld\\dlgPalace_icon_PanelBoxFull.bmp", 938, 297, 1, 1, EPalaceArtKind::Panel, nullptr, PalaceArtRgb(60, 50, 36)},
     // Portraits without a governor, the person markers, the capital mark.
-    {"images\\wrld\\dlgPalace_icon_noGovernorPortraitTiny.bmp", 12, 15, 1, 1, EPalaceArtKind::Panel, nullptr,
+    // The mini one is as wide as a small flag: the information box's texts start right of it (the box's
+    // flag stands above it), so a narrower one would leave the flag over the title.
+    {"images\\wrld\\dlgPalace_icon_noGovernorPortraitTiny.bmp", 12, 15, 1, 1, EPalaceArtKind::Vacant, nullptr,
      PalaceArtRgb(110, 110, 110)},
-    {"images\\wrld\\dlgPalace_icon_noGovernorPortraitMini.bmp", 24, 30, 1, 1, EPalaceArtKind::Panel, nullptr,
-     PalaceArtRgb(110, 110, 110)},
+    {"images\\wrld\\dlgPalace_icon_noGovernorPortraitMini.bmp", PALACE_VACANT_MINI_WIDTH, 30, 1, 1,
+     EPalaceArtKind::Vacant, nullptr, PalaceArtRgb(110, 110, 110)},
     {"images\\wrld\\dlgPalace_icon_inArmy.bmp", 12, 12, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(200, 70, 60)},
     {"images\\wrld\\dlgPalace_icon_inCity.bmp", 12, 12, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(70, 140, 200)},
     {"images\\wrld\\dlgPalace_icon_capital.bmp", 14, 14, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(240, 200, 40)},
