@@ -10,6 +10,7 @@
 #include "shell/DDDlgCityMain.h"
 #include "shell/DDDlgConfirmTreaty.h"
 #include "shell/DDDlgPalace.h"
+#include "shell/GameHelpers.h"
 #include "worldmap/WrldEngagementFront.h"
 #include "worldmap/WrldEventFront.h"
 #include "ui/ButtonSet.h"
@@ -64,9 +65,11 @@ bool CDDModeWrld::OfferTreatyToPlayer(CNation* pFrom, CNation* pTo, int32_t nKin
         WLIB_Log(75, "CDDModeWrld::OfferTreatyToPlayer - offer %d without its nations; nothing queued\n", nKind);
         return false;
     }
+    // The offer names the offering nation ("The [NationNounSingular] offer you peace.").
+    std::u16string text;
+    GAME_ReplaceNationTags(UI_GetLocalText(pszKey), text, 4096, pFrom);
     auto pDialog = std::make_unique<CDDDlgConfirmTreaty>(pFrom->GetPrimeMinister(), *pFrom, *pTo,
-                                                         CWrldEngagementFront::TextIndex(pszKey),
-                                                         UI_GetLocalText(pszKey).c_str());
+                                                         CWrldEngagementFront::TextIndex(pszKey), text.c_str());
     pDialog->m_bRefusalBooked = bRefusalBooked;
     m_PopupQueue.Push(std::move(pDialog));
     return true;

@@ -17,6 +17,7 @@
 #include "campaign/WorldArmyRoutes.h"
 #include "base/PathMapInformation.h"
 #include "base/Pt2iList.h"
+#include "shell/DDDlgConfirmTreaty.h"
 #include "shell/DDDlgNotice.h"
 #include "campaign/WorldMapData.h"
 #include "engine/DDScrollScene.h"
@@ -508,5 +509,33 @@ TEST_F(WorldMapEndTurn, AnArmyThatCannotMarchOnSaysWhy)
         army->m_dMovementPerTurn = perTurn;
         army->m_RemainingRoute.Clear();
     }
+    StopShell();
+}
+
+// Another nation's offer names the nation in its text: the catalogue's "[NationNounSingular]" is
+// replaced by the offering nation's noun.
+TEST_F(WorldMapEndTurn, AnOfferNamesTheOfferingNation)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(PrepareRunner(runner, 0, error)) << error;
+    EnterWorldWith(runner);
+    CCampaignData& campaign = *World()->GetCampaign();
+    CNation* player = campaign.GetNations().FindById(campaign.GetPlayerNationId());
+    CNation* from = nullptr;
+    for (CNation* nation : campaign.GetNations())
+        if (nation && nation != player)
+            from = nation;
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(from, nullptr);
+    World()->GetPopupQueue().Clear();
+    ASSERT_TRUE(World()->OfferTreatyToPlayer(from, player, 4, false));
+    const CDDDialog* offer = World()->GetPopupQueue().Peek();
+    ASSERT_NE(offer, nullptr);
+    const CTextBlock* message = offer->GetTextBlock(CDDDlgConfirmTreaty::MESSAGE_BLOCK_ID);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetText().find(u"[Nation"), std::u16string::npos);
+    EXPECT_NE(message->GetText().find(GAME_GetNationText(from->m_strName.GetString())), std::u16string::npos);
+    World()->GetPopupQueue().Clear();
     StopShell();
 }
