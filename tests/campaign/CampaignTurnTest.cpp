@@ -166,7 +166,8 @@ TEST_F(WholeCampaigns, TheClientKingdomJoinsThePlayersNation)
 }
 
 // The border war (sample campaign 14), played as the runner's command line plays it with army
-// movement and engagements (seed 3): within twenty turns an eastern army takes on the garrison of
+// movement and engagements (seed 12; the course depends on the seed, and since the ports' harbours lie
+// beside their cities, seed 12 is one whose course has every kind): within twenty turns an eastern army takes on the garrison of
 // Ferrox, another meets the western army in the field, the fleets meet on the inland sea and a city
 // without reserves or defenders falls without a battle; the kinds add up to the engagements counted.
 TEST_F(WholeCampaigns, TheBorderWarHasEveryKindOfEngagement)
@@ -175,7 +176,7 @@ TEST_F(WholeCampaigns, TheBorderWarHasEveryKindOfEngagement)
     std::string error;
     runner.SetStepsPerTurn(3);
     runner.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, true);
-    ASSERT_TRUE(runner.Load(ListFile().c_str(), SAMPLE_BORDER_WAR_CAMPAIGN, 3, error)) << error;
+    ASSERT_TRUE(runner.Load(ListFile().c_str(), SAMPLE_BORDER_WAR_CAMPAIGN, 12, error)) << error;
     ASSERT_TRUE(SetUpWorldMapData(*runner.GetCampaign(), s_dir.string(), {}, &error)) << error;
     runner.SetWorldStepsWithoutMovement(true);
     runner.SetArmyMovement(true);

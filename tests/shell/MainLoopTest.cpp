@@ -1,4 +1,5 @@
 #include "engine/ddutil.h"
+#include "multiplayer/DDModeMULTICREATEGAME.h"
 #include "shell/DDMode.h"
 #include "shell/ModeIds.h"
 #include "shell/gamedefs.h"
@@ -135,6 +136,7 @@ TEST_F(MainLoopTest, MinimisedWindowDoesNoFrameWork)
 TEST_F(MainLoopTest, HostCommandLineStartsTheCreateGameMode)
 {
     WriteTextKeyMap();
+    WriteBackground(CDDModeMULTICREATEGAME::BACKGROUND);
     int exitCode = Run("-host 800", [](int) {
         if (plat::PendingMessageCount() == 0)
             plat::ScriptClose();

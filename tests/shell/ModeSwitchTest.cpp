@@ -34,14 +34,6 @@ protected:
         ASSERT_EQ(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true), S_OK);
     }
 
-    // A stand-in background for a mode that cannot start without its own.
-    static void WriteBackground(const char* path)
-    {
-        const rt::Bytes jpeg = rt::PlainJpeg(8, 8);
-        CMyFile file;
-        ASSERT_TRUE(file.Open(path, "wb") && file.Write(jpeg.data(), static_cast<uint32_t>(jpeg.size())) && file.Close());
-    }
-
     static bool QuitPosted(int* exitCode)
     {
         MSG msg;

@@ -43,6 +43,14 @@ protected:
         m_pFolder.reset();
     }
 
+    // A stand-in background for a mode that cannot start without its own.
+    static void WriteBackground(const char* path)
+    {
+        const rt::Bytes jpeg = rt::PlainJpeg(8, 8);
+        CMyFile file;
+        ASSERT_TRUE(file.Open(path, "wb") && file.Write(jpeg.data(), static_cast<uint32_t>(jpeg.size())) && file.Close());
+    }
+
     // The one file the shell cannot start without.
     static void WriteTextKeyMap()
     {

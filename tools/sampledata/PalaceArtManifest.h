@@ -103,9 +103,8 @@ inline constexpr SPalaceArtEntry PALACE_ART_MANIFEST[] = {
     {"images\\wrld\\dlgPalace_icon_capital.bmp", 14, 14, 1, 1, EPalaceArtKind::Icon, nullptr, PalaceArtRgb(240, 200, 40)},
     {"images\\wrld\\dlgpalace_icon_PortraitHolder.bmp", 52, 64, 1, 1, EPalaceArtKind::Panel, nullptr,
      PalaceArtRgb(120, 96, 60)},
-    // The national information page's picture, under the family, the figures and the tax slider.
-    {"images\\wrld\\dlgpalace_icon_infoscreen.bmp", 1024, 688, 1, 1, EPalaceArtKind::Panel, nullptr,
-     PalaceArtRgb(70, 58, 42)},
+    // The national information page's picture is the city screen's information page picture (one file,
+    // written with the city screen's art).
     // Sort headers, scroll arrows, the tiny check box.
     // The lists' column headers: blank buttons, their labels are the pages' texts.
     {"images\\wrld\\dlgPalace_btn_sortingName.bmp", 130, 20, 1, 2, EPalaceArtKind::Button, "", 0},
