@@ -179,8 +179,9 @@ void CPalaceNationInfoPage::AddLine(int labelId, const char* key, int valueId, i
 void CPalaceNationInfoPage::Build()
 {
     CDDDialog& d = m_Palace;
+    // The city screen's information picture, with its colour key as there.
     if (CDDSprite* bg = d.NewImageSetAndSprite("images\\wrld\\dlgpalace_icon_infoscreen.bmp", BACKGROUND_SET,
-                                               BACKGROUND, 1, 1, 0, 0, 0, false))
+                                               BACKGROUND, 1, 1, 0, 0, 0, true))
         bg->Show(false);
     const std::u16string name = m_Host.m_pNation ? UI_NationName(m_Host.m_pNation) : u"";
     if (CTextBlock* title = d.NewTextBlock(TITLE, 21, name.c_str(), CPt2i(427, 6)))

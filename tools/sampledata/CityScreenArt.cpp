@@ -76,7 +76,8 @@ CMyImage InfoPage()
     ArtFillRect(image, CRect(0, 0, W, H), ART_KEY_COLOR);
     ArtFillRect(image, CRect(60, BAND, W - 20, H - 20), ArtRgb(70, 58, 42));
     ArtFrameRect(image, CRect(60, BAND, W - 20, H - 20), ArtRgb(150, 120, 70), 3);
-    ArtDrawLabel(image, CRect(70, H - 44, 400, H - 24), "The city in figures", ArtRgb(230, 214, 170));
+    // One picture for the city screen's information page and the palace's national one: a caption for both.
+    ArtDrawLabel(image, CRect(70, H - 44, 400, H - 24), "In figures", ArtRgb(230, 214, 170));
     return image;
 }
 
