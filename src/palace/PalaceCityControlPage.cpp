@@ -29,6 +29,8 @@
 
 using namespace PalaceIds;
 
+using namespace PalacePageKit;
+
 namespace
 {
 constexpr int UP_ARROW_SET = 0x25015, DOWN_ARROW_SET = 0x25016, BUTTON_SET = 13, CAPITAL_SET = 24;
@@ -47,14 +49,6 @@ constexpr const char* PHILOSOPHY_ICONS[11] = {
     "images\\wrld\\dlgpalace_icon_philWorshiptiny.bmp",       "images\\wrld\\dlgpalace_icon_philbuddhismtiny.bmp",
     "images\\wrld\\dlgpalace_icon_philstoicismtiny.bmp"};
 
-struct SHeader
-{
-    int id;
-    int imageSet;
-    int labelBlock;
-    int labelText;
-    int tooltip;
-};
 constexpr SHeader HEADERS[13] = {
     {767218, 0x2562F, 158171, 21070, 21188}, {767219, 0x25631, 158172, 21190, 21189},
     {767220, 0x25634, 158173, 21194, 21193}, {767221, 0x25634, 158174, 21714, 21715},
@@ -76,29 +70,6 @@ std::u16string Format(const char* format, int a, int b = 0)
 
 int Round100(double value) { return static_cast<int>(std::floor(100.0 * value + 0.5)); }
 
-void ShowSprite(CDDDialog& d, int id, bool show)
-{
-    if (CDDSprite* sprite = d.GetSprite(id))
-        sprite->Show(show);
-}
-
-void ShowBlock(CDDDialog& d, int id, bool show)
-{
-    if (CTextBlock* block = d.GetTextBlock(id))
-        block->SetVisible(show);
-}
-
-bool Pressed(const CDDDialog& d, int id)
-{
-    const CDDSprite* sprite = d.GetSprite(id);
-    return sprite && sprite->GetCol() == 1;
-}
-
-void Release(CDDDialog& d, int id)
-{
-    if (CDDSprite* sprite = d.GetSprite(id))
-        sprite->SetCol(0);
-}
 
 // The control mode's text of an own city.
 // A small notice of the numbered text, tagged with it, queued.

@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace PalacePageKit;
+
 namespace
 {
 using namespace PalaceIds;
@@ -112,28 +114,10 @@ std::u16string Value(int32_t value)
     return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
-void ShowSprite(CDDDialog& dialog, int id, bool show)
-{
-    if (CDDSprite* sprite = dialog.GetSprite(id))
-        sprite->Show(show);
-}
-
-void ShowText(CDDDialog& dialog, int id, bool show)
-{
-    if (CTextBlock* block = dialog.GetTextBlock(id))
-        block->SetVisible(show);
-}
-
 void SetText(CDDDialog& dialog, int id, const std::u16string& text)
 {
     if (CTextBlock* block = dialog.GetTextBlock(id))
         block->SetText(text.c_str());
-}
-
-bool Pressed(const CDDDialog& dialog, int id)
-{
-    const CDDSprite* sprite = dialog.GetSprite(id);
-    return sprite && sprite->GetCol() == 1;
 }
 } // namespace
 
@@ -524,11 +508,11 @@ void CPalaceMapPanel::HideInfoBoxes()
     CDDDialog& d = m_Palace;
     for (const SBox* box : BOXES)
     {
-        ShowText(d, box->title, false);
+        ShowBlock(d, box->title, false);
         for (int row = 0; row < 3; ++row)
         {
             ShowSprite(d, box->icons[row].sprite, false);
-            ShowText(d, box->values[row], false);
+            ShowBlock(d, box->values[row], false);
         }
     }
     for (int id : BOX_PORTRAITS)
@@ -562,13 +546,13 @@ void CPalaceMapPanel::ShowBoxRows(int nTitleText, const int* icons, const int* v
 {
     CDDDialog& d = m_Palace;
     SetText(d, nTitleText, title);
-    ShowText(d, nTitleText, bShow);
+    ShowBlock(d, nTitleText, bShow);
     for (int row = 0; row < 3; ++row)
     {
         ShowSprite(d, icons[row], bShow);
         if (numbers)
             SetText(d, values[row], Value(numbers[row]));
-        ShowText(d, values[row], bShow && numbers);
+        ShowBlock(d, values[row], bShow && numbers);
     }
 }
 
@@ -640,7 +624,7 @@ void CPalaceMapPanel::ShowGovernorBox(bool bShow)
         numbers[2] = governor->m_nSatisfaction;
     }
     ShowBoxRows(GOVERNOR_BOX.title, ids.icons, GOVERNOR_BOX.values, UI_CityName(city).c_str(), numbers, false);
-    ShowText(m_Palace, GOVERNOR_BOX.title, bShow);
+    ShowBlock(m_Palace, GOVERNOR_BOX.title, bShow);
     if (governor)
         ShowBoxRows(GOVERNOR_BOX.title, ids.icons, GOVERNOR_BOX.values, UI_CityName(city).c_str(), numbers, bShow);
     const int flag = ShowBoxFlag(city->GetOwnerNation(), 363176 + city->GetId(), 363677 + city->GetId(), bShow);

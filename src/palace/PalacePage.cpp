@@ -2,6 +2,7 @@
 
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
+#include "engine/TextBlock.h"
 
 #include <utility>
 
@@ -18,3 +19,30 @@ void CPalacePage::Show(bool bShow)
     if (bShow)
         ++m_nShowCount;
 }
+
+namespace PalacePageKit
+{
+void ShowSprite(CDDDialog& d, int id, bool show)
+{
+    if (CDDSprite* sprite = d.GetSprite(id))
+        sprite->Show(show);
+}
+
+void ShowBlock(CDDDialog& d, int id, bool show)
+{
+    if (CTextBlock* block = d.GetTextBlock(id))
+        block->SetVisible(show);
+}
+
+bool Pressed(const CDDDialog& d, int id)
+{
+    const CDDSprite* sprite = d.GetSprite(id);
+    return sprite && sprite->GetCol() == 1;
+}
+
+void Release(CDDDialog& d, int id)
+{
+    if (CDDSprite* sprite = d.GetSprite(id))
+        sprite->SetCol(0);
+}
+} // namespace PalacePageKit

@@ -12,6 +12,26 @@
 
 class CDDDialog;
 
+// What the list pages share of their sprites: a sort header's record, and small helpers on a sprite or
+// text block by id (a missing id does nothing).
+namespace PalacePageKit
+{
+// A column header left to right: sprite, image set, label block, label text, tooltip text.
+struct SHeader
+{
+    int id;
+    int imageSet;
+    int labelBlock;
+    int labelText;
+    int tooltip;
+};
+void ShowSprite(CDDDialog& d, int id, bool show);
+void ShowBlock(CDDDialog& d, int id, bool show);
+// A two-state button sprite pressed (its second column shown), and released.
+bool Pressed(const CDDDialog& d, int id);
+void Release(CDDDialog& d, int id);
+} // namespace PalacePageKit
+
 class CPalacePage
 {
 public:

@@ -30,6 +30,8 @@
 using namespace PalaceIds;
 using namespace PalaceLists;
 
+using namespace PalacePageKit;
+
 namespace
 {
 constexpr int ARRIVING_SET = 0x25616, IN_ARMY_SET = 0x25618, IN_CITY_SET = 0x25617;
@@ -38,15 +40,6 @@ constexpr int CAPTION_TEXT = 20413, COUNT_TEXT = 21147, HINT_TEXT = 21632, ON_TH
 constexpr int HEADER_Z = 16, LABEL_Z = 13, ROW_Z = 5, MINI_Z = 32667;
 constexpr int DRAG_Z = 32766, FAN_STEP = 5;
 
-// The column headers left to right: sprite, image set, label block, label text, tooltip text.
-struct SHeader
-{
-    int id;
-    int imageSet;
-    int labelBlock;
-    int labelText;
-    int tooltip;
-};
 constexpr SHeader HEADERS[13] = {
     {767204, 0x2562F, 158158, 21070, 21083}, {767206, 0x2562F, 158160, 21071, 21084},
     {767216, 0x25631, 158170, 21167, 21168}, {767205, 0x25634, 158159, 21072, 21085},
@@ -72,18 +65,6 @@ std::u16string Number(int value)
     return Narrow(text);
 }
 
-void ShowSprite(CDDDialog& d, int id, bool show)
-{
-    if (CDDSprite* sprite = d.GetSprite(id))
-        sprite->Show(show);
-}
-
-void ShowBlock(CDDDialog& d, int id, bool show)
-{
-    if (CTextBlock* block = d.GetTextBlock(id))
-        block->SetVisible(show);
-}
-
 void PlaceBlock(CTextBlock* block, int x, int y)
 {
     if (!block)
@@ -92,17 +73,6 @@ void PlaceBlock(CTextBlock* block, int x, int y)
     block->m_nY = y;
 }
 
-bool Pressed(const CDDDialog& d, int id)
-{
-    const CDDSprite* sprite = d.GetSprite(id);
-    return sprite && sprite->GetCol() == 1;
-}
-
-void Release(CDDDialog& d, int id)
-{
-    if (CDDSprite* sprite = d.GetSprite(id))
-        sprite->SetCol(0);
-}
 
 bool IsTranslucent(const CDDSprite& sprite)
 {
