@@ -407,7 +407,11 @@ TEST_F(DPlayManagerTwoProcesses, SearchJoinPlayersAndEveryMessageTypeBothWaysThe
     auto child = Start("host", 0);
     ASSERT_TRUE(child->Events().WaitFor(Has("port "), kStartLimit));
     unsigned port = 0;
-    ASSERT_EQ(std::sscanf(child->Events().Lines()[0].c_str(), "port %u", &port), 1);
+    // The host's "port" line, wherever it stands among the child's first lines.
+    for (const std::string& line : child->Events().Lines())
+        if (std::sscanf(line.c_str(), "port %u", &port) == 1)
+            break;
+    ASSERT_NE(port, 0u);
 
     // A directed search lists the session with its game-info bytes.
     ASSERT_EQ(m_Manager.SearchForHosts(DPLAY_APPLICATION_GUID, "127.0.0.1", port), S_OK);
