@@ -855,26 +855,29 @@ void CDDModeTctc::SignalModeChange(int modeId)
             CommitToExchange(std::unique_ptr<CBattle3DData>(pData));
             return;
         }
-        m_bStarted = true;
-        // The persons of a single battle outlive this mode: the battle and the after-battle record
-        // point at them.
-        if (m_bPersonsOwned)
-        {
-            m_BattlePersons.Clear(false);
-            GAME_HoldSingleBattlePersons(m_Persons);
-            m_bPersonsOwned = false;
-        }
-        if (m_pPrevModeData)
-        {
-            delete m_pPrevModeData->m_pModeData;
-            m_pPrevModeData->m_pModeData = pData;
-        }
-        else
-            delete pData;
-        WLIB_Log(75, "CDDModeTctc - the battle starts: %d armies on %s\n", m_Setup.m_nArmyCount,
-                 m_Setup.m_strTerrainName.GetString());
+        HandOverBattle(std::unique_ptr<CBattle3DData>(pData), "battle");
     }
     CDDMode::SignalModeChange(modeId);
+}
+
+void CDDModeTctc::HandOverBattle(std::unique_ptr<CBattle3DData> pData, const char* pszWhat)
+{
+    m_bStarted = true;
+    // The persons of a single or network battle outlive this mode: the battle and the after-battle
+    // record point at them.
+    if (m_bPersonsOwned)
+    {
+        m_BattlePersons.Clear(false);
+        GAME_HoldSingleBattlePersons(m_Persons);
+        m_bPersonsOwned = false;
+    }
+    if (m_pPrevModeData)
+    {
+        delete m_pPrevModeData->m_pModeData;
+        m_pPrevModeData->m_pModeData = pData.release();
+    }
+    WLIB_Log(75, "CDDModeTctc - the %s starts: %d armies on %s\n", pszWhat, m_Setup.m_nArmyCount,
+             m_Setup.m_strTerrainName.GetString());
 }
 
 void CDDModeTctc::DeleteHeldCampaign()

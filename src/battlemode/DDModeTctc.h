@@ -318,6 +318,9 @@ private:
     // The network battle's exchange (DDModeTctcNet.cpp).
     void StartExchange();
     void CommitToExchange(std::unique_ptr<CBattle3DData> pData);
+    // The battle starts: the persons are held for it and its data handed to the battle mode (deleted
+    // without a mode to take it); logged as "the <what> starts".
+    void HandOverBattle(std::unique_ptr<CBattle3DData> pData, const char* pszWhat);
     void TickExchange();
     void LeaveNetworkBattle();
 

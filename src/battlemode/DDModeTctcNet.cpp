@@ -120,22 +120,7 @@ void CDDModeTctc::TickExchange()
     m_pPendingBattle->m_Info.m_pSession = GAME_HoldNetworkSession(m_Setup.m_Session);
     if (g_pRenderer)
         g_pRenderer->PopCursor();
-    m_bStarted = true;
-    // The persons read from the person file outlive this mode: the battle points at them.
-    if (m_bPersonsOwned)
-    {
-        m_BattlePersons.Clear(false);
-        GAME_HoldSingleBattlePersons(m_Persons);
-        m_bPersonsOwned = false;
-    }
-    if (m_pPrevModeData)
-    {
-        delete m_pPrevModeData->m_pModeData;
-        m_pPrevModeData->m_pModeData = m_pPendingBattle.release();
-    }
-    m_pPendingBattle.reset();
-    WLIB_Log(75, "CDDModeTctc - the network battle starts: %d armies on %s\n", m_Setup.m_nArmyCount,
-             m_Setup.m_strTerrainName.GetString());
+    HandOverBattle(std::move(m_pPendingBattle), "network battle");
     CDDMode::SignalModeChange(MODE_BATTLE3D);
 }
 

@@ -375,10 +375,7 @@ void CPalaceCityControlPage::HideCityRow(const CCastle* city)
         return;
     CPalace& p = Palace();
     const int cid = city->GetId();
-    ShowSprite(p, cid + ROW, false);
-    ShowBlock(p, cid + ROW, false);
-    for (int block : VALUE_BLOCKS)
-        ShowBlock(p, cid + block, false);
+    HideListRow(p, cid, ROW, VALUE_BLOCKS);
 }
 
 void CPalaceCityControlPage::RefreshCityRows(bool bShow)
@@ -393,11 +390,7 @@ void CPalaceCityControlPage::RefreshCityRows(bool bShow)
         const int index = static_cast<int>(i);
         const bool own = IsOwn(*city), known = IsKnown(*city);
         const bool opaque = own && !city->IsInRevolt();
-        row->SetTranslucent(!opaque);
-        row->SetOpacity(opaque ? 1.0f : 0.5f);
-        const bool selected =
-            std::find(p.m_SelectedRows.begin(), p.m_SelectedRows.end(), index) != p.m_SelectedRows.end();
-        row->SetCol(selected && opaque ? 1 : 0);
+        ShowRowState(*row, opaque, p.m_SelectedRows, index);
         if (!bShow || !PALACE_IsRowShown(index, p.m_nFirstVisibleRow))
         {
             HideCityRow(city);

@@ -4,6 +4,7 @@
 #include "engine/DDSprite.h"
 #include "engine/TextBlock.h"
 
+#include <algorithm>
 #include <utility>
 
 CPalacePage::CPalacePage(CDDDialog& palace, int nTab, std::string strName, const IdRange& ids)
@@ -44,5 +45,21 @@ void Release(CDDDialog& d, int id)
 {
     if (CDDSprite* sprite = d.GetSprite(id))
         sprite->SetCol(0);
+}
+
+void HideListRow(CDDDialog& d, int nBase, int nRow, std::span<const int> valueBlocks)
+{
+    ShowSprite(d, nBase + nRow, false);
+    ShowBlock(d, nBase + nRow, false);
+    for (int block : valueBlocks)
+        ShowBlock(d, nBase + block, false);
+}
+
+void ShowRowState(CDDSprite& row, bool bPickable, const std::vector<int>& selected, int nIndex)
+{
+    row.SetTranslucent(!bPickable);
+    row.SetOpacity(bPickable ? 1.0f : 0.5f);
+    const bool bSelected = std::find(selected.begin(), selected.end(), nIndex) != selected.end();
+    row.SetCol(bSelected && bPickable ? 1 : 0);
 }
 } // namespace PalacePageKit

@@ -8,9 +8,12 @@
 #include "base/Pt2i.h"
 #include "ui/IdPlan.h"
 
+#include <span>
 #include <string>
+#include <vector>
 
 class CDDDialog;
+class CDDSprite;
 
 // What the list pages share of their sprites: a sort header's record, and small helpers on a sprite or
 // text block by id (a missing id does nothing).
@@ -30,6 +33,13 @@ void ShowBlock(CDDDialog& d, int id, bool show);
 // A two-state button sprite pressed (its second column shown), and released.
 bool Pressed(const CDDDialog& d, int id);
 void Release(CDDDialog& d, int id);
+
+// A list row of an object (a person or a city): its bar and name block share the id base + row, its
+// values the ids base + each value block.
+void HideListRow(CDDDialog& d, int nBase, int nRow, std::span<const int> valueBlocks);
+// A row's look: one that cannot be picked is translucent at half opacity; a pickable one shows pressed
+// when its index is among the selected rows.
+void ShowRowState(CDDSprite& row, bool bPickable, const std::vector<int>& selected, int nIndex);
 } // namespace PalacePageKit
 
 class CPalacePage

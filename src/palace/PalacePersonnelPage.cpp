@@ -290,10 +290,7 @@ void CPalacePersonnelPage::HidePersonRow(const CPerson* person)
         return;
     CPalace& p = Palace();
     const int pid = person->GetId();
-    ShowSprite(p, pid + ROW, false);
-    ShowBlock(p, pid + ROW, false);
-    for (int block : VALUE_BLOCKS)
-        ShowBlock(p, pid + block, false);
+    HideListRow(p, pid, ROW, VALUE_BLOCKS);
 }
 
 void CPalacePersonnelPage::HideRowsById()
@@ -301,10 +298,7 @@ void CPalacePersonnelPage::HideRowsById()
     CPalace& p = Palace();
     for (int pid : m_RowIds)
     {
-        ShowSprite(p, pid + ROW, false);
-        ShowBlock(p, pid + ROW, false);
-        for (int block : VALUE_BLOCKS)
-            ShowBlock(p, pid + block, false);
+        HideListRow(p, pid, ROW, VALUE_BLOCKS);
     }
 }
 
@@ -328,11 +322,7 @@ void CPalacePersonnelPage::RefreshPersonnelRows(bool bShow)
         const int index = static_cast<int>(i);
         const bool own = IsOwnPerson(*person);
         const bool opaque = own && PALACE_IsTransferable(*person);
-        row->SetTranslucent(!opaque);
-        row->SetOpacity(opaque ? 1.0f : 0.5f);
-        const bool selected =
-            std::find(p.m_SelectedRows.begin(), p.m_SelectedRows.end(), index) != p.m_SelectedRows.end();
-        row->SetCol(selected && opaque ? 1 : 0);
+        ShowRowState(*row, opaque, p.m_SelectedRows, index);
         if (!bShow || !PALACE_IsRowShown(index, p.m_nFirstVisibleRow))
         {
             HidePersonRow(person);
