@@ -406,11 +406,14 @@ TEST_F(PalaceMapPanelTest, NoKeyedTextStandsOnATextThePalaceAsksForByNumber)
     std::set<int32_t> keyed;
     for (const auto& entry : *keys)
         keyed.insert(entry.second);
-    // The view and layer buttons' and the four boxes' tooltips, the drops' notices and questions and the
-    // posts offered.
+    // The view and layer buttons' and the four boxes' tooltips, the drops' notices and questions, the
+    // posts offered, and the other pages'.
     const int numbered[] = {21117, 21118, 21119, 21120, 21121, 20429, 20430, 20456, 20457, 20458, 20459,
                             20460, 21272, 21273, 20462, 21274, 20464, 20465, 20243, 20635, 21165, 20753,
-                            21166, 21646, 21129, 21130, 21134, 21135, 21136, 21137, 21138, 21139};
+                            21166, 21646, 21129, 21130, 21134, 21135, 21136, 21137, 21138, 21139,
+                            // the list pages' captions, headers, hint and notices; the services' notices
+                            21298, 21423, 21631, 21632, 21634, 21671, 21672, 21673, 21688, 21714, 21715,
+                            21716, 21717, 21733};
     for (int id : numbered)
     {
         EXPECT_EQ(keyed.count(id), 0u) << id;
@@ -418,7 +421,9 @@ TEST_F(PalaceMapPanelTest, NoKeyedTextStandsOnATextThePalaceAsksForByNumber)
         EXPECT_FALSE(UI_IsUnknownText(text)) << id;
     }
     EXPECT_NE(UI_GetTextOfIndex(21646), UI_GetLocalText("LOCALTEXT_HELP_HOTKEY"));
-    EXPECT_FALSE(UI_IsUnknownText(UI_GetLocalText("LOCALTEXT_CMN_TALK_C_REVENGE_FOR_FRIEND")));
+    for (const char* moved : {"LOCALTEXT_CMN_TALK_C_REVENGE_FOR_FRIEND", "LOCALTEXT_CMN_TALK_Q_CASTLE_PEOPLE_NEED_FOOD",
+                              "LOCALTEXT_ECLARATIONOFWARDLG_MAINMESSAGE", "LOCALTEXT_HELP_CITY_PG1_TEXT20"})
+        EXPECT_FALSE(UI_IsUnknownText(UI_GetLocalText(moved))) << moved;
 }
 
 // The palace with its map panel as drawn, the world prepared as the map prepares it: of a Roman capital,
