@@ -1,5 +1,6 @@
 #include "plans/PlanFormations.h"
 
+#include "army/Army.h"
 #include "army/ArmyFormation.h"
 
 #include <cstdlib>
@@ -59,4 +60,15 @@ void PLAN_AddArmyFormations(CArmyFormationList& list)
             p->SetPhase(phase.nPhase);
             list.Add(p);
         }
+}
+
+std::set<int32_t> PLAN_GetDrawnPlannedTypes(const CArmyFormationList& list)
+{
+    std::set<int32_t> types;
+    for (const CArmyFormation* p : list)
+        if (p != nullptr && p->GetBaseId() == -1 && (p->GetSecondCategoryMask() & 0x1FB) != 0 &&
+            p->GetId() != ARMY_FORMATION_OPENING_A && p->GetId() != ARMY_FORMATION_OPENING_B &&
+            CArmy::HasFormationPlan(p->GetId()))
+            types.insert(p->GetId());
+    return types;
 }

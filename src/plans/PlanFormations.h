@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 
 class CArmyFormationList;
 
@@ -46,3 +47,8 @@ inline constexpr SPlanPhaseFormation PLAN_PHASE_FORMATIONS[] = {
 // then every special type the list does not hold yet, in the orders above, then the phase formations
 // it lacks.
 void PLAN_AddArmyFormations(CArmyFormationList& list);
+
+// The planned types the computer's deployment may draw from a formation list (the sample set's): every
+// root army formation (its id is its type) that holds a civilisation's bit in its second mask and has a
+// plan, but the opening formations, which the draw passes over (only a plan enters them).
+std::set<int32_t> PLAN_GetDrawnPlannedTypes(const CArmyFormationList& list);

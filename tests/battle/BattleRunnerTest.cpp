@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -414,6 +415,62 @@ TEST(BattleRunnerCommandLine, PlansMixedPlaysEveryPlannedTypeInTurn)
     const SCommandResult journal = RunBattleInSampleData("--scenario plans:mixed --seed 1 --journal-out j.vbj");
     EXPECT_EQ(journal.nExit, 3);
     EXPECT_NE(journal.err.find("plans:mixed runs one battle per type"), std::string::npos) << journal.err;
+}
+
+// --seed FIRST-LAST fights one campaign battle per seed, each after its header and each the same lines
+// as its own run; with --plan-stats the run's totals add up the armies' lines, and the planned types of
+// the sample set that no battle played are listed (every one is played over enough seeds: the in-process
+// campaign battle plans test). A range takes a campaign battle.
+TEST(BattleRunnerCommandLine, ASeedRangeFightsOneCampaignBattlePerSeedAndTotalsThePlans)
+{
+    const SCommandResult run = RunBattleInSampleData("--campaign 0 --seed 1-2 --frames 150 --hash-every 150 --plan-stats");
+    ASSERT_EQ(run.nExit, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[0], "seed 1");
+    const auto second = std::find(lines.begin(), lines.end(), "seed 2");
+    ASSERT_NE(second, lines.end()) << run.out;
+    const SCommandResult one = RunBattleInSampleData("--campaign 0 --seed 2 --frames 150 --hash-every 150 --plan-stats");
+    ASSERT_EQ(one.nExit, 0) << one.err;
+    const std::vector<std::string> oneLines = Lines(one.out);
+    ASSERT_LE(oneLines.size() + 2, static_cast<size_t>(lines.end() - second)) << run.out;
+    EXPECT_EQ(std::vector<std::string>(second + 1, second + 1 + static_cast<std::ptrdiff_t>(oneLines.size())), oneLines);
+
+    // The totals: the sum of every "plan runs army" line of both battles.
+    std::map<int, long long> sum;
+    for (const std::string& line : lines)
+        if (line.rfind("plan runs army ", 0) == 0)
+        {
+            std::istringstream in(line.substr(line.find(':') + 1));
+            std::string entry;
+            while (in >> entry)
+                sum[std::stoi(entry.substr(0, entry.find(':')))] += std::stoll(entry.substr(entry.find(':') + 1));
+        }
+    ASSERT_FALSE(sum.empty()) << run.out; // campaign 0's armies keep their plans
+    std::string expected = "plan runs in all:";
+    for (const auto& [nType, nRuns] : sum)
+        expected += " " + std::to_string(nType) + ":" + std::to_string(nRuns);
+    EXPECT_EQ(lines[lines.size() - 2], expected);
+    const std::string& last = lines.back();
+    ASSERT_EQ(last.rfind("planned types of the sample set played: ", 0), 0u) << last;
+    // The types listed as not played are none of those the totals hold.
+    std::istringstream notPlayed(last.substr(last.find("not played:") + 11));
+    std::string type;
+    int nMissing = 0;
+    while (notPlayed >> type)
+    {
+        ASSERT_NE(type, "none");
+        EXPECT_EQ(sum.count(std::stoi(type)), 0u) << type;
+        ++nMissing;
+    }
+    EXPECT_GT(nMissing, 0) << last; // two short battles play a few types only
+
+    const SCommandResult scenario = RunBattleInSampleData("--scenario duel --seed 1-2 --frames 2");
+    EXPECT_EQ(scenario.nExit, 3);
+    EXPECT_NE(scenario.err.find("a range of seeds takes a campaign battle"), std::string::npos) << scenario.err;
+    const SCommandResult backwards = RunBattleInSampleData("--campaign 0 --seed 2-1 --frames 2");
+    EXPECT_EQ(backwards.nExit, 3);
+    EXPECT_NE(backwards.err.find("bad or missing value for --seed"), std::string::npos) << backwards.err;
 }
 
 // Each army's soldiers add up on the final report: before = after + killed + lost - floor, the fallen

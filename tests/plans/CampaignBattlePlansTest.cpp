@@ -34,20 +34,12 @@ bool IsOpening(int32_t nId)
     return nId == ARMY_FORMATION_OPENING_A || nId == ARMY_FORMATION_OPENING_B;
 }
 
-// The formations with a plan the computer's deployment may draw for a civilisation: every root army
-// formation of the default set (its id is its type) that holds a civilisation's bit in its second mask,
-// but the opening formations, which the draw passes over (they are entered only by a plan).
+// The formations with a plan the computer's deployment may draw in the default set.
 std::set<int32_t> DrawnPlannedTypes()
 {
     CFormationSet formations;
     EXPECT_TRUE(formations.Load("data\\cmn\\cmn_data_DefaultFormationLists.fed"));
-    std::set<int32_t> types;
-    const CArmyFormationList& list = formations.GetArmyFormations();
-    for (const CArmyFormation* p : list)
-        if (p != nullptr && p->GetBaseId() == -1 && (p->GetSecondCategoryMask() & 0x1FB) != 0 &&
-            !IsOpening(p->GetId()) && CArmy::HasFormationPlan(p->GetId()))
-            types.insert(p->GetId());
-    return types;
+    return PLAN_GetDrawnPlannedTypes(formations.GetArmyFormations());
 }
 } // namespace
 

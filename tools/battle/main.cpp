@@ -47,6 +47,8 @@
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/CampaignRunner.h"
+#include "battle/FormationSet.h"
+#include "plans/PlanFormations.h"
 #include "NetBattle.h"
 
 #include <climits>
@@ -54,7 +56,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace
@@ -72,7 +76,10 @@ const char* const USAGE =
     "and prints the set-up's line and one line every K frames (default 1) and after the last: frame,\n"
     "figures alive per army, stream-0 draws, state hash.\n"
     "       vellgard-battle --campaign ID [--armies A,B] --seed N --frames F [--hash-every K]\n"
-    "builds the two armies from world armies of campaign ID (A and B, or the first pair at war).\n"
+    "builds the two armies from world armies of campaign ID (A and B, or the first pair at war); --seed\n"
+    "FIRST-LAST fights one such battle per seed in turn, each after a line \"seed S\", and with --plan-stats\n"
+    "prints the run's totals (\"plan runs in all: TYPE:COUNT ...\") and the planned types of the sample set\n"
+    "not played.\n"
     "       vellgard-battle --description FILE --seed N [--frames F] [--orders FILE] [--result]\n"
     "       vellgard-battle --replay FILE [--frames F] [--hash-every K] [--result]\n"
     "plays a replay (.rpd) headless; --record FILE writes a --description battle (also a --net one) as a replay.\n"
@@ -112,6 +119,9 @@ using cmdline::ParseInt;
 // than the battle; --check-every 1 asks for them after every frame.
 constexpr long long DEFAULT_CHECK_EVERY = 10;
 
+// The formation set the computer's deployment draws from in the sample data.
+constexpr const char* SAMPLE_FORMATION_SET = "data\\cmn\\cmn_data_DefaultFormationLists.fed";
+
 
 // The command line's battle arguments.
 struct SBattleArgs
@@ -121,6 +131,8 @@ struct SBattleArgs
     long long nPort = 0;
     bool bResult = false;
     bool bPlanStats = false;
+    // --seed FIRST-LAST (campaign battles): one battle per seed in turn; nSeed is the first.
+    long long nLastSeed = -1;
     long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCheckEvery = DEFAULT_CHECK_EVERY, nCampaign = -1, nArmyA = -1,
               nArmyB = -1, nAIMode = -1, nTraceEvery = 0, nTraceFrom = 0;
 };
@@ -150,9 +162,39 @@ int MakeNetCommand(const SBattleArgs& a, SNetBattleCommand& command)
     return BATTLE_RUNNER_DONE;
 }
 
+// The wrapper runs by formation type over the battles of a run.
+using SPlanTotals = std::map<int32_t, long long>;
+
+// After a run of campaign battles: the wrapper runs of all of them by type, and which planned types the
+// computer's deployment may draw from the sample set were not played ("none" when every one was).
+void PrintPlanTotals(const SPlanTotals& totals)
+{
+    std::printf("plan runs in all:");
+    for (const auto& [nType, nRuns] : totals)
+        std::printf(" %d:%lld", nType, nRuns);
+    std::printf("\n");
+    CFormationSet formations;
+    if (!formations.Load(SAMPLE_FORMATION_SET))
+    {
+        std::fprintf(stderr, "vellgard-battle: warning: %s could not be read: the sample set's types are not listed\n",
+                     SAMPLE_FORMATION_SET);
+        return;
+    }
+    const std::set<int32_t> drawn = PLAN_GetDrawnPlannedTypes(formations.GetArmyFormations());
+    int nPlayed = 0;
+    std::string strMissing;
+    for (int32_t nType : drawn)
+        if (totals.count(nType) != 0)
+            ++nPlayed;
+        else
+            strMissing += " " + std::to_string(nType);
+    std::printf("planned types of the sample set played: %d of %zu; not played:%s\n", nPlayed, drawn.size(),
+                strMissing.empty() ? " none" : strMissing.c_str());
+}
+
 // One battle of the command line's arguments (a whole battle, a scenario, a campaign battle or a
 // description) from its set-up to its last line: the runner's exit code.
-int RunBattle(const SBattleArgs& a)
+int RunBattle(const SBattleArgs& a, SPlanTotals* pTotals = nullptr)
 {
     SArmyScenarioShape shape;
     BATTLE_GetArmyScenarioShape(a.strScenario, shape);
@@ -305,7 +347,11 @@ int RunBattle(const SBattleArgs& a)
             {
                 std::printf("plan runs army %d:", pArmy->GetArmyId());
                 for (const auto& [nType, nRuns] : pArmy->GetPlanRuns())
+                {
                     std::printf(" %d:%lld", nType, static_cast<long long>(nRuns));
+                    if (pTotals != nullptr)
+                        (*pTotals)[nType] += nRuns;
+                }
                 std::printf("\n");
             }
         std::fflush(stdout);
@@ -359,7 +405,15 @@ int main(int argc, char** argv)
                  ParseInt(pComma + 1, 0, INT32_MAX, args.nArmyB);
         }
         else if (!std::strcmp(a, "--seed"))
-            ok = ParseInt(v, 0, UINT32_MAX, args.nSeed);
+        {
+            // N, or a range FIRST-LAST of campaign battles.
+            const char* pDash = v ? std::strchr(v, '-') : nullptr;
+            if (pDash == nullptr)
+                ok = ParseInt(v, 0, UINT32_MAX, args.nSeed);
+            else
+                ok = ParseInt(std::string(v, pDash).c_str(), 0, UINT32_MAX, args.nSeed) &&
+                     ParseInt(pDash + 1, 0, UINT32_MAX, args.nLastSeed) && args.nLastSeed >= args.nSeed;
+        }
         else if (!std::strcmp(a, "--frames"))
             ok = ParseInt(v, 0, INT32_MAX - 1, args.nFrames);
         else if (!std::strcmp(a, "--hash-every"))
@@ -454,6 +508,31 @@ int main(int argc, char** argv)
             if (nResult != BATTLE_RUNNER_DONE)
                 return nResult;
         }
+        return BATTLE_RUNNER_DONE;
+    }
+    if (args.nLastSeed >= 0)
+    {
+        // One campaign battle per seed in turn, each under its header line; the first that fails ends the
+        // run with its exit code; with --plan-stats the run's totals follow.
+        if (args.nCampaign < 0)
+            return Usage("a range of seeds takes a campaign battle (--campaign)");
+        if (!args.strOrders.empty() || !args.strJournalOut.empty() || !args.strJournalIn.empty())
+            return Usage("a range of seeds takes no orders or journal");
+        SPlanTotals totals;
+        for (long long nSeed = args.nSeed; nSeed <= args.nLastSeed; ++nSeed)
+        {
+            std::printf("seed %lld\n", nSeed);
+            std::fflush(stdout);
+            SBattleArgs one = args;
+            one.nSeed = nSeed;
+            one.nLastSeed = -1;
+            const int nResult = RunBattle(one, &totals);
+            if (nResult != BATTLE_RUNNER_DONE)
+                return nResult;
+        }
+        if (args.bPlanStats)
+            PrintPlanTotals(totals);
+        std::fflush(stdout);
         return BATTLE_RUNNER_DONE;
     }
     return RunBattle(args);
