@@ -220,7 +220,7 @@ TEST_F(TreatiesTest, TheOptionsFollowTheRelationsAndTheMessageShowsTheGoodwill)
     };
     for (const auto& c : cases)
     {
-        Fresh();
+        Relations(); // the relations are all a case changes
         if (c.war)
             War();
         if (c.military)
@@ -414,7 +414,7 @@ TEST_F(TreatiesTest, ABrokenTreatyLeavesNoBrokenTreatyRecordEitherWay)
     };
     for (const auto& c : cases)
     {
-        Fresh();
+        Relations(); // the relations are all a case changes
         {
             CRandomScope scope(m_Streams);
             ASSERT_TRUE(NATION_SignTreaty(*m_pOther, *m_pPlayer, c.kind, 1.0, nullptr));
@@ -454,7 +454,7 @@ TEST_F(TreatiesTest, TheRoyalNegotiatorIsLostOrReturned)
     };
     for (const auto& c : cases)
     {
-        Fresh();
+        Relations(); // the relations are all a case changes
         CPerson* envoy = RoyalNegotiator();
         ASSERT_NE(envoy, nullptr);
         // Nobody at the other court to outshine him: the decision goes by the goodwill (0): lost below 50.
@@ -478,7 +478,7 @@ TEST_F(TreatiesTest, TheRoyalNegotiatorIsLostOrReturned)
         EXPECT_EQ(d->m_bRoyalNegotiatorReturned, c.outcome != EOutcome::RefusedLost);
     }
     // A negotiator not of the ruler's family: neither, and no decision drawn.
-    Fresh();
+    Relations();
     CPerson* minister = m_pPlayer->GetPrimeMinister();
     ASSERT_NE(minister, nullptr);
     std::unique_ptr<CTreaties> d = Open(minister->GetId());
