@@ -15,6 +15,7 @@
 #include "campaign/WorldArmyList.h"
 #include "campaign/WrldInfluenceMap.h"
 #include "people/Nation.h"
+#include "people/NationDiplomacyActions.h"
 #include "people/NationList.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
@@ -359,8 +360,7 @@ void CCampaignEvents::ReactToForeignArmies(CNation& nation)
         notice.nArmyNationId = nation.GetId();
         if (pOther->GetFriendliness(&nation) < 20)
         {
-            bool bReacted = false;
-            pOther->DeclareWar(&nation, &bReacted, nullptr);
+            const bool bReacted = NATION_DeclareWar(*pOther, nation);
             WLIB_Log(WLIB_LOG_TRACE, "CCampaignEvents::ReactToForeignArmies - nation %d declares war on nation %d\n",
                      pOther->GetId(), nation.GetId());
             notice.bWar = true;

@@ -9,6 +9,7 @@
 #include "people/DatedRecord.h"
 #include "people/Nation.h"
 #include "people/NationChronicle.h"
+#include "people/NationDiplomacyActions.h"
 #include "people/NationList.h"
 #include "people/NationMilitaryPlan.h"
 
@@ -41,7 +42,7 @@ bool CAMPAIGN_PutNationRequest(CCampaignData& campaign, ICampaignTurnFront& fron
         notice.nNationId = nation.GetId();
         notice.nOtherId = pPlayer->GetId();
         front.Notice(notice);
-        nation.DeclareWar(pPlayer, nullptr, nullptr);
+        NATION_DeclareWar(nation, *pPlayer);
         front.AnswerRequest(nation, *pPlayer, nCode);
     }
     else
@@ -49,14 +50,11 @@ bool CAMPAIGN_PutNationRequest(CCampaignData& campaign, ICampaignTurnFront& fron
         bAccepted = front.AnswerRequest(nation, *pPlayer, nCode);
         if (bAccepted)
         {
-            if (nCode == NATION_REQUEST_MILITARY_TREATY)
-                pPlayer->OfferMilitaryTreaty(&nation, 1.0, nullptr);
-            else if (nCode == NATION_REQUEST_POLITICAL_TREATY)
-                pPlayer->OfferPoliticalTreaty(&nation, 1.0, nullptr);
-            else if (nCode == NATION_REQUEST_TRADE_TREATY)
-                pPlayer->OfferTradeTreaty(&nation, 1.0, nullptr);
+            // A treaty request's code is its proposal kind (1 military, 2 political, 3 trade).
+            if (nCode >= NATION_REQUEST_MILITARY_TREATY && nCode <= NATION_REQUEST_TRADE_TREATY)
+                NATION_SignTreaty(*pPlayer, nation, nCode, 1.0, nullptr);
             else
-                pPlayer->MakePeace(&nation, nullptr, 1.0);
+                NATION_MakePeace(*pPlayer, nation, nullptr, 1.0);
         }
         else
             nation.GetChronicle().m_declinedOffers.PushBack(pPlayer->GetId());

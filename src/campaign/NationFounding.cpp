@@ -12,6 +12,7 @@
 #include "people/HistoryList.h"
 #include "people/IntSet.h"
 #include "people/Nation.h"
+#include "people/NationDiplomacyActions.h"
 #include "people/NationList.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
@@ -193,7 +194,8 @@ CNation* CCampaignData::CreateNation(CPerson* pLeader)
     pNew->FillVacantPosts();
     pNew->AssessMilitarySituation(this);
     pNew->m_nFlagWord |= NATION_FLAGWORD_SPLIT_OFF;
-    pNew->DeclareWar(pOld);
+    if (pOld)
+        NATION_DeclareWar(*pNew, *pOld);
     return pNew;
 }
 

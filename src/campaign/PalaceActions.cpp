@@ -8,6 +8,7 @@
 #include "campaign/NationJoining.h"
 #include "people/Nation.h"
 #include "people/NationChronicle.h"
+#include "people/NationDiplomacyActions.h"
 #include "people/NationList.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
@@ -30,7 +31,7 @@ int32_t CAMPAIGN_AnswerNationOffer(CCampaignData& campaign, int32_t nOfferingNat
         // Turning the demand down means war; accepting it changes nothing.
         if (bAccept)
             return OFFER_NOTHING;
-        pA->DeclareWar(pB);
+        NATION_DeclareWar(*pA, *pB);
         pA->GetChronicle().m_declinedOffers.PushBack(pB->GetId());
         return OFFER_WAR_DECLARED;
     }
@@ -39,14 +40,11 @@ int32_t CAMPAIGN_AnswerNationOffer(CCampaignData& campaign, int32_t nOfferingNat
         pA->GetChronicle().m_declinedOffers.PushBack(pB->GetId());
         return OFFER_REFUSAL_NOTED;
     }
-    if (nKind == NATION_REQUEST_MILITARY_TREATY)
-        pB->OfferMilitaryTreaty(pA, 1.0, pEnvoy);
-    else if (nKind == NATION_REQUEST_POLITICAL_TREATY)
-        pB->OfferPoliticalTreaty(pA, 1.0, pEnvoy);
-    else if (nKind == NATION_REQUEST_TRADE_TREATY)
-        pB->OfferTradeTreaty(pA, 1.0, pEnvoy);
+    // A treaty offer's kind is its proposal kind (1 military, 2 political, 3 trade).
+    if (nKind == NATION_REQUEST_PEACE)
+        NATION_MakePeace(*pA, *pB, pEnvoy, 1.0);
     else
-        pA->MakePeace(pB, pEnvoy, 1.0);
+        NATION_SignTreaty(*pB, *pA, nKind, 1.0, pEnvoy);
     return OFFER_ACCEPTED;
 }
 

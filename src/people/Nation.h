@@ -383,6 +383,11 @@ public:
     void BreakTradeTreaty(CNation* pNation, bool bReaction);
     // A treaty of any kind signed with the nation within the last 12 x years months.
     bool SignedTreatyWithin(const CNation* pNation, int32_t nYears) const;
+    // The same test under the name the diplomacy dialogs ask it by.
+    bool HasSignedTreatyWithinYears(const CNation* pNation, int32_t nYears) const
+    {
+        return SignedTreatyWithin(pNation, nYears);
+    }
     // Travel-cost relations between the two nations' cities.
     bool IsFarFrom(const CNation* pNation, int32_t nLimit) const;
     int32_t GetMinTravelCost(const CNation* pNation) const;
@@ -478,6 +483,19 @@ public:
     bool RespondToAidRequest(CNation* pOther, int32_t& nGold, int32_t& nChange);
     // Whether this nation grants the request pOther's envoy carries.
     bool GrantsRequest(const CNation* pOther, const CPerson* pEnvoy) const;
+
+    // ---- the player's diplomacy (NationDiplomacyActions.cpp) -------------------------------------
+    // The gold this nation asks of pOther for peace: max (3000, floor (its capital's gold x 0.5 x this
+    // strength / (this strength + that strength))); 3000 without a capital, without pOther or when both
+    // strengths are 0.
+    int32_t GetPeacePrice(const CNation* pOther) const;
+    // Whether this nation keeps (true) the negotiator of the ruler's court pSender sent: one draw r of
+    // 1..100. Without a suitable person at this nation's capital (an active adult other than the ruler):
+    // r < friendliness toward pSender + 50. Otherwise, with the most popular such person B (the first
+    // in the capital's list on equal popularity): r <= 100 x min (1, B's popularity / the negotiator's)
+    // x min (1, B's political skill / the negotiator's) x B's ambition / 100 (each divisor at least 1).
+    // False without a draw for no negotiator or no sender.
+    bool DecidesAgainstRoyalNegotiator(const CNation* pSender, const CPerson* pNegotiator) const;
 
     // ---- war and treaty offers (NationOffers.cpp) -----------------------------------------------
     // Declares war on pTarget. pbReacted (optional) tells whether the other nations reacted to a

@@ -12,6 +12,7 @@
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "people/NationDiplomacyActions.h"
 #include "people/NationList.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
@@ -312,7 +313,7 @@ bool CForeignPolicyTurn::WarOnNeighbour()
         {
             if (ToPlayer(p, NATION_REQUEST_WAR))
                 return true;
-            m_N.DeclareWar(p, nullptr, nullptr);
+            NATION_DeclareWar(m_N, *p);
             return false;
         }
     }
@@ -339,7 +340,7 @@ bool CForeignPolicyTurn::WarOnDominant()
                 {
                     if (ToPlayer(pD, NATION_REQUEST_WAR))
                         return true;
-                    m_N.DeclareWar(pD, nullptr, nullptr);
+                    NATION_DeclareWar(m_N, *pD);
                 }
             }
         }
@@ -373,7 +374,7 @@ bool CForeignPolicyTurn::WarOnAllysEnemies(bool& bDeclared)
         {
             if (ToPlayer(p, NATION_REQUEST_WAR))
                 return true;
-            m_N.DeclareWar(p, nullptr, nullptr);
+            NATION_DeclareWar(m_N, *p);
             bDeclared = true;
             return false;
         }
@@ -382,7 +383,7 @@ bool CForeignPolicyTurn::WarOnAllysEnemies(bool& bDeclared)
         {
             if (ToPlayer(p, NATION_REQUEST_WAR))
                 return true;
-            m_N.DeclareWar(p, nullptr, nullptr);
+            NATION_DeclareWar(m_N, *p);
             bDeclared = true;
         }
     return false;
@@ -418,7 +419,7 @@ bool CForeignPolicyTurn::Peace()
                 return true;
             if (m_N.GetTreatyAcceptanceChance(p, NATION_PROPOSAL_PEACE, m_pEnvoy) > Threshold(0.2))
             {
-                p->MakePeace(&m_N, m_pEnvoy, -1.0);
+                NATION_MakePeace(*p, m_N, m_pEnvoy, -1.0);
                 --m_nBudget;
             }
         }
@@ -465,12 +466,7 @@ bool CForeignPolicyTurn::Ladder(CNation* p)
             return true;
         if (m_N.GetTreatyAcceptanceChance(p, rung.nKind, m_pEnvoy) > Threshold(rung.dOwn))
         {
-            if (rung.nKind == NATION_PROPOSAL_TRADE)
-                p->OfferTradeTreaty(&m_N, -1.0, m_pEnvoy);
-            else if (rung.nKind == NATION_PROPOSAL_POLITICAL)
-                p->OfferPoliticalTreaty(&m_N, -1.0, m_pEnvoy);
-            else
-                p->OfferMilitaryTreaty(&m_N, -1.0, m_pEnvoy);
+            NATION_SignTreaty(*p, m_N, rung.nKind, -1.0, m_pEnvoy);
             --m_nBudget;
         }
         return false;
@@ -541,7 +537,7 @@ bool CForeignPolicyTurn::RandomAggression()
     {
         if (ToPlayer(pVictim, NATION_REQUEST_WAR))
             return true;
-        m_N.DeclareWar(pVictim, nullptr, nullptr);
+        NATION_DeclareWar(m_N, *pVictim);
     }
     return false;
 }

@@ -32,6 +32,7 @@
 #include "city/PersonCard.h"
 #include "city/RecruitmentDialog.h"
 #include "palace/Palace.h"
+#include "palace/Treaties.h"
 #include "palace/PopularityReward.h"
 
 #include <cstdio>
@@ -50,7 +51,7 @@ void GAME_RegisterMakers()
     registry.SetRecruitmentMaker(&CITY_MakeRecruitment);
     registry.SetPopularityRewardMaker(&PALACE_MakePopularityReward);
     registry.SetPalaceMaker(&PALACE_MakePalace);
-    // The treaties are registered here as their dialog lands (palace/).
+    registry.SetTreatiesMaker(&PALACE_MakeTreaties);
 }
 
 void GAME_RegisterBattleLauncher()

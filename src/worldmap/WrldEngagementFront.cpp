@@ -239,6 +239,11 @@ void CWrldEngagementFront::OpenTreaties(int32_t nCastleId)
     STreatiesRequest request;
     request.nationId = pCampaign->GetPlayerNationId();
     request.otherNationId = pCastle->GetOwnerNationId();
+    // The player's prime minister negotiates when he can (alive, active, 15 or older).
+    const CNation* pPlayer = pCampaign->GetNations().FindById(request.nationId);
+    if (const CPerson* pMinister = pPlayer ? pPlayer->GetPrimeMinister() : nullptr)
+        if (pMinister->IsActiveAdult())
+            request.negotiatorId = pMinister->GetId();
     if (std::unique_ptr<CDDDlgTreaties> pTreaties = GAME_GetScreenRegistry().MakeTreaties(m_mode, request))
         QueueDialog(std::move(pTreaties));
     else
