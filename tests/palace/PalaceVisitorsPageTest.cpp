@@ -311,3 +311,63 @@ TEST_F(PalaceVisitorsPageTest, GoldenPictureWithAGuestWhoLeftAndOneWhoDied)
     page.Show(true);
     rt::ExpectMatchesGolden(rt::DrawDialogPicture(*palace, CRect(0, 300, 1024, 640)), "palace_visitors_page.png");
 }
+
+// What each service dropped on a city opens, by whose city it is, whether it is a capital and who
+// governs and rules there.
+TEST_F(PalaceVisitorsPageTest, EachDropDecidesByTheCitysOwnerCapitalGovernorAndRuler)
+{
+    using namespace PalaceServices;
+    using D = EPalaceVisitorDrop;
+    CCastle* ownCapital = m_pCapital;
+    CCastle* ownCity = ProvincialCity();
+    CNation* other = m_Nations[1];
+    CCastle* foreignCapital = other->GetCapital();
+    CCastle* foreignCity = nullptr;
+    for (CCastle* c : m_pCampaign->GetCastles())
+        if (c && c->GetOwnerNation() == other && c != foreignCapital)
+            foreignCity = c;
+    ASSERT_TRUE(ownCity && foreignCapital && foreignCity);
+    ASSERT_TRUE(other->GetRuler() && other->GetRuler()->IsAlive());
+    CPerson* someone = other->GetRuler(); // any living person will do as a governor here
+    const int32_t me = m_pNation->GetId();
+    const struct
+    {
+        int action;
+        CCastle* city;
+        bool governor; // the city governed (by a living person) or not
+        D result;
+        int text;
+    } cases[] = {
+        {BEAUTY, foreignCapital, true, D::BeautyChoice, CPalaceVisitorsPage::BEAUTY_CHOICE},
+        {BEAUTY, foreignCapital, false, D::Confirm, CPalaceVisitorsPage::BEAUTY_RULER_ASK},
+        {BEAUTY, foreignCity, true, D::Confirm, CPalaceVisitorsPage::BEAUTY_FOREIGN_GOVERNOR},
+        {BEAUTY, foreignCity, false, D::Notice, CPalaceVisitorsPage::BEAUTY_NOBODY},
+        {BEAUTY, ownCapital, true, D::Confirm, CPalaceVisitorsPage::BEAUTY_OWN_GOVERNOR},
+        {BEAUTY, ownCapital, false, D::Notice, CPalaceVisitorsPage::BEAUTY_OWN_CAPITAL},
+        {TAX_COLLECTOR, ownCapital, true, D::Notice, CPalaceVisitorsPage::CAPITAL_NOT_COLLECTED},
+        {TAX_COLLECTOR, ownCity, true, D::Confirm, PalaceReactionTags::TAX_COLLECTOR},
+        {TAX_COLLECTOR, foreignCity, true, D::Nothing, 0},
+        {PHILOSOPHER, ownCity, true, D::Confirm, PalaceReactionTags::PHILOSOPHER},
+        {PHILOSOPHER, foreignCity, true, D::Nothing, 0},
+        {THIEF, foreignCity, true, D::Confirm, PalaceReactionTags::THIEF},
+        {NEGOTIATOR, foreignCity, true, D::Treaties, 0},
+        {NEGOTIATOR, ownCity, true, D::Notice, CPalaceVisitorsPage::NEGOTIATOR_OWN_CITY},
+        {ASSASSIN, foreignCity, false, D::Nothing, 0}, // nobody to target in a provincial city without governor
+        {ASSASSIN, ownCity, true, D::AssassinChoice, CPalaceVisitorsPage::ASSASSIN_OWN},
+        {NEGOTIATOR, nullptr, true, D::Nothing, 0},
+    };
+    for (const auto& c : cases)
+    {
+        CPerson* kept = c.city ? c.city->GetGovernor() : nullptr;
+        if (c.city)
+            c.city->SetGovernor(c.governor ? (kept && kept->IsAlive() ? kept : someone) : nullptr);
+        const SPalaceVisitorDrop d = PALACE_DecideVisitorDrop(c.action, c.city, me);
+        EXPECT_EQ(d.eResult, c.result) << c.action << " on " << (c.city ? c.city->GetId() : -1);
+        EXPECT_EQ(d.nTextId, c.text) << c.action << " on " << (c.city ? c.city->GetId() : -1);
+        if (c.city)
+            c.city->SetGovernor(kept);
+    }
+    // The thief's city gives the map its nation; the collector's hides the others' cities.
+    EXPECT_TRUE(PALACE_DecideVisitorDrop(THIEF, foreignCity, me).bSelectOwner);
+    EXPECT_TRUE(PALACE_DecideVisitorDrop(TAX_COLLECTOR, ownCity, me).bHideForeign);
+}
