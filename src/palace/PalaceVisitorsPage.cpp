@@ -438,11 +438,16 @@ void CPalaceVisitorsPage::AfterChildClosed()
     }
     // Every button not waiting for an answer back at its place (a completed service leaves its button
     // where it was dropped).
-    if (!m_bCarrying && !p.m_pDraggedVisitorSprite)
+    const bool idle = !m_bCarrying && !p.m_pDraggedVisitorSprite;
+    if (idle)
         for (size_t i = 0; i < m_VisitorByIndex.size(); ++i)
             PlaceButtons(static_cast<int>(i), m_VisitorByIndex[i]);
-    if (IsShown())
-        Show(true);
+    if (!IsShown())
+        return;
+    // The markers a drop hid (the other nations' cities for a tax collector) show again.
+    if (idle)
+        p.GetMapPanel().ShowMapPanel(true);
+    Show(true);
 }
 
 // ---- the mouse

@@ -292,9 +292,10 @@ TEST_F(PalaceVisitorsPageTest, TheDropsOnTheMapsCitiesOpenWhatTheServiceAsksAndT
     ASSERT_NE(amount, nullptr);
     EXPECT_EQ(amount->GetTag(), PalaceReactionTags::TAX_COLLECTION);
     EXPECT_EQ(amount->m_nAmount, 0);
-    // Collected (nothing): he leaves, faded like the philosopher.
+    // Collected (nothing): he leaves, faded like the philosopher; the other nations' cities show again.
     Answer(*palace, true);
     EXPECT_EQ(page.GetServed(collector->GetId()), CPalaceVisitorsPage::EServed::Left);
+    EXPECT_FALSE(palace->GetSprite(CITY_MARKERS.Encode(foreign->GetId()))->IsHidden());
 }
 
 TEST_F(PalaceVisitorsPageTest, GoldenPictureWithAGuestWhoLeftAndOneWhoDied)
