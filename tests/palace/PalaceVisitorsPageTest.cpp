@@ -296,6 +296,20 @@ TEST_F(PalaceVisitorsPageTest, TheDropsOnTheMapsCitiesOpenWhatTheServiceAsksAndT
     Answer(*palace, true);
     EXPECT_EQ(page.GetServed(collector->GetId()), CPalaceVisitorsPage::EServed::Left);
     EXPECT_FALSE(palace->GetSprite(CITY_MARKERS.Encode(foreign->GetId()))->IsHidden());
+
+    // The thief on another nation's city: asked, then he gets away (faded, still at court with status 3)
+    // or is caught and dies (crossed out, gone), as the model's draw decided.
+    Answer(*palace, true); // the collector's notice
+    const int32_t thiefId = thief->GetId();
+    Carry(*palace, thief, THIEF, foreign);
+    ASSERT_NE(palace->GetQueue().Peek(), nullptr);
+    EXPECT_EQ(palace->GetQueue().Peek()->GetTag(), PalaceReactionTags::THIEF);
+    EXPECT_EQ(palace->m_nSelectedNationId, foreign->GetOwnerNationId());
+    Answer(*palace, true);
+    const CPerson* after = m_pCampaign->GetPersons().FindById(thiefId);
+    EXPECT_EQ(page.GetServed(thiefId), after ? CPalaceVisitorsPage::EServed::Left : CPalaceVisitorsPage::EServed::Died);
+    EXPECT_EQ(palace->GetSprite(thiefId + CPalaceVisitorsPage::RED_CROSS) != nullptr, after == nullptr);
+    EXPECT_TRUE(CPalaceVisitorsPage::IsUsed(*page.GetButton(thiefId, THIEF)));
 }
 
 TEST_F(PalaceVisitorsPageTest, GoldenPictureWithAGuestWhoLeftAndOneWhoDied)
