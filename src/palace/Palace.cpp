@@ -14,6 +14,7 @@
 #include "palace/PalaceNationInfoPage.h"
 #include "palace/PalacePersonnelPage.h"
 #include "palace/PalacePortraits.h"
+#include "palace/PalaceVisitorsPage.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -218,7 +219,7 @@ CPalace::CPalace(CWorldModeServices& world, const SPalaceRequest& request)
     m_Pages[0] = std::make_unique<CPalacePersonnelPage>(*this);
     m_Pages[1] = std::make_unique<CPalaceCityControlPage>(*this);
     m_Pages[2] = std::make_unique<CPalacePage>(*this, TAB_DIPLOMACY, "diplomacy", NATION_BUTTONS);
-    m_Pages[3] = std::make_unique<CPalacePage>(*this, TAB_VISITORS, "visitors and guests", VISITOR_PORTRAITS);
+    m_Pages[3] = std::make_unique<CPalaceVisitorsPage>(*this);
     m_Pages[4] = std::make_unique<CPalacePage>(*this, TAB_ARMY, "army", ARMY_PORTRAITS);
     m_Pages[5] = std::make_unique<CPalaceNationInfoPage>(*this);
     // One person dropped on a city of ours: the post question, its options as the drop decided them.

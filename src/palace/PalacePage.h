@@ -63,6 +63,8 @@ public:
     virtual void OnLButtonUp(const CPt2i& point) { (void)point; }
     virtual void OnRButtonDown(const CPt2i& point) { (void)point; }
     virtual void OnMouseMove(const CPt2i& point) { (void)point; }
+    // A child of the palace has closed and its answer has been carried out (whatever page is active).
+    virtual void AfterChildClosed() {}
 
     int GetTab() const { return m_nTab; }
     const std::string& GetName() const { return m_strName; }

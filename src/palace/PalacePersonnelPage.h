@@ -17,6 +17,9 @@ class CDDSprite;
 class CPalace;
 class CPerson;
 
+// Hides the map marker of every city whose owner is another nation than the one given.
+void PALACE_HideForeignCityMarkers(CPalace& palace, int32_t nNationId);
+
 class CPalacePersonnelPage : public CPalacePage
 {
 public:

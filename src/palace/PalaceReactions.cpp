@@ -82,7 +82,10 @@ void EndVisitorAction(CPalace& p, bool bBack, bool bServed)
     if (CDDSprite* s = p.m_pDraggedVisitorSprite)
     {
         if (bServed)
+        {
+            s->SetTranslucent(true);
             s->SetOpacity(SERVED_OPACITY);
+        }
         if (bBack)
             s->SetPosPt(p.m_ptVisitorDragOrigin, false);
         s->SetZ(BUTTON_Z);
@@ -373,26 +376,6 @@ void AddNotices(CPalace& p, CUiDialogRouter& r)
 
 // ---- C. option lists
 
-// The assassin's targets in the order the choice numbered them: the governor; the ruler (a capital of
-// another nation); then, in a capital, the prime minister, the economy, military and culture ministers
-// and the bodyguard.
-std::vector<std::pair<CPerson*, bool>> AssassinTargets(CPalace& p, CCastle& city)
-{
-    std::vector<std::pair<CPerson*, bool>> out;
-    CNation* owner = city.GetOwnerNation();
-    if (CPerson* g = city.GetGovernor())
-        out.emplace_back(g, false);
-    const bool capital = owner && owner->GetCapital() == &city;
-    if (capital && owner != p.m_pNation && owner->GetRuler())
-        out.emplace_back(owner->GetRuler(), true);
-    if (capital)
-        for (CPerson* h : {owner->GetPrimeMinister(), owner->GetEconomyMinister(), owner->GetMilitaryMinister(),
-                           owner->GetCultureMinister(), owner->GetBodyguard()})
-            if (h)
-                out.emplace_back(h, false);
-    return out;
-}
-
 void OnDroppedPost(CPalace& p, int option)
 {
     CCampaignData* c = p.GetCampaign();
@@ -464,7 +447,7 @@ void AddOptionLists(CPalace& p, CUiDialogRouter& r)
             }
             if (CCastle* city = CityById(p, p.m_nSelectedCityId))
             {
-                const auto targets = AssassinTargets(p, *city);
+                const auto targets = PALACE_AssassinTargets(p.m_pNation ? p.m_pNation->GetId() : -1, *city);
                 const int i = o.m_nChosenOption - 1;
                 if (i >= 0 && i < static_cast<int>(targets.size()))
                     p.AttemptAssassination(targets[static_cast<size_t>(i)].first->GetId(),
@@ -642,6 +625,7 @@ void AddOthers(CPalace& p, CUiDialogRouter& r)
                 CAMPAIGN_RemoveGuest(negotiator, 0, 3);
             else if (t.m_bActionTaken && p.m_pDraggedVisitorSprite)
             {
+                p.m_pDraggedVisitorSprite->SetTranslucent(true);
                 p.m_pDraggedVisitorSprite->SetOpacity(SERVED_OPACITY);
                 p.m_pDraggedVisitorSprite->SetZ(BUTTON_Z);
             }
@@ -654,6 +638,23 @@ void AddOthers(CPalace& p, CUiDialogRouter& r)
     });
 }
 } // namespace
+
+std::vector<std::pair<CPerson*, bool>> PALACE_AssassinTargets(int32_t nPlayerNationId, CCastle& city)
+{
+    std::vector<std::pair<CPerson*, bool>> out;
+    CNation* owner = city.GetOwnerNation();
+    if (CPerson* g = city.GetGovernor())
+        out.emplace_back(g, false);
+    const bool capital = owner && owner->GetCapital() == &city;
+    if (capital && owner->GetId() != nPlayerNationId && owner->GetRuler())
+        out.emplace_back(owner->GetRuler(), true);
+    if (capital)
+        for (CPerson* h : {owner->GetPrimeMinister(), owner->GetEconomyMinister(), owner->GetMilitaryMinister(),
+                           owner->GetCultureMinister(), owner->GetBodyguard()})
+            if (h)
+                out.emplace_back(h, false);
+    return out;
+}
 
 void PALACE_AddReactions(CPalace& palace, CUiDialogRouter& router)
 {
@@ -672,6 +673,9 @@ int CPalace::HandleDialogClosing(CDDDialog* child)
             CUiDialogRouter::TextIndex([](const char* key) { return g_pLocalTextManager->GetTextBlockIndex(key); }));
         PALACE_AddReactions(*this, router);
         router.Route(*child);
+        // The guests' page follows what the answer did to them (served, gone, their buttons back home).
+        if (CPalacePage* guests = GetPage(PalaceIds::TAB_VISITORS))
+            guests->AfterChildClosed();
     }
     WLIB_Log(100, "Exiting CDDDlgPalace::HandleDialogClosing\n");
     return 0;

@@ -10,7 +10,13 @@
 
 #include "ui/DialogRouter.h"
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class CCastle;
 class CPalace;
+class CPerson;
 
 namespace PalaceReactionTags
 {
@@ -49,6 +55,11 @@ namespace PalaceVisitorBases
 constexpr int THIEF = 467189, ASSASSIN = 517190, BEAUTY = 567191, NEGOTIATOR = 617192, TAX_COLLECTOR = 667193,
               PHILOSOPHER = 717194;
 } // namespace PalaceVisitorBases
+
+// The assassin's targets in a city, in the order his choice numbers them: the governor; the ruler (of a
+// capital of a nation other than the player's, flagged true); then, in a capital, the prime minister,
+// the economy, military and culture ministers and the bodyguard, as far as they are held.
+std::vector<std::pair<CPerson*, bool>> PALACE_AssassinTargets(int32_t nPlayerNationId, CCastle& city);
 
 // Fills the router with every reaction of the palace.
 void PALACE_AddReactions(CPalace& palace, CUiDialogRouter& router);

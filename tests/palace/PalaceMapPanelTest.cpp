@@ -413,7 +413,10 @@ TEST_F(PalaceMapPanelTest, NoKeyedTextStandsOnATextThePalaceAsksForByNumber)
                             21166, 21646, 21129, 21130, 21134, 21135, 21136, 21137, 21138, 21139,
                             // the list pages' captions, headers, hint and notices; the services' notices
                             21298, 21423, 21631, 21632, 21634, 21671, 21672, 21673, 21688, 21714, 21715,
-                            21716, 21717, 21733};
+                            21716, 21717, 21733,
+                            // the guests' services: tooltips, questions, choices and notices
+                            20473, 20474, 20476, 20482, 20483, 20484, 20491, 20494, 20541, 20544, 20545,
+                            20546, 20548, 20549, 20553, 20563, 20600, 20601, 21422, 21674, 21684};
     for (int id : numbered)
     {
         EXPECT_EQ(keyed.count(id), 0u) << id;
@@ -422,7 +425,9 @@ TEST_F(PalaceMapPanelTest, NoKeyedTextStandsOnATextThePalaceAsksForByNumber)
     }
     EXPECT_NE(UI_GetTextOfIndex(21646), UI_GetLocalText("LOCALTEXT_HELP_HOTKEY"));
     for (const char* moved : {"LOCALTEXT_CMN_TALK_C_REVENGE_FOR_FRIEND", "LOCALTEXT_CMN_TALK_Q_CASTLE_PEOPLE_NEED_FOOD",
-                              "LOCALTEXT_ECLARATIONOFWARDLG_MAINMESSAGE", "LOCALTEXT_HELP_CITY_PG1_TEXT20"})
+                              "LOCALTEXT_ECLARATIONOFWARDLG_MAINMESSAGE", "LOCALTEXT_HELP_CITY_PG1_TEXT20",
+                              "LOCALTEXT_OPTIONS_GAMEPLAY_TITLE", "LOCALTEXT_HELP_WRLD_PG1_TEXT22",
+                              "LOCALTEXT_HELP_WRLD_PG2_TEXT03"})
         EXPECT_FALSE(UI_IsUnknownText(UI_GetLocalText(moved))) << moved;
 }
 

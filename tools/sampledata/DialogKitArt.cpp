@@ -82,6 +82,9 @@ CMyImage MakeArt(const SDialogKitArt& art, int index)
                 ArtFillRect(image, CRect(i, std::max(0, i - 3), i + 1, std::min(h, i + 4)), ArtRgb(210, 20, 20));
                 ArtFillRect(image, CRect(w - 1 - i, std::max(0, i - 3), w - i, std::min(h, i + 4)), ArtRgb(210, 20, 20));
             }
+            // The loader takes the key from the first pixel: it stays the key colour, or the red would
+            // be keyed out and the background drawn.
+            image.SetPixel(0, 0, ART_KEY_COLOR);
         });
     if (art.nColumns == 2)
         return MakeKnob(w, h);
