@@ -224,20 +224,25 @@ struct SBuilder
     int nSerial = 0;
     int32_t nFirstPersonId = 0; // above 0: the persons take the ids from here on, in the order made
 
+    // The names of the people nKind (it indexes NATION_KINDS and the name tables alike), chosen by k.
+    static void Name(CPerson& p, bool bMale, int nKind, int k)
+    {
+        p.SetFamilyName(FAMILY_NAMES[nKind][k % NAMES_PER_PEOPLE]);
+        p.SetPersonalName(bMale ? MALE_NAMES[nKind][(k / NAMES_PER_PEOPLE) % NAMES_PER_PEOPLE]
+                                : FEMALE_NAMES[nKind][(k / NAMES_PER_PEOPLE) % NAMES_PER_PEOPLE]);
+        p.SetKnownAsName(p.GetPersonalName());
+        const std::string full = std::string(p.GetPersonalName()) + " " + p.GetFamilyName();
+        p.SetFullName(full.c_str());
+        p.UpdateShortName();
+    }
+
     // The campaign was cleared first (BuildSampleCampaign): its few hundred persons and few armies lie
     // far inside the id plan, so neither id allocator refuses one.
     CPerson* MakePerson(CNation& nation, CCastle& city, int32_t nJob, bool bMale, int32_t nAge, int nKind)
     {
         const int k = nSerial++;
         CPerson* p = c.NewPerson(nFirstPersonId > 0 ? nFirstPersonId + k : -1);
-        // The names of the nation's own people (nKind indexes NATION_KINDS and the name tables alike).
-        p->SetFamilyName(FAMILY_NAMES[nKind][k % NAMES_PER_PEOPLE]);
-        p->SetPersonalName(bMale ? MALE_NAMES[nKind][(k / NAMES_PER_PEOPLE) % NAMES_PER_PEOPLE]
-                                 : FEMALE_NAMES[nKind][(k / NAMES_PER_PEOPLE) % NAMES_PER_PEOPLE]);
-        p->SetKnownAsName(p->GetPersonalName());
-        const std::string full = std::string(p->GetPersonalName()) + " " + p->GetFamilyName();
-        p->SetFullName(full.c_str());
-        p->UpdateShortName();
+        Name(*p, bMale, nKind, k);
         p->m_szPortraitFile.Set(("images\\cmn\\portraits\\cmn_icon_Portrait" + std::to_string(1 + k % 12) + ".bmp").c_str());
         p->m_nMale = bMale ? 1 : 0;
         p->m_nBirthYear = nYear - nAge;
@@ -659,6 +664,116 @@ bool DressCourtQuestions(SBuilder& b, const std::vector<CNation*>& nations, int 
     return true;
 }
 
+// ---- the court for the palace's pages -------------------------------------------------------------------
+// Made after every other person of the court (DressCourtQuestions included), so that those keep their ids,
+// names and figures.
+
+// The palace's city list shows thirteen rows and scrolls: the player's nation takes the Hesperians'
+// Istra, Jorvan, Karsa and Lumeth and the Nisapuri's Pataliva (cities won before the campaign opens), and
+// holds thirteen of the world's sixteen cities. That is as many as the world gives it: Hesperon stays the
+// Hesperians' (their capital, the popup of a city under a political treaty) and Nisapur and Orchon the
+// Nisapuri's (Orchon, not their capital, is the city the player's army takes by marching in). Their
+// governors and generals keep their ids and figures and become the player's, of his people (a nation's
+// persons are of its ruler's people and wear its names).
+constexpr int32_t COURT_PROVINCES[] = {9, 10, 11, 12, 16};
+bool DressCourtProvinces(CCampaignData& c, CNation& player, int nKind, std::string& error)
+{
+    for (int32_t nId : COURT_PROVINCES)
+    {
+        CCastle* pCity = c.GetCastles().FindById(nId);
+        CNation* pOld = pCity ? pCity->GetOwnerNation() : nullptr;
+        if (!pOld || pOld == &player || pOld->GetCapital() == pCity || pOld->GetCityCount() < 2)
+        {
+            error = "a province of the court's player is missing, his already, or its owner's capital or last city";
+            return false;
+        }
+        pOld->GetOwnCities().Remove(pCity);
+        pCity->SetOwnerNation(&player);
+        player.GetOwnCities().Add(pCity, pCity->GetId());
+        for (CPerson* p : c.GetPersons())
+            if (p->GetBaseCityId() == nId)
+            {
+                if (p->m_nWorldArmyId != -1)
+                {
+                    error = "a person of a province of the court's player serves in an army";
+                    return false;
+                }
+                p->m_nNationId = player.GetId();
+                p->m_nCivilization = NATION_KINDS[nKind].nCivilization;
+                SBuilder::Name(*p, p->m_nMale != 0, nKind, p->GetId());
+            }
+    }
+    return true;
+}
+
+// The army page's free generals: the capital's general list holds eleven officers, so that its first page
+// (ten) is full and the eleventh opens the second page at its first slot.
+constexpr int COURT_FREE_GENERALS = 11;
+bool DressCourtFreeGenerals(SBuilder& b, CNation& player, int nKind, std::string& error)
+{
+    CCastle* pCapital = player.GetCapital();
+    if (!pCapital || pCapital->GetGeneralList().GetCount() > COURT_FREE_GENERALS)
+    {
+        error = "the court's capital is missing or holds more than eleven generals";
+        return false;
+    }
+    for (int k = pCapital->GetGeneralList().GetCount(); k < COURT_FREE_GENERALS; ++k)
+        pCapital->GetGeneralList().AddTail(b.MakePerson(player, *pCapital, PERSON_JOB_OFFICER, true, 22 + 2 * k, nKind));
+    return true;
+}
+
+// The army page's armies: the player's nation leads four land armies, the most the page takes (its
+// new-army button then does nothing): the capital's, the one before Orchon, one more of the capital's
+// standing exactly 40 units north of it, and one of Brundis beside its city.
+constexpr int COURT_PLAYER_ARMIES = 4;
+constexpr int32_t COURT_NEAR_ARMY_DISTANCE = 40;
+bool DressCourtArmies(SBuilder& b, CNation& player, int nKind, std::string& error)
+{
+    CCampaignData& c = b.c;
+    CCastle* pCapital = player.GetCapital();
+    CCastle* pInland = c.GetCastles().FindById(COURT_INLAND_CITY);
+    int nArmies = 0;
+    for (CWorldArmy* pArmy : c.GetWorldArmies())
+        if (pArmy && pArmy->GetLeader() && pArmy->GetLeader()->m_nNationId == player.GetId())
+            ++nArmies;
+    if (!pCapital || !pInland || pInland->GetOwnerNation() != &player || nArmies != COURT_PLAYER_ARMIES - 2)
+    {
+        error = "the court's capital or Brundis is amiss, or the player does not lead two armies";
+        return false;
+    }
+    const auto add = [&](CCastle& home, const CPt2i& position)
+    {
+        CWorldArmy* pArmy = c.NewWorldArmy();
+        CPerson* pLeader = b.MakePerson(player, home, PERSON_JOB_OFFICER, true, 40, nKind);
+        CPerson* pSub = b.MakePerson(player, home, PERSON_JOB_OFFICER, true, 30, nKind);
+        pSub->m_nSuperiorId = pLeader->GetId();
+        pArmy->SetHomeCity(&home);
+        pArmy->m_nStatusWord = 5;
+        pArmy->m_bRaised = 1;
+        pArmy->m_nLeaderId = pLeader->GetId();
+        pArmy->m_Generals.AddTail(pLeader);
+        pArmy->m_Generals.AddTail(pSub);
+        pArmy->m_nMorale = 65;
+        pArmy->m_nSupplies = 300;
+        pArmy->m_pPathMap = &c.GetLandPathMap();
+        pArmy->SetPosition(position);
+        pLeader->m_nWorldArmyId = pArmy->m_nId;
+        pSub->m_nWorldArmyId = pArmy->m_nId;
+        home.m_BasedArmies.push_back(pArmy);
+    };
+    const CPt2i near(pCapital->GetPosition().x, pCapital->GetPosition().y - COURT_NEAR_ARMY_DISTANCE);
+    const CPt2i beside(pInland->GetPosition().x + 30, pInland->GetPosition().y);
+    for (const CPt2i& at : {near, beside})
+        if (IsSampleWater(at.x / 15, at.y / 15))
+        {
+            error = "an army of the court's player would stand on water";
+            return false;
+        }
+    add(*pCapital, near);
+    add(*pInland, beside);
+    return true;
+}
+
 // ---- the nations of a campaign, by index -----------------------------------------------------------------
 
 // A battle campaign has a nation for every world army its single-battle preset names.
@@ -1010,6 +1125,14 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     }
     if (bCourt && !DressCourtQuestions(b, nations, def.nPlayer, kindOf(def.nPlayer), error))
         return false;
+    if (bCourt)
+    {
+        CNation& player = *nations[static_cast<size_t>(def.nPlayer)];
+        const int nKind = kindOf(def.nPlayer);
+        if (!DressCourtProvinces(c, player, nKind, error) || !DressCourtFreeGenerals(b, player, nKind, error) ||
+            !DressCourtArmies(b, player, nKind, error))
+            return false;
+    }
 
     // Residents: every person in its base city's person list.
     for (CPerson* p : c.GetPersons())
