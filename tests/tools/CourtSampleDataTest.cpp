@@ -1,11 +1,13 @@
 // The court campaign's content for the palace's pages, as the generator builds it and a read gives it
-// back: the player's nation's cities, persons and armies for the lists and the army page.
+// back: the player's nation's cities, persons and armies for the lists and the army page; its posts,
+// a foreign heir and the guests for the palace's acts.
 #include "base/RandomStreams.h"
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "campaign/PostAppointments.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "palace/PalaceLists.h"
@@ -108,5 +110,66 @@ TEST_F(CourtSampleData, ThePlayerLeadsFourArmiesOneFortyUnitsFromTheCapital)
     }
     EXPECT_EQ(armies, 4);
     EXPECT_EQ(at40, 1);
+}
+// The three ministries and the bodyguard are held at the capital; the military minister resents a demotion
+// (made an officer he objects: dishonourable, popular enough for the disloyal governors to follow him),
+// the economy minister does not; Gadira's governor, without resolve, refuses a demotion outright.
+TEST_F(CourtSampleData, TheMinistersAndTheBodyguardSitAndOneResentsADemotion)
+{
+    const struct
+    {
+        CNation::EPost post;
+        int32_t nJob;
+    } POSTS[] = {{CNation::POST_PRIME_MINISTER, PERSON_JOB_PRIME_MINISTER},
+                 {CNation::POST_ECONOMY_MINISTER, PERSON_JOB_ECONOMY_MINISTER},
+                 {CNation::POST_MILITARY_MINISTER, PERSON_JOB_MILITARY_MINISTER},
+                 {CNation::POST_CULTURE_MINISTER, PERSON_JOB_CULTURE_MINISTER},
+                 {CNation::POST_BODYGUARD, PERSON_JOB_BODYGUARD}};
+    for (const auto& p : POSTS)
+    {
+        const CPerson* holder = Player().GetPostHolder(p.post);
+        ASSERT_NE(holder, nullptr) << p.nJob;
+        EXPECT_EQ(holder->GetJob(), p.nJob);
+        EXPECT_EQ(holder->GetBaseCity(), &Capital());
+        EXPECT_TRUE(holder->IsActiveAdult());
+    }
+    const SPostConcern military = CAMPAIGN_ConcernAboutJob(Player().GetPostHolder(CNation::POST_MILITARY_MINISTER),
+                                                           PERSON_JOB_OFFICER, PERSON_JOB_MILITARY_MINISTER, &Capital());
+    EXPECT_TRUE(military.bDemotion);
+    EXPECT_TRUE(military.bObjects);
+    const SPostConcern economy = CAMPAIGN_ConcernAboutJob(Player().GetPostHolder(CNation::POST_ECONOMY_MINISTER),
+                                                          PERSON_JOB_OFFICER, PERSON_JOB_ECONOMY_MINISTER, &Capital());
+    EXPECT_TRUE(economy.bDemotion);
+    EXPECT_FALSE(economy.bObjects);
+    CCastle* port = Court().GetCastles().FindById(7);
+    const CPerson* governor = port->GetGovernor();
+    ASSERT_NE(governor, nullptr);
+    EXPECT_TRUE(governor->ObjectsToJobChange(PERSON_JOB_OFFICER, PERSON_JOB_GOVERNOR, port, false, 100));
+}
+
+// The Hesperian ruler has a grown son, who would succeed him.
+TEST_F(CourtSampleData, TheForeignRulerHasAGrownHeir)
+{
+    const CNation* foreign = OwnerOf(8);
+    const CPerson* ruler = foreign->GetRuler();
+    ASSERT_NE(ruler, nullptr);
+    int heirs = 0;
+    for (const CPerson* p : Court().GetPersons())
+        heirs += p->IsAlive() && p->IsChildOf(ruler->GetId()) && p->GetAge() >= 15 ? 1 : 0;
+    EXPECT_EQ(heirs, 1);
+}
+
+// Guests at the capital (court members of age, active, without family) of each talent a campaign keeps
+// through a read: philosopher, assassin, beauty, tax collector, negotiator.
+TEST_F(CourtSampleData, TheCapitalsGuestsHaveEveryTalentACampaignKeeps)
+{
+    constexpr int32_t TALENTS = 0x1 | 0x8 | 0x200 | 0x400 | 0x800;
+    CPersonList court;
+    Capital().CollectPersonsWithJob8(court);
+    int32_t seen = 0;
+    for (const CPerson* p : court)
+        if (p->IsActiveAdult() && p->m_nFatherId == -1)
+            seen |= p->m_nPhilosophyFlag & TALENTS;
+    EXPECT_EQ(seen, TALENTS);
 }
 } // namespace

@@ -774,6 +774,88 @@ bool DressCourtArmies(SBuilder& b, CNation& player, int nKind, std::string& erro
     return true;
 }
 
+// The palace's appointments: the player's nation fills its three ministries and its bodyguard at the
+// capital. The military minister resents a demotion: dishonourable (honour 30) and popular (3,000, more
+// than 1.25 times the disloyal governors of Carthalo and Marakand, who follow him), he is not loyal, so a
+// move down (to an officer, a governor) makes him object; the other two are honourable (95) and take any
+// post. The governor who refuses a move outright is Gadira's (DressCourtPeople: resolve 10).
+bool DressCourtMinisters(SBuilder& b, CNation& player, int nKind, std::string& error)
+{
+    CCastle* pCapital = player.GetCapital();
+    if (!pCapital || !player.GetPostHolder(CNation::POST_PRIME_MINISTER))
+    {
+        error = "the court's capital or prime minister is missing";
+        return false;
+    }
+    const struct
+    {
+        CNation::EPost post;
+        int32_t nJob;
+        int32_t nAge;
+    } POSTS[] = {{CNation::POST_ECONOMY_MINISTER, PERSON_JOB_ECONOMY_MINISTER, 47},
+                 {CNation::POST_MILITARY_MINISTER, PERSON_JOB_MILITARY_MINISTER, 52},
+                 {CNation::POST_CULTURE_MINISTER, PERSON_JOB_CULTURE_MINISTER, 44},
+                 {CNation::POST_BODYGUARD, PERSON_JOB_BODYGUARD, 33}};
+    for (const auto& post : POSTS)
+    {
+        if (player.GetPostHolder(post.post))
+        {
+            error = "a post of the court's player is held already";
+            return false;
+        }
+        CPerson* p = b.MakePerson(player, *pCapital, post.nJob, true, post.nAge, nKind);
+        p->m_nHonour = 95;
+        if (post.post == CNation::POST_MILITARY_MINISTER)
+        {
+            p->m_nHonour = 30;
+            p->m_nLoyalty = 40;
+            p->m_nPopularity = 3000;
+        }
+        player.SetPostHolder(post.post, p);
+    }
+    return true;
+}
+
+// A foreign ruler with an heir: the Hesperian ruler's eldest son is grown (19), so that he succeeds when
+// his father dies (an assassination's new ruler).
+bool DressCourtForeignHeir(SBuilder& b, const CNation& player, CNation& foreign, int nKind, std::string& error)
+{
+    CPerson* pRuler = foreign.GetRuler();
+    CCastle* pCapital = foreign.GetCapital();
+    if (&foreign == &player || !pRuler || !pCapital || pRuler->m_nSpouseId == -1)
+    {
+        error = "the court's foreign ruler, his capital or his queen is missing";
+        return false;
+    }
+    CPerson* pHeir = b.MakePerson(foreign, *pCapital, PERSON_JOB_ROYAL_FAMILY, true, 19, nKind);
+    pHeir->m_nFatherId = pRuler->GetId();
+    pHeir->m_nMotherId = pRuler->m_nSpouseId;
+    pHeir->SetFamilyName(pRuler->GetFamilyName());
+    return true;
+}
+
+// The guests at the player's capital, one set for the visitors page and the palace's acts: a guest of
+// each talent a campaign keeps (philosopher 1, assassin 8, beauty 0x200, tax collector 0x400, negotiator
+// 0x800). Guests are of the court (job 8) without family: no parents, no spouse. A read keeps one talent
+// of 1, 8, 64, 512, 1024 and 2048 alone and gives any other set (the thief's 2, several talents) a
+// default one (CPerson::HasValidPhilosophy), so a thief or a guest of all six talents cannot be stored.
+constexpr int32_t COURT_GUEST_TALENTS[] = {0x1, 0x8, 0x200, 0x400, 0x800};
+bool DressCourtGuests(SBuilder& b, CNation& player, int nKind, std::string& error)
+{
+    CCastle* pCapital = player.GetCapital();
+    if (!pCapital)
+    {
+        error = "the court's capital is missing";
+        return false;
+    }
+    for (size_t k = 0; k < std::size(COURT_GUEST_TALENTS); ++k)
+    {
+        CPerson* p = b.MakePerson(player, *pCapital, PERSON_JOB_ROYAL_FAMILY, k != 2, 24 + 3 * static_cast<int32_t>(k), nKind);
+        p->m_nPhilosophyFlag = COURT_GUEST_TALENTS[k];
+    }
+    return true;
+}
+
 // ---- the nations of a campaign, by index -----------------------------------------------------------------
 
 // A battle campaign has a nation for every world army its single-battle preset names.
@@ -1130,7 +1212,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         CNation& player = *nations[static_cast<size_t>(def.nPlayer)];
         const int nKind = kindOf(def.nPlayer);
         if (!DressCourtProvinces(c, player, nKind, error) || !DressCourtFreeGenerals(b, player, nKind, error) ||
-            !DressCourtArmies(b, player, nKind, error))
+            !DressCourtArmies(b, player, nKind, error) || !DressCourtMinisters(b, player, nKind, error) ||
+            !DressCourtForeignHeir(b, player, *nations[1], kindOf(1), error) || !DressCourtGuests(b, player, nKind, error))
             return false;
     }
 
