@@ -1,6 +1,6 @@
 // The court campaign's content for the palace's pages, as the generator builds it and a read gives it
 // back: the player's nation's cities, persons and armies for the lists and the army page; its posts,
-// a foreign heir and the guests for the palace's acts.
+// a foreign heir and the guests for the palace's acts; the treaties and an offer for its diplomacy.
 #include "base/RandomStreams.h"
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <string>
 
 namespace
@@ -171,5 +172,38 @@ TEST_F(CourtSampleData, TheCapitalsGuestsHaveEveryTalentACampaignKeeps)
         if (p->IsActiveAdult() && p->m_nFatherId == -1)
             seen |= p->m_nPhilosophyFlag & TALENTS;
     EXPECT_EQ(seen, TALENTS);
+}
+// The Hesperians hold each of the three treaties with the player's nation (both ways) and the Nisapuri are
+// at war with it; in the first month the Nisapuri's foreign policy puts a peace offer to the player
+// whatever the draws.
+TEST_F(CourtSampleData, OneNationHoldsEachTreatyAndTheEnemyOffersPeaceWhateverTheDraws)
+{
+    CNation& ally = *OwnerOf(8);
+    CNation& enemy = *OwnerOf(14);
+    for (auto [a, b] : {std::pair{&Player(), &ally}, std::pair{&ally, &Player()}})
+    {
+        EXPECT_TRUE(a->HasMilitaryTreatyWith(b));
+        EXPECT_TRUE(a->HasPoliticalTreatyWith(b));
+        EXPECT_TRUE(a->HasTradeTreatyWith(b));
+    }
+    EXPECT_TRUE(Player().IsAtWarWithId(enemy.GetId()));
+    EXPECT_TRUE(enemy.IsAtWarWithId(Player().GetId()));
+    for (uint32_t seed : {1u, 5u, 2026u})
+    {
+        SCOPED_TRACE(seed);
+        CCampaignDataList copy;
+        CRandomStreams set;
+        CRandomScope scope(set);
+        std::string error;
+        ASSERT_TRUE(BuildSampleCampaignAsRead(SAMPLE_COURT_CAMPAIGN, copy, error)) << error;
+        CCampaignData& c = **copy.begin();
+        ComputeSampleMoveCosts(c);
+        WLIB_SeedRandom(0, seed);
+        CNation* nisapuri = c.GetNations().FindById(enemy.GetId());
+        nisapuri->UpdateMonthlyStatistics();
+        nisapuri->ClassifyCities(&c);
+        nisapuri->ProcessMonth(false);
+        EXPECT_EQ(nisapuri->DecideForeignPolicy(false), NATION_REQUEST_PEACE);
+    }
 }
 } // namespace

@@ -856,6 +856,32 @@ bool DressCourtGuests(SBuilder& b, CNation& player, int nKind, std::string& erro
     return true;
 }
 
+// The palace's treaty view, the treaties dialog and an offer: the Hesperians, who hold a political treaty
+// with the player's nation since last year and a trade treaty (as the first two nations of every larger
+// campaign), hold its military treaty too (signed two years ago), so that one nation shows each of the
+// three treaties (and the treaty view paints them the player's green); the Nisapuri are at war with it
+// (DressCourtQuestions) and offer peace in the first month whatever the draws: a nation at war offers peace when a draw of 6 to 25 falls below its friendliness
+// towards the other, and the Nisapuri's towards the player is 30 (the player's towards them stays 10).
+constexpr int32_t COURT_ENEMY_FRIENDLINESS = 30;
+bool DressCourtTreaties(CCampaignData& c, CNation& player, CNation& ally, CNation& enemy, std::string& error)
+{
+    if (&ally == &player || &enemy == &player || !player.IsAtWarWithId(enemy.GetId()) ||
+        !player.GetPoliticalTreaties().Contains(ally.GetId()) || !player.GetTradeTreaties().Contains(ally.GetId()) ||
+        player.GetMilitaryTreaties().Contains(ally.GetId()))
+    {
+        error = "the court's Nisapuri are not at war with the player, or the Hesperians' treaties are not political and trade";
+        return false;
+    }
+    const CDate signed_(c.GetDate().GetYear() - 2, 4);
+    for (auto [pA, pB] : {std::pair{&player, &ally}, std::pair{&ally, &player}})
+    {
+        pA->GetMilitaryTreaties().Insert(pB->GetId());
+        pA->m_MilitaryTreatyDates[pB->GetId()] = signed_;
+    }
+    enemy.m_Friendliness.Set(static_cast<uint32_t>(player.GetId()), COURT_ENEMY_FRIENDLINESS);
+    return true;
+}
+
 // ---- the nations of a campaign, by index -----------------------------------------------------------------
 
 // A battle campaign has a nation for every world army its single-battle preset names.
@@ -1213,7 +1239,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         const int nKind = kindOf(def.nPlayer);
         if (!DressCourtProvinces(c, player, nKind, error) || !DressCourtFreeGenerals(b, player, nKind, error) ||
             !DressCourtArmies(b, player, nKind, error) || !DressCourtMinisters(b, player, nKind, error) ||
-            !DressCourtForeignHeir(b, player, *nations[1], kindOf(1), error) || !DressCourtGuests(b, player, nKind, error))
+            !DressCourtForeignHeir(b, player, *nations[1], kindOf(1), error) || !DressCourtGuests(b, player, nKind, error) ||
+            !DressCourtTreaties(c, player, *nations[1], *nations.back(), error))
             return false;
     }
 
