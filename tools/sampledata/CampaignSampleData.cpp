@@ -882,6 +882,42 @@ bool DressCourtTreaties(CCampaignData& c, CNation& player, CNation& ally, CNatio
     return true;
 }
 
+// The palace's trade layer draws its routes bright: Istra and Lumeth, the player's, with finished
+// markets, trade busily on the road between them (income 46, the brightest level), which the routes of
+// Carthalo and Ferrox (markets too) to them share in part at lower incomes (3 to 21). A route's income is
+// the smaller city's income base times the trade share (0.7 x the trade philosophy factor x 200 / the
+// route's cost, at most 0.066); in a freshly read sample campaign the routes' costs (3,500 to 10,000)
+// leave a share of 0.01 to 0.03, and the cities' income bases (markets at a tenth of their efficiency
+// without a budget of the month before, few trade philosophers) leave incomes of 1 to 3: every route at
+// the dimmest level. So both cities follow mercantilism alone (trade factor 2: the share's cap; production
+// factor 1), their markets are funded in full (budget = requirement: full efficiency), their governors are
+// able (political skill 95) and they are larger (21,000 and 22,000, still the smallest size class).
+constexpr int32_t COURT_TRADE_CITIES[2] = {9, 12};
+constexpr int32_t COURT_TRADE_POPULATIONS[2] = {21000, 22000};
+bool DressCourtTrade(CCampaignData& c, const CNation& player, std::string& error)
+{
+    for (size_t k = 0; k < std::size(COURT_TRADE_CITIES); ++k)
+    {
+        CCastle* pCity = c.GetCastles().FindById(COURT_TRADE_CITIES[k]);
+        if (!pCity || pCity->GetOwnerNation() != &player || !pCity->GetGovernor() ||
+            pCity->GetResources().m_nMarketsBuilt < 1)
+        {
+            error = "a trading city of the court is missing, not the player's, without governor or market";
+            return false;
+        }
+        std::fill(std::begin(pCity->m_adPhilosophyShares), std::end(pCity->m_adPhilosophyShares), 0.0);
+        pCity->m_adPhilosophyShares[PHILOSOPHY_MERCANTILISM] = 1.0;
+        pCity->m_nPromotedPhilosophy = PHILOSOPHY_MERCANTILISM;
+        // A read takes the month before's budget and requirement from the current ones.
+        CCastleBuilding& market = pCity->m_aBuildings[CCastle::SLOT_MARKET];
+        market.m_nRequirement = std::max(market.m_nRequirement, 300);
+        market.m_nBudget = market.m_nPreviousBudget = market.m_nPreviousRequirement = market.m_nRequirement;
+        pCity->GetGovernor()->m_nPoliticalSkill = 95;
+        pCity->GetResources().m_nPopulation = COURT_TRADE_POPULATIONS[k];
+    }
+    return true;
+}
+
 // ---- the nations of a campaign, by index -----------------------------------------------------------------
 
 // A battle campaign has a nation for every world army its single-battle preset names.
@@ -1240,7 +1276,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         if (!DressCourtProvinces(c, player, nKind, error) || !DressCourtFreeGenerals(b, player, nKind, error) ||
             !DressCourtArmies(b, player, nKind, error) || !DressCourtMinisters(b, player, nKind, error) ||
             !DressCourtForeignHeir(b, player, *nations[1], kindOf(1), error) || !DressCourtGuests(b, player, nKind, error) ||
-            !DressCourtTreaties(c, player, *nations[1], *nations.back(), error))
+            !DressCourtTreaties(c, player, *nations[1], *nations.back(), error) || !DressCourtTrade(c, player, error))
             return false;
     }
 
