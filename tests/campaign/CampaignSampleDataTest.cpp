@@ -106,22 +106,22 @@ TEST(CampaignSampleData, CampaignsAreWellFormed)
         EXPECT_TRUE(c->GetWorldArmies().Validate());
         // A land army for every nation; the three roads give the player's nation a fleet besides, at
         // the harbour of one of its cities; in the border war every nation has a fleet and the computer's
-        // nation a second land army; in the court the player's nation has a second land army before a
-        // foreign city.
+        // nation a second land army; in the court the player's nation has four land armies (one before a
+        // foreign city).
         const bool bThreeRoads = c->GetCampaignId() == SAMPLE_THREE_ROADS_CAMPAIGN;
         const bool bBorderWar = c->GetCampaignId() == SAMPLE_BORDER_WAR_CAMPAIGN;
         const bool bCourt = c->GetCampaignId() == SAMPLE_COURT_CAMPAIGN;
         EXPECT_EQ(c->GetWorldArmies().GetCount(), c->GetNations().GetCount() * (bBorderWar ? 2 : 1) +
-                                                      (bThreeRoads || bBorderWar || bCourt ? 1 : 0));
+                                                      (bCourt ? 3 : bThreeRoads || bBorderWar ? 1 : 0));
         for (CNation* n : c->GetNations())
         {
             int nLand = 0, nFleets = 0;
             for (const CWorldArmy* army : c->GetWorldArmies())
                 if (army->GetNation() == n)
                     ++(army->m_nKind == CWorldArmy::KIND_FLEET ? nFleets : nLand);
-            const bool bSecondLand = (bBorderWar && n->GetId() != c->GetPlayerNationId()) ||
-                                     (bCourt && n->GetId() == c->GetPlayerNationId());
-            EXPECT_EQ(nLand, bSecondLand ? 2 : 1) << n->GetName();
+            const bool bSecondLand = bBorderWar && n->GetId() != c->GetPlayerNationId();
+            const bool bCourtPlayer = bCourt && n->GetId() == c->GetPlayerNationId();
+            EXPECT_EQ(nLand, bCourtPlayer ? 4 : bSecondLand ? 2 : 1) << n->GetName();
             EXPECT_EQ(nFleets, bBorderWar || (bThreeRoads && n->GetId() == c->GetPlayerNationId()) ? 1 : 0)
                 << n->GetName();
         }
@@ -158,7 +158,9 @@ TEST(CampaignSampleData, CampaignsAreWellFormed)
         for (CCastle* city : c->GetCastles())
         {
             ASSERT_NE(city->GetOwnerNation(), nullptr);
-            EXPECT_EQ(city->GetGeneralList().GetCount(), 2);
+            // The court's capital holds the army page's eleven free generals.
+            const bool bCourtCapital = bCourt && city == c->GetNations().FindById(c->GetPlayerNationId())->GetCapital();
+            EXPECT_EQ(city->GetGeneralList().GetCount(), bCourtCapital ? 11 : 2);
             if (city != city->GetOwnerNation()->GetCapital())
             {
                 EXPECT_NE(city->GetGovernor(), nullptr);

@@ -224,20 +224,25 @@ struct SBuilder
     int nSerial = 0;
     int32_t nFirstPersonId = 0; // above 0: the persons take the ids from here on, in the order made
 
+    // The names of the people nKind (it indexes NATION_KINDS and the name tables alike), chosen by k.
+    static void Name(CPerson& p, bool bMale, int nKind, int k)
+    {
+        p.SetFamilyName(FAMILY_NAMES[nKind][k % NAMES_PER_PEOPLE]);
+        p.SetPersonalName(bMale ? MALE_NAMES[nKind][(k / NAMES_PER_PEOPLE) % NAMES_PER_PEOPLE]
+                                : FEMALE_NAMES[nKind][(k / NAMES_PER_PEOPLE) % NAMES_PER_PEOPLE]);
+        p.SetKnownAsName(p.GetPersonalName());
+        const std::string full = std::string(p.GetPersonalName()) + " " + p.GetFamilyName();
+        p.SetFullName(full.c_str());
+        p.UpdateShortName();
+    }
+
     // The campaign was cleared first (BuildSampleCampaign): its few hundred persons and few armies lie
     // far inside the id plan, so neither id allocator refuses one.
     CPerson* MakePerson(CNation& nation, CCastle& city, int32_t nJob, bool bMale, int32_t nAge, int nKind)
     {
         const int k = nSerial++;
         CPerson* p = c.NewPerson(nFirstPersonId > 0 ? nFirstPersonId + k : -1);
-        // The names of the nation's own people (nKind indexes NATION_KINDS and the name tables alike).
-        p->SetFamilyName(FAMILY_NAMES[nKind][k % NAMES_PER_PEOPLE]);
-        p->SetPersonalName(bMale ? MALE_NAMES[nKind][(k / NAMES_PER_PEOPLE) % NAMES_PER_PEOPLE]
-                                 : FEMALE_NAMES[nKind][(k / NAMES_PER_PEOPLE) % NAMES_PER_PEOPLE]);
-        p->SetKnownAsName(p->GetPersonalName());
-        const std::string full = std::string(p->GetPersonalName()) + " " + p->GetFamilyName();
-        p->SetFullName(full.c_str());
-        p->UpdateShortName();
+        Name(*p, bMale, nKind, k);
         p->m_szPortraitFile.Set(("images\\cmn\\portraits\\cmn_icon_Portrait" + std::to_string(1 + k % 12) + ".bmp").c_str());
         p->m_nMale = bMale ? 1 : 0;
         p->m_nBirthYear = nYear - nAge;
@@ -659,6 +664,260 @@ bool DressCourtQuestions(SBuilder& b, const std::vector<CNation*>& nations, int 
     return true;
 }
 
+// ---- the court for the palace's pages -------------------------------------------------------------------
+// Made after every other person of the court (DressCourtQuestions included), so that those keep their ids,
+// names and figures.
+
+// The palace's city list shows thirteen rows and scrolls: the player's nation takes the Hesperians'
+// Istra, Jorvan, Karsa and Lumeth and the Nisapuri's Pataliva (cities won before the campaign opens), and
+// holds thirteen of the world's sixteen cities. That is as many as the world gives it: Hesperon stays the
+// Hesperians' (their capital, the popup of a city under a political treaty) and Nisapur and Orchon the
+// Nisapuri's (Orchon, not their capital, is the city the player's army takes by marching in). Their
+// governors and generals keep their ids and figures and become the player's, of his people (a nation's
+// persons are of its ruler's people and wear its names).
+constexpr int32_t COURT_PROVINCES[] = {9, 10, 11, 12, 16};
+bool DressCourtProvinces(CCampaignData& c, CNation& player, int nKind, std::string& error)
+{
+    for (int32_t nId : COURT_PROVINCES)
+    {
+        CCastle* pCity = c.GetCastles().FindById(nId);
+        CNation* pOld = pCity ? pCity->GetOwnerNation() : nullptr;
+        if (!pOld || pOld == &player || pOld->GetCapital() == pCity || pOld->GetCityCount() < 2)
+        {
+            error = "a province of the court's player is missing, his already, or its owner's capital or last city";
+            return false;
+        }
+        pOld->GetOwnCities().Remove(pCity);
+        pCity->SetOwnerNation(&player);
+        player.GetOwnCities().Add(pCity, pCity->GetId());
+        for (CPerson* p : c.GetPersons())
+            if (p->GetBaseCityId() == nId)
+            {
+                if (p->m_nWorldArmyId != -1)
+                {
+                    error = "a person of a province of the court's player serves in an army";
+                    return false;
+                }
+                p->m_nNationId = player.GetId();
+                p->m_nCivilization = NATION_KINDS[nKind].nCivilization;
+                SBuilder::Name(*p, p->m_nMale != 0, nKind, p->GetId());
+            }
+    }
+    return true;
+}
+
+// The army page's free generals: the capital's general list holds eleven officers, so that its first page
+// (ten) is full and the eleventh opens the second page at its first slot.
+constexpr int COURT_FREE_GENERALS = 11;
+bool DressCourtFreeGenerals(SBuilder& b, CNation& player, int nKind, std::string& error)
+{
+    CCastle* pCapital = player.GetCapital();
+    if (!pCapital || pCapital->GetGeneralList().GetCount() > COURT_FREE_GENERALS)
+    {
+        error = "the court's capital is missing or holds more than eleven generals";
+        return false;
+    }
+    for (int k = pCapital->GetGeneralList().GetCount(); k < COURT_FREE_GENERALS; ++k)
+        pCapital->GetGeneralList().AddTail(b.MakePerson(player, *pCapital, PERSON_JOB_OFFICER, true, 22 + 2 * k, nKind));
+    return true;
+}
+
+// The army page's armies: the player's nation leads four land armies, the most the page takes (its
+// new-army button then does nothing): the capital's, the one before Orchon, one more of the capital's
+// standing exactly 40 units north of it, and one of Brundis beside its city.
+constexpr int COURT_PLAYER_ARMIES = 4;
+constexpr int32_t COURT_NEAR_ARMY_DISTANCE = 40;
+bool DressCourtArmies(SBuilder& b, CNation& player, int nKind, std::string& error)
+{
+    CCampaignData& c = b.c;
+    CCastle* pCapital = player.GetCapital();
+    CCastle* pInland = c.GetCastles().FindById(COURT_INLAND_CITY);
+    int nArmies = 0;
+    for (CWorldArmy* pArmy : c.GetWorldArmies())
+        if (pArmy && pArmy->GetLeader() && pArmy->GetLeader()->m_nNationId == player.GetId())
+            ++nArmies;
+    if (!pCapital || !pInland || pInland->GetOwnerNation() != &player || nArmies != COURT_PLAYER_ARMIES - 2)
+    {
+        error = "the court's capital or Brundis is amiss, or the player does not lead two armies";
+        return false;
+    }
+    const auto add = [&](CCastle& home, const CPt2i& position)
+    {
+        CWorldArmy* pArmy = c.NewWorldArmy();
+        CPerson* pLeader = b.MakePerson(player, home, PERSON_JOB_OFFICER, true, 40, nKind);
+        CPerson* pSub = b.MakePerson(player, home, PERSON_JOB_OFFICER, true, 30, nKind);
+        pSub->m_nSuperiorId = pLeader->GetId();
+        pArmy->SetHomeCity(&home);
+        pArmy->m_nStatusWord = 5;
+        pArmy->m_bRaised = 1;
+        pArmy->m_nLeaderId = pLeader->GetId();
+        pArmy->m_Generals.AddTail(pLeader);
+        pArmy->m_Generals.AddTail(pSub);
+        pArmy->m_nMorale = 65;
+        pArmy->m_nSupplies = 300;
+        pArmy->m_pPathMap = &c.GetLandPathMap();
+        pArmy->SetPosition(position);
+        pLeader->m_nWorldArmyId = pArmy->m_nId;
+        pSub->m_nWorldArmyId = pArmy->m_nId;
+        home.m_BasedArmies.push_back(pArmy);
+    };
+    const CPt2i near(pCapital->GetPosition().x, pCapital->GetPosition().y - COURT_NEAR_ARMY_DISTANCE);
+    const CPt2i beside(pInland->GetPosition().x + 30, pInland->GetPosition().y);
+    for (const CPt2i& at : {near, beside})
+        if (IsSampleWater(at.x / 15, at.y / 15))
+        {
+            error = "an army of the court's player would stand on water";
+            return false;
+        }
+    add(*pCapital, near);
+    add(*pInland, beside);
+    return true;
+}
+
+// The palace's appointments: the player's nation fills its three ministries and its bodyguard at the
+// capital. The military minister resents a demotion: dishonourable (honour 30) and popular (3,000, more
+// than 1.25 times the disloyal governors of Carthalo and Marakand, who follow him), he is not loyal, so a
+// move down (to an officer, a governor) makes him object; the other two are honourable (95) and take any
+// post. The governor who refuses a move outright is Gadira's (DressCourtPeople: resolve 10).
+bool DressCourtMinisters(SBuilder& b, CNation& player, int nKind, std::string& error)
+{
+    CCastle* pCapital = player.GetCapital();
+    if (!pCapital || !player.GetPostHolder(CNation::POST_PRIME_MINISTER))
+    {
+        error = "the court's capital or prime minister is missing";
+        return false;
+    }
+    const struct
+    {
+        CNation::EPost post;
+        int32_t nJob;
+        int32_t nAge;
+    } POSTS[] = {{CNation::POST_ECONOMY_MINISTER, PERSON_JOB_ECONOMY_MINISTER, 47},
+                 {CNation::POST_MILITARY_MINISTER, PERSON_JOB_MILITARY_MINISTER, 52},
+                 {CNation::POST_CULTURE_MINISTER, PERSON_JOB_CULTURE_MINISTER, 44},
+                 {CNation::POST_BODYGUARD, PERSON_JOB_BODYGUARD, 33}};
+    for (const auto& post : POSTS)
+    {
+        if (player.GetPostHolder(post.post))
+        {
+            error = "a post of the court's player is held already";
+            return false;
+        }
+        CPerson* p = b.MakePerson(player, *pCapital, post.nJob, true, post.nAge, nKind);
+        p->m_nHonour = 95;
+        if (post.post == CNation::POST_MILITARY_MINISTER)
+        {
+            p->m_nHonour = 30;
+            p->m_nLoyalty = 40;
+            p->m_nPopularity = 3000;
+        }
+        player.SetPostHolder(post.post, p);
+    }
+    return true;
+}
+
+// A foreign ruler with an heir: the Hesperian ruler's eldest son is grown (19), so that he succeeds when
+// his father dies (an assassination's new ruler).
+bool DressCourtForeignHeir(SBuilder& b, const CNation& player, CNation& foreign, int nKind, std::string& error)
+{
+    CPerson* pRuler = foreign.GetRuler();
+    CCastle* pCapital = foreign.GetCapital();
+    if (&foreign == &player || !pRuler || !pCapital || pRuler->m_nSpouseId == -1)
+    {
+        error = "the court's foreign ruler, his capital or his queen is missing";
+        return false;
+    }
+    CPerson* pHeir = b.MakePerson(foreign, *pCapital, PERSON_JOB_ROYAL_FAMILY, true, 19, nKind);
+    pHeir->m_nFatherId = pRuler->GetId();
+    pHeir->m_nMotherId = pRuler->m_nSpouseId;
+    pHeir->SetFamilyName(pRuler->GetFamilyName());
+    return true;
+}
+
+// The guests at the player's capital, one set for the visitors page and the palace's acts: a guest of
+// each talent a campaign keeps (philosopher 1, assassin 8, beauty 0x200, tax collector 0x400, negotiator
+// 0x800). Guests are of the court (job 8) without family: no parents, no spouse. A read keeps one talent
+// of 1, 8, 64, 512, 1024 and 2048 alone and gives any other set (the thief's 2, several talents) a
+// default one (CPerson::HasValidPhilosophy), so a thief or a guest of all six talents cannot be stored.
+constexpr int32_t COURT_GUEST_TALENTS[] = {0x1, 0x8, 0x200, 0x400, 0x800};
+bool DressCourtGuests(SBuilder& b, CNation& player, int nKind, std::string& error)
+{
+    CCastle* pCapital = player.GetCapital();
+    if (!pCapital)
+    {
+        error = "the court's capital is missing";
+        return false;
+    }
+    for (size_t k = 0; k < std::size(COURT_GUEST_TALENTS); ++k)
+    {
+        CPerson* p = b.MakePerson(player, *pCapital, PERSON_JOB_ROYAL_FAMILY, k != 2, 24 + 3 * static_cast<int32_t>(k), nKind);
+        p->m_nPhilosophyFlag = COURT_GUEST_TALENTS[k];
+    }
+    return true;
+}
+
+// The palace's treaty view, the treaties dialog and an offer: the Hesperians, who hold a political treaty
+// with the player's nation since last year and a trade treaty (as the first two nations of every larger
+// campaign), hold its military treaty too (signed two years ago), so that one nation shows each of the
+// three treaties (and the treaty view paints them the player's green); the Nisapuri are at war with it
+// (DressCourtQuestions) and offer peace in the first month whatever the draws: a nation at war offers peace when a draw of 6 to 25 falls below its friendliness
+// towards the other, and the Nisapuri's towards the player is 30 (the player's towards them stays 10).
+constexpr int32_t COURT_ENEMY_FRIENDLINESS = 30;
+bool DressCourtTreaties(CCampaignData& c, CNation& player, CNation& ally, CNation& enemy, std::string& error)
+{
+    if (&ally == &player || &enemy == &player || !player.IsAtWarWithId(enemy.GetId()) ||
+        !player.GetPoliticalTreaties().Contains(ally.GetId()) || !player.GetTradeTreaties().Contains(ally.GetId()) ||
+        player.GetMilitaryTreaties().Contains(ally.GetId()))
+    {
+        error = "the court's Nisapuri are not at war with the player, or the Hesperians' treaties are not political and trade";
+        return false;
+    }
+    const CDate signed_(c.GetDate().GetYear() - 2, 4);
+    for (auto [pA, pB] : {std::pair{&player, &ally}, std::pair{&ally, &player}})
+    {
+        pA->GetMilitaryTreaties().Insert(pB->GetId());
+        pA->m_MilitaryTreatyDates[pB->GetId()] = signed_;
+    }
+    enemy.m_Friendliness.Set(static_cast<uint32_t>(player.GetId()), COURT_ENEMY_FRIENDLINESS);
+    return true;
+}
+
+// The palace's trade layer draws its routes bright: Istra and Lumeth, the player's, with finished
+// markets, trade busily on the road between them (income 46, the brightest level), which the routes of
+// Carthalo and Ferrox (markets too) to them share in part at lower incomes (3 to 21). A route's income is
+// the smaller city's income base times the trade share (0.7 x the trade philosophy factor x 200 / the
+// route's cost, at most 0.066); in a freshly read sample campaign the routes' costs (3,500 to 10,000)
+// leave a share of 0.01 to 0.03, and the cities' income bases (markets at a tenth of their efficiency
+// without a budget of the month before, few trade philosophers) leave incomes of 1 to 3: every route at
+// the dimmest level. So both cities follow mercantilism alone (trade factor 2: the share's cap; production
+// factor 1), their markets are funded in full (budget = requirement: full efficiency), their governors are
+// able (political skill 95) and they are larger (21,000 and 22,000, still the smallest size class).
+constexpr int32_t COURT_TRADE_CITIES[2] = {9, 12};
+constexpr int32_t COURT_TRADE_POPULATIONS[2] = {21000, 22000};
+bool DressCourtTrade(CCampaignData& c, const CNation& player, std::string& error)
+{
+    for (size_t k = 0; k < std::size(COURT_TRADE_CITIES); ++k)
+    {
+        CCastle* pCity = c.GetCastles().FindById(COURT_TRADE_CITIES[k]);
+        if (!pCity || pCity->GetOwnerNation() != &player || !pCity->GetGovernor() ||
+            pCity->GetResources().m_nMarketsBuilt < 1)
+        {
+            error = "a trading city of the court is missing, not the player's, without governor or market";
+            return false;
+        }
+        std::fill(std::begin(pCity->m_adPhilosophyShares), std::end(pCity->m_adPhilosophyShares), 0.0);
+        pCity->m_adPhilosophyShares[PHILOSOPHY_MERCANTILISM] = 1.0;
+        pCity->m_nPromotedPhilosophy = PHILOSOPHY_MERCANTILISM;
+        // A read takes the month before's budget and requirement from the current ones.
+        CCastleBuilding& market = pCity->m_aBuildings[CCastle::SLOT_MARKET];
+        market.m_nRequirement = std::max(market.m_nRequirement, 300);
+        market.m_nBudget = market.m_nPreviousBudget = market.m_nPreviousRequirement = market.m_nRequirement;
+        pCity->GetGovernor()->m_nPoliticalSkill = 95;
+        pCity->GetResources().m_nPopulation = COURT_TRADE_POPULATIONS[k];
+    }
+    return true;
+}
+
 // ---- the nations of a campaign, by index -----------------------------------------------------------------
 
 // A battle campaign has a nation for every world army its single-battle preset names.
@@ -1010,6 +1269,16 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     }
     if (bCourt && !DressCourtQuestions(b, nations, def.nPlayer, kindOf(def.nPlayer), error))
         return false;
+    if (bCourt)
+    {
+        CNation& player = *nations[static_cast<size_t>(def.nPlayer)];
+        const int nKind = kindOf(def.nPlayer);
+        if (!DressCourtProvinces(c, player, nKind, error) || !DressCourtFreeGenerals(b, player, nKind, error) ||
+            !DressCourtArmies(b, player, nKind, error) || !DressCourtMinisters(b, player, nKind, error) ||
+            !DressCourtForeignHeir(b, player, *nations[1], kindOf(1), error) || !DressCourtGuests(b, player, nKind, error) ||
+            !DressCourtTreaties(c, player, *nations[1], *nations.back(), error) || !DressCourtTrade(c, player, error))
+            return false;
+    }
 
     // Residents: every person in its base city's person list.
     for (CPerson* p : c.GetPersons())
