@@ -216,9 +216,10 @@ TEST_F(PalaceActsTest, AResentedMoveAsksFirstOkRepeatsItAndCancelChangesNothing)
     const int32_t job = a->GetJob();
     const std::vector<uint8_t> before = CampaignBytes();
 
+    std::unique_ptr<CPalace> palace = Palace(); // one for both answers: a cancelled question leaves it as it was
     for (bool ok : {false, true})
     {
-        std::unique_ptr<CPalace> palace = Palace();
+        palace->ClearQueue();
         palace->QueueTextNotice(20943); // a notice already waiting: the question goes before it
         {
             CRandomScope scope(m_Streams);
@@ -256,9 +257,9 @@ TEST_F(PalaceActsTest, TwoResentingMinistersAreAskedOneAfterTheOtherAndSwapOnThe
     ASSERT_TRUE(Give(POST_MOVE_MINISTER, c, nullptr, PERSON_JOB_CULTURE_MINISTER));
     const std::vector<uint8_t> before = CampaignBytes();
 
+    std::unique_ptr<CPalace> palace = Palace(); // one for every round: a cancelled one leaves it as it was
     for (int cancelAt : {0, 1, 2}) // 2: both confirmed
     {
-        std::unique_ptr<CPalace> palace = Palace();
         {
             CRandomScope scope(m_Streams);
             palace->AppointMinister(e, PERSON_JOB_CULTURE_MINISTER, true, true, e->GetJob(), e->GetBaseCity());
@@ -542,6 +543,7 @@ TEST_F(PalaceActsTest, AnAssassinsTargetChoiceCancelledReturnsHimOpaqueAndComple
         CNation* nation;
         bool successorAway;
     } cases[] = {{false, foreign[0], false}, {true, foreign[0], false}, {true, foreign[1], true}};
+    std::unique_ptr<CPalace> palace = Palace(); // one for every case: each ends with the palace as it was
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "ok " << c.ok << " away " << c.successorAway);
@@ -553,7 +555,6 @@ TEST_F(PalaceActsTest, AnAssassinsTargetChoiceCancelledReturnsHimOpaqueAndComple
         ASSERT_NE(capital, nullptr);
         CPerson* ruler = c.nation->GetRuler();
         ASSERT_NE(ruler, nullptr);
-        std::unique_ptr<CPalace> palace = Palace();
         CDDSprite* visitor = palace->NewSprite2(palace->GetImageSet(0x25003),
                                                 PalaceVisitorBases::ASSASSIN + assassin->GetId(), 300, 200, 0x7FFF);
         ASSERT_NE(visitor, nullptr);
@@ -623,8 +624,8 @@ TEST_F(PalaceActsTest, ThePhilosophyChoiceAndTheControlModeSetTheCityAndCancelCh
         EXPECT_EQ(capital->m_nPromotedPhilosophy, accepted ? chosen : promoted) << accepted;
     }
 
-    // The control mode of the capital: its word, and every army of the nation automatic but under
-    // direct control.
+    // The control mode of the capital: its word, and the armies based there and the nation's own
+    // automatic but under direct control.
     constexpr int32_t SELF = CCastle::CONTROL_SELF, POLICY = 0x100000, LOW = 0x7;
     const struct
     {
@@ -642,11 +643,15 @@ TEST_F(PalaceActsTest, ThePhilosophyChoiceAndTheControlModeSetTheCityAndCancelCh
         Answer(*palace, question, true);
         EXPECT_EQ(capital->m_nControlFlags & m.set, m.set) << "option " << m.option;
         EXPECT_EQ(capital->m_nControlFlags & m.clear, 0) << "option " << m.option;
+        std::vector<CWorldArmy*> armies(capital->m_BasedArmies.begin(), capital->m_BasedArmies.end());
         for (const auto& e : m_pNation->GetWorldArmies())
+            armies.push_back(e.pObject);
+        EXPECT_FALSE(armies.empty()) << "the capital's armies";
+        for (CWorldArmy* army : armies)
         {
-            if (!e.pObject)
+            if (!army)
                 continue;
-            EXPECT_EQ(e.pObject->m_bAutomatic != 0, m.option != 1) << "option " << m.option;
+            EXPECT_EQ(army->m_bAutomatic != 0, m.option != 1) << "option " << m.option;
         }
     }
     const std::vector<uint8_t> before = CampaignBytes();
