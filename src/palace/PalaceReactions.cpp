@@ -82,10 +82,7 @@ void EndVisitorAction(CPalace& p, bool bBack, bool bServed)
     if (CDDSprite* s = p.m_pDraggedVisitorSprite)
     {
         if (bServed)
-        {
-            s->SetTranslucent(true);
-            s->SetOpacity(SERVED_OPACITY);
-        }
+            GAME_DimSprite(s, SERVED_OPACITY); // translucent: a served visitor cannot be picked up again
         if (bBack)
             s->SetPosPt(p.m_ptVisitorDragOrigin, false);
         s->SetZ(BUTTON_Z);
@@ -625,8 +622,7 @@ void AddOthers(CPalace& p, CUiDialogRouter& r)
                 CAMPAIGN_RemoveGuest(negotiator, 0, 3);
             else if (t.m_bActionTaken && p.m_pDraggedVisitorSprite)
             {
-                p.m_pDraggedVisitorSprite->SetTranslucent(true);
-                p.m_pDraggedVisitorSprite->SetOpacity(SERVED_OPACITY);
+                GAME_DimSprite(p.m_pDraggedVisitorSprite, SERVED_OPACITY);
                 p.m_pDraggedVisitorSprite->SetZ(BUTTON_Z);
             }
         }

@@ -148,8 +148,11 @@ void CDDDlgSuccessorSel::AddChildRows(const CPersonList& children, const CUIntMa
         const int portraitY = PORTRAIT_Y + PORTRAIT_STEP * i;
         int portraitWidth = 0;
         m_Children.push_back(child);
-        if (CDDImageSet* set = NewImageSet(MiniPortrait(child->GetPortraitFile(true)).c_str(),
-                                           PORTRAIT_SET_BASE + i, 1, 1, false))
+        // A small portrait holds two cells side by side (as everywhere they are shown); the whole
+        // portrait a folder without small ones gives is one.
+        const std::string picture = MiniPortrait(child->GetPortraitFile(true));
+        const bool mini = picture != (child->GetPortraitFile(true) ? child->GetPortraitFile(true) : "");
+        if (CDDImageSet* set = NewImageSet(picture.c_str(), PORTRAIT_SET_BASE + i, 1, mini ? 2 : 1, false))
         {
             if (CDDSprite* sprite = NewSprite2(set, PORTRAIT_SPRITE_BASE + i, PORTRAIT_X, portraitY, 1))
             {

@@ -236,6 +236,10 @@ public:
     void RefreshCastleSprite(CCastle* pCastle);
     void CreateNationFlagImageSets(CNation* pNation);
     void UpdateNationFlag(CNation* pNation);
+    // The nations as the map shows them follow the campaign's colours again, after a nation was founded
+    // or recoloured while a screen was open: the base colours, the bottom panel's flags, every city's
+    // flags and minimap dot, and the army figures whose colour changed (made again in the new colour).
+    void RefreshNationColoursShown();
     void SetActingNation(int32_t nNationId);
     void ShowMarkerSprite(bool bShow);
     void HideWaypointMarkers();

@@ -833,6 +833,33 @@ void CDDModeWrld::RefreshCastleSprite(CCastle* pCastle)
         dot->SetImageSet(set);
 }
 
+void CDDModeWrld::RefreshNationColoursShown()
+{
+    CDDScrollScene* scene = GetScrollScene();
+    if (!scene || !GetCampaign())
+        return;
+    GetBaseColorForClan();
+    for (CNation* nation : GetCampaign()->GetNations())
+        if (nation)
+            UpdateNationFlag(nation);
+    for (CCastle* castle : GetCampaign()->GetCastles())
+        if (castle)
+            RefreshCastleSprite(castle);
+    // An army's pictures are its colour's sets: one whose minimap dot shows another colour is made again.
+    for (CWorldArmy* army : GetCampaign()->GetWorldArmies())
+    {
+        if (!army)
+            continue;
+        const CDDSprite* dot = scene->GetSprite(CWrldIdPlan::ARMY_MINIMAP_DOT.Encode(army->m_nId));
+        const int set = GetNationColor(army->GetNationId()) + 20190;
+        if (!dot || (dot->GetImageSet() && dot->GetImageSet()->GetID() == set))
+            continue;
+        RemoveArmySprites(army);
+        CreateArmySprites(army);
+        UpdateArmySprites(army);
+    }
+}
+
 void CDDModeWrld::UpdateNationFlag(CNation* pNation)
 {
     CDDScrollScene* scene = GetScrollScene();

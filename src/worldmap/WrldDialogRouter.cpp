@@ -271,6 +271,9 @@ void CWrldDialogResults::Build()
                   m_map.OpenCityScreen(palace.m_nOpenCityId, -1);
               if (palace.m_nCentreCastleId != -1)
                   m_map.CentreViewOnCastle(palace.m_nCentreCastleId);
+              // A refusal in the palace may have founded a nation (or recoloured others): the map shows
+              // it before the army is selected again and the borders are painted.
+              m_map.RefreshNationColours();
               m_map.ReselectPlayersArmy();
               m_map.RedrawBorders();
           });

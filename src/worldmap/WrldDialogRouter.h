@@ -35,6 +35,9 @@ public:
     virtual ~IWrldDialogMap() = default;
     // The influence borders are drawn again.
     virtual void RedrawBorders() {}
+    // The nations' colours as the map shows them follow the campaign again (a nation founded or
+    // recoloured while a screen was open).
+    virtual void RefreshNationColours() {}
     // A dialog opens now (it replaces the one closing) or waits in the popup queue.
     virtual void OpenDialog(std::unique_ptr<CDDDialog> pDialog) { (void)pDialog; }
     virtual void QueueDialog(std::unique_ptr<CDDDialog> pDialog) { (void)pDialog; }

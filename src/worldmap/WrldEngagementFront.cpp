@@ -163,6 +163,12 @@ void CWrldEngagementFront::RedrawBorders()
         m_mode.UpdateInfluenceMap();
 }
 
+void CWrldEngagementFront::RefreshNationColours()
+{
+    if (!m_mode.IsLeaving())
+        m_mode.RefreshNationColoursShown();
+}
+
 void CWrldEngagementFront::OpenDialog(std::unique_ptr<CDDDialog> pDialog)
 {
     // The closing dialog is still the current one: the new one waits at the front of the queue's turn.

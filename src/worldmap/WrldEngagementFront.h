@@ -53,6 +53,7 @@ public:
 
     // ---- IWrldDialogMap
     void RedrawBorders() override;
+    void RefreshNationColours() override;
     void OpenDialog(std::unique_ptr<CDDDialog> pDialog) override;
     void QueueDialog(std::unique_ptr<CDDDialog> pDialog) override;
     void OpenCityScreen(int32_t nCastleId, int32_t nPage) override;

@@ -8,9 +8,15 @@
 
 #include "base/RandomStreams.h"
 #include "base/wlib_math.h"
+#include "campaign/Castle.h"
 #include "campaign/CourtServices.h"
 #include "campaign/PostAppointments.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
 #include "city/ConfirmWithPersonInfo.h"
+#include "city/PhilosophySel.h"
+#include "engine/DDRenderObject.h"
+#include "engine/DDSprite.h"
 #include "palace/PalacePersonActions.h"
 #include "palace/PalaceReactions.h"
 #include "people/Nation.h"
@@ -19,11 +25,13 @@
 #include "shell/DDDlgNotice.h"
 #include "shell/DDDlgTreaties.h"
 #include "shell/DDDlgConfirm.h"
+#include "shell/DDDlgMessageWithOptions.h"
 #include "ui/DlgAmountSel.h"
 #include "ui/NoticeSites.h"
 
 #include "support/DialogPicture.h"
 #include "support/Golden.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +51,19 @@ public:
         return true;
     }
     std::vector<CPerson*> m_Rebels;
+};
+
+// An option list as the player closed it: its tag, OK or Cancel, and the option chosen (1 = first).
+class CAnsweredOptions : public CDDDlgMessageWithOptions
+{
+public:
+    CAnsweredOptions(int tag, bool ok, int option, int32_t userValue = -1) : CDDDlgMessageWithOptions(CPt2i(0, 0))
+    {
+        SetTag(tag);
+        m_bConfirmed = ok;
+        m_nChosenOption = option;
+        m_anUserValue[0] = userValue;
+    }
 };
 
 class PalaceActsTest : public PalaceTest
@@ -195,9 +216,10 @@ TEST_F(PalaceActsTest, AResentedMoveAsksFirstOkRepeatsItAndCancelChangesNothing)
     const int32_t job = a->GetJob();
     const std::vector<uint8_t> before = CampaignBytes();
 
+    std::unique_ptr<CPalace> palace = Palace(); // one for both answers: a cancelled question leaves it as it was
     for (bool ok : {false, true})
     {
-        std::unique_ptr<CPalace> palace = Palace();
+        palace->ClearQueue();
         palace->QueueTextNotice(20943); // a notice already waiting: the question goes before it
         {
             CRandomScope scope(m_Streams);
@@ -235,9 +257,9 @@ TEST_F(PalaceActsTest, TwoResentingMinistersAreAskedOneAfterTheOtherAndSwapOnThe
     ASSERT_TRUE(Give(POST_MOVE_MINISTER, c, nullptr, PERSON_JOB_CULTURE_MINISTER));
     const std::vector<uint8_t> before = CampaignBytes();
 
+    std::unique_ptr<CPalace> palace = Palace(); // one for every round: a cancelled one leaves it as it was
     for (int cancelAt : {0, 1, 2}) // 2: both confirmed
     {
-        std::unique_ptr<CPalace> palace = Palace();
         {
             CRandomScope scope(m_Streams);
             palace->AppointMinister(e, PERSON_JOB_CULTURE_MINISTER, true, true, e->GetJob(), e->GetBaseCity());
@@ -401,6 +423,243 @@ TEST_F(PalaceActsTest, ANegotiatorLostOffendsTheTreatysOtherNationNotTheMapsSele
     EXPECT_EQ(palace->GetQueue().Peek()->GetTag(), PalaceReactionTags::NEGOTIATOR_LOST);
 }
 
+TEST_F(PalaceActsTest, ThePostQuestionAppointsToAFreePostAndAPostAlreadyHeldShowsItsNotice)
+{
+    // One officer dropped on a city for each post the question offers. A free post is his afterwards;
+    // a post someone else holds is left alone (the list offers only free posts); the same post chosen
+    // again shows the notice and changes nothing.
+    CCastle* city = ProvincialCity();
+    ASSERT_NE(city, nullptr);
+    const auto holder = [&](int option) -> CPerson* {
+        switch (option)
+        {
+        case 1: return city->GetGovernor();
+        case 3: return m_pNation->GetPrimeMinister();
+        case 4: return m_pNation->GetMilitaryMinister();
+        case 5: return m_pNation->GetEconomyMinister();
+        case 6: return m_pNation->GetCultureMinister();
+        default: return m_pNation->GetBodyguard();
+        }
+    };
+    // The question as closed over the dragged portrait of the person.
+    const auto choose = [&](CPalace& palace, CPerson& person, int option) {
+        CDDSprite* dragged = palace.NewSprite2(palace.GetImageSet(0x25003), 55550 + person.GetId(), 10, 400, 3000);
+        EXPECT_NE(dragged, nullptr);
+        palace.m_pDraggedPersonSprite = dragged;
+        palace.m_nSelectedCityId = city->GetId();
+        CAnsweredOptions question(PalaceReactionTags::DROPPED_POST, true, option);
+        Answer(palace, question, true);
+        EXPECT_EQ(palace.m_pDraggedPersonSprite, nullptr) << "option " << option;
+        EXPECT_TRUE(dragged && dragged->IsHidden()) << "option " << option;
+    };
+    // The nation has few officers waiting in its cities: the armies' second generals wait there too.
+    for (CWorldArmy* army : m_pCampaign->GetWorldArmies())
+        if (army && army->GetNationId() == m_pNation->GetId())
+        {
+            std::vector<CPerson*> seconds;
+            for (CPerson* g : army->m_Generals)
+                if (g && g != army->GetLeader())
+                    seconds.push_back(g);
+            for (CPerson* g : seconds)
+            {
+                army->RemoveGeneral(g, false);
+                if (CCastle* base = g->GetBaseCity())
+                    base->AddGeneral(g);
+            }
+        }
+    std::vector<CPerson*> used;
+    std::unique_ptr<CPalace> palace = Palace();
+    for (int option : {1, 2, 3, 4, 5, 6, 7})
+    {
+        // A post held by someone else: any officer tries it. A free one: an officer not yet moved (of
+        // another city for the city's officers).
+        CPerson* heldBy = option == 2 ? nullptr : holder(option);
+        CPerson* person = heldBy && !used.empty() ? used[0] : nullptr;
+        for (CPerson* p : m_pCampaign->GetPersons())
+            if (!person && p && p->GetNation() == m_pNation && p->GetJob() == PERSON_JOB_OFFICER && p->IsAlive() &&
+                p->m_nStatus == 0 && p->m_nWorldArmyId == -1 && p->GetBaseCity() &&
+                (p->GetBaseCity() != city || option != 2) && std::find(used.begin(), used.end(), p) == used.end())
+                person = p;
+        ASSERT_NE(person, nullptr) << "option " << option << ", " << used.size() << " officers moved";
+        if (std::find(used.begin(), used.end(), person) == used.end())
+            used.push_back(person);
+        const std::vector<uint8_t> before = CampaignBytes();
+        choose(*palace, *person, option);
+        if (heldBy)
+        {
+            EXPECT_EQ(holder(option), heldBy) << "option " << option;
+            EXPECT_EQ(CampaignBytes(), before) << "option " << option;
+            continue;
+        }
+        if (option == 2)
+        {
+            EXPECT_EQ(person->GetBaseCityId(), city->GetId());
+        }
+        else
+        {
+            EXPECT_EQ(holder(option), person) << "option " << option;
+        }
+        while (!palace->GetQueue().IsEmpty())
+            Next(*palace); // the done notices
+
+        // Chosen again: he holds it already.
+        const std::vector<uint8_t> after = CampaignBytes();
+        choose(*palace, *person, option);
+        std::unique_ptr<CDDDialog> notice = Next(*palace);
+        ASSERT_NE(notice, nullptr) << "option " << option;
+        EXPECT_EQ(notice->GetTag(), PalaceReactionTags::ALREADY_HOLDS_POST) << "option " << option;
+        EXPECT_EQ(CampaignBytes(), after) << "option " << option;
+    }
+
+    // An option outside the list: the drag is tidied, nothing moves.
+    palace->m_DraggedSpriteIds = {55550 + used[0]->GetId()};
+    palace->m_PersonsToTransfer = {used[0]};
+    const std::vector<uint8_t> before = CampaignBytes();
+    choose(*palace, *used[0], 8);
+    EXPECT_TRUE(palace->m_DraggedSpriteIds.empty());
+    EXPECT_TRUE(palace->m_PersonsToTransfer.empty());
+    EXPECT_TRUE(palace->GetQueue().IsEmpty());
+    EXPECT_EQ(CampaignBytes(), before);
+}
+
+TEST_F(PalaceActsTest, AnAssassinsTargetChoiceCancelledReturnsHimOpaqueAndCompletedLeavesHimTranslucent)
+{
+    // Two foreign capitals with their rulers; everyone there weaker than the assassin, who always
+    // strikes home. A completed choice kills the ruler: his notice, then the new ruler's (20520, or
+    // 20540 when the successor is away), once.
+    std::vector<CNation*> foreign;
+    for (CNation* n : m_Nations)
+        if (n && n != m_pNation && n->GetCapital() && n->GetRuler() && n->GetRuler()->IsAlive())
+            foreign.push_back(n);
+    ASSERT_GE(foreign.size(), 2u);
+    for (CPerson* p : m_pCampaign->GetPersons())
+        if (p && p->GetNation() != m_pNation)
+            p->SetCombatSkill(0);
+    const CPt2i origin(40, 600);
+
+    const struct
+    {
+        bool ok;
+        CNation* nation;
+        bool successorAway;
+    } cases[] = {{false, foreign[0], false}, {true, foreign[0], false}, {true, foreign[1], true}};
+    std::unique_ptr<CPalace> palace = Palace(); // one for every case: each ends with the palace as it was
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "ok " << c.ok << " away " << c.successorAway);
+        // An attempt costs the assassin his life whatever its outcome: a new one each time.
+        CPerson* assassin = AnOfficer();
+        ASSERT_NE(assassin, nullptr);
+        assassin->SetCombatSkill(100);
+        CCastle* capital = c.nation->GetCapital();
+        ASSERT_NE(capital, nullptr);
+        CPerson* ruler = c.nation->GetRuler();
+        ASSERT_NE(ruler, nullptr);
+        CDDSprite* visitor = palace->NewSprite2(palace->GetImageSet(0x25003),
+                                                PalaceVisitorBases::ASSASSIN + assassin->GetId(), 300, 200, 0x7FFF);
+        ASSERT_NE(visitor, nullptr);
+        palace->m_pDraggedVisitorSprite = visitor;
+        palace->m_ptVisitorDragOrigin = origin;
+        palace->m_nVisitorAction = 2;
+        palace->m_nSelectedCityId = capital->GetId();
+        const int rulerOption = capital->GetGovernor() ? 2 : 1;
+        const std::vector<uint8_t> before = CampaignBytes();
+
+        CAnsweredOptions choice(PalaceReactionTags::ASSASSIN_TARGET_A, c.ok, rulerOption);
+        Answer(*palace, choice, c.ok);
+        EXPECT_EQ(palace->m_pDraggedVisitorSprite, nullptr);
+        EXPECT_EQ(palace->m_nVisitorAction, 0);
+        EXPECT_EQ(CPt2i(visitor->GetX(), visitor->GetY()), origin) << "back at its place";
+        EXPECT_EQ(visitor->GetZ(), 32667);
+        if (!c.ok)
+        {
+            EXPECT_EQ(visitor->GetFlags() & DDRO_TRANSLUCENT, 0u) << "opaque: ready to be used again";
+            EXPECT_EQ(palace->m_nSelectedCityId, -1);
+            EXPECT_TRUE(palace->GetQueue().IsEmpty());
+            EXPECT_EQ(CampaignBytes(), before);
+            continue;
+        }
+        EXPECT_NE(visitor->GetFlags() & DDRO_TRANSLUCENT, 0u) << "a served visitor is drawn translucent";
+        EXPECT_FLOAT_EQ(visitor->GetOpacity(), 0.6f);
+        EXPECT_FALSE(m_pCampaign->GetPersons().Contains(ruler) && ruler->IsAlive()) << "the ruler is dead";
+        CPerson* successor = c.nation->GetRuler();
+        ASSERT_NE(successor, nullptr);
+        ASSERT_NE(successor, ruler);
+        if (c.successorAway)
+            successor->m_nStatus = 1;
+
+        std::unique_ptr<CDDDialog> killed = Next(*palace);
+        ASSERT_NE(killed, nullptr);
+        EXPECT_EQ(killed->GetTag(), PalaceActionTags::KILLED_RULER);
+        EXPECT_TRUE(palace->m_bShowNewRulerDialog);
+        Answer(*palace, *killed, true);
+        EXPECT_FALSE(palace->m_bShowNewRulerDialog);
+        std::unique_ptr<CDDDialog> next = Next(*palace);
+        auto* notice = dynamic_cast<CDDDlgNotice*>(next.get());
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->GetTag(), c.successorAway ? PalaceReactionTags::NEW_RULER_NOT_ACTIVE
+                                                      : PalaceReactionTags::NEW_RULER);
+        EXPECT_EQ(notice->m_pPerson, successor) << "the card of the new ruler";
+        Answer(*palace, *notice, true);
+        EXPECT_TRUE(palace->GetQueue().IsEmpty()) << "the new ruler is announced once";
+        successor->m_nStatus = 0;
+    }
+}
+
+TEST_F(PalaceActsTest, ThePhilosophyChoiceAndTheControlModeSetTheCityAndCancelChangesNothing)
+{
+    CCastle* capital = m_pNation->GetCapital();
+    ASSERT_NE(capital, nullptr);
+    std::unique_ptr<CPalace> palace = Palace();
+    const int32_t promoted = capital->m_nPromotedPhilosophy;
+    const int32_t chosen = promoted == 3 ? 4 : 3;
+    for (bool accepted : {false, true})
+    {
+        CDDDlgPhilosophySel choice("images\\wrld\\dlgPhilosophySel_bkgnd.bmp", CPalace::DIALOG_AT, CPt2i(465, 300),
+                                   CPt2i(520, 300), promoted, *capital);
+        choice.m_anUserValue[0] = capital->GetId();
+        choice.m_nPhilosophy = chosen;
+        choice.m_bAccepted = accepted;
+        Answer(*palace, choice, accepted);
+        EXPECT_EQ(capital->m_nPromotedPhilosophy, accepted ? chosen : promoted) << accepted;
+    }
+
+    // The control mode of the capital: its word, and the armies based there and the nation's own
+    // automatic but under direct control.
+    constexpr int32_t SELF = CCastle::CONTROL_SELF, POLICY = 0x100000, LOW = 0x7;
+    const struct
+    {
+        int option;
+        int32_t set, clear;
+    } modes[] = {{2, POLICY, SELF | LOW},
+                 {3, POLICY | CCastle::CONTROL_MILITARY, SELF | CCastle::CONTROL_ECONOMIC | CCastle::CONTROL_CULTURE},
+                 {4, POLICY | CCastle::CONTROL_ECONOMIC, SELF | CCastle::CONTROL_MILITARY | CCastle::CONTROL_CULTURE},
+                 {5, POLICY | CCastle::CONTROL_CULTURE, SELF | CCastle::CONTROL_MILITARY | CCastle::CONTROL_ECONOMIC},
+                 {6, SELF, POLICY | LOW},
+                 {1, 0, SELF | POLICY | LOW}};
+    for (const auto& m : modes)
+    {
+        CAnsweredOptions question(PalaceReactionTags::CONTROL_MODE, true, m.option, capital->GetId());
+        Answer(*palace, question, true);
+        EXPECT_EQ(capital->m_nControlFlags & m.set, m.set) << "option " << m.option;
+        EXPECT_EQ(capital->m_nControlFlags & m.clear, 0) << "option " << m.option;
+        std::vector<CWorldArmy*> armies(capital->m_BasedArmies.begin(), capital->m_BasedArmies.end());
+        for (const auto& e : m_pNation->GetWorldArmies())
+            armies.push_back(e.pObject);
+        EXPECT_FALSE(armies.empty()) << "the capital's armies";
+        for (CWorldArmy* army : armies)
+        {
+            if (!army)
+                continue;
+            EXPECT_EQ(army->m_bAutomatic != 0, m.option != 1) << "option " << m.option;
+        }
+    }
+    const std::vector<uint8_t> before = CampaignBytes();
+    CAnsweredOptions cancelled(PalaceReactionTags::CONTROL_MODE, false, 6, capital->GetId());
+    Answer(*palace, cancelled, false);
+    EXPECT_EQ(CampaignBytes(), before);
+}
+
 } // namespace
 
 namespace
@@ -435,6 +694,10 @@ TEST_F(PalaceActsTest, GoldenPictureOfAnAppointmentQuestionWithTheDisplacedHolde
                 g->m_nPopularity = 100;
             }
     m_pNation->GetRuler()->m_nPopularity = 1; // the rebel's following outweighs the crown's
+    // Every city a full day's march from the capital (without the map's data a distance is 0, and a
+    // governor so near the crown follows nobody).
+    rt::ScopedWorld world(*m_pCampaign);
+    world.InfluenceCost([](const CCastle&, const CPt2i&) { return 100; });
     std::unique_ptr<CPalace> palace = Palace();
     {
         CRandomScope scope(m_Streams);

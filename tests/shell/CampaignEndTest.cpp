@@ -24,6 +24,8 @@
 #include "people/PersonList.h"
 #include "shell/DDDlgMessageWithOptions.h"
 #include "shell/DDDlgSuccessorSel.h"
+#include "engine/DDImageSet.h"
+#include "base/MyImage.h"
 #include "shell/DDModeCmpgnEnd.h"
 #include "shell/ModeIds.h"
 #include "shell/WorldModeServices.h"
@@ -249,6 +251,10 @@ TEST_F(CampaignEnd, ADeadRulerSplashThenReportThenASuccessorBackOnTheWorldMap)
     {
         EXPECT_NE(choice->GetSprite(CDDDlgSuccessorSel::CHILD_ICON_SPRITE_BASE + i), nullptr) << i;
         EXPECT_NE(choice->GetSprite(CDDDlgSuccessorSel::MOOD_SPRITE_BASE + i), nullptr) << i;
+        // The small portrait shows one of its picture's two cells, not both side by side.
+        const CDDSprite* portrait = choice->GetSprite(CDDDlgSuccessorSel::PORTRAIT_SPRITE_BASE + i);
+        ASSERT_TRUE(portrait && portrait->GetImageSet() && portrait->GetImageSet()->GetImage()) << i;
+        EXPECT_EQ(portrait->GetWidth() * 2, portrait->GetImageSet()->GetImage()->GetWidth()) << i;
     }
     const CPt2i secondPortrait = Middle(choice->GetSprite(CDDDlgSuccessorSel::PORTRAIT_SPRITE_BASE + 1));
     EXPECT_EQ(choice->ChildAt(secondPortrait), successor);

@@ -22,8 +22,12 @@
 #include "engine/DDRenderObject.h"
 #include "engine/DDScrollScene.h"
 #include "engine/DDSprite.h"
+#include "sampledata/CampaignSampleData.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+#include "shell/DDDlgCapturedCityPersonnel.h"
 #include "shell/DDDlgCityMain.h"
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDDlgNotice.h"
@@ -99,14 +103,22 @@ protected:
     static CCampaignData& Campaign() { return *World()->GetCampaign(); }
     static CDDScrollScene& Scene() { return *World()->GetScrollScene(); }
 
-    // Sample campaign 0 with the first nation that has a capital and a land army as the player's.
-    void Enter()
+    // Sample campaign 0 with the first nation that has a capital and a land army as the player's; another
+    // sample campaign with its own player's nation, in his turn.
+    void Enter(int campaignId = 0)
     {
-        CCampaignData* campaign = CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, 0);
+        CCampaignData* campaign = CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, campaignId);
         ASSERT_NE(campaign, nullptr);
         bool chosen = false;
+        if (campaignId != 0)
+        {
+            chosen = campaign->GetPlayerNationId() >= 0;
+            campaign->SetActiveNationId(campaign->GetPlayerNationId());
+        }
         for (CNation* nation : campaign->GetNations())
         {
+            if (chosen)
+                break;
             if (!nation || !nation->GetCapital())
                 continue;
             for (CWorldArmy* army : campaign->GetWorldArmies())
@@ -803,6 +815,133 @@ TEST_F(WorldMapInput, ThePalaceNeedsACapitalAndItsResultsMoveTheMap)
         << "the view stays on the castle, not on the re-selected army";
     EXPECT_EQ(World()->GetSelectedArmy(), army);
     EXPECT_FALSE(World()->IsMoveOrderArmed()) << "an automatic army is selected without its move order";
+    StopShell();
+}
+
+// A person who refuses a post in the palace founds a nation of his own while the palace is open. When
+// it closes the map shows the new nation: every nation's flag in the bottom panel, every city's flags
+// and minimap dot and every army's pictures in their owners' colours as the campaign now has them, the
+// new nation's base colour known, and the borders painted again.
+TEST_F(WorldMapInput, ANationFoundedWhileThePalaceIsOpenShowsInItsColoursWhenItCloses)
+{
+    Enter();
+    GAME_GetScreenRegistry().SetPalaceMaker([](CWorldModeServices&, const SPalaceRequest&)
+                                            { return std::make_unique<CDDDlgPalace>(); });
+    ClickSprite(51528); // the influence borders shown
+    ClickSprite(51525);
+    ASSERT_NE(dynamic_cast<CDDDlgPalace*>(World()->GetCurrentDialog()), nullptr);
+
+    const int32_t player = Campaign().GetPlayerNationId();
+    CNation* own = Campaign().GetNations().FindById(player);
+    ASSERT_NE(own, nullptr);
+    CPerson* rebel = nullptr;
+    for (CPerson* p : Campaign().GetPersons())
+        if (p && p->GetNationId() == player && p->IsAlive())
+        {
+            p->m_nLoyalty = 0; // every city listens to him
+            if (!rebel && p != own->GetRuler() && p->GetBaseCity() && p->GetBaseCity() != own->GetCapital())
+                rebel = p;
+        }
+    ASSERT_NE(rebel, nullptr);
+    const int nations = Campaign().GetNations().GetCount();
+    bool founded = false;
+    World()->CallWithStreams([&] { founded = World()->FoundRebelNation(*rebel); });
+    ASSERT_TRUE(founded);
+    ASSERT_EQ(Campaign().GetNations().GetCount(), nations + 1);
+    CNation* rebels = rebel->GetNation();
+    ASSERT_NE(rebels, nullptr);
+    ASSERT_NE(rebels, own);
+    const int repaints = World()->GetInfluenceRepaintCount();
+
+    World()->CallWithStreams([] { World()->CloseDialog(); });
+
+    EXPECT_GT(World()->GetInfluenceRepaintCount(), repaints) << "the borders painted again";
+    EXPECT_NE(World()->GetNationBaseColor(rebels->GetId()), 0u) << "the new nation's base colour";
+    const auto setOf = [](const CDDSprite* s) { return s && s->GetImageSet() ? s->GetImageSet()->GetID() : -1; };
+    for (CNation* nation : Campaign().GetNations())
+    {
+        if (!nation)
+            continue;
+        EXPECT_EQ(setOf(Scene().GetSprite(CWrldIdPlan::NATION_FLAG_BKGND.Encode(nation->GetId()))),
+                  World()->GetNationColor(nation->GetId()) + 19669)
+            << "nation " << nation->GetId();
+    }
+    int rebelCities = 0;
+    for (CCastle* castle : Campaign().GetCastles())
+        if (castle && castle->GetOwnerNation())
+        {
+            const int colour = World()->GetNationColor(castle->GetOwnerNationId());
+            const bool capital = castle->GetOwnerNation()->GetCapital() == castle;
+            rebelCities += castle->GetOwnerNation() == rebels ? 1 : 0;
+            EXPECT_EQ(setOf(Scene().GetSprite(CWrldIdPlan::CASTLE_FLAG_BKGND.Encode(castle->GetId()))),
+                      colour + (capital ? 18109 : 18629))
+                << "city " << castle->GetId();
+            EXPECT_EQ(setOf(Scene().GetSprite(CWrldIdPlan::CASTLE_MINIMAP_DOT.Encode(castle->GetId()))), colour + 20691)
+                << "city " << castle->GetId();
+        }
+    EXPECT_GT(rebelCities, 0);
+    for (CWorldArmy* army : Campaign().GetWorldArmies())
+    {
+        if (!army)
+            continue;
+        EXPECT_EQ(setOf(Scene().GetSprite(CWrldIdPlan::ARMY_MINIMAP_DOT.Encode(army->m_nId))),
+                  World()->GetNationColor(army->GetNationId()) + 20190)
+            << "army " << army->m_nId;
+    }
+    StopShell();
+}
+
+// The court's army beside Orchon is the player's to march at once as the game is loaded (his turn goes
+// on and nothing is refilled): under his hand, with this turn's movement. Selected and sent into the
+// undefended city, it takes it; the captured city's question comes with the general's card, and once
+// answered the map goes on with the city the player's.
+TEST_F(WorldMapInput, TheCourtsArmyMarchesIntoOrchonAndTheQuestionComesWithTheGeneralsCard)
+{
+    Enter(SAMPLE_COURT_CAMPAIGN);
+    const int32_t player = Campaign().GetPlayerNationId();
+    CCastle* orchon = Campaign().GetCastles().FindById(15);
+    ASSERT_NE(orchon, nullptr);
+    ASSERT_NE(orchon->GetOwnerNationId(), player);
+    CWorldArmy* army = nullptr;
+    for (CWorldArmy* a : Campaign().GetWorldArmies())
+        if (a && a->GetNationId() == player && a->m_nKind == CWorldArmy::KIND_LAND &&
+            (!army || WLIB_GetDistance(a->GetPosition(), orchon->GetPosition()) <
+                          WLIB_GetDistance(army->GetPosition(), orchon->GetPosition())))
+            army = a;
+    ASSERT_NE(army, nullptr);
+    EXPECT_EQ(army->m_bAutomatic, 0) << "under the player's hand";
+    EXPECT_DOUBLE_EQ(army->m_dMovementPoints, army->m_dMovementPerTurn) << "this turn's march still to make";
+    World()->NewDialog(nullptr);
+    World()->GetPopupQueue().Clear();
+
+    ClickArmy(army);
+    ASSERT_EQ(World()->GetSelectedArmy(), army);
+    ASSERT_TRUE(World()->IsMoveOrderArmed());
+    const CPt2i over = ScreenOf(orchon->GetPosition());
+    Send(WM_MOUSEMOVE, 0, over.x, over.y);
+    ASSERT_FALSE(army->m_WorkingRoute.IsEmpty()) << "a path into the city";
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, over.x, over.y);
+    Send(WM_LBUTTONUP, 0, over.x, over.y);
+    CDDDlgCapturedCityPersonnel* question = nullptr;
+    for (int i = 0; i < 100 && !question; ++i)
+    {
+        m_Clock.Advance(20);
+        ASSERT_EQ(Frame(), S_OK);
+        question = dynamic_cast<CDDDlgCapturedCityPersonnel*>(World()->GetCurrentDialog());
+        if (!question && World()->GetCurrentDialog())
+            World()->NewDialog(nullptr); // another notice of the march
+    }
+    ASSERT_NE(question, nullptr) << "the captured city's question";
+    EXPECT_EQ(orchon->GetOwnerNationId(), player);
+    EXPECT_EQ(question->m_anUserValue[0], orchon->GetId());
+    EXPECT_NE(question->GetSprite(CDDDlgCapturedCityPersonnel::CARD_PORTRAIT_SPRITE), nullptr) << "the general's card";
+    question->m_nChosenOption = 3; // let them go
+    question->m_bConfirmed = true;
+    World()->CallWithStreams([] { World()->CloseDialog(); });
+    EXPECT_EQ(dynamic_cast<CDDDlgCapturedCityPersonnel*>(World()->GetCurrentDialog()), nullptr);
+    EXPECT_EQ(orchon->GetOwnerNationId(), player);
+    m_Clock.Advance(20);
+    EXPECT_EQ(Frame(), S_OK) << "the map goes on";
     StopShell();
 }
 

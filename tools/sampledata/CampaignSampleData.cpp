@@ -658,6 +658,10 @@ bool DressCourtQuestions(SBuilder& b, const std::vector<CNation*>& nations, int 
     pArmy->m_nSupplies = 300;
     pArmy->m_pPathMap = &c.GetLandPathMap();
     pArmy->SetPosition(CPt2i(COURT_MARCH_CELL.x * 15 + 7, COURT_MARCH_CELL.y * 15 + 7));
+    // The player's to march at once: under his hand, as an army raised in a directly governed city is,
+    // with this turn's movement still to make (a saved game in the player's turn is loaded as it stands).
+    pArmy->m_bAutomatic = 0;
+    pArmy->m_dMovementPoints = pArmy->m_dMovementPerTurn;
     pLeader->m_nWorldArmyId = pArmy->m_nId;
     pSub->m_nWorldArmyId = pArmy->m_nId;
     pBase->m_BasedArmies.push_back(pArmy);
