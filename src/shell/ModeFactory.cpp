@@ -33,6 +33,7 @@
 #include "city/RecruitmentDialog.h"
 #include "palace/Palace.h"
 #include "palace/PopularityReward.h"
+#include "palace/TreatyOffer.h"
 
 #include <cstdio>
 #include <memory>
@@ -50,6 +51,7 @@ void GAME_RegisterMakers()
     registry.SetRecruitmentMaker(&CITY_MakeRecruitment);
     registry.SetPopularityRewardMaker(&PALACE_MakePopularityReward);
     registry.SetPalaceMaker(&PALACE_MakePalace);
+    registry.SetConfirmTreatyMaker(&PALACE_MakeTreatyOffer);
     // The treaties are registered here as their dialog lands (palace/).
 }
 

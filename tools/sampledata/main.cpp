@@ -43,6 +43,7 @@
 #include "PersonCardArt.h"
 #include "CityScreenArt.h"
 #include "PalaceArt.h"
+#include "PalaceDiplomacyArt.h"
 #include "WorldNoticeArt.h"
 #include "WorldMapSampleData.h"
 #include "TextCatalogue.h"
@@ -203,6 +204,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the city screen's art: " + error);
     if (!WritePalaceArt(error))
         return Fail("cannot write the palace's art: " + error);
+    if (!WritePalaceDiplomacyArt(error))
+        return Fail("cannot write the treaty offer's art: " + error);
     if (!WriteCityPersonnelArt(error))
         return Fail("cannot write the city personnel page's art: " + error);
     if (!WritePersonnelQuestionsArt(error))
