@@ -33,7 +33,6 @@ constexpr CPt2i RULER_AT{75, 355};
 constexpr CPt2i NEGOTIATE_AT{75, 450};
 constexpr CPt2i PREVIOUS_AT{900, 385};
 constexpr int NEXT_GAP = 10;
-constexpr int PORTRAIT_FONT = 20;
 constexpr float RULER_AWAY_OPACITY = 0.4f;
 // The captions' positions, text ids 20441 .. 20451 in order.
 constexpr CPt2i CAPTION_AT[CPalaceDiplomacyPage::CAPTION_COUNT] = {
@@ -183,17 +182,9 @@ void CPalaceDiplomacyPage::BuildRuler(const CNation& nation)
     CPerson* ruler = nation.GetRuler();
     if (!ruler)
         return;
-    const int setId = UI_PortraitImageSet(&d, ruler, EUiPortraitSize::Big, RULER_PORTRAIT_SETS);
-    CDDImageSet* set = setId >= 0 ? d.GetImageSet(setId) : nullptr;
-    if (!set)
-        return;
-    const std::u16string name = UI_PortraitShortName(*ruler);
-    CDDSprite* portrait = d.NewTextSprite(set, RULERS + nation.GetId(), name.c_str(), PORTRAIT_FONT, RULER_AT.x,
-                                          RULER_AT.y, Z);
+    CDDSprite* portrait = PALACE_NewBigPortrait(d, RULERS + nation.GetId(), ruler, RULER_AT, Z);
     if (!portrait)
         return;
-    portrait->SetUserValue(ruler->GetId());
-    PALACE_DecoratePortrait(d, portrait, ruler, true);
     if (!ruler->IsActiveAdult())
     {
         portrait->SetTranslucent(true);

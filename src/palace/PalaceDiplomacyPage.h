@@ -49,7 +49,6 @@ public:
     static constexpr int PREVIOUS = 367183, NEXT = 367184, NEGOTIATE = 0;
     static constexpr int PREVIOUS_SET = 151576, NEXT_SET = 151575, NEGOTIATE_SET = 0;
     static constexpr int FLAG_EMBLEM_SETS = 152594, FLAG_BACKGROUND_SETS = 152093, ARRIVING_SET = 153110;
-    static constexpr int RULER_PORTRAIT_SETS = 100043;
     static constexpr int MAX_NATION_ID = 500;
     // Captions: text blocks 51091 .. 51101 of the text ids 20441 .. 20451.
     static constexpr int CAPTIONS = 51091, CAPTION_TEXTS = 20441, CAPTION_COUNT = 11;
