@@ -11,6 +11,7 @@
 #include "palace/MessageWithOptionsForTransferring.h"
 #include "palace/PalaceLookups.h"
 #include "palace/PalaceCityControlPage.h"
+#include "palace/PalaceDiplomacyPage.h"
 #include "palace/PalaceNationInfoPage.h"
 #include "palace/PalacePersonnelPage.h"
 #include "palace/PalacePortraits.h"
@@ -218,7 +219,7 @@ CPalace::CPalace(CWorldModeServices& world, const SPalaceRequest& request)
     m_nCivilization = m_pCapital ? m_pCapital->GetCivilization() : 0;
     m_Pages[0] = std::make_unique<CPalacePersonnelPage>(*this);
     m_Pages[1] = std::make_unique<CPalaceCityControlPage>(*this);
-    m_Pages[2] = std::make_unique<CPalacePage>(*this, TAB_DIPLOMACY, "diplomacy", NATION_BUTTONS);
+    m_Pages[2] = std::make_unique<CPalaceDiplomacyPage>(*this);
     m_Pages[3] = std::make_unique<CPalaceVisitorsPage>(*this);
     m_Pages[4] = std::make_unique<CPalacePage>(*this, TAB_ARMY, "army", ARMY_PORTRAITS);
     m_Pages[5] = std::make_unique<CPalaceNationInfoPage>(*this);

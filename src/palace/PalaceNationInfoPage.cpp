@@ -27,7 +27,6 @@
 namespace
 {
 constexpr int HOLDER_SET = 151555;
-constexpr int PORTRAIT_SET_BASE = 100043;
 constexpr int HOLDER_Z = 10, PORTRAIT_Z = 12;
 constexpr int KNOB_OFFSET = 8;
 constexpr int KNOB_Y = 477;
@@ -251,19 +250,8 @@ void CPalaceNationInfoPage::BuildFamily()
             s->Show(false);
     };
     const auto portrait = [&](int id, CPerson* person, const CPt2i& at) {
-        if (!person)
-            return;
-        const int setId = UI_PortraitImageSet(&d, person, EUiPortraitSize::Big, PORTRAIT_SET_BASE);
-        CDDImageSet* set = setId >= 0 ? d.GetImageSet(setId) : nullptr;
-        if (!set)
-            return;
-        const std::u16string name = UI_PortraitShortName(*person);
-        if (CDDSprite* s = d.NewTextSprite(set, id, name.c_str(), 20, at.x, at.y, PORTRAIT_Z))
-        {
-            s->SetUserValue(person->GetId());
-            PALACE_DecoratePortrait(d, s, person, true);
+        if (CDDSprite* s = PALACE_NewBigPortrait(d, id, person, at, PORTRAIT_Z))
             s->Show(false);
-        }
     };
     holder(RULER_HOLDER, {480, 60});
     holder(SPOUSE_HOLDER, {570, 80});

@@ -5,11 +5,15 @@
 #include "palace/PalaceIds.h"
 #include "ui/PersonPortrait.h"
 
+#include <string>
+
 namespace
 {
 // Portrait image sets: person id + base.
 constexpr int MINI_PORTRAIT_SETS = 50042;
 constexpr int TINY_PORTRAIT_SETS = 41;
+constexpr int BIG_PORTRAIT_SETS = 100043;
+constexpr int BIG_PORTRAIT_FONT = 20;
 // The icon sheets of each size (8 sets each) and the decorations' sprite ids (8 per portrait), above
 // every id of the screen.
 constexpr int BIG_ICON_SETS = 153200, MINI_ICON_SETS = 153210, TINY_ICON_SETS = 153220;
@@ -56,4 +60,21 @@ void PALACE_DecoratePortrait(CDDDialog& dialog, CDDSprite* portrait, CPerson* pe
     else
         return;
     UI_DecoratePortrait(&dialog, portrait, person, site);
+}
+
+CDDSprite* PALACE_NewBigPortrait(CDDDialog& dialog, int nSpriteId, CPerson* person, const CPt2i& at, int z)
+{
+    if (!person)
+        return nullptr;
+    const int setId = UI_PortraitImageSet(&dialog, person, EUiPortraitSize::Big, BIG_PORTRAIT_SETS);
+    CDDImageSet* set = setId >= 0 ? dialog.GetImageSet(setId) : nullptr;
+    if (!set)
+        return nullptr;
+    const std::u16string name = UI_PortraitShortName(*person);
+    CDDSprite* portrait = dialog.NewTextSprite(set, nSpriteId, name.c_str(), BIG_PORTRAIT_FONT, at.x, at.y, z);
+    if (!portrait)
+        return nullptr;
+    portrait->SetUserValue(person->GetId());
+    PALACE_DecoratePortrait(dialog, portrait, person, true);
+    return portrait;
 }

@@ -5,6 +5,8 @@
 // person finds them again from the portrait's id alone.
 #pragma once
 
+#include "base/Pt2i.h"
+
 class CDDDialog;
 class CDDSprite;
 class CPerson;
@@ -15,3 +17,8 @@ int PALACE_TinyPortraitImageSet(CDDDialog& dialog, CPerson* person);
 
 // Decorates the portrait sprite by its id's range (nothing for a sprite outside them, or null).
 void PALACE_DecoratePortrait(CDDDialog& dialog, CDDSprite* portrait, CPerson* person, bool bWithMood);
+
+// The person's big portrait (image set person id + 100043, loaded when absent) as a text sprite with his
+// short name in font 20 at the point, tagged with his id and decorated by its id's range (with the
+// mood); null without a person or a picture.
+CDDSprite* PALACE_NewBigPortrait(CDDDialog& dialog, int nSpriteId, CPerson* person, const CPt2i& at, int z);

@@ -34,6 +34,7 @@
 #include "palace/Palace.h"
 #include "palace/Treaties.h"
 #include "palace/PopularityReward.h"
+#include "palace/TreatyOffer.h"
 
 #include <cstdio>
 #include <memory>
@@ -52,6 +53,7 @@ void GAME_RegisterMakers()
     registry.SetPopularityRewardMaker(&PALACE_MakePopularityReward);
     registry.SetPalaceMaker(&PALACE_MakePalace);
     registry.SetTreatiesMaker(&PALACE_MakeTreaties);
+    registry.SetConfirmTreatyMaker(&PALACE_MakeTreatyOffer);
 }
 
 void GAME_RegisterBattleLauncher()

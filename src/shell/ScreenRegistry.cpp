@@ -4,6 +4,7 @@
 #include "engine/DDDialog.h"
 #include "shell/DDDlgCityMain.h"
 #include "shell/DDDlgCityPopup.h"
+#include "shell/DDDlgConfirmTreaty.h"
 #include "shell/DDDlgPalace.h"
 #include "shell/DDDlgPopularityReward.h"
 #include "shell/DDDlgTreaties.h"
@@ -47,6 +48,12 @@ std::unique_ptr<CDDDlgPopularityReward> CScreenRegistry::MakePopularityReward(
     CWorldModeServices& world, const SPopularityRewardRequest& request) const
 {
     return MakeWith(m_PopularityReward, world, request);
+}
+
+std::unique_ptr<CDDDlgConfirmTreaty> CScreenRegistry::MakeConfirmTreaty(CWorldModeServices& world,
+                                                                        const SConfirmTreatyRequest& request) const
+{
+    return MakeWith(m_ConfirmTreaty, world, request);
 }
 
 std::unique_ptr<CDDDialog> CScreenRegistry::MakePersonCard(CWorldModeServices* world,

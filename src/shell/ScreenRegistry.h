@@ -2,7 +2,7 @@
 //
 // A mode never includes another mode or a screen (scripts/check-layering.sh). What it opens of them it
 // asks of this registry: the world map its city screen, city popup, palace, treaties dialog and civil
-// rewards; the screens and the single-battle menu the person card and recruitment; the world map the
+// rewards and another nation's offer; the screens and the single-battle menu the person card and recruitment; the world map the
 // battle launcher that hands a commanded battle to the battle modes. shell/ModeFactory.cpp, the
 // composition root, fills it (GAME_RegisterMakers, run by GAME_Init); GAME_ResetShellState empties it;
 // tests register their own makers after the shell's start.
@@ -25,6 +25,7 @@ class CCastle;
 class CDDDialog;
 class CDDDlgCityMain;
 class CDDDlgCityPopup;
+class CDDDlgConfirmTreaty;
 class CDDDlgPalace;
 class CDDDlgPopularityReward;
 class CDDDlgTreaties;
@@ -63,6 +64,17 @@ struct STreatiesRequest
     int32_t nationId = -1;
     int32_t otherNationId = -1;
     int32_t negotiatorId = -1; // -1: none
+};
+
+// What the map asks of another nation's offer to the player: the nations, the envoy and the offer's key
+// (its text index is the tag the map reads) and text.
+struct SConfirmTreatyRequest
+{
+    int32_t offeringNationId = -1;
+    int32_t receivingNationId = -1;
+    int32_t envoyId = -1; // -1: none
+    int keyIndex = 0;
+    const char16_t* text = nullptr; // not owned
 };
 
 // What the map asks of the civil rewards: the tokens (the fund / 100) and the persons who may get one
@@ -120,6 +132,8 @@ public:
         std::function<std::unique_ptr<CDDDlgTreaties>(CWorldModeServices& world, const STreatiesRequest&)>;
     using PopularityRewardMaker = std::function<std::unique_ptr<CDDDlgPopularityReward>(
         CWorldModeServices& world, const SPopularityRewardRequest&)>;
+    using ConfirmTreatyMaker = std::function<std::unique_ptr<CDDDlgConfirmTreaty>(
+        CWorldModeServices& world, const SConfirmTreatyRequest&)>;
     // The person card and recruitment are opened inside and outside the world map: `world` is null
     // outside it (the battle set-up screens).
     using PersonCardMaker =
@@ -133,6 +147,7 @@ public:
     void SetPalaceMaker(PalaceMaker maker) { m_Palace = std::move(maker); }
     void SetTreatiesMaker(TreatiesMaker maker) { m_Treaties = std::move(maker); }
     void SetPopularityRewardMaker(PopularityRewardMaker maker) { m_PopularityReward = std::move(maker); }
+    void SetConfirmTreatyMaker(ConfirmTreatyMaker maker) { m_ConfirmTreaty = std::move(maker); }
     void SetPersonCardMaker(PersonCardMaker maker) { m_PersonCard = std::move(maker); }
     void SetRecruitmentMaker(RecruitmentMaker maker) { m_Recruitment = std::move(maker); }
 
@@ -146,6 +161,8 @@ public:
                                                  const STreatiesRequest& request) const;
     std::unique_ptr<CDDDlgPopularityReward> MakePopularityReward(CWorldModeServices& world,
                                                                  const SPopularityRewardRequest& request) const;
+    std::unique_ptr<CDDDlgConfirmTreaty> MakeConfirmTreaty(CWorldModeServices& world,
+                                                           const SConfirmTreatyRequest& request) const;
     std::unique_ptr<CDDDialog> MakePersonCard(CWorldModeServices* world,
                                               const SPersonCardRequest& request) const;
     std::unique_ptr<CDDDialog> MakeRecruitment(CWorldModeServices* world,
@@ -169,6 +186,7 @@ private:
     PalaceMaker m_Palace;
     TreatiesMaker m_Treaties;
     PopularityRewardMaker m_PopularityReward;
+    ConfirmTreatyMaker m_ConfirmTreaty;
     PersonCardMaker m_PersonCard;
     RecruitmentMaker m_Recruitment;
     std::shared_ptr<IBattleLauncher> m_pLauncher;

@@ -11,6 +11,7 @@
 #include "shell/DDDlgConfirmTreaty.h"
 #include "shell/DDDlgPalace.h"
 #include "shell/GameHelpers.h"
+#include "shell/ScreenRegistry.h"
 #include "worldmap/WrldEngagementFront.h"
 #include "worldmap/WrldEventFront.h"
 #include "ui/ButtonSet.h"
@@ -68,8 +69,18 @@ bool CDDModeWrld::OfferTreatyToPlayer(CNation* pFrom, CNation* pTo, int32_t nKin
     // The offer names the offering nation ("The [NationNounSingular] offer you peace.").
     std::u16string text;
     GAME_ReplaceNationTags(UI_GetLocalText(pszKey), text, 4096, pFrom);
-    auto pDialog = std::make_unique<CDDDlgConfirmTreaty>(pFrom->GetPrimeMinister(), *pFrom, *pTo,
-                                                         CWrldEngagementFront::TextIndex(pszKey), text.c_str());
+    // The full offer (both nations side by side) comes from the registry; without a maker the least form.
+    CPerson* pEnvoy = pFrom->GetPrimeMinister();
+    const int nKeyIndex = CWrldEngagementFront::TextIndex(pszKey);
+    SConfirmTreatyRequest request;
+    request.offeringNationId = pFrom->GetId();
+    request.receivingNationId = pTo->GetId();
+    request.envoyId = pEnvoy ? pEnvoy->GetId() : -1;
+    request.keyIndex = nKeyIndex;
+    request.text = text.c_str();
+    std::unique_ptr<CDDDlgConfirmTreaty> pDialog = GAME_GetScreenRegistry().MakeConfirmTreaty(*this, request);
+    if (!pDialog)
+        pDialog = std::make_unique<CDDDlgConfirmTreaty>(pEnvoy, *pFrom, *pTo, nKeyIndex, text.c_str());
     pDialog->m_bRefusalBooked = bRefusalBooked;
     m_PopupQueue.Push(std::move(pDialog));
     return true;

@@ -34,7 +34,6 @@ const SNoticePanel NOTICE_PANELS[] = {
     {"images\\wrld\\dlgEventWithOptions_bkgndMarriage.bmp", 600, 340, ArtRgb(100, 70, 86)},
     // The captured city's question: the card at the upper left, the options below, OK at the right.
     {"images\\wrld\\dlgEventWithOptions_bkgndEliminationPersonnel.bmp", 600, 340, ArtRgb(90, 62, 58)},
-    {"images\\wrld\\wrld_dlg_bkgnd_treatyOfferWithoutBubble.bmp", 420, 560, ArtRgb(70, 78, 92)},
 };
 
 const char* const NOTICE_HELP_TITLES[3] = {"World map help", "Palace help", "City help"};

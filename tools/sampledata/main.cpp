@@ -44,6 +44,7 @@
 #include "CityScreenArt.h"
 #include "PalaceArt.h"
 #include "PalaceVisitorsArt.h"
+#include "PalaceDiplomacyArt.h"
 #include "WorldNoticeArt.h"
 #include "WorldMapSampleData.h"
 #include "TextCatalogue.h"
@@ -206,6 +207,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the palace's art: " + error);
     if (!WritePalaceVisitorsArt(error))
         return Fail("cannot write the palace visitors page's art: " + error);
+    if (!WritePalaceDiplomacyArt(error))
+        return Fail("cannot write the treaty offer's art: " + error);
     if (!WriteCityPersonnelArt(error))
         return Fail("cannot write the city personnel page's art: " + error);
     if (!WritePersonnelQuestionsArt(error))
