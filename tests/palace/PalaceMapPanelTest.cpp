@@ -413,7 +413,9 @@ TEST_F(PalaceMapPanelTest, NoKeyedTextStandsOnATextThePalaceAsksForByNumber)
                             21166, 21646, 21129, 21130, 21134, 21135, 21136, 21137, 21138, 21139,
                             // the list pages' captions, headers, hint and notices; the services' notices
                             21298, 21423, 21631, 21632, 21634, 21671, 21672, 21673, 21688, 21714, 21715,
-                            21716, 21717, 21733};
+                            21716, 21717, 21733,
+                            // the army page's caption and notice
+                            20089, 19985};
     for (int id : numbered)
     {
         EXPECT_EQ(keyed.count(id), 0u) << id;
