@@ -373,3 +373,45 @@ TEST_F(PalaceArmyPageTest, GoldenPictureOfThePageWithASelectedArmy)
     DragOnto(*palace, free[1], Page::ARMY_SLOTS + 1);
     rt::ExpectMatchesGolden(rt::DrawDialogPicture(*palace, CRect(0, 0, 1024, 700)), "palace_army_page.png");
 }
+
+TEST_F(PalaceArmyPageTest, AnAwayHolderShowsHalfTransparentAndAnArmyFortyAwayShowsTheMinimap)
+{
+    std::unique_ptr<CPalace> palace = OnArmyPage();
+    CPerson* minister = m_pNation->GetPrimeMinister();
+    ASSERT_NE(minister, nullptr);
+    CPerson* general = FreeGenerals(*palace, 1).front();
+    ClickTab(*palace, TAB_ARMY);
+    ClickSprite(*palace, Page::NEW_ARMY);
+    CWorldArmy* army = Army(palace->m_nSelectedWorldArmyId);
+    ASSERT_NE(army, nullptr);
+    DragOnto(*palace, general, Page::ARMY_SLOTS);
+    army->AddGeneral(minister, false, false);
+    ArmyPage(*palace).Show(true);
+    const CDDSprite* away = palace->GetSprite(minister->GetId() + Page::AWAY_PORTRAIT);
+    ASSERT_NE(away, nullptr);
+    EXPECT_FALSE(away->IsHidden());
+    EXPECT_LT(away->GetOpacity(), 1.0f);
+    EXPECT_EQ(Middle(away), Middle(palace->GetSprite(Page::PRIME_MINISTER_POST)));
+    EXPECT_FALSE(palace->m_pDraggedPersonSprite);
+
+    struct SCase
+    {
+        int distance;
+        bool away;
+    };
+    for (const SCase& c : {SCase{39, false}, SCase{40, true}, SCase{0, false}})
+    {
+        army->SetPosition(m_pCapital->GetPosition() + CPt2i(c.distance, 0));
+        ArmyPage(*palace).Show(true);
+        EXPECT_EQ(ArmyPage(*palace).IsAway(*army), c.away) << c.distance;
+        EXPECT_EQ(palace->GetSprite(Page::MINIMAP)->IsHidden(), !c.away) << c.distance;
+        EXPECT_EQ(palace->GetSprite(Page::ARMY_SLOTS)->IsHidden(), c.away) << c.distance;
+        EXPECT_EQ(Shown(*palace, general), !c.away) << c.distance;
+        if (c.away)
+        {
+            EXPECT_EQ(Middle(palace->GetSprite(Page::MINIMAP_ARMY)),
+                      ArmyPage(*palace).WorldToArmyMinimap(army->GetPosition()));
+        }
+    }
+    army->RemoveGeneral(minister, false);
+}
