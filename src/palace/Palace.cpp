@@ -9,6 +9,7 @@
 #include "engine/DDSprite.h"
 #include "engine/LocalTextManager.h"
 #include "palace/MessageWithOptionsForTransferring.h"
+#include "palace/PalaceArmyPage.h"
 #include "palace/PalaceLookups.h"
 #include "palace/PalaceCityControlPage.h"
 #include "palace/PalaceDiplomacyPage.h"
@@ -221,7 +222,7 @@ CPalace::CPalace(CWorldModeServices& world, const SPalaceRequest& request)
     m_Pages[1] = std::make_unique<CPalaceCityControlPage>(*this);
     m_Pages[2] = std::make_unique<CPalaceDiplomacyPage>(*this);
     m_Pages[3] = std::make_unique<CPalaceVisitorsPage>(*this);
-    m_Pages[4] = std::make_unique<CPalacePage>(*this, TAB_ARMY, "army", ARMY_PORTRAITS);
+    m_Pages[4] = std::make_unique<CPalaceArmyPage>(*this);
     m_Pages[5] = std::make_unique<CPalaceNationInfoPage>(*this);
     // One person dropped on a city of ours: the post question, its options as the drop decided them.
     m_MakeTransferQuestion = [this](const SPalaceDropOffer& offer, CCastle& city) -> std::unique_ptr<CDDDialog> {
@@ -339,15 +340,18 @@ int CPalace::GetActiveTab() const
 
 void CPalace::HideActivePage(bool bTidyArmies)
 {
-    (void)bTidyArmies; // the army page lets go of its empty armies once it is built
     const int active = GetActiveTab();
     CPalacePage* page = GetPage(active);
     if (!page)
         return;
     page->Show(false);
-    if (active == TAB_ARMY)
-        if (CDDSprite* frame = GetSprite(ARMY_PAGE_FRAME))
-            frame->Show(false);
+    if (active != TAB_ARMY)
+        return;
+    if (CDDSprite* frame = GetSprite(ARMY_PAGE_FRAME))
+        frame->Show(false);
+    // The empty armies go once the page is hidden: their removal's event then finds no page to refresh.
+    if (bTidyArmies)
+        static_cast<CPalaceArmyPage*>(page)->RemoveEmptyArmies();
 }
 
 void CPalace::ShowTab(int nTab)

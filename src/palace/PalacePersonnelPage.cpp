@@ -39,6 +39,7 @@ constexpr int UP_ARROW_SET = 0x25015, DOWN_ARROW_SET = 0x25016;
 constexpr int CAPTION_TEXT = 20413, COUNT_TEXT = 21147, HINT_TEXT = 21632, ON_THE_WAY_TEXT = 21092;
 constexpr int HEADER_Z = 16, LABEL_Z = 13, ROW_Z = 5, MINI_Z = 32667;
 constexpr int DRAG_Z = 32766, FAN_STEP = 5;
+constexpr int JOB_GAP = 4; // pixels kept free between the job title and the next column
 
 constexpr SHeader HEADERS[13] = {
     {767204, 0x2562F, 158158, 21070, 21083}, {767206, 0x2562F, 158160, 21071, 21084},
@@ -73,6 +74,20 @@ void PlaceBlock(CTextBlock* block, int x, int y)
     block->m_nY = y;
 }
 
+
+// The text cut to the width in the font, a "." marking the cut (the whole text when it fits, or when the
+// font cannot be measured): a long job title stays inside its column.
+std::u16string FitColumn(const std::u16string& text, int fontId, int width)
+{
+    if (width <= 0 || GAME_GetTextWidth(fontId, text) <= width)
+        return text;
+    std::u16string cut = text;
+    while (!cut.empty() && GAME_GetTextWidth(fontId, cut + u".") > width)
+        cut.pop_back();
+    while (!cut.empty() && cut.back() == u' ')
+        cut.pop_back();
+    return cut + u".";
+}
 
 bool IsTranslucent(const CDDSprite& sprite)
 {
@@ -355,6 +370,7 @@ void CPalacePersonnelPage::RefreshPersonnelRows(bool bShow)
                 values[k + 2] = Number(numbers[k]);
             if (arriving)
                 values[1] = Number(person->m_nStatus) + u" " + GAME_GetTextOfIndex(ON_THE_WAY_TEXT);
+            values[1] = FitColumn(values[1], ROW_FONT, m_anPersonColumnX[2] - m_anPersonColumnX[1] - JOB_GAP);
         }
         else
             values.fill(u"?");

@@ -8,6 +8,7 @@
 #include "engine/DDDialog.h"
 
 #include <cstdint>
+#include <vector>
 
 class CWorldArmy;
 
@@ -26,4 +27,6 @@ public:
     // --- results, read by the owner when the dialog closes
     int32_t m_nOpenCityId = -1;
     int32_t m_nCentreCastleId = -1;
+    // The world armies raised in the palace: the map gives each that still exists its place on the map.
+    std::vector<int32_t> m_NewArmyIds;
 };

@@ -10,6 +10,7 @@
 #include "campaign/CastleHandover.h"
 #include "campaign/PalaceActions.h"
 #include "campaign/VisitorAnswers.h"
+#include "campaign/WorldArmyList.h"
 #include "engine/DDDialog.h"
 #include "engine/TextBlock.h"
 #include "people/Nation.h"
@@ -267,6 +268,9 @@ void CWrldDialogResults::Build()
           [this](CDDDialog& d)
           {
               auto& palace = static_cast<CDDDlgPalace&>(d);
+              for (int32_t nArmyId : palace.m_NewArmyIds)
+                  if (CWorldArmy* pArmy = m_campaign.GetWorldArmies().FindById(nArmyId))
+                      m_map.ShowNewArmy(pArmy);
               if (palace.m_nOpenCityId != -1)
                   m_map.OpenCityScreen(palace.m_nOpenCityId, -1);
               if (palace.m_nCentreCastleId != -1)

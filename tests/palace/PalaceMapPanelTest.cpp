@@ -418,7 +418,9 @@ TEST_F(PalaceMapPanelTest, NoKeyedTextStandsOnATextThePalaceAsksForByNumber)
                             20473, 20474, 20476, 20482, 20483, 20484, 20491, 20494, 20541, 20544, 20545,
                             20546, 20548, 20549, 20553, 20563, 20600, 20601, 21422, 21674, 21684,
                             // the diplomacy page's captions
-                            20441, 20442, 20443, 20444, 20445, 20446, 20447, 20448, 20449, 20450, 20451};
+                            20441, 20442, 20443, 20444, 20445, 20446, 20447, 20448, 20449, 20450, 20451,
+                            // the army page's caption and notice
+                            20089, 19985};
     for (int id : numbered)
     {
         EXPECT_EQ(keyed.count(id), 0u) << id;

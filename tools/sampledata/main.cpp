@@ -39,6 +39,7 @@
 #include "CityBuildingDialogsArt.h"
 #include "CityBuildingsArt.h"
 #include "CityPersonnelArt.h"
+#include "PalaceArmyArt.h"
 #include "PersonnelQuestionsArt.h"
 #include "PersonCardArt.h"
 #include "CityScreenArt.h"
@@ -211,6 +212,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the treaty offer's art: " + error);
     if (!WriteCityPersonnelArt(error))
         return Fail("cannot write the city personnel page's art: " + error);
+    if (!WritePalaceArmyArt(error))
+        return Fail("cannot write the palace army page's art: " + error);
     if (!WritePersonnelQuestionsArt(error))
         return Fail("cannot write the personnel questions' art: " + error);
     if (!WritePersonCardArt(error))
