@@ -30,6 +30,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -70,10 +71,13 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir)
         if (name == "result.txt" || name == "timerdata.txt" ||
             entry.path().filename().string().rfind("wrld_data_GridCosts", 0) == 0)
             continue;
+        // Read whole into a string of the file's size: through a string stream (grown by doubling, then
+        // copied out) the 200 MB tree took 15 s of CPU under the sanitizers, 5.5 s so.
+        std::string bytes(static_cast<size_t>(entry.file_size()), '\0');
         std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        files[name] = s.str();
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+        files[name] = std::move(bytes);
     }
     return files;
 }

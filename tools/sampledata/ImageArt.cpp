@@ -266,13 +266,22 @@ void ArtFillGradient(CMyImage& image, const CRect& rect, uint32_t dwFrom, uint32
     if (span <= 0)
         return;
     CRect r = Clip(image, rect);
+    // The colour depends on the step along the gradient alone: worked out once per step (the whole
+    // tree's gradients mixed a colour per pixel, a tenth of the generator's time under the sanitizers).
+    const int first = bVertical ? r.top : r.left;
+    const int last = bVertical ? r.bottom : r.right;
+    if (first >= last)
+        return;
+    std::vector<uint32_t> colours(static_cast<size_t>(last - first));
+    for (int i = first; i < last; ++i)
+    {
+        int step = i - (bVertical ? rect.top : rect.left);
+        double t = span > 1 ? static_cast<double>(step) / (span - 1) : 0.0;
+        colours[static_cast<size_t>(i - first)] = Opaque(image, LerpColor(dwFrom, dwTo, t));
+    }
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x)
-        {
-            int step = bVertical ? y - rect.top : x - rect.left;
-            double t = span > 1 ? static_cast<double>(step) / (span - 1) : 0.0;
-            image.SetPixel(x, y, Opaque(image, LerpColor(dwFrom, dwTo, t)));
-        }
+            image.SetPixel(x, y, colours[static_cast<size_t>((bVertical ? y : x) - first)]);
 }
 
 void ArtFillDisc(CMyImage& image, int cx, int cy, int nRadius, uint32_t dwColor)

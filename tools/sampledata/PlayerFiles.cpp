@@ -94,12 +94,9 @@ bool KeepPlayerFile(const char* gamePath)
     return std::filesystem::exists(CPathResolver::Get().Resolve(gamePath), ec);
 }
 
-std::string SampleDataVersion(const std::string& sourceFolder, std::string& error)
+std::vector<std::string> SampleDataVersionInputs(const std::string& sourceFolder, std::string& error)
 {
-    CVersionHash hash;
-    if (!hash.AddFile("/proc/self/exe", error))
-        return {};
-    std::vector<std::string> files;
+    std::vector<std::string> files{"/proc/self/exe"};
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(sourceFolder, ec))
         if (entry.is_regular_file())
@@ -109,9 +106,18 @@ std::string SampleDataVersion(const std::string& sourceFolder, std::string& erro
         error = "cannot list " + sourceFolder + ": " + ec.message();
         return {};
     }
-    std::sort(files.begin(), files.end());
+    std::sort(files.begin() + 1, files.end());
     for (const std::string& font : FontSourceFiles())
         files.push_back(font);
+    return files;
+}
+
+std::string SampleDataVersion(const std::string& sourceFolder, std::string& error)
+{
+    const std::vector<std::string> files = SampleDataVersionInputs(sourceFolder, error);
+    if (files.empty())
+        return {};
+    CVersionHash hash;
     for (const std::string& file : files)
         if (!hash.AddFile(file, error))
             return {};

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Set once from the command line: --force rewrites the player's files with their defaults too.
 void SetOverwritePlayerFiles(bool overwrite);
@@ -21,5 +22,9 @@ bool IsPlayerFile(const std::string& gamePath);
 // file it reads at run time (text catalogue, fonts). Written as "sampledata.version" in the game folder
 // after a complete run; a tree whose stamp matches is up to date.
 std::string SampleDataVersion(const std::string& sourceFolder, std::string& error);
+
+// The files that version hashes, in its order: the generator program ("/proc/self/exe"), the source
+// folder's files, the fonts. Empty (and `error` set) when the folder cannot be listed.
+std::vector<std::string> SampleDataVersionInputs(const std::string& sourceFolder, std::string& error);
 
 constexpr const char* SAMPLEDATA_VERSION_FILE = "sampledata.version";

@@ -1,5 +1,5 @@
-// vellgard-sampledata [--force] DIR | --version: writes the free sample data tree the game runs on, with the game's
-// own record writers. The output is the same, byte for byte, on every run.
+// vellgard-sampledata [--force] DIR | --version | --version-inputs: writes the free sample data tree the
+// game runs on, with the game's own record writers. The output is the same, byte for byte, on every run.
 //
 // A game folder is played in: the tree is written when its version stamp is missing or differs from
 // this generator's version, and the player's files (options, profiles, saved games, screenshots, the
@@ -107,6 +107,21 @@ int main(int argc, char** argv)
         if (version.empty())
             return Fail("cannot work out the generator's version: " + versionError);
         std::printf("%s\n", version.c_str());
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version-inputs")
+    {
+        // The files that version hashes, one a line, this program by its own path: a caller that keeps
+        // their sizes and times knows the version is unchanged while they are, without asking again.
+        std::string versionError;
+        std::vector<std::string> files = SampleDataVersionInputs(VELLGARD_SAMPLEDATA_SOURCE, versionError);
+        std::error_code ec;
+        if (!files.empty())
+            files.front() = fs::read_symlink(files.front(), ec).string();
+        if (files.empty() || ec)
+            return Fail("cannot work out the generator's version inputs: " + (ec ? ec.message() : versionError));
+        for (const std::string& file : files)
+            std::printf("%s\n", file.c_str());
         return 0;
     }
     // [--force] DIR, the flag first.
