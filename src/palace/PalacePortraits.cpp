@@ -3,6 +3,7 @@
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
 #include "palace/PalaceIds.h"
+#include "people/Person.h"
 #include "ui/PersonPortrait.h"
 
 #include <string>
