@@ -356,7 +356,18 @@ CPeer::CPeer(const std::filesystem::path& folder, const std::string& role, const
     std::filesystem::path tree;
     if (testdata::SharedSampleData(tree) != 0)
         return;
-    FrontEndTest::CopyTree(tree, folder);
+    // The game folder: a copy of data\cmn, the one folder the road writes into (the person file, the
+    // formation lists, the player-name file); everything else, which the game only reads, links to the
+    // shared tree's entries (nearly all of its 200 MB).
+    for (const auto& entry : std::filesystem::directory_iterator(tree))
+        if (entry.path().filename() != "data")
+            std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
+    std::filesystem::create_directory(folder / "data");
+    for (const auto& entry : std::filesystem::directory_iterator(tree / "data"))
+        if (entry.path().filename() == "cmn")
+            FrontEndTest::CopyTree(entry.path(), folder / "data" / "cmn");
+        else
+            std::filesystem::create_symlink(entry.path(), folder / "data" / entry.path().filename());
     const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
     std::vector<std::string> args = {exe, "--gtest_filter=NetworkRoadChild.DISABLED_Peer",
                                      "--gtest_also_run_disabled_tests"};
@@ -507,9 +518,11 @@ int RunChild()
     else
     {
         CScript script(bHost, EnvNumber(HOLD_VARIABLE, -1), EnvNumber(FRAMES_VARIABLE, 40), out);
-        while (std::chrono::steady_clock::now() < deadline)
+        // The frame's work at every pass, its drawing at every fourth (the game draws less often while
+        // nothing changes, too): most passes wait for the other copy.
+        for (int pass = 0; std::chrono::steady_clock::now() < deadline; ++pass)
         {
-            if (FAILED(FrontEndTest::Frame()))
+            if (FAILED(GAME_Action()) || (pass % 4 == 0 && FAILED(GAME_DrawScene())))
             {
                 out.Add("a frame failed in mode " + std::to_string(g_nCurrentModeId));
                 break;
@@ -519,7 +532,7 @@ int RunChild()
                 result = 0;
                 break;
             }
-            std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(2ms);
         }
         if (result != 0)
             out.Add("stopped in mode " + std::to_string(g_nCurrentModeId));
@@ -532,6 +545,7 @@ int RunChild()
     plat::SetClock(nullptr);
     plat::Shutdown();
     out.Add("end " + std::to_string(result));
+    std::fprintf(stderr, "end after %.2f s of process time\n", static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
     return result;
 }
 } // namespace road
