@@ -983,6 +983,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
             ++pass;
         }
     }
+    // What the last battle left held for the screens after it (its persons, a network game's session)
+    // goes with the program.
+    GAME_FreeSingleBattlePersons();
+    GAME_FreeNetworkSession();
     g_bReleasing = false;
     g_nActive = 0;
     return exitCode;

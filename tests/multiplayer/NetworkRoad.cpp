@@ -216,7 +216,9 @@ private:
             return false;
         const int slot = lobby->GetLocalSlot();
         const CLobbyPlaces& places = lobby->GetPlaces();
-        if (m_bLobbyFull && places.GetHumans().size() < 2)
+        // Once the other player has gone; a joiner whose host went waits a moment for the session's word
+        // that he hosts now (it may come a frame after the host's leaving).
+        if (m_bLobbyFull && places.GetHumans().size() < 2 && (lobby->IsHost() || ++m_nLeftPasses > 100))
         {
             // What the player sees: his place, the chat's note, whether he hosts now (and its notice).
             m_Out.Add("the other player left; slot " + std::to_string(slot) + ", host " +
@@ -337,6 +339,7 @@ private:
     bool m_bInfoWritten = false;
     int32_t m_nLastTurn = -1;
     int m_nMenuPasses = 0;
+    int m_nLeftPasses = 0;
     bool m_bLeft = false;
     bool m_bAfterBattleLeft = false;
 };
