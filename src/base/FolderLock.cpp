@@ -7,12 +7,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-CFolderLock::EResult CFolderLock::Acquire(const std::string& strFolder)
+CFolderLock::EResult CFolderLock::Acquire(const std::string& strFolder, const char* pszFileName)
 {
     if (m_nFd >= 0)
         return EResult::Acquired;
     m_strError.clear();
-    const std::string strPath = strFolder.empty() ? std::string(FILE_NAME) : strFolder + "/" + FILE_NAME;
+    const std::string strName = pszFileName && *pszFileName ? pszFileName : FILE_NAME;
+    const std::string strPath = strFolder.empty() ? strName : strFolder + "/" + strName;
     // Close-on-exec: a program the holder starts must not keep the folder locked after the holder ends.
     const int nFd = ::open(strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (nFd < 0)

@@ -24,8 +24,9 @@ public:
     CFolderLock(const CFolderLock&) = delete;
     CFolderLock& operator=(const CFolderLock&) = delete;
 
-    // Locks `strFolder` (host path; empty: the working folder) without waiting.
-    EResult Acquire(const std::string& strFolder = std::string());
+    // Locks `strFolder` (host path; empty: the working folder) without waiting, through the lock file
+    // of that name (another name is another lock on the same folder).
+    EResult Acquire(const std::string& strFolder = std::string(), const char* pszFileName = FILE_NAME);
     void Release();
     bool IsHeld() const { return m_nFd >= 0; }
     const std::string& LastError() const { return m_strError; }

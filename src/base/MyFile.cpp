@@ -5,6 +5,7 @@
 #include "base/Prefault.h"
 #include "base/TextConv.h"
 #include "base/PathResolver.h"
+#include "base/WriteFilter.h"
 #include "base/wlib_sys.h"
 
 #include <algorithm>
@@ -891,6 +892,11 @@ bool CMyFile::Open(const char* pszPath, const char* pszMode)
         return true;
     }
 
+    if (!FILE_MayWrite(pszPath))
+    {
+        m_nErrno = EROFS;
+        return false;
+    }
     std::string strHost;
     errno = 0;
     if (!resolver.ResolveForWrite(pszPath, strHost))
@@ -1404,4 +1410,23 @@ bool CMyFile::GetFileTime(FILETIME* pCreation, FILETIME* pLastAccess, FILETIME* 
         return false;
     CloseWindow();
     return m_pBackend->Times(pCreation, pLastAccess, pLastWrite);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The write filter (base/WriteFilter.h)
+
+namespace
+{
+std::atomic<PFN_FILE_WRITE_FILTER> g_WriteFilter{nullptr};
+} // namespace
+
+void FILE_SetWriteFilter(PFN_FILE_WRITE_FILTER filter)
+{
+    g_WriteFilter = filter;
+}
+
+bool FILE_MayWrite(const char* gamePath)
+{
+    const PFN_FILE_WRITE_FILTER filter = g_WriteFilter.load();
+    return filter == nullptr || filter(gamePath);
 }

@@ -26,6 +26,7 @@
 #include "shell/DDDlgUserInput.h"
 #include "shell/GameHelpers.h"
 #include "shell/GameProfileList.h"
+#include "shell/NetworkGuest.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
@@ -816,6 +817,14 @@ void CDDModeTctc::Start()
 
 bool CDDModeTctc::WriteCurrentFormations()
 {
+    // A second copy in the game folder keeps the player's formation lists as they are: its battle takes
+    // the set from this mode in memory.
+    if (GAME_IsNetworkGuest())
+    {
+        WLIB_Log(75, "CDDModeTctc - %s not written: a second copy in this game folder saves nothing\n",
+                 CURRENT_FORMATIONS_FILE);
+        return true;
+    }
     CMyFile file;
     if (!file.Open(CURRENT_FORMATIONS_FILE, "swb"))
     {

@@ -116,6 +116,14 @@ void CDDModeTctc::TickExchange()
         if (!file.Close() || !bWritten)
             WLIB_Log(75, "CDDModeTctc - the formation lists of army %d cannot be written to %s\n", nArmy, path);
     }
+    // The other players' generals came with their descriptions and are this mode's now: they are held
+    // with the deployment's own persons, which the battle and the after-battle screen point at until the
+    // next battle frees them.
+    if (m_bPersonsOwned)
+        for (const CArmyInfo& army : m_pPendingBattle->m_Info.m_ArmyInfos)
+            for (CPerson* pPerson : army.m_Persons)
+                if (pPerson && !m_Persons.Contains(pPerson))
+                    m_Persons.AddTail(pPerson);
     // The battle runs on the session's players: it keeps a copy of the session for as long as it runs.
     m_pPendingBattle->m_Info.m_pSession = GAME_HoldNetworkSession(m_Setup.m_Session);
     if (g_pRenderer)

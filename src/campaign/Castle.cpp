@@ -56,6 +56,7 @@
 #include "people/Nation.h"
 #include "people/Person.h"
 #include "people/Table.h"
+#include "people/UnitTypes.h"
 #include "campaign/WorldArmy.h"
 
 #include <algorithm>
@@ -502,6 +503,42 @@ bool CCastle::CanRecruitUnitType(int nUnitType) const
 int CCastle::GetDivisionSize(int nUnitType)
 {
     return CASTLE_GetDivisionSize(nUnitType);
+}
+
+void CCastle::RefillDivisions(CPersonList& persons, int32_t& nBudget, int32_t nPercent, int32_t nCivilization)
+{
+    std::vector<CPerson*> generals;
+    for (CPerson* p : persons)
+        if (p)
+            generals.push_back(p);
+    if (generals.empty() || nBudget <= 0)
+        return;
+    // What each general may still take in this call: his room in the division, at most the step.
+    std::vector<int32_t> room(generals.size(), 0);
+    for (size_t i = 0; i < generals.size(); ++i)
+    {
+        const int32_t nType = generals[i]->GetUnitType();
+        if (nType < 0 || nType >= UNITTYPE_COUNT)
+            continue; // no troops of a known type to refill
+        const int64_t nSize = CASTLE_GetDivisionSize(nType);
+        const int64_t nStep = std::max<int64_t>(1, nSize * std::clamp(nPercent, 0, 100) / 100);
+        room[i] = static_cast<int32_t>(std::clamp<int64_t>(nSize - std::max(0, generals[i]->GetSoldierCount()), 0, nStep));
+    }
+    const int32_t nShare = nBudget / static_cast<int32_t>(generals.size());
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < generals.size(); ++i)
+        {
+            const int32_t nCost = CASTLE_GetUnitSupplyCost(generals[i]->GetUnitType(), nCivilization);
+            const int32_t nPurse = pass == 0 ? std::min(nShare, nBudget) : nBudget;
+            int32_t nSoldiers = room[i];
+            if (nCost > 0)
+                nSoldiers = std::min(nSoldiers, nPurse / nCost);
+            if (nSoldiers <= 0)
+                continue;
+            generals[i]->SetSoldierCount(std::max(0, generals[i]->GetSoldierCount()) + nSoldiers);
+            room[i] -= nSoldiers;
+            nBudget -= nSoldiers * std::max(0, nCost);
+        }
 }
 
 double CCastle::GetArmyFlagsFactor(int32_t nFlags)

@@ -232,6 +232,14 @@ public:
     static double GetPhilosophyAspectFactor(int nPhilosophy, int nAspect);
     double GetPhilosophyFactor(int nAspect) const;
     static int GetQuarterOf(int nValue);
+    // The refill of a list of generals paid from a purse (the network lobby's refill button): each
+    // general's division grows by at most max(1, division size x nPercent / 100) soldiers of his unit
+    // type and never beyond the division size, each soldier paid at the civilisation's supply cost of
+    // the type. Two passes in list order: first each general with an equal share of the purse as it
+    // was (nBudget / number of generals), then each with whatever is left. nBudget is lowered by what
+    // was spent; an empty list, or a purse of 0 or less, changes nothing. Draws nothing.
+    // Without a screen: CCastle::RefillDivisions(generals, nGold, 25, nCivilization);
+    static void RefillDivisions(CPersonList& persons, int32_t& nBudget, int32_t nPercent, int32_t nCivilization);
 
     // ---- philosophy -----------------------------------------------------------------------------
     // The constructor's draws: promoted philosophy 1..10, then three distinct philosophies 1..10

@@ -5,6 +5,7 @@
 #include "base/RecordBuffer.h"
 #include "base/TextConv.h"
 #include "base/wlib_sys.h"
+#include "campaign/Castle.h"
 #include "campaign/CastleRules.h"
 #include "campaign/CustomArmy.h"
 #include "engine/DDDialog.h"
@@ -274,6 +275,12 @@ void CDDModeMultiSetup::InitGeneralsPanel()
         m_pButtons->Add(recruit);
         if (const CTextBlock* label = g_pLocalTextManager ? g_pLocalTextManager->GetTextBlockByTag("LOCALTEXT_CMN_RECRUIT_NEW_GENERAL") : nullptr)
             scene->NewToolTip(recruit, label);
+    }
+    if (CDDSprite* refill = scene->NewCmb3(REFILL_BUTTON, REFILL_ID, REFILL_ID, REFILL_POS.x, REFILL_POS.y, 0, true))
+    {
+        m_pButtons->Add(refill);
+        if (const CTextBlock* tip = multiscreen::LocalBlock(TEXT_REFILL_TIP))
+            scene->NewToolTip(refill, tip);
     }
     if (CDDSprite* disband = scene->NewCmb3(DISBAND_BUTTON, DISBAND_ID, DISBAND_ID, DISBAND_POS.x, DISBAND_POS.y, 0, true))
     {
@@ -703,6 +710,17 @@ bool CDDModeMultiSetup::RecruitGeneral()
     return true;
 }
 
+void CDDModeMultiSetup::RefillGenerals()
+{
+    const CLobbyPlaces::SEntry* pLocal = m_Places.FindPlayer(m_nLocalPlayer);
+    if (!pLocal || m_LocalGenerals.GetCount() == 0)
+        return;
+    int32_t budget = m_nBudget;
+    CCastle::RefillDivisions(m_LocalGenerals, budget, REFILL_PERCENT, pLocal->values.nCivilisation);
+    m_nBudget = std::max(0, budget);
+    RefreshGenerals();
+}
+
 void CDDModeMultiSetup::DisbandGenerals()
 {
     m_LocalGenerals.Clear(true);
@@ -798,6 +816,8 @@ void CDDModeMultiSetup::OnButton(int id)
         return;
     else if (id == RECRUIT_ID)
         RecruitGeneral();
+    else if (id == REFILL_ID)
+        RefillGenerals();
     else if (id == DISBAND_ID)
         DisbandGenerals();
     for (int s = 0; s < LOBBY_SLOT_COUNT; ++s)

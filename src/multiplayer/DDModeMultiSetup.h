@@ -11,7 +11,8 @@
 // a queue of their own, the messages in the exchange's mailbox) and the frames work it in.
 //
 // Scene ids: toggles 0 ready, 1 start (host), 2 leave, 3 + s and 6 + s the place-kind arrows of slot s,
-// 15 + s and 18 + s the side arrows, 21 + s and 24 + s the colour arrows, 28 recruit, 100101 disband;
+// 15 + s and 18 + s the side arrows, 21 + s and 24 + s the colour arrows, 28 recruit, 100100 refill,
+// 100101 disband;
 // sprites 29..40 the generals' holders, 100043 + s and 100046 + s the readiness icons, 100049 + 18 s + c
 // the colour swatches, 100096 the minimap, 100102 the chat entry box. Texts 0 the chat window, 1 and 5
 // the button labels, 2 and 3 the budget, 6 + s kinds, 9 + s civilisations, 12 + s sides, 15 the chat
@@ -49,13 +50,14 @@ public:
     static constexpr const char* LEFT_ARROW = "images\\multiconnect\\multiconnect_btn_arrow_left.bmp";
     static constexpr const char* RIGHT_ARROW = "images\\multiconnect\\multiconnect_btn_arrow_right.bmp";
     static constexpr const char* RECRUIT_BUTTON = "images\\wrld\\dlgCityMain_btn_PortraitHolder_NewGeneral.bmp";
+    static constexpr const char* REFILL_BUTTON = "images\\wrld\\dlgCityMain_btn_ArmyReFill.bmp";
     static constexpr const char* DISBAND_BUTTON = "images\\wrld\\dlgCityMain_btn_ArmyDisband.bmp";
     static constexpr int HOLDER_FILE_ID = 3475;
     static constexpr const char* PERSON_DATA_FOLDER = "data\\cmn";
     static constexpr const char* COLOUR_CONVERSIONS = "data\\cmn\\cmn_data_PurpleToAll18.cdb";
 
     static constexpr int READY_ID = 0, START_ID = 1, LEAVE_ID = 2, RECRUIT_ID = 28, FIRST_HOLDER_ID = 29,
-                         DISBAND_ID = 100101, CHAT_BOX_ID = 100102, MINIMAP_ID = 100096;
+                         REFILL_ID = 100100, DISBAND_ID = 100101, CHAT_BOX_ID = 100102, MINIMAP_ID = 100096;
     static int KindRightId(int slot) { return 3 + slot; }
     static int KindLeftId(int slot) { return 6 + slot; }
     static int SideRightId(int slot) { return 15 + slot; }
@@ -73,10 +75,12 @@ public:
     static constexpr int ROW_Y[LOBBY_SLOT_COUNT] = {77, 117};
     static constexpr CPt2i MINIMAP_POS{679, 85}, BUDGET_LABEL_POS{57, 400}, BUDGET_POS{220, 400},
                            CHAT_POS{679, 380}, CHAT_BOX_POS{675, 600}, READY_POS{57, 700}, START_POS{260, 700},
-                           LEAVE_POS{919, 732}, RECRUIT_POS{57, 600}, DISBAND_POS{160, 604}, HOLDER_POS{57, 440},
+                           LEAVE_POS{919, 732}, RECRUIT_POS{57, 600}, REFILL_POS{118, 604}, DISBAND_POS{160, 604}, HOLDER_POS{57, 440},
                            NOTICE_POS{212, 170};
     static constexpr int CHAT_WIDTH = 315, CHAT_HEIGHT = 196, CHAT_CHARS = 200, CHAT_WINDOW_CHARS = 599;
     static constexpr int HOLDERS = 12;
+    // A refill tops each division up by at most this share of its size.
+    static constexpr int REFILL_PERCENT = 25;
     static constexpr DWORD DEFAULT_PORT = 20000, JOIN_WAIT_MS = 5000;
 
     // Texts.
@@ -85,7 +89,7 @@ public:
                          TEXT_SIDE_1 = 20758, TEXT_BUDGET = 20196, TEXT_NO_GENERALS = 20858,
                          TEXT_NOT_ALL_READY = 20900, TEXT_HOST_FAILED = 20186, TEXT_JOIN_FAILED = 20203,
                          TEXT_REINIT_FAILED = 20204, TEXT_JOINED = 20208, TEXT_LEFT = 20209, TEXT_NOW_HOST = 20771,
-                         TEXT_DISBAND_TIP = 20959, TEXT_FIRST_CIVILISATION = 20349;
+                         TEXT_REFILL_TIP = 20958, TEXT_DISBAND_TIP = 20959, TEXT_FIRST_CIVILISATION = 20349;
 
     explicit CDDModeMultiSetup(CPrevModeData* prevModeData);
     ~CDDModeMultiSetup() override;
@@ -117,8 +121,11 @@ public:
     const std::u16string& GetChatEntry() const { return m_strChatEntry; }
     CLobbyExchange* GetExchange() const { return m_pExchange.get(); }
     // The local player's generals: one more recruited within the budget left (false with 12 or none
-    // affordable), or all disbanded (the whole budget back).
+    // affordable), their divisions refilled from the budget left (CCastle::RefillDivisions, a quarter
+    // of each division at most, for the local place's civilisation), or all disbanded (the whole budget
+    // back).
     bool RecruitGeneral();
+    void RefillGenerals();
     void DisbandGenerals();
     // The hand-over: the computer armies, the person file and the battle set-up record (also what mode 5
     // receives).

@@ -6,6 +6,7 @@
 
 #include "base/MyFile.h"
 #include "base/PathResolver.h"
+#include "base/WriteFilter.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleServices.h"
 
@@ -652,7 +653,7 @@ void FILE_RemoveById(int nFileId)
     if (nFileId < 0)
         return;
     const char* path = FILE_GetFileName(nFileId);
-    if (!path || !*path)
+    if (!path || !*path || !FILE_MayWrite(path))
         return;
     std::error_code ec;
     std::filesystem::remove(CPathResolver::Get().Resolve(path), ec); // a missing file is no error

@@ -30,6 +30,7 @@
 #include "shell/BattleSetup.h"
 #include "shell/ModeFactory.h"
 #include "shell/ModeIds.h"
+#include "shell/NetworkGuest.h"
 #include "shell/OptionsInfo.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/SoundX.h"
@@ -123,7 +124,12 @@ bool GAME_LoadOptions()
         return true;
 
     // The damaged file is kept for the player under a name that says so; the next write of the options
-    // (the intro's) then makes a sound file in its place.
+    // (the intro's) then makes a sound file in its place. A second copy in the folder leaves it alone.
+    if (GAME_IsNetworkGuest())
+    {
+        WLIB_Log(WLIB_LOG_WARNING, "The options file %s; the default options are used\n", what);
+        return true;
+    }
     std::string keptAs;
     for (int n = 0; n < 10 && keptAs.empty(); ++n)
     {
@@ -600,6 +606,15 @@ HRESULT GAME_Action()
         if (!record)
             return S_OK; // a quit is already under way
         int next = record->m_nNextModeId;
+        if (GAME_IsNetworkGuest())
+        {
+            // A second copy in this game folder stays on network play's screens (shell/NetworkGuest.h).
+            const int guestNext = GAME_GuestNextMode(g_nCurrentModeId, next);
+            if (guestNext != next)
+                WLIB_Log(WLIB_LOG_WARNING, "Mode %d is not for a second copy in this game folder: mode %d instead\n", next,
+                         guestNext);
+            next = record->m_nNextModeId = guestNext;
+        }
         if (next == MODE_QUIT)
         {
             PostQuitMessage(0);
@@ -794,16 +809,39 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
 {
     // One game per game folder: a second copy would truncate the first one's log under it and share
     // its options, profiles and saves. The lock is held until the game ends (a crash drops it too).
+    // The one exception is a second copy for network play, which saves nothing (shell/NetworkGuest.h).
     CFolderLock folderLock;
+    CFolderLock guestLock;
     const CFolderLock::EResult folderLockResult = folderLock.Acquire();
     if (folderLockResult == CFolderLock::EResult::HeldElsewhere)
     {
         std::error_code error;
         const std::string folder = std::filesystem::current_path(error).string();
-        const std::string text = "the game already runs in this folder (" + folder +
-                                 "); end it first, or start this copy in another game folder";
-        ReportFatal(text.c_str(), FatalLog::Skip);
-        return EXIT_CODE_STARTUP_FAILED;
+        if (!GAME_IsNetworkCommandLine(commandLine))
+        {
+            const std::string text = "the game already runs in this folder (" + folder +
+                                     "); end it first, start this copy in another game folder, or start it with "
+                                     "-host or -join for network play";
+            ReportFatal(text.c_str(), FatalLog::Skip);
+            return EXIT_CODE_STARTUP_FAILED;
+        }
+        if (guestLock.Acquire(std::string(), GUEST_LOCK_FILE) != CFolderLock::EResult::Acquired)
+        {
+            const std::string text = "the game already runs twice in this folder (" + folder +
+                                     "), once for network play; end one first, or start this copy in another game "
+                                     "folder";
+            ReportFatal(text.c_str(), FatalLog::Skip);
+            return EXIT_CODE_STARTUP_FAILED;
+        }
+        GAME_SetNetworkGuest(true);
+        WLIB_OpenLog(GUEST_LOG_FILE);
+        WLIB_Log(WLIB_LOG_WARNING,
+                 "The game already runs in this folder: this copy is for network play only and saves nothing "
+                 "(its log is %s)\n",
+                 GUEST_LOG_FILE);
+        std::fprintf(stderr, "vellgard: the game already runs in this folder: this copy is for network play only and "
+                             "saves nothing (its log is %s)\n",
+                     GUEST_LOG_FILE);
     }
 
     if (!plat::IsInitialised())
@@ -821,7 +859,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
 
     CInputParams inputParams;
     WLIB_ResetFileProblems();
-    WLIB_OpenLog("result.txt");
+    if (!GAME_IsNetworkGuest())
+        WLIB_OpenLog("result.txt");
     // A folder that cannot be locked (a file system without locks) does not keep the game from starting.
     if (folderLockResult == CFolderLock::EResult::Failed)
         WLIB_Log(WLIB_LOG_WARNING, "The game folder could not be locked against a second copy of the game (%s)\n",
@@ -944,6 +983,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
             ++pass;
         }
     }
+    // What the last battle left held for the screens after it (its persons, a network game's session)
+    // goes with the program.
+    GAME_FreeSingleBattlePersons();
+    GAME_FreeNetworkSession();
     g_bReleasing = false;
     g_nActive = 0;
     return exitCode;
