@@ -360,11 +360,15 @@ CPeer::CPeer(const std::filesystem::path& folder, const std::string& role, const
     if (testdata::SharedSampleData(tree) != 0)
         return;
     // The game folder: a copy of data\cmn, the one folder the road writes into (the person file, the
-    // formation lists, the player-name file); everything else, which the game only reads, links to the
-    // shared tree's entries (nearly all of its 200 MB).
+    // formation lists, the player-name file); the other folders, which the game only reads, link to the
+    // shared tree's (nearly all of its 200 MB). The tree's own files are copied, but for the log another
+    // program left there: each copy writes its own result.txt, which a link would share with every
+    // other test using the tree.
     for (const auto& entry : std::filesystem::directory_iterator(tree))
-        if (entry.path().filename() != "data")
+        if (entry.is_directory() && entry.path().filename() != "data")
             std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
+        else if (entry.is_regular_file() && entry.path().filename() != "result.txt")
+            std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
     std::filesystem::create_directory(folder / "data");
     for (const auto& entry : std::filesystem::directory_iterator(tree / "data"))
         if (entry.path().filename() == "cmn")

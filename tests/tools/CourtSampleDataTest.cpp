@@ -100,7 +100,7 @@ TEST_F(CourtSampleData, TheCapitalHasElevenFreeGenerals)
     EXPECT_EQ(free.GetCount(), 11);
 }
 
-// Four land armies of the player's, the most the army page takes; one exactly 40 units from the capital.
+// Four land armies of the player's, one exactly 40 units from the capital; two are the nation's own.
 TEST_F(CourtSampleData, ThePlayerLeadsFourArmiesOneFortyUnitsFromTheCapital)
 {
     int armies = 0, at40 = 0;
@@ -118,6 +118,21 @@ TEST_F(CourtSampleData, ThePlayerLeadsFourArmiesOneFortyUnitsFromTheCapital)
     }
     EXPECT_EQ(armies, 4);
     EXPECT_EQ(at40, 1);
+    // Two of them are the nation's own (the army page's), raised at the capital; the one at 40 is one.
+    int own = 0, ownAt40 = 0;
+    for (const auto& entry : Player().GetWorldArmies())
+    {
+        const CWorldArmy* army = entry.pObject;
+        ASSERT_NE(army, nullptr);
+        ++own;
+        EXPECT_TRUE(army->m_bNational);
+        EXPECT_EQ(army->GetHomeCity(), &Capital());
+        const double dx = army->GetPosition().x - Capital().GetPosition().x;
+        const double dy = army->GetPosition().y - Capital().GetPosition().y;
+        ownAt40 += std::hypot(dx, dy) == 40.0 ? 1 : 0;
+    }
+    EXPECT_EQ(own, 2);
+    EXPECT_EQ(ownAt40, 1);
 }
 // The three ministries and the bodyguard are held at the capital; the military minister resents a demotion
 // (made an officer he objects: dishonourable, popular enough for the disloyal governors to follow him),

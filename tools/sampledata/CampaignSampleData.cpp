@@ -726,9 +726,11 @@ bool DressCourtFreeGenerals(SBuilder& b, CNation& player, int nKind, std::string
     return true;
 }
 
-// The army page's armies: the player's nation leads four land armies, the most the page takes (its
-// new-army button then does nothing): the capital's, the one before Orchon, one more of the capital's
-// standing exactly 40 units north of it, and one of Brundis beside its city.
+// The army page's armies: the player's nation leads four land armies: the capital's and the one before
+// Orchon (both based in their cities), and two of the nation's own, raised at the capital as the army
+// page raises them (national, listed by the nation, not based in a city), one standing exactly 40 units
+// north of the capital (the page counts it as away) and one beside Brundis. The page lists the nation's
+// own two, so the player can raise two more there.
 constexpr int COURT_PLAYER_ARMIES = 4;
 constexpr int32_t COURT_NEAR_ARMY_DISTANCE = 40;
 bool DressCourtArmies(SBuilder& b, CNation& player, int nKind, std::string& error)
@@ -763,7 +765,8 @@ bool DressCourtArmies(SBuilder& b, CNation& player, int nKind, std::string& erro
         pArmy->SetPosition(position);
         pLeader->m_nWorldArmyId = pArmy->m_nId;
         pSub->m_nWorldArmyId = pArmy->m_nId;
-        home.m_BasedArmies.push_back(pArmy);
+        pArmy->m_bNational = 1;
+        player.GetWorldArmies().Add(pArmy, pArmy->m_nId);
     };
     const CPt2i near(pCapital->GetPosition().x, pCapital->GetPosition().y - COURT_NEAR_ARMY_DISTANCE);
     const CPt2i beside(pInland->GetPosition().x + 30, pInland->GetPosition().y);
@@ -774,7 +777,7 @@ bool DressCourtArmies(SBuilder& b, CNation& player, int nKind, std::string& erro
             return false;
         }
     add(*pCapital, near);
-    add(*pInland, beside);
+    add(*pCapital, beside);
     return true;
 }
 
