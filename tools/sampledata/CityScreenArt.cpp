@@ -131,7 +131,7 @@ std::vector<SPicture> Pictures()
         out.push_back({std::string("images\\wrld\\dlgCityPopUp_city_") + popupNames[civ] + ".bmp",
                        PopupCity(popupTints[civ], popupNames[civ])});
     const uint32_t wood = ArtRgb(110, 86, 56);
-    out.push_back({"images\\wrld\\dlgPalace_btn_makeTreaty.bmp", Button(36, 36, ArtRgb(60, 110, 60), "Ok")});
+    out.push_back({"images\\wrld\\dlgPalace_btn_makeTreaty.bmp", Button(36, 36, ArtRgb(60, 110, 60), "Talk")});
     out.push_back({"images\\wrld\\dlgPalace_btn_menuItemAction.bmp", Button(16, 16, wood, "")});
     out.push_back({"images\\wrld\\dlgPalace_icon_InfoScreen.bmp", InfoPage()});
     out.push_back({"images\\wrld\\dlgCityMain_btn_PersonnelBkgnd1.bmp", Tinted(1024, 200, wood, "", false)});
