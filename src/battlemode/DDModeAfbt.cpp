@@ -318,11 +318,12 @@ HRESULT CDDModeAfbt::Init()
     for (int i = 0; i < PAGE_COUNT; ++i)
         if (m_apPages[i]->pArmy)
             BuildPage(*m_apPages[i], i);
-    // Captions of the four values beside the commander totals, on every page.
-    NewText(*scene, 43, TEXT_KILLED, CPt2i(60, 100));
-    NewText(*scene, 44, TEXT_LOST, CPt2i(60, 115));
-    NewText(*scene, 45, TEXT_SURVIVORS, CPt2i(60, 130));
-    NewText(*scene, 46, TEXT_MERIT, CPt2i(60, 145));
+    // Captions of the top entry's four values, on every page: left of the values, on their rows (at the
+    // screen's left edge they stood under the commander buttons, far from the values they name).
+    const int topCaptions[4] = {TEXT_KILLED, TEXT_LOST, TEXT_SURVIVORS, TEXT_MERIT};
+    for (int row = 0; row < 4; ++row)
+        NewText(*scene, TOP_CAPTION_IDS + row, topCaptions[row],
+                CPt2i(TOP_ENTRY_AT.x + TOP_VALUES_DX - CAPTION_DX, TOP_ENTRY_AT.y + VALUES_DY + VALUE_ROW_STEP * row));
 
     StartMusic();
     m_nRewardStars = RewardStarCount(r.m_Own.results.m_nMeritPoints);
@@ -434,7 +435,7 @@ void CDDModeAfbt::BuildEntries(SPage& page, int nPageIndex)
         CDivResults* div = army.results.m_apDivisions[i];
         if (!div)
             continue;
-        const CPt2i at = k == 0 ? CPt2i(480, 52) : CPt2i(x0 + (k - 1) * 77, 225);
+        const CPt2i at = k == 0 ? TOP_ENTRY_AT : CPt2i(x0 + (k - 1) * 77, 225);
         ++k;
         CPerson* general = FindPerson(nPage, army.anDivisionGeneralIds[i]);
         CDDSprite* portrait = nullptr;
@@ -472,10 +473,10 @@ void CDDModeAfbt::BuildEntries(SPage& page, int nPageIndex)
                 page.apFallen[i] = marker;
             }
         const int32_t values[4] = {div->m_nDead, div->m_nLost, div->m_nSurvivors, div->m_nMeritPoints};
-        const CPt2i valuesAt(at.x + (i == 0 ? 62 : 10), at.y + 90);
+        const CPt2i valuesAt(at.x + (i == 0 ? TOP_VALUES_DX : OTHER_VALUES_DX), at.y + VALUES_DY);
         for (int row = 0; row < 4; ++row)
             if (CTextBlock* t = NewText(scene, ids.anValues[row] + i, TEXT_NUMBER,
-                                        CPt2i(valuesAt.x, valuesAt.y + 15 * row), &values[row]))
+                                        CPt2i(valuesAt.x, valuesAt.y + VALUE_ROW_STEP * row), &values[row]))
             {
                 page.texts.push_back(t);
                 page.apValues[i][row] = t;

@@ -64,6 +64,13 @@ public:
     static constexpr int MERIT_PER_STAR = 5000, MAX_STARS = 5, TOP_RANK = 5;
     static constexpr int VICTORY_MUSIC_FILE = 9569, DEFEAT_MUSIC_FILE = 9568;
     static constexpr int VICTORY_MUSIC_SLOT = 15, DEFEAT_MUSIC_SLOT = 14;
+    // The chart's top entry (division 0) and its four values below it (the others' are 10 px in).
+    static constexpr CPt2i TOP_ENTRY_AT{480, 52};
+    static constexpr int TOP_VALUES_DX = 62, OTHER_VALUES_DX = 10, VALUES_DY = 90, VALUE_ROW_STEP = 15;
+    // The captions of the values stand this far left of them, on their rows: the top entry's captions
+    // (text blocks 43 to 46, made once for every page) and the row below's (each page's own).
+    static constexpr int CAPTION_DX = 110;
+    static constexpr int TOP_CAPTION_IDS = 43;
     // Text templates: the number style (also the first label), then the labels of killed, lost,
     // survivors and merit.
     static constexpr int TEXT_NUMBER = 19994, TEXT_KILLED = 19991, TEXT_LOST = 19992, TEXT_SURVIVORS = 19993,

@@ -34,8 +34,6 @@ constexpr const char* CONTROL_OPTIONS[6] = {
     "LOCALTEXT_GPALACE_CITYINFO_CONTROL_DIRECT",        "LOCALTEXT_GPALACE_CITYINFO_CONTROL_AUTO_BALANCED",
     "LOCALTEXT_GPALACE_CITYINFO_CONTROL_AUTO_MILITARY", "LOCALTEXT_GPALACE_CITYINFO_CONTROL_AUTO_ECO",
     "LOCALTEXT_GPALACE_CITYINFO_CONTROL_AUTO_CUL",      "LOCALTEXT_GPALACE_CITYINFO_CONTROL_SELF"};
-constexpr int CONTROL_OPTION_COUNT_MAX = 6; // one column
-constexpr int CONTROL_LIST_ROW_SPACING = 10;
 constexpr const char* CITY_PICTURES[9] = {
     nullptr,
     "images\\wrld\\dlgCityPopUp_city_Rome.bmp",
@@ -183,7 +181,8 @@ void CCityPopup::OpenControlList()
     // The map's option list on the event background, one column.
     CDDDlgMessageWithOptions* list = UI_NewOptionList(Local(CONTROL_QUESTION), options,
                                                       "images\\wrld\\dlgEventWithOptions_bkgnd.bmp",
-                                                      CONTROL_LIST_ROW_SPACING, CONTROL_OPTION_COUNT_MAX);
+                                                      UI_CONTROL_LIST_ROW_SPACING,
+                                                      UI_CONTROL_LIST_OPTIONS_PER_COLUMN);
     list->SetTag(CITY_TextIndex(CONTROL_QUESTION));
     SetChild(list);
 }

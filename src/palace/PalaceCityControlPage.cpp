@@ -522,7 +522,8 @@ void CPalaceCityControlPage::OnRowButton(int nKind, CCastle& city)
             options.AddString(GAME_GetTextOfIndex(text).c_str());
         if (!city.IsCapital() && city.IsDirectControl())
             options.AddString(GAME_GetTextOfIndex(21218).c_str());
-        dialog.reset(UI_NewOptionList(GAME_GetTextOfIndex(CONTROL_QUESTION), options, CONTROL_BACKGROUND));
+        dialog.reset(UI_NewOptionList(GAME_GetTextOfIndex(CONTROL_QUESTION), options, CONTROL_BACKGROUND,
+                                      UI_CONTROL_LIST_ROW_SPACING, UI_CONTROL_LIST_OPTIONS_PER_COLUMN));
         if (dialog)
             dialog->SetTag(CONTROL_QUESTION);
     }

@@ -205,11 +205,8 @@ void CPalaceDiplomacyPage::BuildSummary(const CNation& nation, const CBglLookupF
         return;
     const SPalaceNationSummary& s = m_Summaries[nation.GetId()] =
         PALACE_NationSummary(campaign->GetNations(), campaign->GetCastles(), nation, m_Host.m_pNation);
-    std::u16string name = PALACE_NationName(names, nation);
-    if (name.size() > NAME_CHARS)
-        name.resize(NAME_CHARS);
     const std::u16string lines[SUMMARY_LINES] = {
-        name,
+        PALACE_NationName(names, nation),
         Wide(std::to_string(s.friendliness) + " / 100"),
         PALACE_NationNameLines(names, s.partners, PARTNER_NAME_MAX, s.morePartners),
         PALACE_NationNameLines(names, s.enemies, PARTNER_NAME_MAX, s.moreEnemies),
@@ -221,7 +218,12 @@ void CPalaceDiplomacyPage::BuildSummary(const CNation& nation, const CBglLookupF
         Wide(std::to_string(s.happiness)),
     };
     for (int i = 0; i < SUMMARY_LINES; ++i)
-        StyledBlock(d, SUMMARY_BLOCKS[i] + nation.GetId(), CAPTION_TEXTS + 1 + i, lines[i], SUMMARY_AT[i]);
+    {
+        CTextBlock* block =
+            StyledBlock(d, SUMMARY_BLOCKS[i] + nation.GetId(), CAPTION_TEXTS + 1 + i, lines[i], SUMMARY_AT[i]);
+        if (block && i == LINE_NAME)
+            block->m_nWidth = NAME_WIDTH;
+    }
 }
 
 // ---- showing

@@ -70,7 +70,10 @@ public:
         LINE_ECONOMY,
         LINE_HAPPINESS,
     };
-    static constexpr size_t NAME_CHARS = 10, PARTNER_NAME_MAX = 15;
+    static constexpr size_t PARTNER_NAME_MAX = 15;
+    // The nation's name keeps all its characters and wraps within the summary's first column, which
+    // ends where the right column's captions begin.
+    static constexpr int NAME_WIDTH = 400;
     static constexpr const char* OWN_NATION_KEY = "LOCALTEXT_GPALACE_NEGOTIATE_OWN_NATION";
 
     explicit CPalaceDiplomacyPage(CPalace& palace);

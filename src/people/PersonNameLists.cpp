@@ -7,7 +7,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 const char* const PERSON_NAME_LIST_FILES[PERSON_NAME_LIST_COUNT] = {
     "name list roman.txt",   "name list carthage.txt", "name list persian.txt",  "name list egyptian.txt",
@@ -70,8 +72,13 @@ std::vector<std::string> CPersonNameLists::SplitLines(const std::string& strText
 const CPersonNameLists& CPersonNameLists::Get(const char* pszFolder)
 {
     const std::string strFolder = pszFolder ? pszFolder : "";
+    // A folder named relative to the working folder is another folder once the working folder has
+    // changed: the lists are kept by both names.
+    std::error_code error;
+    const std::filesystem::path workingFolder = std::filesystem::current_path(error);
+    const std::string strKey = (error ? std::string() : workingFolder.string()) + '\n' + strFolder;
     auto& folders = Folders();
-    auto it = folders.find(strFolder);
+    auto it = folders.find(strKey);
     if (it != folders.end())
         return *it->second;
 
@@ -92,7 +99,7 @@ const CPersonNameLists& CPersonNameLists::Get(const char* pszFolder)
         }
         pLists->m_lists[pszFile] = SplitLines(strText);
     }
-    return *folders.emplace(strFolder, std::move(pLists)).first->second;
+    return *folders.emplace(strKey, std::move(pLists)).first->second;
 }
 
 void CPersonNameLists::Reset()

@@ -32,7 +32,9 @@ public:
     static constexpr uint32_t MAX_FILE_SIZE = 4u * 1024u * 1024u;
 
     // The lists of a data folder ("data\cmn"), read on first use and kept. A list is looked for as
-    // FOLDER\FILE and then as FOLDER\data\FILE.
+    // FOLDER\FILE and then as FOLDER\data\FILE. A relative folder is the one in the working folder of
+    // the time: after a change of the working folder the same name reads that folder's lists (lists
+    // read elsewhere, or found missing elsewhere, are not taken for them).
     static const CPersonNameLists& Get(const char* pszFolder);
     // Forgets every folder read (tests that change files).
     static void Reset();

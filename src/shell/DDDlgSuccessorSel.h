@@ -23,15 +23,17 @@ class CDDDlgSuccessorSel : public CDDDlgMessageWithOptions
 {
 public:
     static constexpr CPt2i POSITION{300, 100};
-    // One row per child on the question's panel (414 px wide): the option at (20, 110 + 67 i) of the
-    // dialog (rows one step apart: the row's 22 px and the spacing), his portrait right of it at
-    // (215, 91 + 67 i) and his three lines beside the portrait, 20 px apart, the values 62 px right of
-    // their labels.
-    static constexpr int OPTION_X = 20, FIRST_ROW_Y = 110, ROW_STEP = 67;
+    // One row per child in the options part of the question's panel (414 px wide), which runs from
+    // below the divider under the message (LIST_TOP) down to OK (LIST_BOTTOM): his portrait at
+    // (215, 270 + 47 i) of the dialog and his three lines beside it, 15 px apart, the values 62 px right
+    // of their labels; the option at (20, 282 + 47 i), beside the middle line (rows one step apart: the
+    // row's 22 px and the spacing). Five rows fill the part, the fifth ending above OK.
+    static constexpr int LIST_TOP = 266, LIST_BOTTOM = 510;
+    static constexpr int OPTION_X = 20, PORTRAIT_X = 215, PORTRAIT_Y = 270, ROW_STEP = 47;
+    static constexpr int FIRST_ROW_Y = PORTRAIT_Y + 12, PORTRAIT_STEP = ROW_STEP;
     static constexpr CPt2i FIRST_OPTION{POSITION.x + OPTION_X, POSITION.y + FIRST_ROW_Y};
     static constexpr int ROW_SPACING = ROW_STEP - 22, OPTIONS_PER_COLUMN = 5;
-    static constexpr int PORTRAIT_X = 215, PORTRAIT_Y = FIRST_ROW_Y - 19, PORTRAIT_STEP = ROW_STEP;
-    static constexpr int LABEL_GAP = 8, LINE_STEP = 20, VALUE_OFFSET = 62;
+    static constexpr int LABEL_GAP = 8, LINE_STEP = 15, VALUE_OFFSET = 62;
     static constexpr int PORTRAIT_SPRITE_BASE = 50, PORTRAIT_SET_BASE = 50; // + child index
     static constexpr int LABEL_BLOCK_BASE = 100; // + 6 x child index + 0..5 (label, value per line)
     // The portraits' icons: the royal child's at (2, 2) and the mood at (0, 0) of the mini portrait.

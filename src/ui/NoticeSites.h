@@ -49,6 +49,11 @@ CDDDlgConfirm* UI_NewPersonConfirm(CPerson* person, const std::u16string& text);
 CDDDlgMessageWithOptions* UI_NewOptionList(const std::u16string& message, CWideStringList& options,
                                            const char* backgroundImage, int rowSpacing = 25,
                                            int optionsPerColumn = 8);
+// The layout of a city's control-mode question, asked from the city popup and from the palace: its
+// six options in one column, 10 px apart, so that the last stands well above OK and Cancel (at the
+// default spacing the sixth row would stand on the buttons' row).
+constexpr int UI_CONTROL_LIST_ROW_SPACING = 10;
+constexpr int UI_CONTROL_LIST_OPTIONS_PER_COLUMN = 6;
 // The talk notice of a person at a castle: the person's card and the text; the castle id is kept in
 // the notice's context value (m_nContextValue), which the map reads when it closes.
 CDDDlgNotice* UI_NewTalkNotice(CPerson* person, const std::u16string& text, const CPt2i& position,

@@ -297,6 +297,18 @@ TEST_F(AfterBattleModeTest, AVictoryCountsAppliesOnceAndShowsTheOwnPage)
     EXPECT_EQ(mode->GetValueText(6, 3, 0)->GetText(), u"   40");
     EXPECT_FALSE(mode->GetValueText(6, 3, 0)->IsHidden());
     EXPECT_TRUE(mode->GetValueText(8, 0, 0)->IsHidden());
+    // The top entry's captions stand on its values' rows, just left of them, clear of the commanders.
+    for (int row = 0; row < 4; ++row)
+    {
+        const CTextBlock* caption = mode->GetScene()->GetTextBlock(CDDModeAfbt::TOP_CAPTION_IDS + row);
+        const CTextBlock* value = mode->GetValueText(6, 0, row);
+        ASSERT_TRUE(caption && value) << row;
+        EXPECT_FALSE(caption->IsHidden()) << row;
+        EXPECT_EQ(caption->m_nY, value->m_nY) << row;
+        EXPECT_EQ(caption->m_nX, value->m_nX - CDDModeAfbt::CAPTION_DX) << row;
+        EXPECT_GT(caption->m_nX, mode->GetCommanderPortrait(CDDModeAfbt::PAGE_OWN)->GetRect().right)
+            << row << ": clear of the commanders' column";
+    }
     EXPECT_EQ(mode->GetRewardStarCount(), 2);
     // Pointing at the fallen general's marker shows his division-type icon, as his portrait would.
     CDDSprite* divType = mode->GetScene()->GetSprite(mode->GetEntryPortrait(6, 3)->GetID() - 5 +

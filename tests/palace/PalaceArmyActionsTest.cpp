@@ -14,7 +14,6 @@
 #include "campaign/WorldArmyList.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
-#include "people/PersonNameLists.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
 
@@ -26,11 +25,6 @@ namespace
 {
 TEST(PalaceArmyActions, TheArmyPagesActionsKeepAGeneratedCampaignConsistentInCheckMode)
 {
-    // The name lists read here (outside the sample data) are not left to the suites that follow.
-    struct SListsForgotten
-    {
-        ~SListsForgotten() { CPersonNameLists::Reset(); }
-    } listsForgotten;
     CCampaignRunner runner;
     ASSERT_TRUE(testdata::GenerateInCheckMode(runner, 12));
     runner.SetObserverMode();

@@ -12,8 +12,10 @@
 #include "people/Nation.h"
 #include "people/IntSet.h"
 #include "people/NationList.h"
+#include "shell/DDDlgMessageWithOptions.h"
 #include "shell/GameHelpers.h"
 #include "ui/DlgAmountSel.h"
+#include "ui/NoticeSites.h"
 
 #include <algorithm>
 #include <cstring>
@@ -205,6 +207,19 @@ TEST_F(PalaceCityControlPageTest, TheRowButtonsOpenTheirDialogsOrTheirNotices)
     ASSERT_NE(palace->GetQueue().Peek(), nullptr);
     EXPECT_EQ(palace->GetQueue().Peek()->GetTag(), CPalaceCityControlPage::CONTROL_QUESTION);
     EXPECT_EQ(palace->GetQueue().Peek()->m_anUserValue[0], city->GetId());
+    // They stand in one column, the last a row's spacing above OK and Cancel.
+    const auto* list = dynamic_cast<const CDDDlgMessageWithOptions*>(palace->GetQueue().Peek());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetOptionCount(), 6);
+    const CRect first = list->GetOptionSprite(1)->GetRect();
+    const CRect last = list->GetOptionSprite(6)->GetRect();
+    EXPECT_EQ(last.left, first.left) << "one column";
+    for (const int button : {CDDDlgMessageWithOptions::OK_BUTTON_ID, CDDDlgMessageWithOptions::CANCEL_BUTTON_ID})
+    {
+        const CDDSprite* sprite = list->GetSprite(button);
+        ASSERT_NE(sprite, nullptr) << button;
+        EXPECT_LE(last.bottom + UI_CONTROL_LIST_ROW_SPACING, sprite->GetRect().top) << button;
+    }
 }
 
 TEST_F(PalaceCityControlPageTest, GoldenPictureWithAForeignCitysHalfTransparentRow)

@@ -16,6 +16,7 @@
 #include "shell/DDDlgTreaties.h"
 #include "support/DialogPicture.h"
 #include "support/Golden.h"
+#include "support/TextFit.h"
 #include "ui/Texts.h"
 
 #include <string>
@@ -261,6 +262,27 @@ TEST_F(PalaceDiplomacyGenerated, SummariesNoticesAndTheNegotiator)
     ASSERT_EQ(asked.requests.size(), 3u);
     EXPECT_EQ(asked.requests.back().otherNationId, allied->GetId());
     delete palace->SetChild(nullptr);
+}
+
+// A nation's name of thirty characters is shown whole beside its caption, within the summary's first
+// column (the text-fit check holds the block to its width).
+TEST_F(PalaceDiplomacyGenerated, AThirtyCharacterNationNameIsShownWholeInItsColumn)
+{
+    CCampaignData& campaign = Generate(2);
+    CNation* other = campaign.GetNations().FindById(2);
+    ASSERT_NE(other, nullptr);
+    const std::string name = "The Twelve Cities of the North";
+    ASSERT_EQ(name.size(), 30u);
+    other->m_strName = CMyString(name.c_str());
+    std::unique_ptr<CPalace> palace = OnDiplomacyPage();
+    ASSERT_NE(palace, nullptr);
+    Click(*palace, On(palace->GetSprite(Page::FLAGS + other->GetId())));
+    const CTextBlock* block = palace->GetTextBlock(Page::SUMMARY_BLOCKS[Page::LINE_NAME] + other->GetId());
+    ASSERT_NE(block, nullptr);
+    EXPECT_FALSE(block->IsHidden());
+    EXPECT_EQ(block->GetText(), std::u16string(name.begin(), name.end()));
+    EXPECT_EQ(block->m_nWidth, Page::NAME_WIDTH);
+    rt::ExpectTextFits(*palace);
 }
 
 namespace

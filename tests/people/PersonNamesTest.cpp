@@ -1,5 +1,6 @@
 // Person names: choosing the list, composing names by culture, short names, the missing-list
 // configuration error, and the regions' lists.
+#include "base/PathResolver.h"
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignShell.h"
@@ -239,6 +240,24 @@ TEST(PersonNames, MissingListIsAConfigurationErrorBeforeAnyDraw)
     CPerson p(true);
     EXPECT_FALSE(p.GenerateRandom(1, folder.Folder().c_str(), nullptr, nullptr, 1, false, nullptr, -1, -1, nullptr));
     EXPECT_EQ(WLIB_GetRandomCount(), 0);
+}
+
+// A folder named relative to the working folder: after the working folder changed, the same name reads
+// the new folder's lists; the old folder's missing list is not taken for them, and no reset is needed.
+TEST(PersonNames, ARelativeFolderIsReadInTheWorkingFolderOfTheTime)
+{
+    NameFolder complete;
+    NameFolder incomplete;
+    incomplete.Remove("name list hebrew.txt");
+    const fs::path old = fs::current_path();
+    fs::current_path(incomplete.Folder());
+    CPathResolver::Get().ClearCache();
+    EXPECT_FALSE(CPersonNameLists::Get(".").IsComplete());
+    fs::current_path(complete.Folder());
+    CPathResolver::Get().ClearCache();
+    EXPECT_TRUE(CPersonNameLists::Get(".").IsComplete());
+    fs::current_path(old);
+    CPathResolver::Get().ClearCache();
 }
 
 TEST(PersonNames, ListsAreFoundUnderTheDataSubfolderToo)

@@ -6,19 +6,29 @@
 // dialog to the text-fit check as well. A new screen is a new row.
 //
 // The check itself: it finds a planted text that does not fit, and only such texts.
+//
+// The successor choice's rows: five heirs within the options part of its panel, and its picture.
 #include "DialogsFixture.h"
 
+#include "base/MyWideString.h"
+#include "base/UIntMap.h"
 #include "city/CityMainScreen.h"
 #include "city/CityPopup.h"
 #include "engine/DDDialog.h"
+#include "engine/FontManager.h"
+#include "engine/GameFont.h"
 #include "engine/TextBlock.h"
 #include "people/IntSet.h"
 #include "people/Nation.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
 #include "shell/OptionsInfo.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/WorldModeServices.h"
 #include "shell/gamedefs.h"
 #include "shell/DDDlgNotice.h"
+#include "shell/DDDlgSuccessorSel.h"
+#include "shell/DDModeCmpgnEnd.h"
 #include "worldmap/DlgDeclarationOfWar.h"
 
 #include "support/DialogPicture.h"
@@ -115,6 +125,58 @@ TEST_P(DialogPictures, MatchesItsGoldenPictureAndItsTextsFit)
 
 INSTANTIATE_TEST_SUITE_P(Screens, DialogPictures, ::testing::ValuesIn(DP_SCREENS),
                          [](const auto& info) { return std::string(info.param.golden); });
+
+// The successor choice with five heirs, the most its column takes: each heir's option, portrait and
+// three lines stand in the panel's options part, between the divider under the message and OK.
+class SuccessorChoice : public SampleCampaignDialogsTest
+{
+};
+
+TEST_F(SuccessorChoice, FiveHeirsStandBetweenTheDividerAndOk)
+{
+    using Dlg = CDDDlgSuccessorSel;
+    CPersonList heirs;
+    CUIntMap children, married;
+    for (CPerson* person : m_pCampaign->GetPersons())
+        if (person && person->IsAlive() && person->GetAge() >= 16 && heirs.GetCount() < 5)
+        {
+            const auto id = static_cast<uint32_t>(person->GetId());
+            children.Set(id, heirs.GetCount());
+            married.Set(id, heirs.GetCount() % 2);
+            heirs.AddTail(person);
+        }
+    ASSERT_EQ(heirs.GetCount(), 5);
+    CWideStringList options;
+    for (CPerson* heir : heirs)
+        options.AddString(heir->GetShortName().c_str());
+    Dlg dialog(heirs, m_pCampaign.get(), options, u"The throne stands empty. Choose an heir to continue the dynasty:",
+               CDDModeCmpgnEnd::QUESTION_BACKGROUND, children, married);
+    const int top = Dlg::POSITION.y + Dlg::LIST_TOP;
+    const int bottom = Dlg::POSITION.y + Dlg::LIST_BOTTOM;
+    auto expectBetween = [&](int from, int to, const std::string& what) {
+        EXPECT_GE(from, top) << what;
+        EXPECT_LE(to, bottom) << what;
+    };
+    for (int i = 0; i < 5; ++i)
+    {
+        const std::string heir = "heir " + std::to_string(i + 1);
+        const CDDSprite* option = dialog.GetOptionSprite(i + 1);
+        const CDDSprite* portrait = dialog.GetSprite(Dlg::PORTRAIT_SPRITE_BASE + i);
+        ASSERT_TRUE(option && portrait) << heir;
+        expectBetween(option->GetRect().top, option->GetRect().bottom, heir + ": option");
+        expectBetween(portrait->GetRect().top, portrait->GetRect().bottom, heir + ": portrait");
+        for (int b = 0; b < 6; ++b)
+        {
+            const CTextBlock* block = dialog.GetTextBlock(Dlg::LABEL_BLOCK_BASE + 6 * i + b);
+            ASSERT_NE(block, nullptr) << heir << " block " << b;
+            const CGameFont* font = g_FontManager.FindFont(block->m_nFont);
+            ASSERT_NE(font, nullptr);
+            expectBetween(block->m_nY, block->m_nY + font->GetLineHeight(), heir + ": line " + std::to_string(b / 2));
+        }
+    }
+    rt::ExpectTextFits(dialog);
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(dialog), "cmpgnend_successor_choice.png");
+}
 
 // ---- the text-fit check ------------------------------------------------------------------------------
 

@@ -8,14 +8,20 @@
 #include "campaign/CampaignShell.h"
 #include "campaign/WrldEvent.h"
 #include "campaign/WrldEventDB.h"
+#include "engine/FontManager.h"
+#include "engine/GameFont.h"
+#include "engine/TextBlock.h"
+#include "shell/DDDlgCapturedCityPersonnel.h"
 #include "shell/DDDlgMessageWithOptions.h"
 #include "shell/DDDlgWrldEventWithOptions.h"
 #include "support/ScopedWorld.h"
+#include "ui/Texts.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -210,6 +216,50 @@ TEST_F(DlgMessageWithOptions, LongOptionTextsAreCut)
     options.AddString(std::u16string(600, u'x').c_str());
     Dlg dialog(POS, u"", options, BACKGROUND, Dlg::DEFAULT_POS, 0, 0, 5, Dlg::DEFAULT_POS, Dlg::DEFAULT_POS, false);
     EXPECT_EQ(dialog.GetOptionSprite(1)->m_pClearTextBlock->GetTextLength(), Dlg::MAX_OPTION_TEXT);
+}
+
+// The sample texts of the fixed option lists (the captured city's people, a city's control mode from
+// its popup and from the palace) each end on their option's bar: a label starts at its bar's left part
+// and has no width of its own, so nothing but this keeps a long text from running past the bar's end.
+TEST_F(DlgMessageWithOptions, TheFixedOptionTextsEndOnTheirBars)
+{
+    std::vector<std::string> names;
+    CWideStringList options;
+    for (const int index : {21219, 21224, 21220, 21221, 21222, 21218})
+    {
+        names.push_back("text " + std::to_string(index));
+        options.AddString(UI_RemoveTrailingLineFeed(UI_GetTextOfIndex(index)).c_str());
+    }
+    const char* const keys[] = {CDDDlgCapturedCityPersonnel::OPTION_KEYS[0],
+                                CDDDlgCapturedCityPersonnel::OPTION_KEYS[1],
+                                CDDDlgCapturedCityPersonnel::OPTION_KEYS[2],
+                                "LOCALTEXT_GPALACE_CITYINFO_CONTROL_DIRECT",
+                                "LOCALTEXT_GPALACE_CITYINFO_CONTROL_AUTO_BALANCED",
+                                "LOCALTEXT_GPALACE_CITYINFO_CONTROL_AUTO_MILITARY",
+                                "LOCALTEXT_GPALACE_CITYINFO_CONTROL_AUTO_ECO",
+                                "LOCALTEXT_GPALACE_CITYINFO_CONTROL_AUTO_CUL",
+                                "LOCALTEXT_GPALACE_CITYINFO_CONTROL_SELF"};
+    for (const char* key : keys)
+    {
+        names.push_back(key);
+        options.AddString(UI_RemoveTrailingLineFeed(UI_GetLocalText(key)).c_str());
+    }
+    Dlg dialog(POS, u"", options, BACKGROUND, Dlg::DEFAULT_POS, 10, 0, 8, Dlg::DEFAULT_POS, Dlg::DEFAULT_POS, false);
+    ASSERT_EQ(dialog.GetOptionCount(), static_cast<int>(names.size()));
+    for (int n = 1; n <= dialog.GetOptionCount(); ++n)
+    {
+        const CDDCmbSprite* bar = dialog.GetOptionSprite(n);
+        ASSERT_NE(bar, nullptr);
+        for (const CTextBlock* label : {bar->m_pClearTextBlock, bar->m_pSetTextBlock})
+        {
+            ASSERT_NE(label, nullptr);
+            ASSERT_FALSE(label->GetText().empty()) << names[n - 1];
+            const CGameFont* font = g_FontManager.FindFont(label->m_nFont);
+            ASSERT_NE(font, nullptr);
+            const int right = label->m_nX + font->GetTextExtent(label->GetText().c_str(), FONT_EXTENT_WIDEST).cx;
+            EXPECT_LE(right, bar->GetWidth()) << names[n - 1];
+        }
+    }
 }
 
 // The shell's event texts as the world map fills them in: a template with a tag per event.
