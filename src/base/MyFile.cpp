@@ -1,5 +1,6 @@
 // CMyFile: disk, memory and hashing back ends behind one wrapper.
 #include "base/MyFile.h"
+#include "base/MyFileSync.h"
 
 #include "base/Hash.h"
 #include "base/Prefault.h"
@@ -87,6 +88,8 @@ void NoteLiveTemp(const std::string& strTemp, bool bLive)
 // The failure the test seam injects (CMyFile::InjectSafeSaveFault).
 std::atomic<int> s_nFaultStep{0};
 std::atomic<int> s_nFaultErrno{0};
+// Whether safe-saves flush their file to the device (MYFILE_SetSafeSavesSync).
+std::atomic<bool> s_bSyncSafeSaves{true};
 // Whether the injected fault hits this step; then errno holds its error.
 bool FaultAt(CMyFile::ESafeSaveStep step)
 {
@@ -188,6 +191,8 @@ void CMyFile::InjectSafeSaveFault(ESafeSaveStep step, int nErrno)
     s_nFaultErrno.store(nErrno);
     s_nFaultStep.store(static_cast<int>(step));
 }
+
+void MYFILE_SetSafeSavesSync(bool bSync) { s_bSyncSafeSaves.store(bSync); }
 
 const char* MYFILE_DescribeError(int nErrno)
 {
@@ -656,7 +661,7 @@ public:
         {
             Flush();
             if (!m_strTempPath.empty() && !m_bWriteFailed &&
-                (FaultAt(CMyFile::ESafeSaveStep::Sync) || fsync(m_fd) != 0))
+                (FaultAt(CMyFile::ESafeSaveStep::Sync) || (s_bSyncSafeSaves.load() && fsync(m_fd) != 0)))
                 Fail(errno);
             bOk = !m_bWriteFailed;
         }

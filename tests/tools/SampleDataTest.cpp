@@ -21,16 +21,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -56,9 +62,10 @@ int Generate(const fs::path& dir, const char* flags = "")
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::map<std::string, std::string> Snapshot(const fs::path& dir)
+// The files of a tree the generator writes, by their paths relative to it.
+std::set<std::string> GeneratedFiles(const fs::path& dir)
 {
-    std::map<std::string, std::string> files;
+    std::set<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(dir))
     {
         if (!entry.is_regular_file())
@@ -71,15 +78,68 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir)
         if (name == "result.txt" || name == "timerdata.txt" ||
             entry.path().filename().string().rfind("wrld_data_GridCosts", 0) == 0)
             continue;
-        // Read whole into a string of the file's size: through a string stream (grown by doubling, then
-        // copied out) the 200 MB tree took 15 s of CPU under the sanitizers, 5.5 s so.
-        std::string bytes(static_cast<size_t>(entry.file_size()), '\0');
-        std::ifstream in(entry.path(), std::ios::binary);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<size_t>(in.gcount()));
-        files[name] = std::move(bytes);
+        files.insert(name);
     }
     return files;
+}
+
+// True when the two files hold the same bytes. Read through two buffers of a megabyte that every
+// comparison reuses: holding both 200 MB trees in strings (allocated, filled and compared under the
+// sanitizers) took most of the test's time besides the generator's run.
+bool SameBytes(const fs::path& a, const fs::path& b)
+{
+    static std::vector<char> s_A(1 << 20), s_B(1 << 20);
+    const int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fb = ::open(b.c_str(), O_RDONLY | O_CLOEXEC);
+    bool same = fa >= 0 && fb >= 0;
+    struct stat sa{}, sb{};
+    if (same)
+        same = ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 && sa.st_size == sb.st_size;
+    while (same)
+    {
+        const ssize_t na = ::read(fa, s_A.data(), s_A.size());
+        if (na < 0)
+        {
+            same = false;
+            break;
+        }
+        // the other file, to as many bytes (a short read is read on)
+        ssize_t nb = 0;
+        while (nb < na)
+        {
+            const ssize_t n = ::read(fb, s_B.data() + nb, static_cast<size_t>(na - nb));
+            if (n <= 0)
+                break;
+            nb += n;
+        }
+        if (nb != na || std::memcmp(s_A.data(), s_B.data(), static_cast<size_t>(na)) != 0)
+            same = false;
+        if (na == 0)
+            break;
+    }
+    if (fa >= 0)
+        ::close(fa);
+    if (fb >= 0)
+        ::close(fb);
+    return same;
+}
+
+// What tells two generated trees apart: the files only one holds and the files whose bytes differ,
+// one line each ("only in A: ...", "only in B: ...", "differs: ..."); empty when they are the same.
+std::vector<std::string> TreeDifferences(const fs::path& a, const fs::path& b)
+{
+    const std::set<std::string> inA = GeneratedFiles(a);
+    const std::set<std::string> inB = GeneratedFiles(b);
+    std::vector<std::string> differences;
+    for (const std::string& name : inA)
+        if (!inB.count(name))
+            differences.push_back("only in " + a.string() + ": " + name);
+        else if (!SameBytes(a / name, b / name))
+            differences.push_back("differs: " + name);
+    for (const std::string& name : inB)
+        if (!inA.count(name))
+            differences.push_back("only in " + b.string() + ": " + name);
+    return differences;
 }
 
 TEST(SampleData, WritesTheSameTreeEveryRun)
@@ -90,19 +150,16 @@ TEST(SampleData, WritesTheSameTreeEveryRun)
     fs::path shared;
     ASSERT_EQ(testdata::SharedSampleData(shared), 0);
     ASSERT_EQ(Generate(base / "a"), 0);
-    auto a = Snapshot(base / "a");
-    auto b = Snapshot(shared);
-    EXPECT_EQ(a, b);
-    EXPECT_TRUE(a.count("data/cmn/cmn_data_EnglishTextDefs.map"));
-    EXPECT_TRUE(a.count("data/cmn/fonts/cmn_data_EnglishTextDefs.txt"));
-    EXPECT_TRUE(a.count("images/menu/menu_bkgnd.bmp"));
-    EXPECT_TRUE(a.count("images/crd/crd_bkgnd.jpg"));
-    EXPECT_TRUE(a.count("data/wrld/CampaignLong/wrld_data_BigLandPathmap15.bmp"));
-    EXPECT_TRUE(a.count("data/wrld/CampaignLong/wrld_data_BigLandHighwaymap15Sea.bmp"));
-    EXPECT_TRUE(a.count("data/bttl3d/terrain/WorldMaps/Port/Desert/Winter/vellgard_walls.txt"));
+    EXPECT_EQ(TreeDifferences(base / "a", shared), std::vector<std::string>{});
+    for (const char* name : {"data/cmn/cmn_data_EnglishTextDefs.map", "data/cmn/fonts/cmn_data_EnglishTextDefs.txt",
+                             "images/menu/menu_bkgnd.bmp", "images/crd/crd_bkgnd.jpg",
+                             "data/wrld/CampaignLong/wrld_data_BigLandPathmap15.bmp",
+                             "data/wrld/CampaignLong/wrld_data_BigLandHighwaymap15Sea.bmp",
+                             "data/bttl3d/terrain/WorldMaps/Port/Desert/Winter/vellgard_walls.txt"})
+        EXPECT_TRUE(fs::is_regular_file(base / "a" / name)) << name;
     // A second run over an existing tree leaves it as it is.
     ASSERT_EQ(Generate(base / "a"), 0);
-    EXPECT_EQ(Snapshot(base / "a"), b);
+    EXPECT_EQ(TreeDifferences(base / "a", shared), std::vector<std::string>{});
     fs::remove_all(base);
 }
 

@@ -50,6 +50,7 @@
 #include "WorldMapSampleData.h"
 #include "TextCatalogue.h"
 
+#include "base/MyFileSync.h"
 #include "base/wlib_sys.h"
 #include "shell/filedefs.h"
 
@@ -135,6 +136,9 @@ int main(int argc, char** argv)
         return 2;
     }
     SetOverwritePlayerFiles(force);
+    // Every file here is written again by the next run that finds the tree's stamp missing (it is written
+    // last): no need to wait for the device at each of the two thousand files.
+    MYFILE_SetSafeSavesSync(false);
     const fs::path out = fs::absolute(dir);
     const std::string source = VELLGARD_SAMPLEDATA_SOURCE;
 
