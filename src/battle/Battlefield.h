@@ -80,6 +80,11 @@ struct CCellRange
     }
 };
 
+// A visitor of the simulated state that reads ahead (the state hash, CSimHash::LookAhead): the walks of
+// the battlefield's lists tell it, before each object, the objects further on.
+template <class V>
+concept SimReadsAhead = requires { requires V::READS_AHEAD; };
+
 class CBattlefield
 {
 public:
@@ -283,7 +288,11 @@ public:
         const int nFigures = std::min({self.m_Units.GetSize()...});
         v.Count("figures", nFigures);
         for (int i = 0; i < nFigures; ++i)
+        {
+            if constexpr (SimReadsAhead<V>)
+                v.LookAhead(i, nFigures, [&](int k) { return (self.m_Units.GetAt(k), ...); });
             v.Item("figure", i, *self.m_Units.GetAt(i)...);
+        }
         const int nTerrain = std::min({self.m_TerrainObjs.GetSize()...});
         v.Count("terrain objects", nTerrain);
         for (int i = 0; i < nTerrain; ++i)
@@ -293,7 +302,11 @@ public:
         const int nCells = std::min({(self.m_nColumns * self.m_nRows)...});
         v.Count("cells", nCells);
         for (int i = 0; i < nCells; ++i)
+        {
+            if constexpr (SimReadsAhead<V>)
+                v.LookAhead(i, nCells, [&](int k) { return (&self.m_Cells[static_cast<size_t>(k)], ...); });
             v.Item("cell", i, self.m_Cells[static_cast<size_t>(i)]...);
+        }
         const int nArmies = std::min({self.m_Armies.GetSize()...});
         v.Count("armies", nArmies);
         for (int i = 0; i < nArmies; ++i)
@@ -301,11 +314,19 @@ public:
         const int nDivisions = std::min({self.m_Divisions.GetSize()...});
         v.Count("divisions", nDivisions);
         for (int i = 0; i < nDivisions; ++i)
+        {
+            if constexpr (SimReadsAhead<V>)
+                v.LookAhead(i, nDivisions, [&](int k) { return (self.m_Divisions.GetAtIndex(k), ...); });
             v.Item("division", i, *self.m_Divisions.GetAtIndex(i)...);
+        }
         const int nBattalions = std::min({self.m_Battalions.GetSize()...});
         v.Count("battalions", nBattalions);
         for (int i = 0; i < nBattalions; ++i)
+        {
+            if constexpr (SimReadsAhead<V>)
+                v.LookAhead(i, nBattalions, [&](int k) { return (self.m_Battalions.GetAt(k), ...); });
             v.Item("battalion", i, *self.m_Battalions.GetAt(i)...);
+        }
     }
     // Whether another battlefield holds objects alike, in the same order: figures of the same army,
     // division, battalion and index; terrain objects of the same type, id and kind (flag or not);

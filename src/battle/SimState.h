@@ -237,6 +237,47 @@ private:
     D& Self() { return static_cast<D&>(*this); }
 };
 
+// ---- reading ahead ------------------------------------------------------------------------------------------
+// Visitors that only ask for memory the hash reads a little later (a prefetch never faults and changes
+// nothing): the places of an object's own declared fields; the storage of its figure lists; the figures
+// those lists name (the line of each figure's state id). Items of lists (objects of their own) are left
+// to their own turn.
+template <class D> class CSimAheadBase : public CSimVisitOne<D>
+{
+public:
+    template <class N> void Count(const char*, N) {}
+    void Person(const char*, const CPerson*) {}
+    template <class T> void Item(const char*, int, const T&) {}
+    template <class L> void OwnedList(const char*, const L&) {}
+    template <class P> void Optional(const char*, const P&) {}
+};
+
+class CSimAheadFields final : public CSimAheadBase<CSimAheadFields>
+{
+public:
+    using CSimVisitOne<CSimAheadFields>::operator();
+    template <class T> [[gnu::always_inline]] void Leaf(const char*, const T& field) { __builtin_prefetch(&field); }
+};
+
+template <bool Figures> class CSimAhead final : public CSimAheadBase<CSimAhead<Figures>>
+{
+public:
+    using CSimVisitOne<CSimAhead<Figures>>::operator();
+    template <class T> [[gnu::always_inline]] void Leaf(const char*, const T& field)
+    {
+        if constexpr (std::is_same_v<T, CUnitList>)
+        {
+            if constexpr (Figures)
+            {
+                for (const CUnit* p : field)
+                    p->PrefetchStateId();
+            }
+            else if (!field.IsEmpty())
+                __builtin_prefetch(std::to_address(field.begin()));
+        }
+    }
+};
+
 // ---- the hash ---------------------------------------------------------------------------------------------
 // Every declared field in the order of the declarations, each as one 64-bit word (numbers by their bits,
 // a point's or a rectangle's two coordinates in one word each pair, references by their ids, lists by
@@ -323,6 +364,39 @@ public:
                 Leaf(pszName, lists[a][b]);
     }
 
+    // An object of a list (a figure, a cell, a battalion...), walked in one piece with the lanes in
+    // registers: the lanes are taken into a hash of its own for the object and handed back after it,
+    // so the words and their order are those of the plain walk.
+    template <class T> [[gnu::flatten]] void Item(const char*, int, const T& object)
+    {
+        CSimHash local(*this);
+        std::remove_cv_t<T>::VisitSimState(local, object);
+        *this = local;
+    }
+
+    // Told before each object of the battlefield's lists (figures, cells, divisions, battalions) with
+    // the list's length and the way to the objects: the objects a few places on are asked for in steps
+    // (their own memory, then the storage of their figure lists, then the figures those name), so the
+    // walk finds them in the cache. Hashes nothing.
+    static constexpr bool READS_AHEAD = true;
+    template <class F> [[gnu::always_inline]] void LookAhead(int i, int n, F at)
+    {
+        using T = std::remove_cvref_t<decltype(*at(i))>;
+        constexpr int nOwnAhead = std::is_same_v<T, CUnit> ? FIGURE_AHEAD : OBJECT_AHEAD;
+        if (i + nOwnAhead < n)
+            PrefetchOwn(*at(i + nOwnAhead));
+        if (i + LISTS_AHEAD < n)
+        {
+            CSimAhead<false> lists;
+            T::VisitSimState(lists, *at(i + LISTS_AHEAD));
+        }
+        if (i + 1 < n)
+        {
+            CSimAhead<true> figures;
+            T::VisitSimState(figures, *at(i + 1));
+        }
+    }
+
     // A person the battle writes (a division's general): alive flag, status and world army id.
     void Person(const char*, const CPerson* p);
 
@@ -331,6 +405,25 @@ public:
 
 private:
     static constexpr int PREFETCH_AHEAD = 8;
+    // How far ahead an object's own memory is asked for: a figure's twelve cache lines take longer to
+    // come than the walk of one figure, so figures further on.
+    static constexpr int FIGURE_AHEAD = 12;
+    static constexpr int OBJECT_AHEAD = 4;
+    static constexpr int LISTS_AHEAD = 2;  // objects whose figure lists' storage is asked for
+    // A figure's declared fields lie on all its cache lines: the whole figure. Another object: the
+    // places of its declared fields.
+    static void PrefetchOwn(const CUnit& unit)
+    {
+        const auto* pBytes = reinterpret_cast<const char*>(&unit);
+        for (size_t n = 0; n < sizeof(CUnit); n += 64)
+            __builtin_prefetch(pBytes + n);
+        __builtin_prefetch(pBytes + sizeof(CUnit) - 1);
+    }
+    template <class T> static void PrefetchOwn(const T& object)
+    {
+        CSimAheadFields fields;
+        T::VisitSimState(fields, object);
+    }
     static uint64_t Pair(int32_t a, int32_t b)
     {
         return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
