@@ -6,6 +6,7 @@
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
+#include "campaign/CampaignSuccession.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/CastleReadings.h"
@@ -196,8 +197,8 @@ TEST_F(CourtSampleData, TheCapitalsGuestsHaveEveryTalentACampaignKeeps)
     EXPECT_EQ(seen, TALENTS);
 }
 // The Hesperians hold each of the three treaties with the player's nation (both ways) and the Nisapuri are
-// at war with it; in the first month the Nisapuri's foreign policy puts a peace offer to the player
-// whatever the draws.
+// at war with it; in the first month the Nisapuri's foreign policy (under the successor of their dead
+// ruler, named first as the turn names him) puts a peace offer to the player whatever the draws.
 TEST_F(CourtSampleData, OneNationHoldsEachTreatyAndTheEnemyOffersPeaceWhateverTheDraws)
 {
     CNation& ally = *OwnerOf(8);
@@ -221,7 +222,9 @@ TEST_F(CourtSampleData, OneNationHoldsEachTreatyAndTheEnemyOffersPeaceWhateverTh
         CCampaignData& c = **copy.begin();
         ComputeSampleMoveCosts(c);
         WLIB_SeedRandom(0, seed);
+        EXPECT_EQ(CAMPAIGN_SucceedDeadRulers(c), 1);
         CNation* nisapuri = c.GetNations().FindById(enemy.GetId());
+        ASSERT_TRUE(nisapuri->GetRuler() && nisapuri->GetRuler()->IsAlive());
         nisapuri->UpdateMonthlyStatistics();
         nisapuri->ClassifyCities(&c);
         nisapuri->ProcessMonth(false);

@@ -679,6 +679,11 @@ bool DressCourtQuestions(SBuilder& b, const std::vector<CNation*>& nations, int 
 // Nisapuri's (Orchon, not their capital, is the city the player's army takes by marching in). Their
 // governors and generals keep their ids and figures and become the player's, of his people (a nation's
 // persons are of its ruler's people and wear its names).
+// The nation view's city bordering two other nations is the capital, Aventia: a city's own land on the
+// influence map is the disc its travel cost reaches (the cost is held at 4,095, about 15 cells), and no
+// two of the sixteen discs meet (Lumeth's and Pataliva's come nearest, 6 cells apart); every cell beyond
+// them goes to the first city, Aventia, whose land thus meets every other city's, the Hesperians' and the
+// Nisapuri's among them. No other city can meet two nations in this world, whoever owns it.
 constexpr int32_t COURT_PROVINCES[] = {9, 10, 11, 12, 16};
 bool DressCourtProvinces(CCampaignData& c, CNation& player, int nKind, std::string& error)
 {
@@ -922,6 +927,28 @@ bool DressCourtTrade(CCampaignData& c, const CNation& player, std::string& error
         pCity->GetGovernor()->m_nPoliticalSkill = 95;
         pCity->GetResources().m_nPopulation = COURT_TRADE_POPULATIONS[k];
     }
+    return true;
+}
+
+// The palace's dead ruler: the Nisapuri's ruler died of natural causes in the year the campaign opens, and
+// no successor has been named yet, as a campaign file may hold it. A read keeps him in his post (the
+// palace remembers him as the last nation's dead ruler and shows his portrait in the nation's box); the
+// first end of turn names his successor (no grown child: one of his nation's people) and his queen leaves
+// with him. Only his alive flag, status, year and cause of death change, so that everyone keeps his
+// figures.
+constexpr int32_t COURT_NATURAL_DEATH = 7;
+bool DressCourtDeadRuler(CCampaignData& c, const CNation& player, CNation& nation, std::string& error)
+{
+    CPerson* pRuler = nation.GetRuler();
+    if (&nation == &player || !pRuler || !pRuler->IsAlive())
+    {
+        error = "the court's dead ruler is the player's, missing or dead already";
+        return false;
+    }
+    pRuler->SetAliveFlag(0);
+    pRuler->m_nStatus = -1;
+    pRuler->m_nDeathYear = c.GetDate().GetYear();
+    pRuler->m_nCauseOfDeath = COURT_NATURAL_DEATH;
     return true;
 }
 
@@ -1283,7 +1310,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         if (!DressCourtProvinces(c, player, nKind, error) || !DressCourtFreeGenerals(b, player, nKind, error) ||
             !DressCourtArmies(b, player, nKind, error) || !DressCourtMinisters(b, player, nKind, error) ||
             !DressCourtForeignHeir(b, player, *nations[1], kindOf(1), error) || !DressCourtGuests(b, player, nKind, error) ||
-            !DressCourtTreaties(c, player, *nations[1], *nations.back(), error) || !DressCourtTrade(c, player, error))
+            !DressCourtTreaties(c, player, *nations[1], *nations.back(), error) || !DressCourtTrade(c, player, error) ||
+            !DressCourtDeadRuler(c, player, *nations.back(), error))
             return false;
     }
 
