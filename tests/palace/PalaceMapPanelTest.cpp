@@ -8,6 +8,7 @@
 #include "campaign/WorldArmy.h"
 #include "campaign/WrldInfluenceMap.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WorldMapData.h"
 #include "engine/DDImageSet.h"
 #include "engine/LocalTextManager.h"
 #include "palace/PalaceLookups.h"
@@ -397,42 +398,51 @@ TEST_F(PalaceMapPanelTest, MarkersAreDrawnInTheirOwnersColours)
     EXPECT_FALSE(SamePicture(*armies[0], *armies[1]));
 }
 
-// The court campaign as the sample data gives it, its world prepared as the map prepares it. Every city's
-// own land is the small disc its travel cost reaches, and every cell beyond the discs goes to the first
-// city, the player's Aventia: its land meets the Hesperians' and the Nisapuri's, on the influence map and
-// in the nation view. The Nisapuri's ruler died before the campaign opens: the palace remembers him, and
-// the Nisapuri's box shows his portrait, not dimmed.
+// The court campaign as the sample data gives it, with the influence map the world map reads from the game
+// folder. The Hesperians' Karsa lies between the player's land and the Nisapuri's: its cells meet cells of
+// both, and the nation view draws the Hesperians' colour against both other colours (their capital meets
+// the player's land alone). The Nisapuri's ruler died before the campaign opens: the palace remembers him,
+// and the Nisapuri's box shows his portrait, not dimmed.
 TEST_F(PalaceMapPanelTest, TheCourtShowsACityBetweenTwoNationsAndRemembersItsDeadRuler)
 {
-    constexpr int32_t COURT = 15, AVENTIA = 1, HESPERON = 8, NISAPUR = 14;
+    constexpr int32_t COURT = 15, HESPERON = 8, KARSA = 11, NISAPUR = 14;
     m_pWorld.reset();
     m_pCampaign.reset(CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, COURT));
     ASSERT_NE(m_pCampaign, nullptr);
     m_pWorld = std::make_unique<CPalaceTestWorld>(m_pCampaign.get());
-    m_pCampaign->PrepareWorld(true);
-    CWrldInfluenceMap& map = m_pCampaign->GetInfluenceMap();
-    map.Update();
+    {
+        CWorldMapData data(*m_pCampaign, "");
+        ASSERT_TRUE(data.InitInfMap()) << data.GetError();
+        EXPECT_EQ(data.GetCounts().nCachesRead, 1) << "the game folder's cost tables";
+    }
+    const CWrldInfluenceMap& map = m_pCampaign->GetInfluenceMap();
     CCastleList& cities = m_pCampaign->GetCastles();
     const CNation* player = m_pCampaign->GetNations().FindById(m_pCampaign->GetPlayerNationId());
     const CNation* hesperians = cities.FindById(HESPERON)->GetOwnerNation();
     CNation* nisapuri = cities.FindById(NISAPUR)->GetOwnerNation();
     ASSERT_TRUE(player && hesperians && nisapuri);
-    ASSERT_EQ(cities.FindById(AVENTIA)->GetOwnerNation(), player);
+    ASSERT_EQ(cities.FindById(KARSA)->GetOwnerNation(), hesperians);
 
     // The other nations whose cells meet the city's own (the four neighbours of each of its cells).
-    std::set<int32_t> met;
-    for (int y = 0; y < map.GetRows(); ++y)
-        for (int x = 0; x < map.GetColumns(); ++x)
-        {
-            const CCastle* owner = map.GetCityAt(CPt2i(x, y));
-            if (!owner || owner->GetId() != AVENTIA)
-                continue;
-            for (const CPt2i& n : {CPt2i(x + 1, y), CPt2i(x - 1, y), CPt2i(x, y + 1), CPt2i(x, y - 1)})
-                if (n.x >= 0 && n.y >= 0 && n.x < map.GetColumns() && n.y < map.GetRows())
-                    if (const CCastle* other = map.GetCityAt(n); other && other->GetOwnerNation() != player)
-                        met.insert(other->GetOwnerNationId());
-        }
-    EXPECT_EQ(met, (std::set<int32_t>{hesperians->GetId(), nisapuri->GetId()}));
+    const auto met = [&](int32_t nCityId)
+    {
+        std::set<int32_t> nations;
+        for (int y = 0; y < map.GetRows(); ++y)
+            for (int x = 0; x < map.GetColumns(); ++x)
+            {
+                const CCastle* owner = map.GetCityAt(CPt2i(x, y));
+                if (!owner || owner->GetId() != nCityId)
+                    continue;
+                for (const CPt2i& n : {CPt2i(x + 1, y), CPt2i(x - 1, y), CPt2i(x, y + 1), CPt2i(x, y - 1)})
+                    if (n.x >= 0 && n.y >= 0 && n.x < map.GetColumns() && n.y < map.GetRows())
+                        if (const CCastle* other = map.GetCityAt(n);
+                            other && other->GetOwnerNation() != owner->GetOwnerNation())
+                            nations.insert(other->GetOwnerNationId());
+            }
+        return nations;
+    };
+    EXPECT_EQ(met(KARSA), (std::set<int32_t>{player->GetId(), nisapuri->GetId()}));
+    EXPECT_EQ(met(HESPERON), (std::set<int32_t>{player->GetId()}));
 
     CPerson* dead = nisapuri->GetRuler();
     ASSERT_NE(dead, nullptr);
@@ -475,8 +485,8 @@ TEST_F(PalaceMapPanelTest, TheCourtShowsACityBetweenTwoNationsAndRemembersItsDea
             }
         return false;
     };
-    EXPECT_TRUE(touch(player, hesperians));
-    EXPECT_TRUE(touch(player, nisapuri));
+    EXPECT_TRUE(touch(hesperians, player));
+    EXPECT_TRUE(touch(hesperians, nisapuri)) << "only Karsa brings them together";
 }
 
 // The texts the palace asks for by number are its own: no keyed text of the catalogue stands on one of

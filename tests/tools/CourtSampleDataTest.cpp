@@ -62,14 +62,16 @@ protected:
 };
 CCampaignDataList* CourtSampleData::s_pList = nullptr;
 
-// Thirteen of the sixteen cities are the player's (the city list's thirteen rows scroll); Hesperon stays the
-// Hesperians', Nisapur and Orchon the Nisapuri's; every person of a city is of its owner's nation.
-TEST_F(CourtSampleData, ThePlayersNationHoldsThirteenCitiesWithTheirPeople)
+// Twelve of the sixteen cities are the player's; Hesperon and Karsa (the city between the player's land and
+// the Nisapuri's) stay the Hesperians', Nisapur and Orchon the Nisapuri's; every person of a city is of its
+// owner's nation.
+TEST_F(CourtSampleData, ThePlayersNationHoldsTwelveCitiesWithTheirPeople)
 {
-    EXPECT_EQ(Player().GetCityCount(), 13);
+    EXPECT_EQ(Player().GetCityCount(), 12);
     ASSERT_NE(OwnerOf(8), &Player());
     EXPECT_EQ(OwnerOf(8)->GetCapital()->GetId(), 8);
-    EXPECT_EQ(OwnerOf(8)->GetCityCount(), 1);
+    EXPECT_EQ(OwnerOf(11), OwnerOf(8));
+    EXPECT_EQ(OwnerOf(8)->GetCityCount(), 2);
     ASSERT_NE(OwnerOf(14), &Player());
     EXPECT_EQ(OwnerOf(15), OwnerOf(14));
     EXPECT_EQ(OwnerOf(14)->GetCapital()->GetId(), 14);

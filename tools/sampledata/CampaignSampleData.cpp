@@ -672,19 +672,17 @@ bool DressCourtQuestions(SBuilder& b, const std::vector<CNation*>& nations, int 
 // Made after every other person of the court (DressCourtQuestions included), so that those keep their ids,
 // names and figures.
 
-// The palace's city list shows thirteen rows and scrolls: the player's nation takes the Hesperians'
-// Istra, Jorvan, Karsa and Lumeth and the Nisapuri's Pataliva (cities won before the campaign opens), and
-// holds thirteen of the world's sixteen cities. That is as many as the world gives it: Hesperon stays the
-// Hesperians' (their capital, the popup of a city under a political treaty) and Nisapur and Orchon the
-// Nisapuri's (Orchon, not their capital, is the city the player's army takes by marching in). Their
-// governors and generals keep their ids and figures and become the player's, of his people (a nation's
-// persons are of its ruler's people and wear its names).
-// The nation view's city bordering two other nations is the capital, Aventia: a city's own land on the
-// influence map is the disc its travel cost reaches (the cost is held at 4,095, about 15 cells), and no
-// two of the sixteen discs meet (Lumeth's and Pataliva's come nearest, 6 cells apart); every cell beyond
-// them goes to the first city, Aventia, whose land thus meets every other city's, the Hesperians' and the
-// Nisapuri's among them. No other city can meet two nations in this world, whoever owns it.
-constexpr int32_t COURT_PROVINCES[] = {9, 10, 11, 12, 16};
+// The palace's city list shows twelve rows: the player's nation takes the Hesperians' Istra, Jorvan and
+// Lumeth and the Nisapuri's Pataliva (cities won before the campaign opens), and holds twelve of the
+// world's sixteen cities. Hesperon stays the Hesperians' (their capital, the popup of a city under a
+// political treaty) and Nisapur and Orchon the Nisapuri's (Orchon, not their capital, is the city the
+// player's army takes by marching in). Karsa stays the Hesperians' too, so that the nation view shows a
+// city bordering two other nations: on the world map's influence map Karsa's land meets the player's
+// (Istra, Jorvan, Lumeth, Marakand) and the Nisapuri's (Nisapur). (The player cannot hold thirteen
+// besides: no city of his would meet both the Hesperians' and the Nisapuri's land.) The governors and
+// generals of the cities taken keep their ids and figures and become the player's, of his people (a
+// nation's persons are of its ruler's people and wear its names).
+constexpr int32_t COURT_PROVINCES[] = {9, 10, 12, 16};
 bool DressCourtProvinces(CCampaignData& c, CNation& player, int nKind, std::string& error)
 {
     for (int32_t nId : COURT_PROVINCES)
