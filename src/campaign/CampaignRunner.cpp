@@ -381,7 +381,8 @@ bool CCampaignRunner::CheckPersons(CCampaignData& c, std::string& strError)
             std::snprintf(sz, sizeof(sz), "person %d does not point at its campaign", p->GetId());
             return fail(sz);
         }
-        if (p->GetId() != nDeadRuler && (!p->IsAlive() || p->m_nStatus < 0) && !CAMPAIGN_IsNationsRuler(c, *p))
+        if (p->GetId() != nDeadRuler && (!p->IsAlive() || p->m_nStatus < 0) &&
+            !CAMPAIGN_IsNationsRuler(c, *p))
         {
             std::snprintf(sz, sizeof(sz), "person %d is dead (status %d) but still in the campaign", p->GetId(),
                           p->m_nStatus);

@@ -169,10 +169,12 @@ int CAMPAIGN_SucceedDeadRulers(CCampaignData& campaign)
             dead.push_back(pRuler);
     for (CPerson* pRuler : dead)
     {
-        WLIB_Log(WLIB_LOG_TRACE, "CAMPAIGN_SucceedDeadRulers - nation %d names the successor of its dead ruler %d\n",
+        WLIB_Log(WLIB_LOG_TRACE,
+                 "CAMPAIGN_SucceedDeadRulers - nation %d names the successor of its dead ruler %d\n",
                  pRuler->GetNationId(), pRuler->GetId());
-        const int32_t nCause = pRuler->m_nCauseOfDeath >= 1 && pRuler->m_nCauseOfDeath <= 12 ? pRuler->m_nCauseOfDeath
-                                                                                               : NATURAL_DEATH;
+        const int32_t nCause = pRuler->m_nCauseOfDeath >= 1 && pRuler->m_nCauseOfDeath <= 12
+                                   ? pRuler->m_nCauseOfDeath
+                                   : NATURAL_DEATH;
         pRuler->Die(nCause, -1, false);
     }
     return static_cast<int>(dead.size());

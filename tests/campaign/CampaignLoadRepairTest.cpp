@@ -186,7 +186,8 @@ TEST_F(DamagedCampaigns, AForeignRulerWhoDiedKeepsHisPostUntilTheTurnNamesHisSuc
     int32_t nNationId = -1, nRulerId = -1, nQueenId = -1;
     const std::string path = WriteDamaged([&](CCampaignData& c) {
         for (CNation* n : c.GetNations())
-            if (n && n->GetId() != c.GetPlayerNationId() && n->GetRuler() && n->GetRuler()->m_nSpouseId != -1)
+            if (n && n->GetId() != c.GetPlayerNationId() && n->GetRuler() &&
+                n->GetRuler()->m_nSpouseId != -1)
             {
                 nNationId = n->GetId();
                 CPerson* ruler = n->GetRuler();

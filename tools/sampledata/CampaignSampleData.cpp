@@ -1305,11 +1305,13 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     {
         CNation& player = *nations[static_cast<size_t>(def.nPlayer)];
         const int nKind = kindOf(def.nPlayer);
-        if (!DressCourtProvinces(c, player, nKind, error) || !DressCourtFreeGenerals(b, player, nKind, error) ||
-            !DressCourtArmies(b, player, nKind, error) || !DressCourtMinisters(b, player, nKind, error) ||
-            !DressCourtForeignHeir(b, player, *nations[1], kindOf(1), error) || !DressCourtGuests(b, player, nKind, error) ||
-            !DressCourtTreaties(c, player, *nations[1], *nations.back(), error) || !DressCourtTrade(c, player, error) ||
-            !DressCourtDeadRuler(c, player, *nations.back(), error))
+        if (!DressCourtProvinces(c, player, nKind, error) ||
+            !DressCourtFreeGenerals(b, player, nKind, error) || !DressCourtArmies(b, player, nKind, error) ||
+            !DressCourtMinisters(b, player, nKind, error) ||
+            !DressCourtForeignHeir(b, player, *nations[1], kindOf(1), error) ||
+            !DressCourtGuests(b, player, nKind, error) ||
+            !DressCourtTreaties(c, player, *nations[1], *nations.back(), error) ||
+            !DressCourtTrade(c, player, error) || !DressCourtDeadRuler(c, player, *nations.back(), error))
             return false;
     }
 
