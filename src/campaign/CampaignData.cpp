@@ -8,6 +8,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignEventListener.h"
+#include "campaign/CampaignSuccession.h"
 #include "campaign/CampaignWorldQueries.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -1465,10 +1466,12 @@ int CCampaignData::RepairLoadedState()
         }
     }
 
-    // 2. The dead leave the campaign, except the player's dead ruler.
+    // 2. The dead leave the campaign, except the player's dead ruler and a nation's ruler who still
+    //    holds his post (his nation names his successor at the turn's start: CAMPAIGN_SucceedDeadRulers).
     std::vector<CPerson*> dead;
     for (CPerson* p : *m_pPersons)
-        if (p && p->GetId() != m_nPlayerDeadRulerId && (!p->IsAlive() || p->m_nStatus < 0))
+        if (p && p->GetId() != m_nPlayerDeadRulerId && (!p->IsAlive() || p->m_nStatus < 0) &&
+            !CAMPAIGN_IsNationsRuler(*this, *p))
             dead.push_back(p);
     std::vector<CWorldArmy*> touched; // armies that lose a general
     for (CPerson* p : dead)

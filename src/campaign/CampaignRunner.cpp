@@ -10,6 +10,7 @@
 #include "campaign/CampaignDataList.h"
 #include "campaign/CampaignEventListener.h"
 #include "campaign/CampaignGenerator.h"
+#include "campaign/CampaignSuccession.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/CastleResource.h"
@@ -366,8 +367,8 @@ bool CCampaignRunner::CheckPersons(CCampaignData& c, std::string& strError)
     const int32_t nDeadRuler = c.GetPlayerDeadRulerId();
     for (const CPerson* p : c.GetPersons())
     {
-        // Persons: no null entry, unique ids, bound to this campaign; only the player's dead ruler is
-        // dead.
+        // Persons: no null entry, unique ids, bound to this campaign; only the player's dead ruler and a
+        // nation's ruler who died before the campaign was read (succeeded at the turn's start) are dead.
         if (!p)
             return fail("the person list holds an unbound entry");
         if (!ids.Insert(static_cast<uint32_t>(p->GetId())))
@@ -380,7 +381,8 @@ bool CCampaignRunner::CheckPersons(CCampaignData& c, std::string& strError)
             std::snprintf(sz, sizeof(sz), "person %d does not point at its campaign", p->GetId());
             return fail(sz);
         }
-        if (p->GetId() != nDeadRuler && (!p->IsAlive() || p->m_nStatus < 0))
+        if (p->GetId() != nDeadRuler && (!p->IsAlive() || p->m_nStatus < 0) &&
+            !CAMPAIGN_IsNationsRuler(c, *p))
         {
             std::snprintf(sz, sizeof(sz), "person %d is dead (status %d) but still in the campaign", p->GetId(),
                           p->m_nStatus);

@@ -12,6 +12,8 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 
+#include <vector>
+
 namespace
 {
 // A person made here records his change only while the world map is the current mode.
@@ -149,6 +151,33 @@ bool CAMPAIGN_RemovePlayerDeadRuler(CCampaignData& campaign)
     // given (cause 0): his death was counted when he died.
     pDead->Die(0, -1, false);
     return true;
+}
+
+bool CAMPAIGN_IsNationsRuler(CCampaignData& campaign, const CPerson& person)
+{
+    const CNation* pNation = campaign.GetNations().FindById(person.GetNationId());
+    return pNation && pNation->GetRuler() == &person;
+}
+
+int CAMPAIGN_SucceedDeadRulers(CCampaignData& campaign)
+{
+    constexpr int32_t NATURAL_DEATH = 7;
+    std::vector<CPerson*> dead;
+    for (CNation* pNation : campaign.GetNations())
+        if (CPerson* pRuler = pNation ? pNation->GetRuler() : nullptr;
+            pRuler && !pRuler->IsAlive() && pRuler->GetId() != campaign.GetPlayerDeadRulerId())
+            dead.push_back(pRuler);
+    for (CPerson* pRuler : dead)
+    {
+        WLIB_Log(WLIB_LOG_TRACE,
+                 "CAMPAIGN_SucceedDeadRulers - nation %d names the successor of its dead ruler %d\n",
+                 pRuler->GetNationId(), pRuler->GetId());
+        const int32_t nCause = pRuler->m_nCauseOfDeath >= 1 && pRuler->m_nCauseOfDeath <= 12
+                                   ? pRuler->m_nCauseOfDeath
+                                   : NATURAL_DEATH;
+        pRuler->Die(nCause, -1, false);
+    }
+    return static_cast<int>(dead.size());
 }
 
 bool CAMPAIGN_InstallSuccessor(CCampaignData& campaign, CPerson* pSuccessor)

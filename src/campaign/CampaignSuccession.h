@@ -49,6 +49,19 @@ void CAMPAIGN_CreateSuccessorFamily(CPerson* pSuccessor, bool bMarried, int nChi
 // holds no dead ruler.
 bool CAMPAIGN_RemovePlayerDeadRuler(CCampaignData& campaign);
 
+// Whether the person holds the ruler post of his nation (found by his nation id), alive or not.
+bool CAMPAIGN_IsNationsRuler(CCampaignData& campaign, const CPerson& person);
+
+// Every nation whose ruler is no longer alive but still holds the post (a campaign file may hold one:
+// the read keeps him there, CCampaignData::RepairLoadedState) names his successor as his death would
+// have: the death is completed (CPerson::Die with his cause of death, natural when he has none; no one
+// is told, the death is no news), a spouse of the family leaves with him, the nation chooses the
+// successor (CNation::ChooseSuccessor) and he leaves the campaign, unless he ruled the player's nation
+// (he then becomes the player's dead ruler when none is kept yet). The player's dead ruler himself is
+// left alone. Returns how many rulers were succeeded. The turn calls it first (CCampaignTurn's computer
+// step), so that a dead ruler is seen only in the player's month in which the campaign was read.
+int CAMPAIGN_SucceedDeadRulers(CCampaignData& campaign);
+
 // The successor becomes the ruler of the player's nation: the present ruler (when there is one) loses
 // every post and, when alive, becomes a general of the capital; the successor loses every post, goes
 // to the capital when he lives elsewhere (status active), takes the ruler's job and opens his reign

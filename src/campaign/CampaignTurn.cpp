@@ -9,6 +9,7 @@
 #include "campaign/ArmyUpkeep.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignEvents.h"
+#include "campaign/CampaignSuccession.h"
 #include "campaign/CastleList.h"
 #include "campaign/CityMonth.h"
 #include "campaign/NationAgreements.h"
@@ -425,6 +426,9 @@ CCampaignTurn::EAdvance CCampaignTurn::EndTurnAfterClose(std::string& strError)
 
 bool CCampaignTurn::ComputerStep(std::string& strError)
 {
+    // A ruler who died before the campaign was read (kept in his post by the read) is succeeded before
+    // anything of the month meets him.
+    CAMPAIGN_SucceedDeadRulers(m_campaign);
     // The cities' month, with the computer-run cities' management and army raising.
     if (!CAMPAIGN_UpdateCitiesAtTurnEnd(m_campaign, m_pObserver, m_bAutoPlay, GetMovingRoutes(), strError))
         return false;

@@ -178,6 +178,54 @@ TEST_F(DamagedCampaigns, LoadRepairsWhatTheRulesNeverMake)
     }
 }
 
+// A foreign ruler who died and holds his post still (no successor named yet) loads as he is: his nation
+// keeps him as its ruler, with his queen, and the runner's checks hold. The turn's start completes his
+// death as the rules do: his nation's successor rules, he and his queen are gone.
+TEST_F(DamagedCampaigns, AForeignRulerWhoDiedKeepsHisPostUntilTheTurnNamesHisSuccessor)
+{
+    int32_t nNationId = -1, nRulerId = -1, nQueenId = -1;
+    const std::string path = WriteDamaged([&](CCampaignData& c) {
+        for (CNation* n : c.GetNations())
+            if (n && n->GetId() != c.GetPlayerNationId() && n->GetRuler() &&
+                n->GetRuler()->m_nSpouseId != -1)
+            {
+                nNationId = n->GetId();
+                CPerson* ruler = n->GetRuler();
+                nRulerId = ruler->GetId();
+                nQueenId = ruler->m_nSpouseId;
+                ruler->SetAliveFlag(0);
+                ruler->m_nStatus = -1;
+                ruler->m_nCauseOfDeath = 7;
+                break;
+            }
+    });
+    ASSERT_NE(nNationId, -1);
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Load(path.c_str(), 0, 7, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    CNation* nation = c.GetNations().FindById(nNationId);
+    ASSERT_NE(nation, nullptr);
+    ASSERT_NE(nation->GetRuler(), nullptr);
+    EXPECT_EQ(nation->GetRuler()->GetId(), nRulerId);
+    EXPECT_FALSE(nation->GetRuler()->IsAlive());
+    EXPECT_NE(c.GetPersons().FindById(nQueenId), nullptr);
+    EXPECT_TRUE(runner.CheckInvariants(error)) << error;
+    EXPECT_TRUE(runner.CheckStrict(error)) << error;
+    EXPECT_TRUE(runner.CheckRoundTrip(error)) << error;
+
+    runner.SetHashEachTurn(false);
+    SCampaignTurnReport report;
+    ASSERT_TRUE(runner.RunTurn(report, error)) << error;
+    ASSERT_NE(nation->GetRuler(), nullptr);
+    EXPECT_TRUE(nation->GetRuler()->IsAlive());
+    EXPECT_NE(nation->GetRuler()->GetId(), nRulerId);
+    EXPECT_EQ(c.GetPersons().FindById(nRulerId), nullptr);
+    EXPECT_EQ(c.GetPersons().FindById(nQueenId), nullptr);
+    EXPECT_EQ(c.GetPlayerDeadRulerId(), -1);
+    ExpectLoadsSound(path, 3);
+}
+
 // Person ids outside the plan (negative, beyond MAX_PERSON_ID) or repeated are refused with their
 // reason; an id changed to another free id within the plan loads, and write -> read -> write still
 // holds sixteen months later.

@@ -1,12 +1,14 @@
 // The palace's map panel over sample campaign 0: the mapping of world points, the overlays, the
 // information boxes, the remembered dead ruler, the drops of persons on cities and the card of a
-// portrait.
+// portrait; and over the court campaign: its city between two nations and its dead ruler.
 #include "PalaceFixture.h"
 
 #include "base/MyImage.h"
 #include "base/StrToIntMap.h"
 #include "campaign/WorldArmy.h"
+#include "campaign/WrldInfluenceMap.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WorldMapData.h"
 #include "engine/DDImageSet.h"
 #include "engine/LocalTextManager.h"
 #include "palace/PalaceLookups.h"
@@ -394,6 +396,97 @@ TEST_F(PalaceMapPanelTest, MarkersAreDrawnInTheirOwnersColours)
     }
     ASSERT_TRUE(armies[0] && armies[1]);
     EXPECT_FALSE(SamePicture(*armies[0], *armies[1]));
+}
+
+// The court campaign as the sample data gives it, with the influence map the world map reads from the game
+// folder. The Hesperians' Karsa lies between the player's land and the Nisapuri's: its cells meet cells of
+// both, and the nation view draws the Hesperians' colour against both other colours (their capital meets
+// the player's land alone). The Nisapuri's ruler died before the campaign opens: the palace remembers him,
+// and the Nisapuri's box shows his portrait, not dimmed.
+TEST_F(PalaceMapPanelTest, TheCourtShowsACityBetweenTwoNationsAndRemembersItsDeadRuler)
+{
+    constexpr int32_t COURT = 15, HESPERON = 8, KARSA = 11, NISAPUR = 14;
+    m_pWorld.reset();
+    m_pCampaign.reset(CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, COURT));
+    ASSERT_NE(m_pCampaign, nullptr);
+    m_pWorld = std::make_unique<CPalaceTestWorld>(m_pCampaign.get());
+    {
+        CWorldMapData data(*m_pCampaign, "");
+        ASSERT_TRUE(data.InitInfMap()) << data.GetError();
+        EXPECT_EQ(data.GetCounts().nCachesRead, 1) << "the game folder's cost tables";
+    }
+    const CWrldInfluenceMap& map = m_pCampaign->GetInfluenceMap();
+    CCastleList& cities = m_pCampaign->GetCastles();
+    const CNation* player = m_pCampaign->GetNations().FindById(m_pCampaign->GetPlayerNationId());
+    const CNation* hesperians = cities.FindById(HESPERON)->GetOwnerNation();
+    CNation* nisapuri = cities.FindById(NISAPUR)->GetOwnerNation();
+    ASSERT_TRUE(player && hesperians && nisapuri);
+    ASSERT_EQ(cities.FindById(KARSA)->GetOwnerNation(), hesperians);
+
+    // The other nations whose cells meet the city's own (the four neighbours of each of its cells).
+    const auto met = [&](int32_t nCityId)
+    {
+        std::set<int32_t> nations;
+        for (int y = 0; y < map.GetRows(); ++y)
+            for (int x = 0; x < map.GetColumns(); ++x)
+            {
+                const CCastle* owner = map.GetCityAt(CPt2i(x, y));
+                if (!owner || owner->GetId() != nCityId)
+                    continue;
+                for (const CPt2i& n : {CPt2i(x + 1, y), CPt2i(x - 1, y), CPt2i(x, y + 1), CPt2i(x, y - 1)})
+                    if (n.x >= 0 && n.y >= 0 && n.x < map.GetColumns() && n.y < map.GetRows())
+                        if (const CCastle* other = map.GetCityAt(n);
+                            other && other->GetOwnerNation() != owner->GetOwnerNation())
+                            nations.insert(other->GetOwnerNationId());
+            }
+        return nations;
+    };
+    EXPECT_EQ(met(KARSA), (std::set<int32_t>{player->GetId(), nisapuri->GetId()}));
+    EXPECT_EQ(met(HESPERON), (std::set<int32_t>{player->GetId()}));
+
+    CPerson* dead = nisapuri->GetRuler();
+    ASSERT_NE(dead, nullptr);
+    EXPECT_FALSE(dead->IsAlive());
+    std::unique_ptr<CPalace> palace = Palace();
+    EXPECT_EQ(palace->m_nMapPanelValue, dead->GetId());
+    Press(*palace, On(palace->GetSprite(TAB_PERSONNEL)));
+    Press(*palace, On(palace->GetSprite(CITY_MARKERS.Encode(NISAPUR))));
+    EXPECT_EQ(palace->m_nMapNationId, nisapuri->GetId());
+    const CDDSprite* portrait = palace->GetSprite(53548);
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_FALSE(portrait->IsHidden());
+    EXPECT_EQ(portrait->GetUserValue(), dead->GetId());
+    EXPECT_EQ(portrait->GetFlags() & DDRO_TRANSLUCENT, 0u);
+
+    // The nation view: a border pixel (black) with the colours of two nations within two pixels of it.
+    Press(*palace, On(palace->GetSprite(OVERLAY_NATION)));
+    const CMyImage* layer = PictureOf(palace->GetSprite(LAYER_NATION));
+    ASSERT_NE(layer, nullptr);
+    const auto colour = [&](const CNation* n) { return m_pWorld->GetNationBaseColor(n->GetId()); };
+    const auto touch = [&](const CNation* a, const CNation* b)
+    {
+        for (int y = 0; y < layer->GetHeight(); ++y)
+            for (int x = 0; x < layer->GetWidth(); ++x)
+            {
+                if (layer->GetPixelRGB(x, y) != 0)
+                    continue;
+                bool seenA = false, seenB = false;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                    {
+                        const int px = x + dx, py = y + dy;
+                        if (px < 0 || py < 0 || px >= layer->GetWidth() || py >= layer->GetHeight())
+                            continue;
+                        seenA = seenA || layer->GetPixelRGB(px, py) == colour(a);
+                        seenB = seenB || layer->GetPixelRGB(px, py) == colour(b);
+                    }
+                if (seenA && seenB)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(touch(hesperians, player));
+    EXPECT_TRUE(touch(hesperians, nisapuri)) << "only Karsa brings them together";
 }
 
 // The texts the palace asks for by number are its own: no keyed text of the catalogue stands on one of

@@ -6,6 +6,7 @@
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
+#include "campaign/CampaignSuccession.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/CastleReadings.h"
@@ -61,14 +62,16 @@ protected:
 };
 CCampaignDataList* CourtSampleData::s_pList = nullptr;
 
-// Thirteen of the sixteen cities are the player's (the city list's thirteen rows scroll); Hesperon stays the
-// Hesperians', Nisapur and Orchon the Nisapuri's; every person of a city is of its owner's nation.
-TEST_F(CourtSampleData, ThePlayersNationHoldsThirteenCitiesWithTheirPeople)
+// Twelve of the sixteen cities are the player's; Hesperon and Karsa (the city between the player's land and
+// the Nisapuri's) stay the Hesperians', Nisapur and Orchon the Nisapuri's; every person of a city is of its
+// owner's nation.
+TEST_F(CourtSampleData, ThePlayersNationHoldsTwelveCitiesWithTheirPeople)
 {
-    EXPECT_EQ(Player().GetCityCount(), 13);
+    EXPECT_EQ(Player().GetCityCount(), 12);
     ASSERT_NE(OwnerOf(8), &Player());
     EXPECT_EQ(OwnerOf(8)->GetCapital()->GetId(), 8);
-    EXPECT_EQ(OwnerOf(8)->GetCityCount(), 1);
+    EXPECT_EQ(OwnerOf(11), OwnerOf(8));
+    EXPECT_EQ(OwnerOf(8)->GetCityCount(), 2);
     ASSERT_NE(OwnerOf(14), &Player());
     EXPECT_EQ(OwnerOf(15), OwnerOf(14));
     EXPECT_EQ(OwnerOf(14)->GetCapital()->GetId(), 14);
@@ -196,8 +199,8 @@ TEST_F(CourtSampleData, TheCapitalsGuestsHaveEveryTalentACampaignKeeps)
     EXPECT_EQ(seen, TALENTS);
 }
 // The Hesperians hold each of the three treaties with the player's nation (both ways) and the Nisapuri are
-// at war with it; in the first month the Nisapuri's foreign policy puts a peace offer to the player
-// whatever the draws.
+// at war with it; in the first month the Nisapuri's foreign policy (under the successor of their dead
+// ruler, named first as the turn names him) puts a peace offer to the player whatever the draws.
 TEST_F(CourtSampleData, OneNationHoldsEachTreatyAndTheEnemyOffersPeaceWhateverTheDraws)
 {
     CNation& ally = *OwnerOf(8);
@@ -221,7 +224,9 @@ TEST_F(CourtSampleData, OneNationHoldsEachTreatyAndTheEnemyOffersPeaceWhateverTh
         CCampaignData& c = **copy.begin();
         ComputeSampleMoveCosts(c);
         WLIB_SeedRandom(0, seed);
+        EXPECT_EQ(CAMPAIGN_SucceedDeadRulers(c), 1);
         CNation* nisapuri = c.GetNations().FindById(enemy.GetId());
+        ASSERT_TRUE(nisapuri->GetRuler() && nisapuri->GetRuler()->IsAlive());
         nisapuri->UpdateMonthlyStatistics();
         nisapuri->ClassifyCities(&c);
         nisapuri->ProcessMonth(false);

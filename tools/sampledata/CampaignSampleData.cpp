@@ -672,14 +672,17 @@ bool DressCourtQuestions(SBuilder& b, const std::vector<CNation*>& nations, int 
 // Made after every other person of the court (DressCourtQuestions included), so that those keep their ids,
 // names and figures.
 
-// The palace's city list shows thirteen rows and scrolls: the player's nation takes the Hesperians'
-// Istra, Jorvan, Karsa and Lumeth and the Nisapuri's Pataliva (cities won before the campaign opens), and
-// holds thirteen of the world's sixteen cities. That is as many as the world gives it: Hesperon stays the
-// Hesperians' (their capital, the popup of a city under a political treaty) and Nisapur and Orchon the
-// Nisapuri's (Orchon, not their capital, is the city the player's army takes by marching in). Their
-// governors and generals keep their ids and figures and become the player's, of his people (a nation's
-// persons are of its ruler's people and wear its names).
-constexpr int32_t COURT_PROVINCES[] = {9, 10, 11, 12, 16};
+// The palace's city list shows twelve rows: the player's nation takes the Hesperians' Istra, Jorvan and
+// Lumeth and the Nisapuri's Pataliva (cities won before the campaign opens), and holds twelve of the
+// world's sixteen cities. Hesperon stays the Hesperians' (their capital, the popup of a city under a
+// political treaty) and Nisapur and Orchon the Nisapuri's (Orchon, not their capital, is the city the
+// player's army takes by marching in). Karsa stays the Hesperians' too, so that the nation view shows a
+// city bordering two other nations: on the world map's influence map Karsa's land meets the player's
+// (Istra, Jorvan, Lumeth, Marakand) and the Nisapuri's (Nisapur). (The player cannot hold thirteen
+// besides: no city of his would meet both the Hesperians' and the Nisapuri's land.) The governors and
+// generals of the cities taken keep their ids and figures and become the player's, of his people (a
+// nation's persons are of its ruler's people and wear its names).
+constexpr int32_t COURT_PROVINCES[] = {9, 10, 12, 16};
 bool DressCourtProvinces(CCampaignData& c, CNation& player, int nKind, std::string& error)
 {
     for (int32_t nId : COURT_PROVINCES)
@@ -922,6 +925,28 @@ bool DressCourtTrade(CCampaignData& c, const CNation& player, std::string& error
         pCity->GetGovernor()->m_nPoliticalSkill = 95;
         pCity->GetResources().m_nPopulation = COURT_TRADE_POPULATIONS[k];
     }
+    return true;
+}
+
+// The palace's dead ruler: the Nisapuri's ruler died of natural causes in the year the campaign opens, and
+// no successor has been named yet, as a campaign file may hold it. A read keeps him in his post (the
+// palace remembers him as the last nation's dead ruler and shows his portrait in the nation's box); the
+// first end of turn names his successor (no grown child: one of his nation's people) and his queen leaves
+// with him. Only his alive flag, status, year and cause of death change, so that everyone keeps his
+// figures.
+constexpr int32_t COURT_NATURAL_DEATH = 7;
+bool DressCourtDeadRuler(CCampaignData& c, const CNation& player, CNation& nation, std::string& error)
+{
+    CPerson* pRuler = nation.GetRuler();
+    if (&nation == &player || !pRuler || !pRuler->IsAlive())
+    {
+        error = "the court's dead ruler is the player's, missing or dead already";
+        return false;
+    }
+    pRuler->SetAliveFlag(0);
+    pRuler->m_nStatus = -1;
+    pRuler->m_nDeathYear = c.GetDate().GetYear();
+    pRuler->m_nCauseOfDeath = COURT_NATURAL_DEATH;
     return true;
 }
 
@@ -1280,10 +1305,13 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     {
         CNation& player = *nations[static_cast<size_t>(def.nPlayer)];
         const int nKind = kindOf(def.nPlayer);
-        if (!DressCourtProvinces(c, player, nKind, error) || !DressCourtFreeGenerals(b, player, nKind, error) ||
-            !DressCourtArmies(b, player, nKind, error) || !DressCourtMinisters(b, player, nKind, error) ||
-            !DressCourtForeignHeir(b, player, *nations[1], kindOf(1), error) || !DressCourtGuests(b, player, nKind, error) ||
-            !DressCourtTreaties(c, player, *nations[1], *nations.back(), error) || !DressCourtTrade(c, player, error))
+        if (!DressCourtProvinces(c, player, nKind, error) ||
+            !DressCourtFreeGenerals(b, player, nKind, error) || !DressCourtArmies(b, player, nKind, error) ||
+            !DressCourtMinisters(b, player, nKind, error) ||
+            !DressCourtForeignHeir(b, player, *nations[1], kindOf(1), error) ||
+            !DressCourtGuests(b, player, nKind, error) ||
+            !DressCourtTreaties(c, player, *nations[1], *nations.back(), error) ||
+            !DressCourtTrade(c, player, error) || !DressCourtDeadRuler(c, player, *nations.back(), error))
             return false;
     }
 
