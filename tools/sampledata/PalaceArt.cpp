@@ -131,7 +131,8 @@ CMyImage MapPanel()
 // The layers' picture: black (the trade layer's key is its first pixel).
 CMyImage MapMask() { return ArtMakeImage(PALACE_MAP_WIDTH, PALACE_MAP_HEIGHT); }
 
-// A civilisation's palace hall: the tint's walls, columns, and its name, a floor band under the tabs.
+// A civilisation's palace hall: the tint's walls, columns, a floor band under the tabs, and its name on
+// the floor between the tabs (the pages cover the hall's middle).
 CMyImage Background(uint32_t tint, const char* name)
 {
     constexpr int W = 1024, H = 768;
@@ -139,7 +140,7 @@ CMyImage Background(uint32_t tint, const char* name)
     for (int x = 40; x < W; x += 120)
         ArtFillGradient(image, CRect(x, 330, x + 28, 600), ArtShade(tint, 1.1), ArtShade(tint, 0.55), false);
     ArtFillRect(image, CRect(0, 600, W, H), ArtShade(tint, 0.25));
-    ArtDrawLabel(image, CRect(W - 330, 334, W - 20, 360), std::string("The palace of ") + name,
+    ArtDrawLabel(image, CRect(470, 674, 770, 710), std::string("The palace of ") + name,
                  ArtRgb(255, 244, 210));
     ArtVignette(image, 0.35);
     return image;
