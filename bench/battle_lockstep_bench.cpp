@@ -4,13 +4,15 @@
 // delivers every message at the next pass (a loopback without sockets), time from a fake clock that moves
 // 100 ms a pass (the pacing's least frame time), so no peer ever waits for time.
 //
-// BM_LockstepBattleFrame: one iteration is one pass of both peers' loops (the lockstep's checks, then one
-// frame through the frame driver fed by the lockstep) over the first 1,200 frames, set up again outside
+// BM_LockstepBattleFrame: one iteration is one pass of both peers' loops (the lockstep's check, one frame
+// through the frame driver fed by the lockstep, and the pacing after the frame, which takes the boundary's
+// state hash when the frame made one, as the drivers do) over the first 1,200 frames, set up again outside
 // the timing. Counters, in this thread's processor time (not the wall clock, which on a loaded machine
 // counts other processes' time too): the frame of one peer (checks and frame) p50 and p99 in microseconds; the
 // lockstep's own part per frame (lockstep_us: its checks, the turn's record, the merge, the boundary's
 // state hash and the comparison, over every frame), and the boundaries' part of it (hash_us per frame:
-// the checks at turn boundaries less the mean check between them); stalls (passes a peer could not run a
+// the checks at turn boundaries and the pacing after a frame that made one, less the mean of the other
+// passes' lockstep time); stalls (passes a peer could not run a
 // frame; none is expected, so a stall beyond the pacing shows here); the frames both ran; desyncs (none).
 #include "BenchSampleCampaigns.h"
 #include "battle/ArmyScenario.h"
@@ -157,13 +159,19 @@ void BM_LockstepBattleFrame(benchmark::State& state)
         for (SBenchPeer* pPeer : {&battle->host, &battle->client})
         {
             CBattleSession& session = pPeer->runner.GetSession();
-            const bool bBoundary = session.GetBattleFrame() % CLockstep::TURN_LENGTH == 0;
+            const bool bBoundaryCheck = session.GetBattleFrame() % CLockstep::TURN_LENGTH == 0;
             const double dStart = ThreadMicros();
             const bool bMay = pPeer->pLockstep->Check(clock.Ticks());
             const double dChecked = ThreadMicros();
             const int32_t nRan = bMay ? pPeer->pDriver->RunFrames(1) : 0;
+            const double dRan = ThreadMicros();
+            // The pacing after the frame, as the drivers call it: it takes the boundary's hash when the
+            // frame has made one.
+            if (nRan == 1)
+                (void)pPeer->pLockstep->PaceAfterFrame(clock.Ticks(), clock.Ticks(), 0, 0, clock.Ticks());
             const double dEnd = ThreadMicros();
-            (bBoundary ? dCheckBoundary : dCheckOther) += dChecked - dStart;
+            const bool bBoundary = bBoundaryCheck || session.GetBattleFrame() % CLockstep::TURN_LENGTH == 0;
+            (bBoundary ? dCheckBoundary : dCheckOther) += (dChecked - dStart) + (dEnd - dRan);
             (bBoundary ? nBoundaryChecks : nOtherChecks) += 1;
             if (nRan == 1)
                 frames.push_back(dEnd - dStart);

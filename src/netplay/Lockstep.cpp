@@ -863,6 +863,11 @@ uint32_t CLockstep::PaceAfterFrame(uint32_t nFrameStart, uint32_t nNow, uint32_t
     m_Session.SetUp([&nJitter](CBattleSession&) { nJitter = WLIB_RandomInt(-50, 50, 1, __FILE__, __LINE__); });
     const uint32_t nTarget = std::max(m_nTargetTime, MIN_FRAME_TIME);
     const int64_t nNext = static_cast<int64_t>(nLastFrameTick) + nTarget + nJitter;
+    // The state the next check would hash, taken now while the frame that made it has just read every
+    // figure (the next check finds the boundary hashed and takes it as it is).
+    ApplyLeftPlayers();
+    NoteFrameState();
+    NoteBoundaryHash();
     return static_cast<uint32_t>(std::max<int64_t>(0, nNext));
 }
 

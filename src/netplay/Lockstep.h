@@ -177,7 +177,10 @@ public:
     // nFrameStart and ended at nNow (plus nRenderTime drawing it): this peer's frame time := max(the
     // estimate, at least MIN_FRAME_TIME, nFrameInterval), and the answer is the earliest tick for the next
     // frame: nLastFrameTick + the target time from the host's last record (at least MIN_FRAME_TIME) + a draw
-    // in [-50, 50] from the battle's stream 1 (local: it never changes the simulation).
+    // in [-50, 50] from the battle's stream 1 (local: it never changes the simulation). At a turn boundary
+    // it also takes the boundary's state hash that the next check would take (the same state: the players
+    // who left are handed to the computer first, as the check does), while the frame's reads are still
+    // in the caches.
     static constexpr uint32_t MIN_FRAME_TIME = 100;
     uint32_t PaceAfterFrame(uint32_t nFrameStart, uint32_t nNow, uint32_t nRenderTime, uint32_t nFrameInterval,
                             uint32_t nLastFrameTick);
