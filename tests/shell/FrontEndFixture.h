@@ -281,3 +281,22 @@ protected:
     static inline std::filesystem::path s_Cache;
     static inline int s_nGenerated = -1;
 };
+
+// `Base` for a suite whose tests start screens again and again and rewrite no picture file: each picture
+// is read and decoded from its file once for the suite (CMyImage::KeepLoadedPictures), later loads copy
+// it. A screen's pictures were most of such a test's time under the sanitizers.
+template <class Base>
+class KeptPicturesTest : public Base
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Base::SetUpTestSuite();
+        CMyImage::KeepLoadedPictures(true);
+    }
+    static void TearDownTestSuite()
+    {
+        CMyImage::KeepLoadedPictures(false);
+        Base::TearDownTestSuite();
+    }
+};
