@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -805,11 +807,99 @@ uint32_t LerpColor(uint32_t dwColorA, uint32_t dwColorB, double t)
 // ---------------------------------------------------------------------------------------------------
 // Loading
 
+namespace
+{
+// The pictures kept while KeepLoadedPictures is on, by path: the file's size when it was read, and the
+// picture as it was loaded.
+struct SKeptPicture
+{
+    uint32_t nFileSize = 0;
+    CMyImage image;
+};
+std::mutex g_KeptPicturesLock;
+std::unique_ptr<std::unordered_map<std::string, SKeptPicture>> g_pKeptPictures;
+} // namespace
+
+void CMyImage::KeepLoadedPictures(bool bKeep)
+{
+    std::lock_guard<std::mutex> lock(g_KeptPicturesLock);
+    if (!bKeep)
+        g_pKeptPictures.reset();
+    else if (!g_pKeptPictures)
+        g_pKeptPictures = std::make_unique<std::unordered_map<std::string, SKeptPicture>>();
+}
+
+// Pixels, palette and key of `other` copied (a palette it borrows is borrowed too); the image as it was
+// on failure.
+HRESULT CMyImage::CopyFrom(const CMyImage& other)
+{
+    const size_t pixelBytes = static_cast<size_t>(other.m_nPitch) * static_cast<size_t>(other.m_nHeight);
+    std::unique_ptr<uint8_t[]> pixels(other.m_pPixels ? new (std::nothrow) uint8_t[pixelBytes] : nullptr);
+    std::unique_ptr<uint32_t[]> palette(other.m_bOwnsPalette && other.m_pPalette
+                                            ? new (std::nothrow) uint32_t[MYIMAGE_PALETTE_ENTRIES]
+                                            : nullptr);
+    if ((other.m_pPixels && !pixels) || (other.m_bOwnsPalette && other.m_pPalette && !palette))
+        return E_OUTOFMEMORY;
+    if (pixels)
+        std::memcpy(pixels.get(), other.m_pPixels, pixelBytes);
+    if (palette)
+        std::memcpy(palette.get(), other.m_pPalette, kPaletteBytes);
+    Free();
+    m_nWidth = other.m_nWidth;
+    m_nHeight = other.m_nHeight;
+    m_nFormat = other.m_nFormat;
+    m_nPitch = other.m_nPitch;
+    m_dwColorKey = other.m_dwColorKey;
+    m_bHasColorKey = other.m_bHasColorKey;
+    m_pPixels = pixels.release();
+    m_bOwnsPalette = palette != nullptr;
+    m_pPalette = palette ? palette.release() : other.m_pPalette;
+    return S_OK;
+}
+
 HRESULT CMyImage::LoadBmp(const char* pszPath)
 {
     if (!pszPath)
         return E_POINTER;
     WLIB_Log(25, "Entering CMyImage::LoadBmp(%s)\n", pszPath);
+    {
+        std::unique_lock<std::mutex> lock(g_KeptPicturesLock);
+        if (g_pKeptPictures)
+        {
+            lock.unlock();
+            CMyFile file;
+            if (!file.Open(pszPath, "rb"))
+                return LoadByExtension(pszPath); // another form of the picture, or none: not kept
+            const uint32_t nFileSize = file.GetSize();
+            file.Close();
+            lock.lock();
+            if (g_pKeptPictures)
+            {
+                auto found = g_pKeptPictures->find(pszPath);
+                if (found != g_pKeptPictures->end() && found->second.nFileSize == nFileSize)
+                    return CopyFrom(found->second.image);
+            }
+            lock.unlock();
+            const HRESULT hr = LoadByExtension(pszPath);
+            if (SUCCEEDED(hr))
+            {
+                SKeptPicture kept;
+                kept.nFileSize = nFileSize;
+                if (SUCCEEDED(kept.image.CopyFrom(*this)))
+                {
+                    lock.lock();
+                    if (g_pKeptPictures)
+                        (*g_pKeptPictures)[pszPath] = std::move(kept);
+                }
+            }
+            return hr;
+        }
+    }
+    return LoadByExtension(pszPath);
+}
+
+HRESULT CMyImage::LoadByExtension(const char* pszPath)
+{
     std::string ext = GetExtension3(pszPath);
     if (ext == "bmp")
     {

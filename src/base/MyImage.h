@@ -166,6 +166,12 @@ public:
     // message: "is missing" when no file of the name (nor, for ".bmp", its ".bvi" or ".jpg" form) opens,
     // otherwise "is damaged (...)" or "is not a picture the game reads (...)".
     static std::string DescribeLoadFailure(const char* pszPath, HRESULT hr);
+    // For test programs that load the same pictures again and again (a screen started per test): while
+    // on, LoadBmp keeps a copy of every picture it loads by its path and the file's size, and a later
+    // load of the same path and size copies it instead of reading and decoding the file again. Off by
+    // default (the game never turns it on); turning it off forgets every kept picture. Only for pictures
+    // that the program does not rewrite at the same size while it is on.
+    static void KeepLoadedPictures(bool bKeep);
     // Combines a colour bitmap (8 or 24 bits) and an 8-bit greyscale bitmap of the same size, whose
     // pixel values are the alpha, into format 10 or 30 (pitch = width x bytes per pixel). E_INVALIDARG
     // when a file cannot be opened, E_NOTIMPL for other depths, E_FAIL for damaged files or sizes that
@@ -259,6 +265,8 @@ public:
 private:
     void MoveFrom(CMyImage& other) noexcept;
     HRESULT LoadBitmapFile(const char* pszPath);
+    HRESULT LoadByExtension(const char* pszPath);
+    HRESULT CopyFrom(const CMyImage& other);
     HRESULT LoadBviFile(const char* pszPath);
     HRESULT SaveBitmapFile(const char* pszPath) const;
 };

@@ -393,6 +393,50 @@ TEST_F(MyImageFileTest, RoundTrip24Bit)
     EXPECT_EQ(file[54], image.GetPixels()[2 * 15]); // first byte of the bottom row
 }
 
+// Kept pictures: a second load of the same path and file size is the first load's copy (even after the
+// file's pixels change at the same size, which is what the switch is not for); a file of another size is
+// read again; turning the switch off forgets them, and each copy is the loader's own to change.
+TEST_F(MyImageFileTest, KeptPicturesAreCopiedWhileThePathAndSizeStayTheSame)
+{
+    CMyImage red, blue, wide;
+    ASSERT_EQ(red.Create(2, 3, 12, MYIMAGE_FORMAT_BGR), S_OK);
+    ASSERT_EQ(blue.Create(2, 3, 12, MYIMAGE_FORMAT_BGR), S_OK);
+    ASSERT_EQ(wide.Create(2, 5, 16, MYIMAGE_FORMAT_BGR), S_OK);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 5; ++x)
+        {
+            red.SetPixel(x, y, 0x0000FF);
+            blue.SetPixel(x, y, 0xFF0000);
+            wide.SetPixel(x, y, 0x00FF00);
+        }
+    const std::string path = Path("kept.bmp");
+    ASSERT_EQ(red.Save(path.c_str()), S_OK);
+    CMyImage::KeepLoadedPictures(true);
+    CMyImage first;
+    ASSERT_EQ(first.LoadBmp(path.c_str()), S_OK);
+    ExpectSameImage(red, first, false);
+    first.SetPixel(0, 0, 0x123456); // the loader's own copy
+
+    ASSERT_EQ(blue.Save(path.c_str()), S_OK); // same size: the kept picture
+    CMyImage again;
+    ASSERT_EQ(again.LoadBmp(path.c_str()), S_OK);
+    ExpectSameImage(red, again, false);
+
+    ASSERT_EQ(wide.Save(path.c_str()), S_OK); // another size: read again
+    CMyImage other;
+    ASSERT_EQ(other.LoadBmp(path.c_str()), S_OK);
+    ExpectSameImage(wide, other, false);
+
+    CMyImage missing;
+    EXPECT_TRUE(FAILED(missing.LoadBmp(Path("none.bmp").c_str())));
+
+    ASSERT_EQ(blue.Save(path.c_str()), S_OK);
+    CMyImage::KeepLoadedPictures(false); // forgotten: the file as it is now
+    CMyImage after;
+    ASSERT_EQ(after.LoadBmp(path.c_str()), S_OK);
+    ExpectSameImage(blue, after, false);
+}
+
 TEST_F(MyImageFileTest, RoundTrip8BitWithPalette)
 {
     CMyImage image;

@@ -50,7 +50,7 @@ std::string ToLower(std::string text)
     return text;
 }
 
-class CampaignMenu : public FrontEndTest
+class CampaignMenu : public KeptCostTablesTest<KeptPicturesTest<FrontEndTest>>
 {
 protected:
     CDDModeCMenu* Menu() { return dynamic_cast<CDDModeCMenu*>(g_pCurrentMode); }

@@ -42,7 +42,7 @@ namespace
 using Menu = CDDModeSMenu;
 constexpr const char* BATTLEFIELD = "bttl_data_TerrainData_Orvik_Plain3_Grass2v1";
 
-class CustomBattle : public FrontEndTest
+class CustomBattle : public KeptPicturesTest<FrontEndTest>
 {
 protected:
     static Menu* TheMenu() { return dynamic_cast<Menu*>(g_pCurrentMode); }

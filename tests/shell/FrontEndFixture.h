@@ -43,7 +43,38 @@ protected:
         ASSERT_EQ(s_nGenerated, 0) << "the sample data generator failed";
         CopyTree(s_Cache, m_Dir);
         RemoveCourtSavedGame();
+        if (!s_KeptTables.empty())
+            CopyCostTables(s_KeptTables, m_Dir / kCostTablesFolder);
         CPathResolver::Get().ClearCache();
+    }
+
+    void TearDown() override
+    {
+        if (!s_KeptTables.empty() && !m_Dir.empty())
+            CopyCostTables(m_Dir / kCostTablesFolder, s_KeptTables);
+        ShellTest::TearDown();
+    }
+
+    // The game folder's folder of the cost tables that a campaign's preparation keeps
+    // (campaign/WorldGridCosts.h), and the suite's folder that hands them from test to test (empty:
+    // none, each test floods its campaigns; see KeptCostTablesTest).
+    static constexpr const char* kCostTablesFolder = "data/wrld/CampaignLong";
+    static inline std::filesystem::path s_KeptTables;
+
+    // The cost tables of `from` copied into `to` (their names start "wrld_data_GridCosts").
+    static void CopyCostTables(const std::filesystem::path& from, const std::filesystem::path& to)
+    {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
+        {
+            const std::string name = it->path().filename().string();
+            if (name.rfind("wrld_data_GridCosts", 0) == 0)
+            {
+                std::error_code copyError;
+                std::filesystem::copy_file(it->path(), to / name, std::filesystem::copy_options::overwrite_existing,
+                                           copyError);
+            }
+        }
     }
 
     // The generator's saved game of the court (the default profile's last slot) is taken out of each
@@ -85,8 +116,12 @@ public:
     {
         std::string source = from.string();
         std::string target = to.string();
-        ASSERT_TRUE(CopyFolder(source, target)) << "cannot copy " << from << " to " << to << ": " << std::strerror(errno);
+        ASSERT_TRUE(CopyFolder(source, target, false, true)) << "cannot copy " << from << " to " << to << ": " << std::strerror(errno);
     }
+
+    // While on (KeptPicturesTest: suites that rewrite no picture), CopyTree links the tree's pictures
+    // (its top-level folder "images", 180 of its 200 MB) instead of copying them.
+    static inline bool s_bLinkPictures = false;
 
     // The generator of the build; VELLGARD_SAMPLEDATA_EXE in the environment names another one.
     static int Generate(const std::filesystem::path& dir) { return testdata::GenerateSampleData(dir); }
@@ -199,7 +234,8 @@ private:
     // Copies the folder `from` into `to` (made when missing), its sub-folders too; a file already at a
     // target is replaced. Both strings are the paths of the folders and are extended and cut back while
     // the copy descends. The files go through the kernel (sendfile): no buffer passes through this program.
-    static bool CopyFolder(std::string& from, std::string& to)
+    // `linkAll`: every file of the folder is linked; `top`: the tree's top folder.
+    static bool CopyFolder(std::string& from, std::string& to, bool linkAll, bool top)
     {
         DIR* dir = ::opendir(from.c_str());
         if (!dir)
@@ -227,9 +263,9 @@ private:
                     type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
             }
             if (type == DT_DIR)
-                ok = CopyFolder(from, to) && ok;
+                ok = CopyFolder(from, to, linkAll || (top && s_bLinkPictures && std::strcmp(name, "images") == 0), false) && ok;
             else if (type == DT_REG)
-                ok = CopyOneFile(from, to, std::strcmp(name, "wrld_bkgnd_big.bmp") == 0) && ok;
+                ok = CopyOneFile(from, to, linkAll || std::strcmp(name, "wrld_bkgnd_big.bmp") == 0) && ok;
             from.resize(nFrom);
             to.resize(nTo);
         }
@@ -280,4 +316,56 @@ protected:
 
     static inline std::filesystem::path s_Cache;
     static inline int s_nGenerated = -1;
+};
+
+// `Base` (over FrontEndTest, a tree copied for each test) whose tests hand on the cost tables that a
+// campaign's preparation keeps in the game folder (campaign/WorldGridCosts.h): a campaign started again in
+// a later test reads them instead of flooding once per city, most of a campaign's start under the
+// sanitizers. A table holds what the flood gives; one that does not fit the campaign is flooded again.
+template <class Base>
+class KeptCostTablesTest : public Base
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Base::SetUpTestSuite();
+        std::error_code ec;
+        const auto* suite = testing::UnitTest::GetInstance()->current_test_suite();
+        FrontEndTest::s_KeptTables = std::filesystem::temp_directory_path(ec) /
+                                     ("vellgard-tables-" + std::string(suite ? suite->name() : "suite") + "-" +
+                                      std::to_string(::getpid()));
+        std::filesystem::remove_all(FrontEndTest::s_KeptTables, ec);
+        if (!std::filesystem::create_directories(FrontEndTest::s_KeptTables, ec))
+            FrontEndTest::s_KeptTables.clear();
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ec;
+        if (!FrontEndTest::s_KeptTables.empty())
+            std::filesystem::remove_all(FrontEndTest::s_KeptTables, ec);
+        FrontEndTest::s_KeptTables.clear();
+        Base::TearDownTestSuite();
+    }
+};
+
+// `Base` for a suite whose tests start screens again and again and rewrite no picture file: each picture
+// is read and decoded from its file once for the suite (CMyImage::KeepLoadedPictures), later loads copy
+// it, and each test's tree links the shared tree's pictures instead of copying them (s_bLinkPictures). A
+// screen's pictures were most of such a test's time under the sanitizers.
+template <class Base>
+class KeptPicturesTest : public Base
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Base::SetUpTestSuite();
+        CMyImage::KeepLoadedPictures(true);
+        FrontEndTest::s_bLinkPictures = true;
+    }
+    static void TearDownTestSuite()
+    {
+        FrontEndTest::s_bLinkPictures = false;
+        CMyImage::KeepLoadedPictures(false);
+        Base::TearDownTestSuite();
+    }
 };

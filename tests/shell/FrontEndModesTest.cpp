@@ -24,7 +24,7 @@
 
 namespace
 {
-using FrontEndModes = FrontEndTest;
+using FrontEndModes = KeptPicturesTest<FrontEndTest>;
 
 std::u16string LocalText(const char* key)
 {

@@ -208,8 +208,27 @@ TEST_F(ModeSwitchTest, TypingIntoATextEntryIsNoHotKey)
 }
 
 // A recording stops by itself after its limit of pictures, with a line that says why.
+// The renderer's saved screens counted instead of written (a full screen a frame, nine hundred of them,
+// was most of this suite's time); the other recorder tests write theirs.
+class CCountingScreensRenderer : public CHeadlessRenderer
+{
+public:
+    HRESULT SaveScreenImage(const char*) override
+    {
+        ++m_nSaved;
+        return S_OK;
+    }
+    int m_nSaved = 0;
+};
+
 TEST_F(ModeSwitchTest, ScreenshotRecordingStopsAfterItsLimitOfPictures)
 {
+    g_pRenderer->Shutdown();
+    delete g_pRenderer;
+    auto* renderer = new CCountingScreensRenderer();
+    g_pRenderer = renderer;
+    ASSERT_EQ(g_pRenderer->CreateAppWindow(nullptr, SW_SHOW, GAME_WndProc), S_OK);
+    ASSERT_EQ(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true), S_OK);
     ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
     HWND hwnd = g_pRenderer->GetWindow();
     GAME_WndProc(hwnd, WM_CHAR, 'r', 0);
@@ -219,6 +238,7 @@ TEST_F(ModeSwitchTest, ScreenshotRecordingStopsAfterItsLimitOfPictures)
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(g_pCurrentMode->IsRecordingScreenshots());
     EXPECT_EQ(g_pCurrentMode->GetScreenshotCounter(), CDDMode::RECORDING_MAX_PICTURES);
+    EXPECT_EQ(renderer->m_nSaved, CDDMode::RECORDING_MAX_PICTURES);
     EXPECT_NE(said.find("the limit of pictures"), std::string::npos) << said;
 }
 

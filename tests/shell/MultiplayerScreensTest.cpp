@@ -55,7 +55,7 @@ CPt2i Middle(const CDDSprite* sprite)
     return CPt2i(sprite->GetX() + sprite->GetWidth() / 2, sprite->GetY() + sprite->GetHeight() / 2);
 }
 
-class MultiplayerScreens : public FrontEndTest
+class MultiplayerScreens : public KeptPicturesTest<FrontEndTest>
 {
 protected:
     void SetUp() override

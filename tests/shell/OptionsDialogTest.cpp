@@ -321,7 +321,7 @@ TEST_F(OptionsDialogTest, CampaignDateTextsOfBothEras)
 // ---------------------------------------------------------------------------------------------------
 // The save page in the world map mode
 
-class SavePageTest : public OptionsDialogTest
+class SavePageTest : public KeptPicturesTest<OptionsDialogTest>
 {
 protected:
     void SetUp() override

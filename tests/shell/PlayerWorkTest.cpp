@@ -40,7 +40,7 @@ CPt2i Centre(const CDDSprite* sprite)
     return CPt2i(sprite->GetX() + sprite->GetWidth() / 2, sprite->GetY() + sprite->GetHeight() / 2);
 }
 
-class PlayerWork : public FrontEndTest
+class PlayerWork : public KeptPicturesTest<FrontEndTest>
 {
 protected:
     void SetUp() override

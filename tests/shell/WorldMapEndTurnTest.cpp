@@ -90,7 +90,7 @@ protected:
             pCampaign = *list.begin();
             list.RemoveById(pCampaign->GetCampaignId(), false);
             list.Clear(true);
-            pCampaign->PrepareWorld();
+            pCampaign->PrepareWorld(true); // with the cost tables the runner kept in the game folder, as a session takes a campaign
             std::string error;
             ASSERT_TRUE(SetUpWorldMapData(*pCampaign, std::string(), {}, &error)) << error;
         }

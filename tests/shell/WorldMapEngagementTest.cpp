@@ -178,7 +178,7 @@ void FightHeadless(CCampaignData& campaign, int32_t nArrivingId, const SLocalDep
 
 // The suite's tests share one copy of the sample tree: they read the campaign and the battle's data and
 // add only files no other test reads (the log, a battle's record).
-class WorldMapEngagement : public SuiteTreeTest
+class WorldMapEngagement : public KeptPicturesTest<SuiteTreeTest>
 {
 protected:
     static CDDModeWrld* World() { return dynamic_cast<CDDModeWrld*>(g_pCurrentMode); }

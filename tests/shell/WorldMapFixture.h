@@ -95,10 +95,12 @@ protected:
         CPathResolver::Get().ClearCache();
         GAME_BuildFontFileMaps(); // as the program does before the shell starts
         s_bShellStarted = FrontEndTest::StartShell(MODE_MENU) == S_OK;
+        CMyImage::KeepLoadedPictures(true); // the map's pictures are read once per suite, not per test
     }
 
     static void TearDownTestSuite()
     {
+        CMyImage::KeepLoadedPictures(false);
         s_bShellStarted = false;
         if (!s_pSuiteFolder)
             return;

@@ -57,7 +57,7 @@
 namespace
 {
 
-class WorldNotices : public SampleCampaignDialogsTest
+class WorldNotices : public KeptPicturesTest<SampleCampaignDialogsTest>
 {
 protected:
     // Relative to the notice's place at (213, 171).

@@ -47,7 +47,7 @@
 
 namespace
 {
-class WorldTalk : public WorldMapTest
+class WorldTalk : public KeptPicturesTest<WorldMapTest>
 {
 protected:
     HRESULT FrameAfter(DWORD ms)
