@@ -25,6 +25,10 @@
 // whole battles above (160 and 3,840 figures, open field) after 600 frames, when the armies fight:
 // orders, actions, attackers and projectiles are in the state.
 //
+// The state hash at turn boundaries (BM_BattleStateHashAtBoundaries): as one peer of a network battle
+// takes it, right after every fifth frame of the 3,840-figure whole battle over its first 1,200 frames,
+// one battle alone in the process (a peer's own).
+//
 // The melee: one frame of the runner's melee scenario (two lines of 12 and 10 figures closing and
 // fighting: decisions, blows, reactions, the stand-in battalions' orders), over the first 300 frames of
 // a fight, set up again outside the timing.
@@ -294,6 +298,42 @@ void BM_BattleStateHash(benchmark::State& state)
     state.counters["figures"] = nFigures;
 }
 BENCHMARK(BM_BattleStateHash)->Arg(160)->Arg(3840)->Unit(benchmark::kMicrosecond);
+
+// The state hash as one peer of a network battle takes it (a peer is a process of its own, with its
+// battle alone in its caches): after every fifth frame over the first 1,200 frames of the 3,840-figure
+// whole battle, right after the frame that made the boundary. Counters: the hash's time per frame
+// (hash_us, over all frames) and per boundary (p50, p99).
+void BM_BattleStateHashAtBoundaries(benchmark::State& state)
+{
+    CPhaseClock clock;
+    auto runner = MakeBenchBattle(state, 3840, false, clock);
+    if (runner == nullptr)
+        return;
+    CBattleSession& session = runner->GetSession();
+    session.SetPhaseTimer(nullptr);
+    std::vector<double> hashes;
+    int nFrames = 0;
+    for (auto _ : state)
+    {
+        session.RunFrame();
+        if (++nFrames % 5 != 0)
+            continue;
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(session.Hash());
+        hashes.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (hashes.empty())
+        return;
+    double dSum = 0.0;
+    for (double d : hashes)
+        dSum += d;
+    std::sort(hashes.begin(), hashes.end());
+    state.counters["figures"] = 3840;
+    state.counters["hash_us"] = dSum / nFrames;
+    state.counters["boundary_p50_us"] = hashes[hashes.size() / 2];
+    state.counters["boundary_p99_us"] = hashes[std::min(hashes.size() - 1, hashes.size() * 99 / 100)];
+}
+BENCHMARK(BM_BattleStateHashAtBoundaries)->Unit(benchmark::kMicrosecond)->Iterations(kWholeBattleFrames);
 
 // The battle runner (BM_BattleRunnerFrame): CBattleRunner::Run of the open-field whole battle above at
 // 3,840 figures over the same first 1,200 frames, its lines written to /dev/null: the frame, the

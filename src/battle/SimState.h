@@ -410,15 +410,8 @@ private:
     static constexpr int FIGURE_AHEAD = 12;
     static constexpr int OBJECT_AHEAD = 4;
     static constexpr int LISTS_AHEAD = 2;  // objects whose figure lists' storage is asked for
-    // A figure's declared fields lie on all its cache lines: the whole figure. Another object: the
-    // places of its declared fields.
-    static void PrefetchOwn(const CUnit& unit)
-    {
-        const auto* pBytes = reinterpret_cast<const char*>(&unit);
-        for (size_t n = 0; n < sizeof(CUnit); n += 64)
-            __builtin_prefetch(pBytes + n);
-        __builtin_prefetch(pBytes + sizeof(CUnit) - 1);
-    }
+    // A figure: the lines of its simulated state. Another object: the places of its declared fields.
+    static void PrefetchOwn(const CUnit& unit) { unit.PrefetchSimState(); }
     template <class T> static void PrefetchOwn(const T& object)
     {
         CSimAheadFields fields;

@@ -53,7 +53,7 @@ enum EUnitKind
     UNITKIND_ELEPHANT = 8,
 };
 
-class CUnit : public CAttackableObj
+class alignas(64) CUnit : public CAttackableObj
 {
 public:
     // The figure of index nIndex (its slot index and index in battalion; 0 = the leader) of the
@@ -346,6 +346,15 @@ public:
     int64_t GetStateId() const { return m_nStateId; }
     // Asks the processor to fetch the state id ahead of its read (a walk of a long figure list).
     void PrefetchStateId() const { __builtin_prefetch(&m_nStateId); }
+    // Asks for the cache lines of the figure's simulated state (its members up to the order queue;
+    // the statistics and the rest of the make-up lie after them), ahead of the state hash's walk.
+    void PrefetchSimState() const
+    {
+        const char* pBytes = reinterpret_cast<const char*>(this);
+        const char* pEnd = reinterpret_cast<const char*>(&m_OrderQueue + 1);
+        for (; pBytes < pEnd; pBytes += 64)
+            __builtin_prefetch(pBytes);
+    }
     CArmy* GetArmy() const { return m_pArmy; }
     CDivision* GetDivision() const { return m_pDivision; }
     CBattalion* GetBattalion() const { return m_pBattalion; }
@@ -601,8 +610,9 @@ private:
     void CreditDeathTo(CUnit* pAttacker);
 
     // First the members each frame step reads (the figure pass with its movement and altitude, the
-    // proximity flags), together in as few cache lines as they fill; then the rest in the order of the
-    // figure's data table. The display sprites stay opaque pointers.
+    // proximity flags) and every member of the simulated state, together in as few cache lines as they
+    // fill (the state hash walks them at every turn boundary of a network battle); then the statistics
+    // and the rest of the make-up. The display sprites stay opaque pointers.
     CBattlefield* m_pField = nullptr;
     CDivision* m_pDivision = nullptr;
     CArmy* m_pArmy = nullptr;
@@ -644,24 +654,26 @@ private:
     uint8_t m_bInCells = 0;
     uint8_t m_bArrived = 1;
     CUnitAction m_Action;
-    uint8_t m_bHighlighted = 0;
     double m_dPressure = 0.0001;
+    double m_dMorale = 0.0;
+    double m_dEffectiveness = 1.0;
+    int64_t m_nStateId = -1;
+    CProjectile* m_pProjectileInFlight = nullptr;
     int32_t m_nLastTurnFrame = -1;
-    uint8_t m_bReplan = 1;
     int32_t m_nSortValue = 0;
-    uint8_t m_bEngaged = 0;
-    uint8_t m_bDeathCredited = 0;
     int32_t m_nReleaseCounter = 0;
     int32_t m_nReplanCounter = 0;
-    double m_dSkill = 0.0;
     int32_t m_nLastStepFrame = 0;
-    uint8_t m_bLeader = 0;
+    int32_t m_nAttack = 0;
+    int32_t m_nDefence = 0;
+    int32_t m_nFatigue = 0;
+    COrientation m_PrevFacing;
+    uint8_t m_bReplan = 1;
+    uint8_t m_bEngaged = 0;
+    uint8_t m_bDeathCredited = 0;
     uint8_t m_bGone = 0;
     uint8_t m_bRetreating = 0;
     uint8_t m_nSearchCounter = 0;
-    CProjectile* m_pProjectileInFlight = nullptr;
-    void* m_pLabelSprite = nullptr;
-    void* m_pMiniMapSprite = nullptr;
     COrder m_CurrentOrder;
     COrderList m_OrderQueue;
     // Statistics.
@@ -669,26 +681,24 @@ private:
     double m_dFrontArmour = 1.0;
     double m_dRearArmour = 1.0;
     double m_dFlankArmour = 1.0;
-    int32_t m_nAttack = 0;
     int32_t m_nMissileDamage = 0;
     int32_t m_nReleaseHold = 0;
     int32_t m_nLaunchSpeed = 0;
-    int32_t m_nDefence = 0;
     int32_t m_nTraining = 50;
     int32_t m_nAggression = 50;
-    int32_t m_nFatigue = 0;
     double m_dMass = 1.0;
     double m_dMaxSpeed = 0.0;
     int32_t m_nMaxHitPoints = 200;
+    double m_dSkill = 0.0;
+    uint8_t m_bLeader = 0;
+    uint8_t m_bHighlighted = 0;
     // (The sound mixer of the figure is the battle services' sound, reached through BATTLE_GetServices.)
     CBattalion* m_pBattalion = nullptr;
     int32_t m_nBattalionIndex = -1;
     int32_t m_nDivisionNumber = -1;
     int32_t m_nIndexInBattalion = -1;
-    COrientation m_PrevFacing;
-    double m_dMorale = 0.0;
-    double m_dEffectiveness = 1.0;
-    void* m_pThirdSprite = nullptr;
     int32_t m_nFieldIndex = -1;
-    int64_t m_nStateId = -1;
+    void* m_pLabelSprite = nullptr;
+    void* m_pMiniMapSprite = nullptr;
+    void* m_pThirdSprite = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "base/wlib_sys.h"
 #include "battle/BattleRunner.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -69,10 +70,40 @@ int NETPLAY_RunBattle(CBattleRunner& runner, CLockstep& lockstep, const COrderIn
     int32_t nLastWritten = -1;
     uint32_t nNextFrameTick = GetTickCount();
     bool bPlanted = false;
+    // The measures: processor time when the caller gives a clock for it.
+    SNetBattleRunStats* pStats = options.pfnProcessorMicros != nullptr ? options.pStats : nullptr;
+    const auto micros = [&] { return pStats != nullptr ? options.pfnProcessorMicros() : 0.0; };
+    double dBoundaryPacing = 0.0;
+    double dOtherPacing = 0.0;
+    int32_t nBoundaryFrames = 0;
+    bool bWaiting = false; // the pacing's time has come and the lockstep waits for the peer
+    uint32_t nWaitStart = 0;
     while (!driver.HasEnded())
     {
         const uint32_t nNow = GetTickCount();
+        // Only the passes whose frame time has come are timed: the checks of the passes between frames
+        // are counted (reading the processor clock costs about as much as such a check).
+        const bool bTimeCome = !options.bPaced || HasReached(nNow, nNextFrameTick);
+        const double dCheckStart = bTimeCome ? micros() : 0.0;
         const bool bReady = lockstep.Check(nNow);
+        const double dChecked = bTimeCome ? micros() : 0.0;
+        if (pStats != nullptr && !bTimeCome)
+            ++pStats->nIdleChecks;
+        if (pStats != nullptr && bTimeCome)
+        {
+            pStats->dLockstepMicros += dChecked - dCheckStart;
+            if (!bReady && !bWaiting)
+            {
+                bWaiting = true;
+                nWaitStart = nNow;
+            }
+            else if (bReady && bWaiting)
+            {
+                bWaiting = false;
+                ++pStats->nStalledFrames;
+                pStats->nStalledMs += nNow - nWaitStart;
+            }
+        }
         WriteNewTurns(lockstep, options.pHashLog, nLastWritten);
         if (lockstep.GetDesyncFrame() >= 0)
         {
@@ -107,8 +138,22 @@ int NETPLAY_RunBattle(CBattleRunner& runner, CLockstep& lockstep, const COrderIn
             bPlanted = true;
             session.SetUp([](CBattleSession&) { (void)WLIB_RandomInt(0, 9, 0, __FILE__, __LINE__); });
         }
+        const double dRan = micros();
         nNextFrameTick = lockstep.PaceAfterFrame(nNow, GetTickCount(), 0, 0, nNow);
+        if (pStats != nullptr)
+        {
+            const double dEnd = micros();
+            const bool bBoundary = session.GetBattleFrame() % CLockstep::TURN_LENGTH == 0;
+            (bBoundary ? dBoundaryPacing : dOtherPacing) += dEnd - dRan;
+            nBoundaryFrames += bBoundary ? 1 : 0;
+            ++pStats->nFrames;
+            pStats->dLockstepMicros += dEnd - dRan;
+            pStats->frameMicros.push_back(dEnd - dCheckStart);
+        }
     }
+    if (pStats != nullptr && pStats->nFrames > nBoundaryFrames)
+        pStats->dBoundaryMicros =
+            std::max(0.0, dBoundaryPacing - dOtherPacing / (pStats->nFrames - nBoundaryFrames) * nBoundaryFrames);
     // One more check notes the last boundary's hash and answers what is queued.
     lockstep.Check(GetTickCount());
     WriteNewTurns(lockstep, options.pHashLog, nLastWritten);

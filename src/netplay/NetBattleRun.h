@@ -19,9 +19,28 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class CBattleRunner;
 class CLockstep;
+
+// What a run measured (SNetBattleRunOptions::pStats): the frames run; the frames that came later than
+// the pacing allowed because the lockstep was waiting for the peer (stalls beyond the pacing) and their
+// waits in clock milliseconds; the checks of the passes between frames (before the pacing's time; not
+// timed); the processor time of each frame's pass (the lockstep's checks, the frame and the pacing after
+// it); the lockstep's own processor time in those passes (the checks from the pacing's time on and the
+// pacing after each frame); and the turn boundaries' part of it (the pacing after a frame that made a
+// boundary takes its state hash: its time less the mean of the other frames' pacing).
+struct SNetBattleRunStats
+{
+    int32_t nFrames = 0;
+    int32_t nStalledFrames = 0;
+    uint32_t nStalledMs = 0;
+    int32_t nIdleChecks = 0;
+    std::vector<double> frameMicros;
+    double dLockstepMicros = 0.0;
+    double dBoundaryMicros = 0.0;
+};
 
 struct SNetBattleRunOptions
 {
@@ -31,6 +50,10 @@ struct SNetBattleRunOptions
     uint32_t nEndWaitMs = 10000; // the longest wait for the end's acknowledgement
     // Tests only: one extra draw from the battle's stream 0 after that frame (a planted desync).
     int32_t nPlantDrawAfterFrame = -1;
+    // The run's measures (may be null), with the caller's processor clock in microseconds (this thread's
+    // processor time; the battle never reads it).
+    SNetBattleRunStats* pStats = nullptr;
+    double (*pfnProcessorMicros)() = nullptr;
 };
 
 int NETPLAY_RunBattle(CBattleRunner& runner, CLockstep& lockstep, const COrderInformationList& orders,

@@ -144,14 +144,21 @@ protected:
 const char* const BATTLE = "--scenario empty --seed 5 --frames 200";
 
 // A short battle with orders on both sides to its end: both peers end normally with the same hash at
-// every turn boundary.
+// every turn boundary, and each prints what it measured (--net-stats) over the 200 frames.
 TEST_F(NetBattleTwoProcesses, AShortBattleEndsWithIdenticalHashLogs)
 {
-    Play("", "", BATTLE);
+    Play("", "", std::string(BATTLE) + " --net-stats");
     EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
     EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
     EXPECT_NE(m_Host.hashes.find("frame 200 hash "), std::string::npos);
     EXPECT_EQ(m_Host.hashes, m_Join.hashes);
+    for (const SPeerRun* p : {&m_Host, &m_Join})
+    {
+        const std::string out = ReadFile(p->folder / "out.txt");
+        const size_t nStats = out.find("net stats: frames 200, stalled beyond the pacing ");
+        ASSERT_NE(nStats, std::string::npos) << out;
+        EXPECT_NE(out.find(" us a frame, boundaries' hash ", nStats), std::string::npos) << out;
+    }
 }
 
 // Every message of both peers delayed: the same hashes.

@@ -12,13 +12,18 @@
 #include "platform/net/PeerSession.h"
 #include "platform/platform.h"
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -197,13 +202,43 @@ public:
         options.nFrames = m_Command.nFrames;
         options.pHashLog = m_Command.pHashLog;
         options.nPlantDrawAfterFrame = m_Command.nPlantDrawAfterFrame;
+        SNetBattleRunStats stats;
+        if (m_Command.bStats)
+        {
+            options.pStats = &stats;
+            options.pfnProcessorMicros = ThreadProcessorMicros;
+        }
         const int nResult = NETPLAY_RunBattle(runner, *m_pLockstep, orders, options, strError);
+        if (m_Command.bStats)
+            PrintStats(stats);
         for (const std::string& strNotice : m_pLockstep->TakeNotices())
             std::fprintf(stderr, "vellgard-battle: %s\n", strNotice.c_str());
         return nResult;
     }
 
 private:
+    // This thread's processor time (the network thread's is not the battle's).
+    static double ThreadProcessorMicros()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+    }
+
+    static void PrintStats(const SNetBattleRunStats& stats)
+    {
+        std::vector<double> sorted = stats.frameMicros;
+        std::sort(sorted.begin(), sorted.end());
+        const auto at = [&](size_t nPercent)
+        { return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, sorted.size() * nPercent / 100)]; };
+        const double dFrames = std::max(1, stats.nFrames);
+        std::printf("net stats: frames %d, stalled beyond the pacing %d (%u ms), frame p50 %.0f us p99 %.0f us, "
+                    "checks between frames %.1f a frame, lockstep %.1f us a frame, boundaries' hash %.1f us a frame\n",
+                    stats.nFrames, stats.nStalledFrames, stats.nStalledMs, at(50), at(99), stats.nIdleChecks / dFrames,
+                    stats.dLockstepMicros / dFrames, stats.dBoundaryMicros / dFrames);
+        std::fflush(stdout);
+    }
+
     // An event kept until the lockstep exists (a message's bytes copied).
     struct SHeldEvent
     {

@@ -19,6 +19,7 @@ struct SNetBattleCommand
     std::FILE* pHashLog = nullptr; // the turn boundaries' hashes
     uint32_t nConnectWaitMs = 20000;
     int32_t nPlantDrawAfterFrame = -1; // tests only (VELLGARD_NET_PLANT_DESYNC)
+    bool bStats = false;               // --net-stats: the run's measures printed at the end
 };
 
 class CNetBattlePeer;

@@ -84,8 +84,12 @@ const char* const USAGE =
     "       vellgard-battle --replay FILE [--frames F] [--hash-every K] [--result]\n"
     "plays a replay (.rpd) headless; --record FILE writes a --description battle (also a --net one) as a replay.\n"
     "       vellgard-battle --net host [--port P] | --net join ADDRESS:PORT, with a battle and [--hash-log FILE]\n"
+    "       [--net-stats]\n"
     "plays the battle as one of two peers of a network battle (the host prints \"port P\"; the hash log gets\n"
-    "every turn's \"frame F hash H draws D\"); exit 1 on a desync, 2 on a connection failure.\n"
+    "every turn's \"frame F hash H draws D\"); exit 1 on a desync, 2 on a connection failure. --net-stats\n"
+    "prints at the end a line \"net stats: ...\": the frames, those that waited for the other player beyond\n"
+    "the pacing, the frame's processor time (p50, p99), the lockstep's and the turn boundaries' state hash\n"
+    "per frame.\n"
     "builds the battle of a battle description file (a CBattleInfo record) as the battle mode does.\n"
     "--result prints the after-battle values after the result lines (victory, per army killed, lost,\n"
     "survivors, merit).\n"
@@ -131,6 +135,7 @@ struct SBattleArgs
     long long nPort = 0;
     bool bResult = false;
     bool bPlanStats = false;
+    bool bNetStats = false;
     // --seed FIRST-LAST (campaign battles): one battle per seed in turn; nSeed is the first.
     long long nLastSeed = -1;
     long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCheckEvery = DEFAULT_CHECK_EVERY, nCampaign = -1, nArmyA = -1,
@@ -159,6 +164,7 @@ int MakeNetCommand(const SBattleArgs& a, SNetBattleCommand& command)
     if (!a.strHashLog.empty() && pLog == nullptr)
         return Usage(("cannot write " + a.strHashLog).c_str());
     command.pHashLog = pLog;
+    command.bStats = a.bNetStats;
     return BATTLE_RUNNER_DONE;
 }
 
@@ -453,6 +459,11 @@ int main(int argc, char** argv)
         else if (!std::strcmp(a, "--plan-stats"))
         {
             args.bPlanStats = true;
+            continue;
+        }
+        else if (!std::strcmp(a, "--net-stats"))
+        {
+            args.bNetStats = true;
             continue;
         }
         else if (!std::strcmp(a, "--result"))
