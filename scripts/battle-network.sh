@@ -4,7 +4,8 @@
 # the host from one build and the joiner from another (a GCC build against a Clang one, say). Each pair
 # must end with identical per-turn hash logs, and each peer's replay must play back in the runner to its
 # live hashes. Prints one line per battle (seed, delays, the frame dropped, the frames played, the stalls
-# the joiner's requests show, the wall time) and a summary with the turns per second. Not part of
+# the joiner's requests show, the wall time), each peer's "net stats" line under it (vellgard-battle
+# --net-stats), and a summary with the turns per second. Not part of
 # ./test: it runs for minutes.
 #
 # Usage: battle-network.sh HOST_BUILD [JOIN_BUILD] [SEEDS] [FRAMES]
@@ -53,7 +54,7 @@ for seed in $(seq 1 "$seeds"); do
     j="$work/seed$seed/join"
     peer_folder "$h"
     peer_folder "$j"
-    args="--description $description --seed $seed --frames $frames --record live.rpd --hash-log hashes.txt"
+    args="--description $description --seed $seed --frames $frames --record live.rpd --hash-log hashes.txt --net-stats"
     start=$(date +%s%N)
     (cd "$h" && VELLGARD_NET_CLOCK_SCALE="$scale" VELLGARD_NET_SEND_DELAY_MS="$host_delay" \
         timeout 600 "$host_build/bin/vellgard-battle" --net host --port 0 $args > out.txt 2> err.txt) &
@@ -106,6 +107,12 @@ for seed in $(seq 1 "$seeds"); do
     total_ms=$((total_ms + ms))
     echo "seed $seed delays host $host_delay join $join_delay ms drop ${drop:-none}: frames ${last:-0}," \
         "turns $turns, requests $stalls, $ms ms: $verdict"
+    # What each peer measured (--net-stats): stalls beyond the pacing, frame time, the lockstep's and the
+    # boundaries' hash time per frame.
+    for p in "$h" "$j"; do
+        stats=$(grep -h "^net stats: " "$p/out.txt" 2>/dev/null)
+        [ -n "$stats" ] && echo "  $(basename "$p") $stats"
+    done
 done
 if [ "$total_ms" -gt 0 ]; then
     echo "battle-network: $seeds battles, $total_turns turns in $total_ms ms of wall time" \
