@@ -308,6 +308,13 @@ void CLockstep::ApplyLeftPlayers()
     }
 }
 
+void CLockstep::TakeFrameState()
+{
+    ApplyLeftPlayers();
+    NoteFrameState();
+    NoteBoundaryHash();
+}
+
 void CLockstep::NoteFrameState()
 {
     const int32_t nFrame = m_Session.GetBattleFrame();
@@ -357,9 +364,7 @@ void CLockstep::StampRecord(CMultiBttlFrameData& record) const
 
 bool CLockstep::Check(uint32_t nNow)
 {
-    ApplyLeftPlayers();
-    NoteFrameState();
-    NoteBoundaryHash();
+    TakeFrameState();
     const int32_t nCounter = m_Session.GetBattleFrame();
     const bool bBoundary = nCounter % TURN_LENGTH == 0;
     const std::vector<int32_t> slots = ActiveSlots();
@@ -865,9 +870,7 @@ uint32_t CLockstep::PaceAfterFrame(uint32_t nFrameStart, uint32_t nNow, uint32_t
     const int64_t nNext = static_cast<int64_t>(nLastFrameTick) + nTarget + nJitter;
     // The state the next check would hash, taken now while the frame that made it has just read every
     // figure (the next check finds the boundary hashed and takes it as it is).
-    ApplyLeftPlayers();
-    NoteFrameState();
-    NoteBoundaryHash();
+    TakeFrameState();
     return static_cast<uint32_t>(std::max<int64_t>(0, nNext));
 }
 

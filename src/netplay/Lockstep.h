@@ -283,6 +283,10 @@ private:
     void ApplyLeftPlayers();
     void NoteFrameState();
     void NoteBoundaryHash();
+    // What a check takes of the battle before anything else: the armies of players who left handed to
+    // the computer, this frame's draw count and, at a boundary, its hash (also taken in the pacing after
+    // the frame that made the boundary, so that the check finds it done).
+    void TakeFrameState();
     void CompareRecord(const CMultiBttlFrameData& record, int32_t nSlot);
     void RunCompares();
     bool CompareNow(const SPendingCompare& compare);
