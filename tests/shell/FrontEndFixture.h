@@ -273,15 +273,18 @@ private:
         return ok;
     }
 
-    // One file with its permissions, or a hard link to it with `link`.
+    // One file with its permissions, or a hard link to it with `link`; true for a file gone since it was
+    // listed.
     static bool CopyOneFile(const std::string& from, const std::string& to, bool link)
     {
         ::unlink(to.c_str());
         if (link && ::link(from.c_str(), to.c_str()) == 0)
             return true;
         const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+        // A file listed but gone by now is left out: tests playing in the shared tree keep the world's
+        // cost tables there, each saved through a temporary file renamed into place.
         if (in < 0)
-            return false;
+            return errno == ENOENT;
         struct stat st{};
         const int out =
             ::fstat(in, &st) == 0 ? ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 07777) : -1;

@@ -237,7 +237,20 @@ protected:
         fs::path tree;
         if (testdata::SharedSampleData(tree) != 0)
             return;
-        fs::copy(tree, s_Dir, fs::copy_options::recursive);
+        // File by file: tests playing in the shared tree keep the world's cost tables there, each saved
+        // through a temporary file renamed into place, so a file listed may be gone when it is copied.
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(tree, ec), end; !ec && it != end; it.increment(ec))
+        {
+            const fs::path target = s_Dir / it->path().lexically_relative(tree);
+            std::error_code copyError;
+            if (it->is_directory(copyError))
+                fs::create_directories(target, copyError);
+            else if (!fs::copy_file(it->path(), target, copyError) && fs::exists(it->path()))
+                return;
+        }
+        if (ec)
+            return;
         fs::current_path(s_Dir);
         CPathResolver::Get().ClearCache();
         s_bReady = PlayerChanges();
