@@ -2,6 +2,7 @@
 // the events' actions and answers, royal heirs, visitors, death notices and the reactions to foreign
 // armies, on small campaigns built through the model's operations.
 #include "support/CampaignRulesFixture.h"
+#include "support/InSampleTree.h"
 #include "support/SampleDataCache.h"
 
 #include "base/PathMapInformation.h"
@@ -597,24 +598,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ForeignArmies,
 // ---------------------------------------------------------------------------------------------------
 // Royal heirs and visitors: new persons take their names from the sample tree's name lists.
 
-class CampaignLife : public testing::Test
+class CampaignLife : public testdata::InSampleTree
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(testdata::SharedSampleData(m_Tree), 0);
-        m_Old = std::filesystem::current_path();
-        std::filesystem::current_path(m_Tree);
-        CPathResolver::Get().ClearCache();
-        CPersonNameLists::Reset();
-    }
-    void TearDown() override
-    {
-        CPersonNameLists::Reset();
-        std::filesystem::current_path(m_Old);
-        CPathResolver::Get().ClearCache();
-    }
-    std::filesystem::path m_Tree, m_Old;
 };
 
 struct SHeirCase

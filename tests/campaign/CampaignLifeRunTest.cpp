@@ -1,6 +1,7 @@
 // The sample campaigns with the campaign's life on (world events, visitors, reactions to foreign
 // armies), run by the runner inside the sample tree: the event file makes every condition code, dialog
 // kind and action happen, and two runs give the same lines, bytes and draws.
+#include "support/InSampleTree.h"
 #include "support/SampleDataCache.h"
 
 #include "base/PathResolver.h"
@@ -16,24 +17,9 @@
 
 namespace
 {
-class CampaignLifeRun : public testing::Test
+class CampaignLifeRun : public testdata::InSampleTree
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(testdata::SharedSampleData(m_Tree), 0);
-        m_Old = std::filesystem::current_path();
-        std::filesystem::current_path(m_Tree);
-        CPathResolver::Get().ClearCache();
-        CPersonNameLists::Reset();
-    }
-    void TearDown() override
-    {
-        CPersonNameLists::Reset();
-        std::filesystem::current_path(m_Old);
-        CPathResolver::Get().ClearCache();
-    }
-
     struct SRun
     {
         std::vector<std::string> lines;

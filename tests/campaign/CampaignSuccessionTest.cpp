@@ -1,6 +1,7 @@
 // The succession after the player's ruler: who may succeed him, the family a successor brings, and the
 // installation on a small campaign that must pass the runner's checks afterwards.
 #include "support/CampaignRulesFixture.h"
+#include "support/InSampleTree.h"
 #include "support/SampleDataCache.h"
 
 #include "base/PathResolver.h"
@@ -144,24 +145,8 @@ TEST(SuccessorCandidates, AChildAbroadOrUnder15IsNoCandidateButStillALivingChild
 
 // The shared sample tree as the working folder, read only: new persons take their names from its
 // name lists.
-class Succession : public testing::Test
+class Succession : public testdata::InSampleTree
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(testdata::SharedSampleData(m_Tree), 0);
-        m_Old = std::filesystem::current_path();
-        std::filesystem::current_path(m_Tree);
-        CPathResolver::Get().ClearCache();
-        CPersonNameLists::Reset();
-    }
-    void TearDown() override
-    {
-        CPersonNameLists::Reset();
-        std::filesystem::current_path(m_Old);
-        CPathResolver::Get().ClearCache();
-    }
-    std::filesystem::path m_Tree, m_Old;
 };
 
 // The whole succession on the small campaign: the dead ruler leaves the campaign, the child of the
