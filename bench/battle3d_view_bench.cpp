@@ -14,10 +14,9 @@
 #include "battlemode/Battle3DView.h"
 #include "battlemode/BattleImageTables.h"
 #include "engine/3d/3DScrollScene.h"
+#include "platform/platform.h"
 
 #include <benchmark/benchmark.h>
-
-#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -69,13 +68,6 @@ std::unique_ptr<SViewedBattle> MakeViewedBattle(benchmark::State& state)
     return battle;
 }
 
-double ThreadMicroseconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) * 1e-3;
-}
-
 double Percentile(std::vector<double> values, double p)
 {
     std::sort(values.begin(), values.end());
@@ -103,14 +95,14 @@ void BM_Battle3DModeFrameWithView(benchmark::State& state)
             if (!battle)
                 return;
         }
-        const double dCpuStart = ThreadMicroseconds();
+        const double dCpuStart = plat::ThreadProcessorMicros();
         const auto start = std::chrono::steady_clock::now();
         battle->runner.GetSession().RunFrame();
         const auto simulated = std::chrono::steady_clock::now();
-        const double dCpuSimulated = ThreadMicroseconds();
+        const double dCpuSimulated = plat::ThreadProcessorMicros();
         battle->view->Update(static_cast<uint32_t>(nFrame * 100));
         const auto end = std::chrono::steady_clock::now();
-        const double dCpuEnd = ThreadMicroseconds();
+        const double dCpuEnd = plat::ThreadProcessorMicros();
         wholeCpu.push_back(dCpuEnd - dCpuStart);
         viewCpu.push_back(dCpuEnd - dCpuSimulated);
         whole.push_back(std::chrono::duration<double, std::micro>(end - start).count());

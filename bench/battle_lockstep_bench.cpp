@@ -25,8 +25,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -116,15 +114,6 @@ struct SBenchBattle
     bool SetUp() { return host.SetUp(net, true) && client.SetUp(net, false); }
 };
 
-// This thread's processor time in microseconds: on a loaded machine the wall clock counts the time other
-// processes run as well.
-double ThreadMicros()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return 1e6 * static_cast<double>(now.tv_sec) + 1e-3 * static_cast<double>(now.tv_nsec);
-}
-
 void BM_LockstepBattleFrame(benchmark::State& state)
 {
     if (!BENCH_EnterSampleTree())
@@ -160,16 +149,16 @@ void BM_LockstepBattleFrame(benchmark::State& state)
         {
             CBattleSession& session = pPeer->runner.GetSession();
             const bool bBoundaryCheck = session.GetBattleFrame() % CLockstep::TURN_LENGTH == 0;
-            const double dStart = ThreadMicros();
+            const double dStart = plat::ThreadProcessorMicros();
             const bool bMay = pPeer->pLockstep->Check(clock.Ticks());
-            const double dChecked = ThreadMicros();
+            const double dChecked = plat::ThreadProcessorMicros();
             const int32_t nRan = bMay ? pPeer->pDriver->RunFrames(1) : 0;
-            const double dRan = ThreadMicros();
+            const double dRan = plat::ThreadProcessorMicros();
             // The pacing after the frame, as the drivers call it: it takes the boundary's hash when the
             // frame has made one.
             if (nRan == 1)
                 (void)pPeer->pLockstep->PaceAfterFrame(clock.Ticks(), clock.Ticks(), 0, 0, clock.Ticks());
-            const double dEnd = ThreadMicros();
+            const double dEnd = plat::ThreadProcessorMicros();
             const bool bBoundary = bBoundaryCheck || session.GetBattleFrame() % CLockstep::TURN_LENGTH == 0;
             (bBoundary ? dCheckBoundary : dCheckOther) += (dChecked - dStart) + (dEnd - dRan);
             (bBoundary ? nBoundaryChecks : nOtherChecks) += 1;

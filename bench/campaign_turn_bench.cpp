@@ -20,6 +20,7 @@
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldMapData.h"
 #include "people/PersonNameLists.h"
+#include "platform/platform.h"
 
 #include "BenchSampleCampaigns.h"
 
@@ -33,7 +34,6 @@
 #include <array>
 #include <chrono>
 #include <climits>
-#include <ctime>
 #include <filesystem>
 #include <cstdint>
 #include <memory>
@@ -306,11 +306,7 @@ BENCHMARK(BM_CampaignWholeTurnsGenerated)->Arg(30)->Arg(60)->Arg(120)->Arg(240)-
 void BM_CampaignWholeTurnsGeneratedFiveCampaigns(benchmark::State& state)
 {
     const auto nCities = static_cast<int32_t>(state.range(0));
-    const auto cpuMs = [] {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-    };
+    const auto cpuMs = [] { return plat::ThreadProcessorMicros() / 1e3; };
     std::vector<double> turns;
     for (auto _ : state)
     {

@@ -2,6 +2,8 @@
 // can run the game on fake time.
 #include "platform/platform.h"
 
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -46,6 +48,13 @@ void SetClock(IClock* clock)
 IClock* GetClock()
 {
     return g_clock.load();
+}
+
+double ThreadProcessorMicros()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
 } // namespace plat

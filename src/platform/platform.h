@@ -37,6 +37,10 @@ private:
 
 void SetClock(IClock* clock); // not owned
 IClock* GetClock();
+// The calling thread's processor time in microseconds, for measures (a benchmark, the battle runner's
+// network statistics): on a loaded machine the wall clock counts the time other processes run as well.
+// Not the game's clock: nothing the game simulates reads it.
+double ThreadProcessorMicros();
 
 // ---------------------------------------------------------------------------------------------------
 // Back ends. Sdl opens a real window; Headless has no window, no display and no audio: its message

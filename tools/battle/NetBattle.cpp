@@ -12,8 +12,6 @@
 #include "platform/net/PeerSession.h"
 #include "platform/platform.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -206,7 +204,7 @@ public:
         if (m_Command.bStats)
         {
             options.pStats = &stats;
-            options.pfnProcessorMicros = ThreadProcessorMicros;
+            options.pfnProcessorMicros = plat::ThreadProcessorMicros; // the battle's thread, not the network's
         }
         const int nResult = NETPLAY_RunBattle(runner, *m_pLockstep, orders, options, strError);
         if (m_Command.bStats)
@@ -217,14 +215,6 @@ public:
     }
 
 private:
-    // This thread's processor time (the network thread's is not the battle's).
-    static double ThreadProcessorMicros()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
-    }
-
     static void PrintStats(const SNetBattleRunStats& stats)
     {
         std::vector<double> sorted = stats.frameMicros;
