@@ -71,9 +71,25 @@ void CReplayOrderSource::Feed(int32_t nFrame, CBattleSession& session)
 
 // ---- the driver -------------------------------------------------------------------------------------------
 
+namespace
+{
+// Whether tick nNow has reached tick nDue (the counter wraps).
+bool HasReached(uint32_t nNow, uint32_t nDue)
+{
+    return static_cast<int32_t>(nNow - nDue) >= 0;
+}
+} // namespace
+
 CBattleDriver::CBattleDriver(CBattleSession& session, IBattleOrderSource& source)
     : m_Session(session), m_pSource(&source)
 {
+}
+
+void CBattleDriver::SetOrderSource(IBattleOrderSource& source)
+{
+    m_pSource = &source;
+    m_bStarted = false;
+    m_bHasSourceTick = false;
 }
 
 void CBattleDriver::SetFramesPerCall(int32_t nFrames)
@@ -81,9 +97,28 @@ void CBattleDriver::SetFramesPerCall(int32_t nFrames)
     m_nFramesPerCall = std::clamp(nFrames, 1, MAX_FRAMES_PER_CALL);
 }
 
+void CBattleDriver::End(uint32_t nNow)
+{
+    if (m_bEndedHere)
+        return;
+    m_bEndedHere = true;
+    if (!m_bEndAnnounced && !m_pSource->IsEndedElsewhere())
+    {
+        m_bEndAnnounced = true;
+        m_pSource->AnnounceEnd(nNow);
+    }
+    m_eState = BATTLE_DRIVE_ENDED;
+}
+
 EBattleEnd CBattleDriver::CheckEnd()
 {
     m_nDefeatedSide = -1;
+    if (m_bEndedHere)
+        return BATTLE_END_HERE;
+    if (m_pSource->IsEndedElsewhere())
+        return BATTLE_END_ELSEWHERE;
+    if (m_bStopped)
+        return BATTLE_END_STOPPED;
     if (m_bEndWhenSideGone && BATTLE_CheckEnd(m_Session.GetBattlefield(), -1) == BATTLE_CHECK_OVER)
     {
         m_nDefeatedSide = BATTLE_FindGoneSide(m_Session.GetBattlefield());
@@ -96,12 +131,23 @@ EBattleEnd CBattleDriver::CheckEnd()
 
 SBattleDrivePlan CBattleDriver::Plan(uint32_t nNow)
 {
+    if (m_eState == BATTLE_DRIVE_START_FAILED)
+        return {BATTLE_DRIVE_START_FAILED, 0};
+    if (!m_bStarted && m_pSource->HasStartHandshake())
+        return {BATTLE_DRIVE_STARTING, 0};
     if (CheckEnd() != BATTLE_END_NONE)
-        return {BATTLE_DRIVE_ENDED, 0};
+        return {m_eState == BATTLE_DRIVE_LEFT ? BATTLE_DRIVE_LEFT : BATTLE_DRIVE_ENDED, 0};
     if (m_bPaused)
         return {BATTLE_DRIVE_PAUSED, 0};
     int32_t nFrames = m_nFramesPerCall;
-    if (m_nFrameTime > 0 && m_bHasPaceTick)
+    if (m_pSource->PacesFrames())
+    {
+        // One frame a pass, once the source's tick has come (the first frame at once).
+        if (m_bHasSourceTick && !HasReached(nNow, m_nSourceTick))
+            return {BATTLE_DRIVE_WAITING, 0};
+        nFrames = 1;
+    }
+    else if (m_nFrameTime > 0 && m_bHasPaceTick)
     {
         // The tick counter wraps: the difference of two ticks is the time between them.
         const uint32_t nDue = (nNow - m_nPaceTick) / m_nFrameTime;
@@ -122,6 +168,34 @@ SBattleDrivePlan CBattleDriver::Plan(uint32_t nNow)
 
 SBattleDrivePlan CBattleDriver::Step(uint32_t nNow)
 {
+    m_nStepTick = nNow;
+    if (m_eState == BATTLE_DRIVE_START_FAILED || m_eState == BATTLE_DRIVE_LEFT)
+        return {m_eState, 0};
+    // A battle ended before its start (the player left while the other was not yet ready) goes straight
+    // to its end.
+    if (!m_bStarted && !m_bEndedHere && !m_pSource->IsEndedElsewhere())
+    {
+        const EBattleSourceStart eStart = m_pSource->Start(nNow);
+        if (eStart != BATTLE_SOURCE_STARTED)
+        {
+            m_eState = eStart == BATTLE_SOURCE_START_FAILED ? BATTLE_DRIVE_START_FAILED : BATTLE_DRIVE_STARTING;
+            return {m_eState, 0};
+        }
+        m_bStarted = true;
+    }
+    m_pSource->Pass(nNow);
+    if (CheckEnd() != BATTLE_END_NONE)
+    {
+        // The end: the other parties learn it once (unless they told it), then the source says when the
+        // battle may be left.
+        if (!m_bEndAnnounced && CheckEnd() != BATTLE_END_ELSEWHERE)
+        {
+            m_bEndAnnounced = true;
+            m_pSource->AnnounceEnd(nNow);
+        }
+        m_eState = m_pSource->MayLeave(nNow) ? BATTLE_DRIVE_LEFT : BATTLE_DRIVE_ENDED;
+        return {m_eState, 0};
+    }
     const SBattleDrivePlan plan = Plan(nNow);
     if (plan.eState != BATTLE_DRIVE_RUN)
     {
@@ -131,7 +205,7 @@ SBattleDrivePlan CBattleDriver::Step(uint32_t nNow)
         return plan;
     }
     const int32_t nRan = RunFrames(plan.nFrames);
-    if (m_nFrameTime > 0)
+    if (m_nFrameTime > 0 && !m_pSource->PacesFrames())
     {
         const uint32_t nDue = m_bHasPaceTick ? (nNow - m_nPaceTick) / m_nFrameTime : 0;
         if (!m_bHasPaceTick || nDue > static_cast<uint32_t>(nRan) || m_eState == BATTLE_DRIVE_STALLED)
@@ -159,14 +233,12 @@ int32_t CBattleDriver::RunFrames(int32_t nFrames)
     int32_t nRan = 0;
     while (nRan < nFrames)
     {
-        const int32_t nNext = m_Session.GetBattleFrame() + 1;
-        if (!m_pSource->IsReady(nNext))
+        if (!m_pSource->IsReady(m_Session.GetBattleFrame() + 1))
         {
             m_eState = BATTLE_DRIVE_STALLED;
             break;
         }
-        m_pSource->Feed(nNext, m_Session);
-        m_Session.RunFrame();
+        RunOneFrame();
         ++nRan;
         if (CheckEnd() != BATTLE_END_NONE)
         {
@@ -175,4 +247,22 @@ int32_t CBattleDriver::RunFrames(int32_t nFrames)
         }
     }
     return nRan;
+}
+
+void CBattleDriver::RunOneFrame()
+{
+    const int32_t nNext = m_Session.GetBattleFrame() + 1;
+    const uint32_t nStart = Ticks(m_nStepTick);
+    if (m_pObserver != nullptr)
+        m_pObserver->BeforeFrame(nNext);
+    m_pSource->Feed(nNext, m_Session);
+    m_Session.RunFrame();
+    if (m_pObserver != nullptr && !m_pObserver->AfterFrame())
+        m_bStopped = true;
+    const uint32_t nNextTick = m_pSource->AfterFrame(nStart, Ticks(m_nStepTick));
+    if (m_pSource->PacesFrames())
+    {
+        m_nSourceTick = nNextTick;
+        m_bHasSourceTick = true;
+    }
 }

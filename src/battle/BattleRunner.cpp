@@ -576,25 +576,42 @@ void CBattleRunner::SetCheckEvery(int32_t nEvery)
 bool CBattleRunner::StepFrame(std::string& strError)
 {
     if (m_Driver.HasEnded())
-        return true;
-    if (m_bMelee)
-        m_Session.SetUp([](CBattleSession& session)
-                        { BATTLE_StepMeleeBattalions(session.GetBattlefield()); });
-    if (m_Driver.RunFrames(1) != 1)
+    {
+        strError = m_strBroken;
+        return m_strBroken.empty();
+    }
+    const SBattleDrivePlan step = m_Driver.Step(0);
+    if (!m_strBroken.empty())
+    {
+        strError = m_strBroken;
+        return false;
+    }
+    if (step.nFrames != 1)
     {
         strError = "the order source has no orders for frame " + std::to_string(m_Session.GetBattleFrame() + 1);
         return false;
     }
+    return true;
+}
+
+void CBattleRunner::BeforeFrame(int32_t)
+{
+    if (m_bMelee)
+        m_Session.SetUp([](CBattleSession& session) { BATTLE_StepMeleeBattalions(session.GetBattlefield()); });
+}
+
+bool CBattleRunner::AfterFrame()
+{
     ++m_nFramesRun;
     if (m_nFramesRun == m_nPlantFrame)
         BreakGrid();
     // Every check on every m_nCheckEvery-th frame and on the last one; the counters on every frame.
-    const bool bFull = m_nFramesRun % m_nCheckEvery == 0 || m_Driver.GetState() == BATTLE_DRIVE_ENDED;
+    const bool bFull = m_nFramesRun % m_nCheckEvery == 0 || m_Driver.CheckEnd() != BATTLE_END_NONE;
     const std::string strBroken = bFull ? CheckInvariants() : CheckCounters();
     m_nLastDraws = m_Session.GetDraws();
     if (strBroken.empty())
         return true;
-    strError = "invariant broken after frame " + std::to_string(m_Session.GetBattleFrame()) + ": " + strBroken;
+    m_strBroken = "invariant broken after frame " + std::to_string(m_Session.GetBattleFrame()) + ": " + strBroken;
     return false;
 }
 

@@ -65,7 +65,7 @@ struct SBattleFrameReport
     std::string ToString() const;
 };
 
-class CBattleRunner
+class CBattleRunner : private IBattleFrameObserver
 {
 public:
     // The built-in scenarios, made in memory.
@@ -103,7 +103,7 @@ public:
     static constexpr int32_t WHOLE_BATTLE_FRAME_LIMIT = 100000;
     static bool IsScenario(const std::string& strName);
 
-    CBattleRunner() = default;
+    CBattleRunner() { m_Driver.SetFrameObserver(this); }
     CBattleRunner(const CBattleRunner&) = delete;
     CBattleRunner& operator=(const CBattleRunner&) = delete;
 
@@ -163,6 +163,9 @@ public:
 
     // The first broken invariant's name, empty when all hold.
     std::string CheckInvariants() const;
+    // The check that broke after a frame the driver ran ("invariant broken after frame F: NAME"), empty
+    // while all hold.
+    const std::string& LastBroken() const { return m_strBroken; }
 
     // ---- orders, the journal and replays -------------------------------------------------------------
     // The frame driver and the local order source it feeds from (until ReplayJournal).
@@ -280,9 +283,13 @@ private:
     bool BuildDivisionScenario(std::string& strError);
     // Whether the session's pending order list keeps its order.
     bool PendingOrdersSorted() const;
-    // One frame and the checks due after it (RunFrame without the report); false with strError as
-    // RunFrame.
+    // One frame through the driver (its Step) and the checks due after it (RunFrame without the report);
+    // false with strError as RunFrame.
     bool StepFrame(std::string& strError);
+    // The driver's frame observer: the melee scenario's stand-in battalions before each frame, the checks
+    // due after it (a broken one stops the battle: BATTLE_END_STOPPED, its text in LastBroken).
+    void BeforeFrame(int32_t nFrame) override;
+    bool AfterFrame() override;
     // The frame counter and the draw counter (the first broken one's name, empty when both hold).
     std::string CheckCounters() const;
     // Morale, fatigue and projectiles (the first broken one's name, empty when all hold). Remembers
@@ -317,6 +324,7 @@ private:
     std::unique_ptr<CReplayOrderSource> m_pReplay;
     CBattleDriver m_Driver{m_Session, m_LocalOrders};
     int32_t m_nFramesRun = 0;
+    std::string m_strBroken;
     uint32_t m_nLastDraws = 0;
     int32_t m_nPlantFrame = -1;
     int32_t m_nCheckEvery = 1;

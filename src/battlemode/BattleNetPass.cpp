@@ -11,12 +11,6 @@
 
 namespace
 {
-// Whether tick dwNow has reached dwDue (the counter wraps).
-bool HasReached(DWORD dwNow, DWORD dwDue)
-{
-    return static_cast<int32_t>(dwNow - dwDue) >= 0;
-}
-
 std::u16string GameText(int32_t nTextId)
 {
     if (!g_pLocalTextManager || nTextId < 0 || nTextId >= g_pLocalTextManager->GetCapacity())
@@ -102,33 +96,6 @@ CBattleNetPass::CBattleNetPass(CLockstep& lockstep, CBattleSession& session) : m
                  session.GetLocalPlayerSlot());
 }
 
-bool CBattleNetPass::FrameDue(DWORD dwNow)
-{
-    if (m_bStartFailed)
-        return false;
-    if (!m_bStarted)
-    {
-        if (!m_bBegun)
-        {
-            m_bBegun = true;
-            m_Lockstep.BeginStart(dwNow);
-        }
-        const CLockstep::EStartState eState = m_Lockstep.StartState(dwNow);
-        if (eState == CLockstep::START_FAILED)
-        {
-            m_bStartFailed = true;
-            return false;
-        }
-        if (eState != CLockstep::STARTED)
-            return false;
-        m_bStarted = true;
-        m_dwNextFrame = dwNow;
-        WLIB_Log(50, "CBattleNetPass - the network battle starts at tick %u\n", dwNow);
-    }
-    const bool bReady = m_Lockstep.Check(dwNow);
-    return bReady && !m_bEnded && HasReached(dwNow, m_dwNextFrame);
-}
-
 void CBattleNetPass::SetOptionsOpen(bool bOpen)
 {
     m_Lockstep.SendOptionsOpen(bOpen);
@@ -137,39 +104,6 @@ void CBattleNetPass::SetOptionsOpen(bool bOpen)
 bool CBattleNetPass::IsPeerInOptions() const
 {
     return m_Lockstep.IsPeerInOptions();
-}
-
-void CBattleNetPass::FrameDone(DWORD dwStart, DWORD dwEnd)
-{
-    m_dwNextFrame = m_Lockstep.PaceAfterFrame(dwStart, dwEnd, 0, 0, dwStart);
-}
-
-bool CBattleNetPass::IsOverByPeer() const
-{
-    return m_Lockstep.IsBattleOver() && !m_bEnded;
-}
-
-void CBattleNetPass::End(DWORD dwNow)
-{
-    if (m_bEnded)
-        return;
-    m_bEnded = true;
-    m_dwEnded = dwNow;
-    if (!m_Lockstep.IsBattleOver())
-        m_Lockstep.AnnounceEnd(dwNow);
-}
-
-bool CBattleNetPass::CanLeave(DWORD dwNow)
-{
-    if (!m_bEnded)
-        return false;
-    m_Lockstep.Check(dwNow); // resends the end message, takes the acknowledgement
-    if (m_Lockstep.CanLeave())
-        return true;
-    if (!HasReached(dwNow, m_dwEnded + END_WAIT_MS))
-        return false;
-    WLIB_Log(75, "CBattleNetPass - the other player did not acknowledge the end of the battle\n");
-    return true;
 }
 
 std::vector<std::u16string> CBattleNetPass::TakeNoticeTexts()

@@ -1,18 +1,10 @@
-// The network side of the 3-D battle mode's pass (battlemode/DDModeBattle3D.h): a network battle's
-// lockstep (netplay/Lockstep.h) as the mode's order source, one pass at a time.
-//
-// Each pass: first the start handshake (message 6 to every peer, nothing blocks; after
-// CLockstep::START_LIMIT_MS without every peer's ready the battle is abandoned: StartFailed); then the
-// lockstep's checks, and FrameDue says whether a frame runs now: the checks allow it (the merged record
-// of a boundary is there) and the pacing's time has come (a network battle runs a frame every
-// CLockstep::MIN_FRAME_TIME ms or more, with the stream-1 jitter). After the frame FrameDone sets the
-// next frame's time. The end: when the local side ends the battle, End announces it (message 7, resent
-// by the checks until acknowledged) and CanLeave holds the mode until the peers acknowledged it or
-// END_WAIT_MS passed; a peer's end message makes the battle over here too (IsOverByPeer).
-//
-// Every pass also follows the other player's options flag (type 11), whichever way the lockstep stands;
-// the local options dialog opening and closing is sent by SetOptionsOpen. The chat lines the lockstep
-// receives are the chat entry's to show (battlemode/BattleInput.h, battlemode/BattleChat.h).
+// The network side of the 3-D battle mode (battlemode/DDModeBattle3D.h) beside its frame driver: the
+// network battle's lockstep (netplay/Lockstep.h) is the driver's order source, which does the start
+// handshake, the checks of every pass, the pacing and the end handshake; what is left here is what the
+// player sees of the network. Each pass the mode takes the notices (a peer left, the host changed, a
+// desync) as the game's texts and follows the other player's options flag (type 11); the local options
+// dialog opening and closing is sent by SetOptionsOpen. The chat lines the lockstep receives are the chat
+// entry's to show (battlemode/BattleInput.h, battlemode/BattleChat.h).
 //
 // The local player's slot comes from the session record (the lockstep's local player) and is the
 // session's before the set-up (the mode sets it when it makes the lockstep; the pass sets it again for a
@@ -47,24 +39,10 @@ std::unique_ptr<CLockstep> BATTLE_MakeNetLockstep(CBattleSession& session, CMult
 class CBattleNetPass
 {
 public:
-    // How long a side that announced the end waits for the peers' acknowledgement before it leaves.
-    static constexpr DWORD END_WAIT_MS = 10000;
-
     // The lockstep of the session's battle (not owned); the session takes the lockstep's local slot.
     CBattleNetPass(CLockstep& lockstep, CBattleSession& session);
 
     CLockstep& GetLockstep() const { return m_Lockstep; }
-    // The pass's network work at dwNow; true when a battle frame runs now.
-    bool FrameDue(DWORD dwNow);
-    // The frame that started at dwStart has run; dwEnd is now.
-    void FrameDone(DWORD dwStart, DWORD dwEnd);
-    bool IsStarted() const { return m_bStarted; }
-    bool StartFailed() const { return m_bStartFailed; }
-    // A peer ended the battle (its message 7 arrived).
-    bool IsOverByPeer() const;
-    // The local side ends the battle (once); then CanLeave says when the mode may go.
-    void End(DWORD dwNow);
-    bool CanLeave(DWORD dwNow);
     // The local options dialog opened (true) or closed; whether the other player's is open.
     void SetOptionsOpen(bool bOpen);
     bool IsPeerInOptions() const;
@@ -73,10 +51,4 @@ public:
 
 private:
     CLockstep& m_Lockstep;
-    bool m_bBegun = false;
-    bool m_bStarted = false;
-    bool m_bStartFailed = false;
-    bool m_bEnded = false;
-    DWORD m_dwEnded = 0;
-    DWORD m_dwNextFrame = 0;
 };

@@ -56,6 +56,12 @@ constexpr int END_LEAVE_OPTION = 2;
 constexpr const char* END_VICTORY_BACKGROUND = "Images\\bttl\\bttl_bkgnd_dlgEndBattleVictory.bmp";
 constexpr const char* END_DEFEAT_BACKGROUND = "Images\\bttl\\bttl_bkgnd_dlgEndBattleDefeat.bmp";
 
+// The tick counter around a network battle's paced frames.
+uint32_t ModeTicks()
+{
+    return GetTickCount();
+}
+
 // The localised block of a text id, null when the manager has none.
 const CTextBlock* LocalBlock(int nTextId)
 {
@@ -192,6 +198,8 @@ HRESULT CDDModeBattle3D::Init()
     if (m_bNoArmies)
         WLIB_Log(75, "CDDModeBattle3D::Init - the battle has no army: it ends at once\n");
     m_Driver.SetFramesPerCall(m_nFramesPerCall);
+    m_Driver.SetFrameObserver(this);
+    m_Driver.SetClock(&ModeTicks);
     // The monster is refused where a record, a replay or the other peer would have to know of it.
     m_Session.SetMonsterForbidden(m_Info.m_bRecord || m_Info.m_bPlayback || m_Info.m_nBattleKind == 2);
     if (g_pRenderer && g_pRenderer->Supports3D() && !InitView())
@@ -246,25 +254,44 @@ HRESULT CDDModeBattle3D::SpecificAction()
             SignalModeChange(MODE_MENU);
         return 0;
     }
-    if (m_pNet && !m_bNoArmies)
+    if (m_bNoArmies)
     {
-        if (m_bBattleOver)
-            m_pNet->End(dwNow); // the peers learn it; the mode goes once they acknowledged it
-        if (!NetworkPass(dwNow) || (m_bBattleOver && !m_pNet->CanLeave(dwNow)))
-            return 0;
-    }
-    if (m_bBattleOver || m_bNoArmies)
-    {
-        // A battle without armies (or a replay's end) goes back to the menu; any other to its results.
+        // A battle without armies goes back to the menu.
         if (!IsChangeRequested())
-            SignalModeChange(m_bNoArmies || m_Info.m_bPlayback ? MODE_MENU : MODE_AFBT);
+            SignalModeChange(MODE_MENU);
+        return 0;
+    }
+    if (m_pNet)
+        ShowNetworkState();
+    if (m_bBattleOver)
+    {
+        // The end: the driver's source tells the other players and says when the battle may be left (a
+        // network battle once they acknowledged it); then a replay's end goes to the menu, any other to
+        // its results.
+        m_Driver.End(dwNow);
+        if (m_Driver.Step(dwNow).eState == BATTLE_DRIVE_LEFT && !IsChangeRequested())
+            SignalModeChange(m_Info.m_bPlayback ? MODE_MENU : MODE_AFBT);
         return 0;
     }
 
     CheckEnd(dwNow);
     ShowNextPopup();
-    for (int32_t i = 0; i < m_nFramesPerCall && !m_pNet; ++i)
-        ProcessFrame();
+    const SBattleDrivePlan step = m_Driver.Step(dwNow);
+    if (step.eState == BATTLE_DRIVE_START_FAILED)
+    {
+        // The other player never answered: the battle is abandoned for the menu, with a notice.
+        WLIB_Log(75, "CDDModeBattle3D - the start handshake with the other player failed: the battle is left\n");
+        if (!IsChangeRequested())
+        {
+            ShowNetNotice(u"The other player did not answer: the network battle cannot start.");
+            m_bBattleOver = true;
+            m_bNoArmies = true; // nothing was fought: the menu, no results
+            SignalModeChange(MODE_MENU);
+        }
+        return 0;
+    }
+    if (m_Driver.CheckEnd() == BATTLE_END_ELSEWHERE)
+        m_bBattleOver = true; // the other player ended it: this side leaves with him
     // What shows follows the frames (the null view until the 3-D scene exists); the camera moves with
     // the scene.
     if (m_pView)
@@ -287,11 +314,11 @@ HRESULT CDDModeBattle3D::SpecificAction()
     return 0;
 }
 
-void CDDModeBattle3D::ProcessFrame()
+void CDDModeBattle3D::BeforeFrame(int32_t nNext)
 {
     // The frame statistics, every fifth frame.
     const DWORD dwNow = GetTickCount();
-    const int32_t nFrame = m_Session.GetBattleFrame();
+    const int32_t nFrame = nNext - 1;
     if (m_nFpsFrames == 0)
         m_dwFpsStart = m_dwLastFpsTick = dwNow;
     if (nFrame % 5 == 0 && m_nFpsFrames > 0)
@@ -312,12 +339,14 @@ void CDDModeBattle3D::ProcessFrame()
             WLIB_Log(100, "!!!!!!!!!!!!FPS is over 10.5!!!!!!!!!\n");
     }
     ++m_nFpsFrames;
+}
 
-    m_Driver.RunFrames(1);
+bool CDDModeBattle3D::AfterFrame()
+{
     QueuePlayerOrderFeedback();
-
     if (g_pSoundX)
         g_pSoundX->Update();
+    return true;
 }
 
 void CDDModeBattle3D::ShowDialog(CDDDialog* dialog, bool bPopup)
@@ -574,9 +603,9 @@ void CDDModeBattle3D::LeaveBattle()
 {
     FinishEndedArmies();
     m_bBattleOver = true;
-    // A network battle tells the peers at once; the next pass waits for their acknowledgement.
-    if (m_pNet)
-        m_pNet->End(GetTickCount());
+    // The driver's source tells the other players at once (a network battle); the next pass waits for
+    // their acknowledgement.
+    m_Driver.End(GetTickCount());
 }
 
 // ---- replays ------------------------------------------------------------------------------------------
@@ -635,21 +664,6 @@ void CDDModeBattle3D::AfterReplaySetUp()
         BATTLE_RecordSetUp(m_Replay, m_Info, m_SetUp);
 }
 
-bool CDDModeBattle3D::GivePlayerOrder(COrderInformation* pEntry)
-{
-    if (IsPlayback())
-    {
-        WLIB_Log(25, "CDDModeBattle3D - a replay takes its orders from the replay: the order is dropped\n");
-        delete pEntry;
-        return false;
-    }
-    if (m_pOrderLockstep)
-        m_pOrderLockstep->GiveLocalOrder(pEntry);
-    else
-        m_Orders.Give(pEntry);
-    return pEntry != nullptr;
-}
-
 void CDDModeBattle3D::SetOrderLockstep(CLockstep* pLockstep)
 {
     m_pOrderLockstep = pLockstep;
@@ -687,36 +701,13 @@ HRESULT CDDModeBattle3D::HandleDirectPlayMessage(void*, DWORD messageType, void*
     return S_OK;
 }
 
-bool CDDModeBattle3D::NetworkPass(DWORD dwNow)
+void CDDModeBattle3D::ShowNetworkState()
 {
-    const bool bDue = m_pNet->FrameDue(dwNow);
     for (const std::u16string& text : m_pNet->TakeNoticeTexts())
         ShowNetNotice(text);
-    if (m_pNet->StartFailed())
-    {
-        // The other player never answered: the battle is abandoned for the menu, with a notice.
-        WLIB_Log(75, "CDDModeBattle3D - the start handshake with the other player failed: the battle is left\n");
-        if (!IsChangeRequested())
-        {
-            ShowNetNotice(u"The other player did not answer: the network battle cannot start.");
-            m_bBattleOver = true;
-            m_bNoArmies = true; // nothing was fought: the menu, no results
-            SignalModeChange(MODE_MENU);
-        }
-        return false;
-    }
     if (m_pScene)
         if (CDDSprite* pSprite = m_pScene->GetSprite(PEER_OPTIONS_SPRITE_ID))
             pSprite->SetVisible(m_pNet->IsPeerInOptions());
-    if (m_pNet->IsOverByPeer())
-        m_bBattleOver = true;
-    if (bDue && !m_bBattleOver)
-    {
-        const DWORD dwStart = GetTickCount();
-        ProcessFrame();
-        m_pNet->FrameDone(dwStart, GetTickCount());
-    }
-    return true;
 }
 
 void CDDModeBattle3D::HandleOptionsDialogOpening()

@@ -6,15 +6,21 @@
 // session's null view until the 3-D scene exists: everything here runs without a display.
 //
 // Action, once per pass of the main loop, in this order: the dialog queue (a popup closes after
-// POPUP_MS; the next queued dialog opens when none is open); the order buttons (with the interface);
-// a battle that is over signals mode 7 (14 for a battle without armies); the end checks (a: no present
-// enemy of the local army, b: no present non-enemy, or without a local army no two hostile present
-// armies: over at once; c: victory or defeat starts the end timer once, END_TIMER_MS later the end
+// POPUP_MS; the next queued dialog opens when none is open); the order buttons (with the interface); a
+// network battle's notices and the other player's options flag; a battle that is over tells the frame
+// driver (CBattleDriver::End) and, once the driver's source lets it go (a network battle when the peers
+// acknowledged the end), signals mode 7 (14 for a replay, or a battle without armies); the end checks (a:
+// no present enemy of the local army, b: no present non-enemy, or without a local army no two hostile
+// present armies: over at once; c: victory or defeat starts the end timer once, END_TIMER_MS later the end
 // dialog opens through the queue: its leave choice ends the battle, the other shows the leave button);
-// the next due popup; then the frames per call (1..10) of ProcessFrame; the view update; the camera's
-// keyboard and edge step. It never waits: GAME_PaceFrame paces the main loop. Window messages go to the
-// player's input (CBattleInput, battlemode/BattleInput.h), whose commands become order entries through
-// the one routing function (battlemode/PlayerOrderRoute.h).
+// the next due popup; then one Step of the frame driver, the battle's only loop: the frames per call
+// (1..10) of a battle alone or a replay, one paced frame of a network battle (whose lockstep, the
+// driver's source, does its checks every pass); the view update; the camera's keyboard and edge step. It
+// never waits: GAME_PaceFrame paces the main loop. Around every frame the mode, as the driver's frame
+// observer, keeps the frame statistics, queues the player-order feedback and updates the sound layer.
+// Window messages go to the player's input (CBattleInput, battlemode/BattleInput.h), whose commands
+// become order entries through the one routing function (battlemode/PlayerOrderRoute.h): given to the
+// driver's local order source or the lockstep, they enter the battle through CBattleSession::QueueOrder.
 #pragma once
 
 #include "battle/BattleDriver.h"
@@ -53,7 +59,7 @@ struct SBattleEndState
     bool Step(EBattleEndCheck eCheck, DWORD dwNow);
 };
 
-class CDDModeBattle3D : public CDDMode
+class CDDModeBattle3D : public CDDMode, private IBattleFrameObserver
 {
 public:
     // How long a popup stays open unless closed earlier, and the wait from victory or defeat to the end
@@ -85,9 +91,6 @@ public:
     void Release() override;
     bool HoldsCampaign() override { return m_Info.m_pCampaign != nullptr; }
 
-    // One battle frame: the timer statistics, the scripted orders now due, one frame of the session
-    // through the driver, the sound layer's update.
-    void ProcessFrame();
     // Shows a dialog now when none is open, else queues it (it opens when the one before has closed).
     void ShowDialog(CDDDialog* dialog, bool bPopup = false);
     // The popup dialog for one message (a notice with the type's text). Logs an invalid type.
@@ -98,6 +101,8 @@ public:
     void SetFramesPerCall(int32_t nFrames);
     int32_t GetFramesPerCall() const { return m_nFramesPerCall; }
     CBattleSession& GetSession() { return m_Session; }
+    // The frame driver, the battle's only loop (its source: the local orders, a replay or the lockstep).
+    CBattleDriver& GetDriver() { return m_Driver; }
     CBattle3DView* GetView() const { return m_pView.get(); }
     const CBattleInfo& GetBattleInfo() const { return m_Info; }
     const SBattleSetUpResult& GetSetUpResult() const { return m_SetUp; }
@@ -117,9 +122,6 @@ public:
     // the player closes it, mode 14.
     bool IsReplayUnreadable() const { return m_bReplayUnreadable; }
     const CReplayBttlData& GetReplay() const { return m_Replay; }
-    // The one way a player's (or a script's) order enters the battle: given to the order source, queued
-    // before the next frame. Refused (deleted, logged) in a playback. False when refused.
-    bool GivePlayerOrder(COrderInformation* pEntry);
 
     // ---- the player's input (battlemode/BattleInput.h) --------------------------------------------------
     // The keyboard and mouse handler; null until Init has built the battle.
@@ -128,8 +130,9 @@ public:
     // network battle's lockstep once one is set.
     SPlayerOrderRoute GetOrderRoute();
     // The lockstep of a network battle (not owned; null: none), set before the first pass: it becomes the
-    // mode's order source and takes the player's commands; the session takes its local slot; each pass
-    // runs its network work (battlemode/BattleNetPass.h) and at most one paced frame. A network battle
+    // driver's order source (its start and end handshakes, its checks every pass, its pacing: at most one
+    // frame a pass) and takes the player's commands; the session takes its local slot; each pass shows
+    // its notices (battlemode/BattleNetPass.h). A network battle
     // (kind 2) whose description carries the session record makes its own at Init, from the session's
     // players with the session manager (g_pDPlayManager) as its port (BATTLE_MakeNetLockstep).
     void SetOrderLockstep(CLockstep* pLockstep);
@@ -161,9 +164,12 @@ private:
     // (the input's ally-order flag, then cleared), places the order-target marker on the minimap (not
     // for 17) and plays the local army's sound.
     void QueuePlayerOrderFeedback();
-    // A network battle's pass (its notices, the start, a peer's end, one paced frame); false when the
-    // battle is abandoned (the start handshake failed).
-    bool NetworkPass(DWORD dwNow);
+    // The frame observer: the frame statistics before each frame; the player-order feedback and the
+    // sound layer's update after it.
+    void BeforeFrame(int32_t nFrame) override;
+    bool AfterFrame() override;
+    // A network battle's pass beside the driver: its notices and the other player's options flag.
+    void ShowNetworkState();
     void ShowNetNotice(const std::u16string& text);
     // The campaign of a payload that is no battle description (a deployment's CBattleSetup) becomes
     // the mode's, so that it has a holder.

@@ -387,7 +387,8 @@ bool CLockstep::Check(uint32_t nNow)
         ProcessQueue();
         m_nCheckedBoundary = bBoundary ? nCounter : m_nCheckedBoundary;
         m_bStalled = false;
-        return true;
+        NotePeerEnd(nCounter);
+        return IsReady(nCounter + 1);
     }
 
     ProcessQueue();
@@ -449,9 +450,20 @@ bool CLockstep::Check(uint32_t nNow)
         }
         else if (IsValidSlot(nHostSlot) && m_RequestStamp[nHostSlot] == NO_STAMP)
             m_RequestStamp[nHostSlot] = nNow;
-        SendRequests(nNow);
+        if (!IsEndedByPeer())
+            SendRequests(nNow); // a peer that ended makes no more records
     }
+    NotePeerEnd(nCounter);
     return !m_bStalled;
+}
+
+void CLockstep::NotePeerEnd(int32_t nCounter)
+{
+    if (!IsEndedByPeer() || m_bPeerEndReached || nCounter % TURN_LENGTH != 0 || nCounter == 0 ||
+        RecordToApply() != nullptr)
+        return;
+    m_bPeerEndReached = true;
+    WLIB_Log(50, "Lockstep: the battle ends at frame %d, the last frame whose orders the peers made\n", nCounter);
 }
 
 CMultiBttlFrameData* CLockstep::RecordToApply() const
@@ -467,8 +479,9 @@ bool CLockstep::IsReady(int32_t nFrame) const
         return true;
     if (m_nCheckedBoundary != nCounter)
         return false; // the boundary's work (the client's record, the hash) is not done yet
-    if (nCounter == 0 || !HasRemotePeers())
+    if (nCounter == 0 || (!HasRemotePeers() && !IsEndedByPeer()))
         return true;
+    // A battle that a peer ended runs no further than the records it made, even once he has gone.
     return RecordToApply() != nullptr;
 }
 
@@ -874,11 +887,56 @@ uint32_t CLockstep::PaceAfterFrame(uint32_t nFrameStart, uint32_t nNow, uint32_t
     return static_cast<uint32_t>(std::max<int64_t>(0, nNext));
 }
 
+// ---- the order source's start, passes and pacing --------------------------------------------------------
+
+EBattleSourceStart CLockstep::Start(uint32_t nNow)
+{
+    if (m_nStartBegun == NO_STAMP)
+        BeginStart(nNow);
+    switch (StartState(nNow))
+    {
+    case STARTED:
+        WLIB_Log(50, "Lockstep: the network battle starts at tick %u\n", nNow);
+        return BATTLE_SOURCE_STARTED;
+    case START_FAILED:
+        return BATTLE_SOURCE_START_FAILED;
+    default:
+        return BATTLE_SOURCE_STARTING;
+    }
+}
+
+void CLockstep::Pass(uint32_t nNow)
+{
+    Check(nNow);
+}
+
+uint32_t CLockstep::AfterFrame(uint32_t nFrameStart, uint32_t nFrameEnd)
+{
+    const uint32_t nNext = PaceAfterFrame(nFrameStart, nFrameEnd, 0, 0, nFrameStart);
+    return m_bPaced ? nNext : nFrameEnd;
+}
+
+bool CLockstep::MayLeave(uint32_t nNow)
+{
+    if (CanLeave())
+        return true;
+    if (!m_bEndAnnounced || !IsOlderThan(m_nEndAnnouncedAt, nNow, m_nEndWaitMs))
+        return false;
+    if (!m_bEndWaitLogged)
+    {
+        m_bEndWaitLogged = true;
+        WLIB_Log(75, "Lockstep: the other player did not acknowledge the end of the battle within %u ms\n",
+                 m_nEndWaitMs);
+    }
+    return true;
+}
+
 // ---- the end -----------------------------------------------------------------------------------------
 
 void CLockstep::AnnounceEnd(uint32_t nNow)
 {
     m_bEndAnnounced = true;
+    m_nEndAnnouncedAt = nNow;
     m_bBattleOver = true;
     const std::vector<SLockstepPlayer> players = CopyPlayers();
     for (const SLockstepPlayer& player : players)

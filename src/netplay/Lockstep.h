@@ -144,9 +144,31 @@ public:
     // The multiplayer checks at tick nNow. True when the next frame may run (the can-process flag).
     bool Check(uint32_t nNow);
 
-    // The order source.
+    // ---- the order source of the frame driver (battle/BattleDriver.h) ------------------------------------
+    // The orders: a boundary waits for its checks and, with remote peers, for its merged record.
     bool IsReady(int32_t nFrame) const override;
     void Feed(int32_t nFrame, CBattleSession& session) override;
+    // The start handshake (BeginStart at the first call, then StartState).
+    bool HasStartHandshake() const override { return true; }
+    EBattleSourceStart Start(uint32_t nNow) override;
+    // Every pass: the multiplayer checks (Check).
+    void Pass(uint32_t nNow) override;
+    // The frames are paced by the host's target time (PaceAfterFrame after each frame), unless the
+    // pacing is off (SetPaced: a headless run as fast as the records allow; the state hash and the
+    // jitter's draw are taken all the same).
+    bool PacesFrames() const override { return true; }
+    uint32_t AfterFrame(uint32_t nFrameStart, uint32_t nFrameEnd) override;
+    void SetPaced(bool bPaced) { m_bPaced = bPaced; }
+    // The end: a peer's end message ends the battle here once this side has run the frames whose orders
+    // it holds (its checks found a turn boundary without a record to apply; a peer that ended makes no
+    // more), so that a battle that ends by itself (a side gone, the frame cap) ends on the same frame on
+    // every peer; the local end is announced (AnnounceEnd) and the battle may be left once every remote
+    // peer acknowledged it, or after the end wait.
+    bool IsEndedElsewhere() const override { return m_bPeerEndReached; }
+    bool MayLeave(uint32_t nNow) override;
+    // How long a side that announced the end waits for the peers' acknowledgement before it leaves.
+    static constexpr uint32_t END_WAIT_MS = 10000;
+    void SetEndWait(uint32_t nMilliseconds) { m_nEndWaitMs = nMilliseconds; }
 
     // Whether any remote peer still takes part.
     bool HasRemotePeers() const;
@@ -188,7 +210,7 @@ public:
     // ---- the end handshake ------------------------------------------------------------------------------
     // The local side ends the battle: message 7 goes to every remote peer and again every END_RESEND_MS
     // (from Check) until acknowledged.
-    void AnnounceEnd(uint32_t nNow);
+    void AnnounceEnd(uint32_t nNow) override;
     // The battle is over: the local side announced it, or a peer's message 7 arrived.
     bool IsBattleOver() const { return m_bBattleOver; }
     // Whether the battle may be left: over, and every remote peer acknowledged the local end message
@@ -282,6 +304,10 @@ private:
     void SendEnd(uint32_t nPlayer, int32_t nSlot, uint32_t nNow);
     void ApplyLeftPlayers();
     void NoteFrameState();
+    // A peer ended the battle: whether this side has run out of frames to run (a turn boundary without
+    // a record to apply), noted once.
+    void NotePeerEnd(int32_t nCounter);
+    bool IsEndedByPeer() const { return m_bBattleOver && !m_bEndAnnounced; }
     void NoteBoundaryHash();
     // What a check takes of the battle before anything else: the armies of players who left handed to
     // the computer, this frame's draw count and, at a boundary, its hash (also taken in the pacing after
@@ -338,6 +364,11 @@ private:
     std::array<uint32_t, SLOT_COUNT> m_RequestStamp{NO_STAMP, NO_STAMP};
     std::array<uint32_t, SLOT_COUNT> m_EndStamp{NO_STAMP, NO_STAMP};
     bool m_bEndAnnounced = false;
+    bool m_bPeerEndReached = false; // a peer ended the battle and its last record has been applied
+    uint32_t m_nEndAnnouncedAt = 0;
+    uint32_t m_nEndWaitMs = END_WAIT_MS;
+    bool m_bEndWaitLogged = false;
+    bool m_bPaced = true;
     // The chat: the last line sent (its message bytes), its send stamps, the lines received; the
     // other player's options flag.
     std::vector<uint8_t> m_ChatMessage;

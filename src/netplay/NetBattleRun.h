@@ -2,16 +2,18 @@
 // the lockstep (netplay/Lockstep.h). The runner's command line (`vellgard-battle --net host|join`) calls
 // it; the peer port and the session's events come from the caller, which owns the network.
 //
-// NETPLAY_RunBattle: the start handshake (bounded by CLockstep::START_LIMIT_MS), then frames until the
-// frame cap or, for a whole battle, the end check: at each pass of the loop the lockstep's checks, and a
-// frame when they allow it and the pacing's time has come (unpaced when bPaced is off). The player's
-// orders are given to the lockstep LEAD + BATTLE_PLAYER_ORDER_LEAD frames before their start frame (the
-// host's merge gives them the frame of their turn). Each turn boundary's hash goes to the hash log as
-// "frame F hash H draws D". At the end the end message goes to the peer and the run waits (bounded) for
-// its acknowledgement, unless the peer ended first. Time is the platform clock (GetTickCount, Sleep).
-// A peer that finds a desync goes on answering (checks without frames) for 3000 ms of the clock, so that
-// the other finds it too. Returns BATTLE_RUNNER_DONE, BATTLE_RUNNER_INVARIANT_BROKEN (an invariant or a
-// desync: strError names it and the frame), or BATTLE_RUNNER_DATA_UNREADABLE (the start handshake failed).
+// NETPLAY_RunBattle: the runner's frame driver (battle/BattleDriver.h), with the lockstep as its order
+// source, stepped until the battle is left: the start handshake (bounded by CLockstep::START_LIMIT_MS),
+// then at each step the lockstep's checks and a frame when they allow it and the pacing's time has come
+// (unpaced when bPaced is off), until the frame cap or, for a whole battle, the end check; the runner's
+// checks run after every frame (its frame observer). The player's orders are given to the lockstep
+// LEAD + BATTLE_PLAYER_ORDER_LEAD frames before their start frame (the host's merge gives them the frame
+// of their turn). Each turn boundary's hash goes to the hash log as "frame F hash H draws D". At the end
+// the end message goes to the peer and the run waits (bounded by nEndWaitMs) for its acknowledgement,
+// unless the peer ended first. Time is the platform clock (GetTickCount, Sleep). A peer that finds a
+// desync pauses the battle and goes on answering for 3000 ms of the clock, so that the other finds it
+// too. Returns BATTLE_RUNNER_DONE, BATTLE_RUNNER_INVARIANT_BROKEN (an invariant or a desync: strError
+// names it and the frame), or BATTLE_RUNNER_DATA_UNREADABLE (the start handshake failed).
 #pragma once
 
 #include "battle/Order.h"

@@ -1,6 +1,8 @@
 // The frame driver: how many frames a call runs (one to ten, unpaced by the frames per call, paced by the
-// time since the last run), and when it runs none (paused, waiting for the next frame's time, stalled by
-// an order source, ended by a gone side or the frame cap); the frames it runs are fed by the source.
+// time since the last run or by the source), and when it runs none (before the source's start, paused,
+// waiting for the next frame's time, stalled by an order source, ended by a gone side, the frame cap, the
+// local side, another party or an observer, and left once the source lets go); the frames it runs are
+// fed by the source and seen by the observer.
 #include "army/Army.h"
 #include "battle/BattleDriver.h"
 #include "battle/BattleRunner.h"
@@ -95,12 +97,12 @@ const SDriverCase CASES[] = {
     {.pszName = "EndedByTheFrameCapWithinACall",
      .nFramesPerCall = 10,
      .nFrameCap = 4,
-     .calls = {{0, BATTLE_DRIVE_ENDED, 4}, {0, BATTLE_DRIVE_ENDED, 0}}},
+     .calls = {{0, BATTLE_DRIVE_ENDED, 4}, {0, BATTLE_DRIVE_LEFT, 0}, {0, BATTLE_DRIVE_LEFT, 0}}},
     {.pszName = "EndedByAGoneSideBeforeAnyFrame",
      .nFramesPerCall = 10,
      .nGoneArmy = 1,
      .bEndWhenASideIsGone = true,
-     .calls = {{0, BATTLE_DRIVE_ENDED, 0}}},
+     .calls = {{0, BATTLE_DRIVE_LEFT, 0}}},
     {.pszName = "AGoneSideEndsOnlyWhenAsked", .nGoneArmy = 1, .calls = {{0, BATTLE_DRIVE_RUN, 1}}},
 };
 
@@ -239,4 +241,147 @@ TEST(BattleDriver, AScriptGivesEachOrderAsThePlayerWould)
     const int32_t ran[] = {1, 2, 3, 6};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(journal.GetAt(i).nRunFrame, ran[i]) << i;
+}
+
+namespace
+{
+// A source with what a network battle's lockstep asks of the loop: a start handshake that completes (or
+// fails) at a tick, its own pacing (the next frame nPace ms after a frame's start), an end that another
+// party may announce, and a wait for the acknowledgement of the local end. It notes every call.
+class CHandshakeSource final : public IBattleOrderSource
+{
+public:
+    bool IsReady(int32_t) const override { return true; }
+    void Feed(int32_t, CBattleSession&) override { ++nFed; }
+    bool HasStartHandshake() const override { return true; }
+    EBattleSourceStart Start(uint32_t nNow) override
+    {
+        ++nStartCalls;
+        if (nNow >= nStartFailsAt)
+            return BATTLE_SOURCE_START_FAILED;
+        return nNow >= nStartsAt ? BATTLE_SOURCE_STARTED : BATTLE_SOURCE_STARTING;
+    }
+    void Pass(uint32_t) override { ++nPasses; }
+    bool PacesFrames() const override { return true; }
+    uint32_t AfterFrame(uint32_t nFrameStart, uint32_t) override { return nFrameStart + nPace; }
+    bool IsEndedElsewhere() const override { return bEndedElsewhere; }
+    void AnnounceEnd(uint32_t) override { ++nAnnounced; }
+    bool MayLeave(uint32_t nNow) override { return nNow >= nAcknowledgedAt; }
+
+    uint32_t nStartsAt = 100;
+    uint32_t nStartFailsAt = UINT32_MAX;
+    uint32_t nPace = 100;
+    uint32_t nAcknowledgedAt = 0;
+    bool bEndedElsewhere = false;
+    int nFed = 0, nStartCalls = 0, nPasses = 0, nAnnounced = 0;
+};
+
+// An observer that notes the frames it saw and stops the battle after frame nStopAfter.
+class CNoteObserver final : public IBattleFrameObserver
+{
+public:
+    explicit CNoteObserver(const CBattleSession& session) : m_Session(session) {}
+    void BeforeFrame(int32_t nFrame) override
+    {
+        EXPECT_EQ(nFrame, m_Session.GetBattleFrame() + 1);
+        before.push_back(nFrame);
+    }
+    bool AfterFrame() override
+    {
+        after.push_back(m_Session.GetBattleFrame());
+        return m_Session.GetBattleFrame() != nStopAfter;
+    }
+    std::vector<int32_t> before, after;
+    int32_t nStopAfter = -1;
+
+private:
+    const CBattleSession& m_Session;
+};
+} // namespace
+
+// A source with a start handshake: nothing runs (and no pass) until it answers started; then one frame a
+// pass at the source's ticks whatever the frames per call; the end is announced once and the battle left
+// when the source lets go; a start that fails stays failed.
+TEST(BattleDriver, TheSourceStartsPacesAndEndsTheBattle)
+{
+    CBattleRunner battle;
+    std::string strError;
+    ASSERT_EQ(battle.SetUp(CBattleRunner::SCENARIO_EMPTY, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    CBattleSession& session = battle.GetSession();
+    CHandshakeSource source;
+    CBattleDriver driver(session, source);
+    driver.SetFramesPerCall(10);
+    EXPECT_EQ(driver.Plan(0).eState, BATTLE_DRIVE_STARTING);
+    EXPECT_EQ(driver.Step(0).eState, BATTLE_DRIVE_STARTING);
+    EXPECT_EQ(source.nPasses, 0);
+    const SCall calls[] = {{50, BATTLE_DRIVE_STARTING, 0}, {100, BATTLE_DRIVE_RUN, 1}, {150, BATTLE_DRIVE_WAITING, 0},
+                           {199, BATTLE_DRIVE_WAITING, 0}, {200, BATTLE_DRIVE_RUN, 1},  {400, BATTLE_DRIVE_RUN, 1}};
+    for (const SCall& call : calls)
+    {
+        const SBattleDrivePlan step = driver.Step(call.nNow);
+        EXPECT_EQ(step.eState, call.eState) << call.nNow;
+        EXPECT_EQ(step.nFrames, call.nFrames) << call.nNow;
+    }
+    EXPECT_EQ(source.nPasses, 5) << "a pass at every step once started";
+    EXPECT_EQ(source.nFed, 3);
+    EXPECT_EQ(session.GetBattleFrame(), 3);
+
+    // The local end: announced once, held until the source lets go; no frame runs any more.
+    source.nAcknowledgedAt = 700;
+    driver.End(500);
+    driver.End(510);
+    EXPECT_EQ(source.nAnnounced, 1);
+    EXPECT_EQ(driver.CheckEnd(), BATTLE_END_HERE);
+    EXPECT_EQ(driver.Step(600).eState, BATTLE_DRIVE_ENDED);
+    EXPECT_EQ(driver.Step(700).eState, BATTLE_DRIVE_LEFT);
+    EXPECT_TRUE(driver.HasLeft());
+    EXPECT_EQ(driver.Step(800).eState, BATTLE_DRIVE_LEFT);
+    EXPECT_EQ(source.nAnnounced, 1);
+    EXPECT_EQ(session.GetBattleFrame(), 3);
+
+    // Ended by another party: never announced here.
+    CBattleRunner other;
+    ASSERT_EQ(other.SetUp(CBattleRunner::SCENARIO_EMPTY, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    CHandshakeSource peerEnded;
+    peerEnded.nStartsAt = 0;
+    CBattleDriver otherDriver(other.GetSession(), peerEnded);
+    EXPECT_EQ(otherDriver.Step(0).nFrames, 1);
+    peerEnded.bEndedElsewhere = true;
+    EXPECT_EQ(otherDriver.CheckEnd(), BATTLE_END_ELSEWHERE);
+    EXPECT_EQ(otherDriver.Step(300).eState, BATTLE_DRIVE_LEFT);
+    otherDriver.End(300);
+    EXPECT_EQ(peerEnded.nAnnounced, 0);
+
+    // A start that fails.
+    CBattleRunner third;
+    ASSERT_EQ(third.SetUp(CBattleRunner::SCENARIO_EMPTY, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    CHandshakeSource silent;
+    silent.nStartFailsAt = 60000;
+    CBattleDriver thirdDriver(third.GetSession(), silent);
+    EXPECT_EQ(thirdDriver.Step(0).eState, BATTLE_DRIVE_STARTING);
+    EXPECT_EQ(thirdDriver.Step(60000).eState, BATTLE_DRIVE_START_FAILED);
+    EXPECT_EQ(thirdDriver.Step(60100).eState, BATTLE_DRIVE_START_FAILED);
+    EXPECT_EQ(silent.nStartCalls, 2);
+    EXPECT_EQ(third.GetSession().GetBattleFrame(), 0);
+}
+
+// The observer sees every frame before its orders go in and after it ran; one that says stop ends the
+// battle after that frame.
+TEST(BattleDriver, TheObserverSeesEveryFrameAndMayStopTheBattle)
+{
+    CBattleRunner battle;
+    std::string strError;
+    ASSERT_EQ(battle.SetUp(CBattleRunner::SCENARIO_EMPTY, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    CGateSource source(INT32_MAX);
+    CBattleDriver driver(battle.GetSession(), source);
+    CNoteObserver observer(battle.GetSession());
+    observer.nStopAfter = 4;
+    driver.SetFrameObserver(&observer);
+    driver.SetFramesPerCall(10);
+    const SBattleDrivePlan step = driver.Step(0);
+    EXPECT_EQ(step.nFrames, 4);
+    EXPECT_EQ(step.eState, BATTLE_DRIVE_ENDED);
+    EXPECT_EQ(driver.CheckEnd(), BATTLE_END_STOPPED);
+    EXPECT_EQ(observer.before, (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(observer.after, (std::vector<int32_t>{1, 2, 3, 4}));
 }

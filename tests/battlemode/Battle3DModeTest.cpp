@@ -536,8 +536,11 @@ TEST_F(Battle3DReplayTest, ABattleRecordedInTheModePlaysBackInTheRunnerAndInTheM
     {
         if (i == 5)
         {
-            // Given at battle frame i - 1, as a player's command: it starts two frames later.
-            EXPECT_TRUE(mode->GivePlayerOrder(MarchOrder(i - 1 + BATTLE_PLAYER_ORDER_LEAD)));
+            // Given at battle frame i - 1, as a player's command to the mode's order source: it starts
+            // two frames later.
+            SPlayerOrderRoute route = mode->GetOrderRoute();
+            ASSERT_NE(route.pLocal, nullptr);
+            route.pLocal->Give(MarchOrder(i - 1 + BATTLE_PLAYER_ORDER_LEAD));
         }
         ASSERT_EQ(GAME_Action(), S_OK);
         live.push_back(mode->GetSession().Hash());
@@ -570,7 +573,12 @@ TEST_F(Battle3DReplayTest, ABattleRecordedInTheModePlaysBackInTheRunnerAndInTheM
     EXPECT_EQ(mode->GetBattleInfo().m_nBattleKind, 0);
     for (CArmy* army : mode->GetSession().GetBattlefield().GetArmies())
         EXPECT_EQ(army->CheckSetUpInvariants(), "");
-    EXPECT_FALSE(mode->GivePlayerOrder(MarchOrder(3))) << "input in a replay is the camera only";
+    SCommandOrder march;
+    march.nDivision = 1;
+    march.nType = bttlorder::MOVE;
+    march.target = CPt2i(3700, 3900);
+    EXPECT_EQ(BATTLE_RoutePlayerOrder(mode->GetOrderRoute(), 0, march, false), PLAYER_ORDER_REFUSED)
+        << "input in a replay is the camera only";
     for (int i = 1; i <= FRAMES; ++i)
     {
         ASSERT_EQ(GAME_Action(), S_OK);
@@ -649,11 +657,8 @@ TEST_F(Battle3DModeTest, ANetworkBattleAgainstAHeadlessPeerKeepsTheSameState)
     ASSERT_NE(mode->GetNetPass(), nullptr);
     EXPECT_EQ(mode->GetSession().GetLocalPlayerSlot(), 0) << "the slot of the host's player list";
 
-    // The guest's loop as the runner's network battle runs it.
+    // The guest's loop as the runner's network battle runs it: its frame driver's steps.
     CBattleDriver guestDriver(runner.GetSession(), guest);
-    guest.BeginStart(m_Clock.Ticks());
-    bool bGuestStarted = false;
-    uint32_t nGuestNext = 0;
     SPlayerOrderRoute guestRoute;
     guestRoute.pSession = &runner.GetSession();
     guestRoute.pLockstep = &guest;
@@ -700,24 +705,19 @@ TEST_F(Battle3DModeTest, ANetworkBattleAgainstAHeadlessPeerKeepsTheSameState)
             host.Check(m_Clock.Ticks()); // keeps answering
 
         const uint32_t nNow = m_Clock.Ticks();
-        if (!bGuestStarted)
+        const int32_t nGuestFrame = runner.GetSession().GetBattleFrame();
+        if (nGuestFrame >= FRAMES_PLAYED)
         {
-            bGuestStarted = guest.StartState(nNow) == CLockstep::STARTED;
-            nGuestNext = nNow;
+            guest.Check(nNow); // keeps answering
             continue;
         }
-        const bool bReady = guest.Check(nNow);
-        const int32_t nGuestFrame = runner.GetSession().GetBattleFrame();
-        if (nGuestFrame >= FRAMES_PLAYED || !bReady || static_cast<int32_t>(nNow - nGuestNext) < 0)
-            continue;
         if (nGuestFrame == GUEST_ORDER_AT && !bGuestGiven)
         {
             ASSERT_EQ(BATTLE_RoutePlayerOrder(guestRoute, armies[1], command(5000), false), PLAYER_ORDER_LOCKSTEP);
             bGuestGiven = true;
         }
-        if (guestDriver.RunFrames(1) == 1)
+        if (guestDriver.Step(nNow).nFrames == 1)
             guestStates[runner.GetSession().GetBattleFrame()] = runner.GetSession().Hash();
-        nGuestNext = guest.PaceAfterFrame(nNow, m_Clock.Ticks(), 0, 0, nNow);
     }
     ASSERT_EQ(mode->GetSession().GetBattleFrame(), FRAMES_PLAYED);
     ASSERT_EQ(runner.GetSession().GetBattleFrame(), FRAMES_PLAYED);
@@ -958,9 +958,6 @@ TEST_F(Battle3DModeTest, ANetworkBattleFromTheSessionsPlayersRunsOverTheSessionM
     net.peers[NET_HOST] = pHost;
     net.peers[NET_GUEST] = &guest;
     CBattleDriver guestDriver(runner.GetSession(), guest);
-    guest.BeginStart(m_Clock.Ticks());
-    bool bGuestStarted = false;
-    uint32_t nGuestNext = 0;
     constexpr int32_t FRAMES_PLAYED = 30;
     std::map<int32_t, uint64_t> hostStates, guestStates;
     for (int nPass = 0; nPass < 3000 && (mode->GetSession().GetBattleFrame() < FRAMES_PLAYED ||
@@ -980,18 +977,10 @@ TEST_F(Battle3DModeTest, ANetworkBattleFromTheSessionsPlayersRunsOverTheSessionM
         else
             pHost->Check(m_Clock.Ticks());
         const uint32_t nNow = m_Clock.Ticks();
-        if (!bGuestStarted)
-        {
-            bGuestStarted = guest.StartState(nNow) == CLockstep::STARTED;
-            nGuestNext = nNow;
-            continue;
-        }
-        const bool bReady = guest.Check(nNow);
-        if (runner.GetSession().GetBattleFrame() >= FRAMES_PLAYED || !bReady || static_cast<int32_t>(nNow - nGuestNext) < 0)
-            continue;
-        if (guestDriver.RunFrames(1) == 1)
+        if (runner.GetSession().GetBattleFrame() >= FRAMES_PLAYED)
+            guest.Check(nNow); // keeps answering
+        else if (guestDriver.Step(nNow).nFrames == 1)
             guestStates[runner.GetSession().GetBattleFrame()] = runner.GetSession().Hash();
-        nGuestNext = guest.PaceAfterFrame(nNow, m_Clock.Ticks(), 0, 0, nNow);
     }
     ASSERT_EQ(mode->GetSession().GetBattleFrame(), FRAMES_PLAYED);
     EXPECT_EQ(hostStates, guestStates) << "the same state at every frame";
