@@ -620,6 +620,7 @@ TEST_P(LockstepLeaveTest, APlayerWhoLeavesBeforeTheEndIsLostAndAfterItGoesHome)
     ASSERT_NE(pArmy, nullptr);
     pArmy->SetHuman(true, 0);
     rt::CapturedLog log;
+    WLIB_SetLogThreshold(WLIB_LOG_TRACE); // the trace line too (the log puts its threshold back at its end)
     const uint8_t end[1] = {NETMSG_BATTLE_OVER};
     if (c.eEnd == SLeaveCase::ANNOUNCED)
         m_Client.pLockstep->AnnounceEnd(m_Clock.Ticks());
