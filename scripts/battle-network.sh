@@ -1,25 +1,25 @@
 #!/usr/bin/env bash
-# Long network battles between two battle runners on 127.0.0.1: whole sample battles over many seeds,
-# with random send delays (a wait drawn anew for every message) and a lost merged record now and then,
-# the host from one build and the joiner from another (a GCC build against a Clang one, say). Each pair
-# must end with identical per-turn hash logs, and each peer's replay must play back in the runner to its
-# live hashes. A battle in which either peer lost the other before the end (the runner's exit code 4, or a
-# "left at frame" line of either) fails, its line naming the peer, the player lost and the frame: both
-# played on alone, and their logs may well agree. Prints one line per battle (seed, delays, the frame dropped, the frames played, the stalls
-# the joiner's requests show, the wall time), each peer's "net stats" line under it (vellgard-battle
-# --net-stats), and a summary with the turns per second. Not part of
-# ./test: it runs for minutes.
+# Long network battles between two battle runners on 127.0.0.1: whole sample battles over many seeds, with
+# random send delays (a wait drawn anew for every message) and a lost merged record now and then, the host
+# from one build and the joiner from another (a GCC build against a Clang one, say). Each pair must end with
+# identical per-turn hash logs, and each peer's replay must play back in the runner to its live hashes. A
+# battle in which either peer lost the other before the end (the runner's exit code 4, or a "left at frame"
+# line of either) fails, its line naming the peer, the player lost and the frame: both played on alone, and
+# their logs may well agree. Prints one line per battle (seed, delays, the frame dropped, the frames played,
+# the stalls the joiner's requests show, the wall time), each peer's "net stats" line under it
+# (vellgard-battle --net-stats), and a summary with the turns per second. Not part of ./test: it runs for
+# minutes.
 #
 # Usage: battle-network.sh HOST_BUILD [JOIN_BUILD] [SEEDS] [FRAMES]
 #   HOST_BUILD, JOIN_BUILD: build folders holding bin/vellgard-battle (JOIN_BUILD defaults to HOST_BUILD);
 #   SEEDS (default 10) battles of FRAMES frames each (default 1500; a whole battle ends earlier when a
 #   side is gone). Environment: WORK (default /tmp/vellgard-network), SCALE (the clock's speed-up,
 #   default 10), DESCRIPTION (default data/bttl3d/descriptions/two_computer_armies.bdi).
-# Exit status: 0 every battle agreed, 1 a battle differed, desynced or failed, 2 bad arguments or no
-# sample data.
+# Exit status: 0 every battle agreed, 1 a battle differed, desynced, lost a peer or failed, 2 bad arguments
+# or no sample data.
 set -u
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-[ $# -ge 1 ] || { sed -n '2,17p' "$0" >&2; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,19p' "$0" >&2; exit 2; }
 host_build="$(cd "$1" && pwd)" || exit 2
 join_build="$(cd "${2:-$1}" && pwd)" || exit 2
 seeds="${3:-10}"

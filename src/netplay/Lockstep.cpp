@@ -260,7 +260,8 @@ void CLockstep::OnPlayerLeft(uint32_t nPlayer)
         m_nPeerLostFrame = nFrame;
         m_LostPeer = player;
     }
-    WLIB_Log(WLIB_LOG_WARNING, "Lockstep: player %s (slot %d, army %d) left at frame %d: his army passes to the computer\n",
+    WLIB_Log(WLIB_LOG_WARNING,
+             "Lockstep: player %s (slot %d, army %d) left at frame %d: his army passes to the computer\n",
              strName.c_str(), player.nSlot, player.nArmyId, nFrame);
     SLockstepNotice notice;
     notice.eKind = SLockstepNotice::PLAYER_LEFT;
