@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
-# Long network battles between two battle runners on 127.0.0.1: whole sample battles over many seeds,
-# with random send delays (a wait drawn anew for every message) and a lost merged record now and then,
-# the host from one build and the joiner from another (a GCC build against a Clang one, say). Each pair
-# must end with identical per-turn hash logs, and each peer's replay must play back in the runner to its
-# live hashes. Prints one line per battle (seed, delays, the frame dropped, the frames played, the stalls
-# the joiner's requests show, the wall time), each peer's "net stats" line under it (vellgard-battle
-# --net-stats), and a summary with the turns per second. Not part of
-# ./test: it runs for minutes.
+# Long network battles between two battle runners on 127.0.0.1: whole sample battles over many seeds, with
+# random send delays (a wait drawn anew for every message) and a lost merged record now and then, the host
+# from one build and the joiner from another (a GCC build against a Clang one, say). Each pair must end with
+# identical per-turn hash logs, and each peer's replay must play back in the runner to its live hashes. A
+# battle in which either peer lost the other before the end (the runner's exit code 4, or a "left at frame"
+# line of either) fails, its line naming the peer, the player lost and the frame: both played on alone, and
+# their logs may well agree. Prints one line per battle (seed, delays, the frame dropped, the frames played,
+# the stalls the joiner's requests show, the wall time), each peer's "net stats" line under it
+# (vellgard-battle --net-stats), and a summary with the turns per second. Not part of ./test: it runs for
+# minutes.
 #
 # Usage: battle-network.sh HOST_BUILD [JOIN_BUILD] [SEEDS] [FRAMES]
 #   HOST_BUILD, JOIN_BUILD: build folders holding bin/vellgard-battle (JOIN_BUILD defaults to HOST_BUILD);
 #   SEEDS (default 10) battles of FRAMES frames each (default 1500; a whole battle ends earlier when a
 #   side is gone). Environment: WORK (default /tmp/vellgard-network), SCALE (the clock's speed-up,
 #   default 10), DESCRIPTION (default data/bttl3d/descriptions/two_computer_armies.bdi).
-# Exit status: 0 every battle agreed, 1 a battle differed, desynced or failed, 2 bad arguments or no
-# sample data.
+# Exit status: 0 every battle agreed, 1 a battle differed, desynced, lost a peer or failed, 2 bad arguments
+# or no sample data.
 set -u
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-[ $# -ge 1 ] || { sed -n '2,17p' "$0" >&2; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,19p' "$0" >&2; exit 2; }
 host_build="$(cd "$1" && pwd)" || exit 2
 join_build="$(cd "${2:-$1}" && pwd)" || exit 2
 seeds="${3:-10}"
@@ -34,6 +36,16 @@ if [ ! -f "$tree/sampledata.version" ]; then
     "$host_build/bin/vellgard-sampledata" "$tree" > "$work/sampledata.log" 2>&1 ||
         { echo "battle-network: the sample data could not be written" >&2; exit 2; }
 fi
+
+# What a peer (its folder, its exit code) says of a player lost before the end: its runner's line "the
+# other player (NAME) left at frame F", else the lockstep's "left at frame" line; nothing when none.
+peer_lost() {
+    local line
+    line=$(grep -h -m 1 "the other player (.*) left at frame" "$1/err.txt" 2>/dev/null)
+    [ -n "$line" ] || line=$(grep -h "left at frame" "$1/err.txt" "$1/result.txt" 2>/dev/null | head -n 1)
+    [ -n "$line" ] || { [ "$2" -eq 4 ] && line="exit 4"; }
+    [ -n "$line" ] && echo "$(basename "$1"): ${line#vellgard-battle: }"
+}
 
 # A peer's own game folder: links to every entry of the sample tree.
 peer_folder() {
@@ -83,7 +95,12 @@ for seed in $(seq 1 "$seeds"); do
     last=$(tail -n 1 "$h/hashes.txt" 2>/dev/null | cut -d' ' -f2)
     stalls=$(grep -c "Sent our REQUEST" "$j/result.txt" 2>/dev/null)
     verdict="identical"
-    if [ "$host_rc" -ne 0 ] || [ "$join_rc" -ne 0 ]; then
+    lost="$(peer_lost "$h" "$host_rc")$(peer_lost "$j" "$join_rc" | sed 's/^/; /')"
+    lost="${lost#; }"
+    if [ -n "$lost" ]; then
+        verdict="a peer lost the other before the end (exit host $host_rc join $join_rc): $lost"
+        status=1
+    elif [ "$host_rc" -ne 0 ] || [ "$join_rc" -ne 0 ]; then
         verdict="exit host $host_rc join $join_rc: $(grep -h "vellgard-battle:" "$h/err.txt" "$j/err.txt" | head -n 2 | tr '\n' ' ')"
         status=1
     elif ! cmp -s "$h/hashes.txt" "$j/hashes.txt"; then

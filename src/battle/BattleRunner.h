@@ -47,6 +47,7 @@ enum EBattleRunnerExit : int
     BATTLE_RUNNER_INVARIANT_BROKEN = 1,
     BATTLE_RUNNER_DATA_UNREADABLE = 2,
     BATTLE_RUNNER_BAD_COMMAND_LINE = 3,
+    BATTLE_RUNNER_PEER_LOST = 4, // a network battle's other player left before its end
 };
 
 // What one frame reports.

@@ -1,5 +1,6 @@
 #include "battlemode/BattleNetPass.h"
 
+#include "base/TextConv.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleSession.h"
 #include "engine/LocalTextManager.h"
@@ -110,6 +111,12 @@ std::vector<std::u16string> CBattleNetPass::TakeNoticeTexts()
 {
     std::vector<std::u16string> texts;
     for (const SLockstepNotice& notice : m_Lockstep.TakeNoticeRecords())
+    {
+        // Only a player lost before the end makes this notice (one who leaves after it is no news).
+        if (notice.eKind == SLockstepNotice::PLAYER_LEFT)
+            WLIB_Log(50, "CBattleNetPass - the other player (%s) left at frame %d: the battle goes on without him\n",
+                     WLIB_WideToUtf8String(notice.name).c_str(), notice.nFrame);
         texts.push_back(CLockstep::FormatNotice(notice, GameText));
+    }
     return texts;
 }

@@ -46,7 +46,9 @@ public:
     // The local options dialog opened (true) or closed; whether the other player's is open.
     void SetOptionsOpen(bool bOpen);
     bool IsPeerInOptions() const;
-    // The notices for the player (a peer left, the host changed, a desync) as the game's texts, taken off.
+    // The notices for the player (a peer lost before the end, named, the frame in the log; the host
+    // changed; a desync) as the game's texts, taken off. A normal end, where the peers leave once the
+    // battle is over, gives none.
     std::vector<std::u16string> TakeNoticeTexts();
 
 private:

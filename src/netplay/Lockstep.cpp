@@ -3,6 +3,7 @@
 #include "netplay/NetMessages.h"
 
 #include "army/Army.h"
+#include "base/TextConv.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleSession.h"
@@ -212,6 +213,8 @@ void CLockstep::OnReceive(uint32_t nSender, const uint8_t* pData, size_t nSize)
             m_bChatAcknowledged[nSlot] = true;
         return;
     }
+    if (nType == NETMSG_BATTLE_OVER && IsValidSlot(nSlot) && nSize == 1)
+        m_bPeerEnded = true; // a player who leaves from now on goes home after the end, however full the queue
     std::lock_guard<std::mutex> lock(m_QueueLock);
     if (static_cast<int>(m_Queue.size()) >= QUEUE_SIZE)
     {
@@ -239,14 +242,46 @@ void CLockstep::OnPlayerLeft(uint32_t nPlayer)
         m_bReadyAcknowledged[player.nSlot] = true;
         m_bEndAcknowledged[player.nSlot] = true;
     }
+    const std::string strName = WLIB_WideToUtf8String(player.name);
+    if (m_bBattleOver || m_bPeerEnded)
+    {
+        // The battle is over on this side: he goes home, as every peer does at the end. The battle
+        // stays as it ended (no army changes hands).
+        WLIB_Log(WLIB_LOG_TRACE, "Lockstep: player %s (slot %d, army %d) left after the end of the battle\n",
+                 strName.c_str(), player.nSlot, player.nArmyId);
+        return;
+    }
+    // A lost peer: the battle goes on without him.
+    const int32_t nFrame = m_nFrameNoted;
     if (player.nArmyId >= 0)
         m_ArmiesToComputer.push_back(player.nArmyId);
-    WLIB_Log(50, "Lockstep: player %u (slot %d, army %d) left\n", player.nId, player.nSlot, player.nArmyId);
+    if (m_nPeerLostFrame < 0)
+    {
+        m_nPeerLostFrame = nFrame;
+        m_LostPeer = player;
+    }
+    WLIB_Log(WLIB_LOG_WARNING,
+             "Lockstep: player %s (slot %d, army %d) left at frame %d: his army passes to the computer\n",
+             strName.c_str(), player.nSlot, player.nArmyId, nFrame);
     SLockstepNotice notice;
     notice.eKind = SLockstepNotice::PLAYER_LEFT;
     notice.name = player.name;
-    notice.strText = "A player left the battle: his army passes to the computer.";
+    notice.nFrame = nFrame;
+    notice.strText =
+        "Player " + strName + " left at frame " + std::to_string(nFrame) + ": his army passes to the computer.";
     AddNotice(std::move(notice));
+}
+
+int32_t CLockstep::GetPeerLostFrame() const
+{
+    std::lock_guard<std::mutex> lock(m_PlayersLock);
+    return m_nPeerLostFrame;
+}
+
+SLockstepPlayer CLockstep::GetLostPeer() const
+{
+    std::lock_guard<std::mutex> lock(m_PlayersLock);
+    return m_LostPeer;
 }
 
 void CLockstep::OnHostMigrated(uint32_t nNewHost)
@@ -256,11 +291,21 @@ void CLockstep::OnHostMigrated(uint32_t nNewHost)
     m_bHasHost = true;
     for (SLockstepPlayer& player : m_Players)
         player.bHost = player.nId == nNewHost;
-    SLockstepNotice notice;
+    m_bHostMigrated = true;
     if (m_Local.nId == nNewHost)
     {
         m_Local.bHost = true;
         m_bIsHost = true;
+    }
+    if (m_bBattleOver || m_bPeerEnded)
+    {
+        // The host went home after the end: no news for the player.
+        WLIB_Log(WLIB_LOG_TRACE, "Lockstep: host migrated to player %u after the end of the battle\n", nNewHost);
+        return;
+    }
+    SLockstepNotice notice;
+    if (m_Local.nId == nNewHost)
+    {
         notice.eKind = SLockstepNotice::HOST_IS_LOCAL;
         notice.strText = "You are now the host of the game.";
     }
@@ -272,7 +317,6 @@ void CLockstep::OnHostMigrated(uint32_t nNewHost)
         notice.strText = "The host of the game changed.";
     }
     AddNotice(std::move(notice));
-    m_bHostMigrated = true;
     WLIB_Log(50, "Lockstep: host migrated to player %u\n", nNewHost);
 }
 
@@ -321,6 +365,7 @@ void CLockstep::NoteFrameState()
     const int i = nFrame % DRAW_RING;
     m_DrawFrames[i] = nFrame;
     m_DrawCounts[i] = m_Session.GetDraws();
+    m_nFrameNoted = nFrame;
 }
 
 void CLockstep::NoteBoundaryHash()
@@ -544,8 +589,10 @@ void CLockstep::ProcessQueue()
         {
         case NETMSG_BATTLE_OVER:
         {
-            Acknowledge(queued.nSender, NETMSG_BATTLE_OVER);
+            // Over before the acknowledgement goes: the peer leaves once it has it, and his leave must
+            // find the battle over.
             m_bBattleOver = true;
+            Acknowledge(queued.nSender, NETMSG_BATTLE_OVER);
             WLIB_Log(50, "Lockstep: the battle is over (player %u ended it)\n", queued.nSender);
             break;
         }

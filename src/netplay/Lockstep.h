@@ -76,7 +76,8 @@ struct SLockstepNotice
 {
     enum EKind : int32_t
     {
-        PLAYER_LEFT = 0,   // the player's name, text 20209, text 20902 (his army passes to the computer)
+        PLAYER_LEFT = 0,   // the player's name, text 20209, text 20902 (his army passes to the computer);
+                           // nFrame the battle frame he left at
         HOST_IS_LOCAL = 1, // text 20771
         HOST_CHANGED = 2,  // text 20770, the new host's name
         DESYNC = 3,        // no text of the game's: strText, with the frame
@@ -129,11 +130,15 @@ public:
     // ---- the network thread ---------------------------------------------------------------------------
     // A message from a player of the session (the whole message, type byte included).
     void OnReceive(uint32_t nSender, const uint8_t* pData, size_t nSize);
-    // The player left: the waits on him end, his slot is no longer waited for, a notice is queued and his
-    // army passes to the computer at the next Check (on the main thread, before the next frame).
+    // The player left: the waits on him end and his slot is no longer waited for. Before the end of the
+    // battle (the local side announced none and no peer's end message arrived) he is a lost peer: the
+    // loss is kept (GetPeerLostFrame, GetLostPeer) and logged as a warning, a notice is queued and his
+    // army passes to the computer at the next Check (on the main thread, before the next frame). Once the
+    // battle is over he only goes home: a trace line, nothing else.
     void OnPlayerLeft(uint32_t nPlayer);
     // The session's host is now nNewHost: the next Check clears every record list and the request stamps,
-    // and a client sends its record for the current turn's start again.
+    // and a client sends its record for the current turn's start again. A notice is queued unless the
+    // battle is over (the old host leaving after the end is no news).
     void OnHostMigrated(uint32_t nNewHost);
 
     // ---- the main thread ------------------------------------------------------------------------------
@@ -213,6 +218,10 @@ public:
     void AnnounceEnd(uint32_t nNow) override;
     // The battle is over: the local side announced it, or a peer's message 7 arrived.
     bool IsBattleOver() const { return m_bBattleOver; }
+    // The battle frame at which the first remote player was lost (left before the end), -1 while none;
+    // that player (his name and slot; a default entry while none).
+    int32_t GetPeerLostFrame() const;
+    SLockstepPlayer GetLostPeer() const;
     // Whether the battle may be left: over, and every remote peer acknowledged the local end message
     // (a side that received the end leaves at once).
     bool CanLeave() const;
@@ -336,6 +345,8 @@ private:
     std::vector<SLockstepPlayer> m_AllPlayers;  // every player of the battle's start (entry checks)
     std::vector<int32_t> m_ArmiesToComputer;    // armies of players who left, not yet handed over
     std::vector<SLockstepNotice> m_Notices;
+    int32_t m_nPeerLostFrame = -1; // the first loss: its frame and the player
+    SLockstepPlayer m_LostPeer;
     uint32_t m_nHostId = 0;
     bool m_bHasHost = false;
     SLockstepPlayer m_Local;
@@ -352,6 +363,11 @@ private:
     std::array<std::atomic<bool>, SLOT_COUNT> m_bReadyAcknowledged{};
     std::array<std::atomic<bool>, SLOT_COUNT> m_bChatAcknowledged{};
     std::atomic<bool> m_bBattleOver{false};
+    // A peer's end message arrived (set on the network thread at once, before the queue hands it to the
+    // main thread): a player who leaves after it is no loss.
+    std::atomic<bool> m_bPeerEnded{false};
+    // The battle frame the main thread last noted, for the network thread (a loss's frame).
+    std::atomic<int32_t> m_nFrameNoted{0};
     std::atomic<int> m_nQueueDrops{0};
     std::atomic<int> m_nNetDropped{0};
 

@@ -2,6 +2,7 @@
 
 #include "netplay/Lockstep.h"
 
+#include "base/TextConv.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleRunner.h"
@@ -227,10 +228,17 @@ int NETPLAY_RunBattle(CBattleRunner& runner, CLockstep& lockstep, const COrderIn
     }
     source.FinishStats();
     WriteNewTurns(lockstep, options.pHashLog, nLastWritten);
+    // A desync wins over a lost peer; a peer lost before the end is no battle of two players.
     if (lockstep.GetDesyncFrame() >= 0)
     {
         strError = "desync at frame " + std::to_string(lockstep.GetDesyncFrame());
         return BATTLE_RUNNER_INVARIANT_BROKEN;
+    }
+    if (const int32_t nLost = lockstep.GetPeerLostFrame(); nLost >= 0)
+    {
+        strError = "the other player (" + WLIB_WideToUtf8String(lockstep.GetLostPeer().name) + ") left at frame " +
+                   std::to_string(nLost) + ": the battle was played on without him";
+        return BATTLE_RUNNER_PEER_LOST;
     }
     return BATTLE_RUNNER_DONE;
 }

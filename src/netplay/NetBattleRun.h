@@ -13,7 +13,9 @@
 // unless the peer ended first. Time is the platform clock (GetTickCount, Sleep). A peer that finds a
 // desync pauses the battle and goes on answering for 3000 ms of the clock, so that the other finds it
 // too. Returns BATTLE_RUNNER_DONE, BATTLE_RUNNER_INVARIANT_BROKEN (an invariant or a desync: strError
-// names it and the frame), or BATTLE_RUNNER_DATA_UNREADABLE (the start handshake failed).
+// names it and the frame), BATTLE_RUNNER_DATA_UNREADABLE (the start handshake failed), or
+// BATTLE_RUNNER_PEER_LOST (the other player left before the end and the battle was played on without
+// him: strError names him and the frame; a desync wins over it).
 #pragma once
 
 #include "battle/Order.h"

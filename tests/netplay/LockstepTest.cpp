@@ -10,6 +10,7 @@
 #include "battle/BattleRunner.h"
 #include "netplay/NetMessages.h"
 #include "platform/platform.h"
+#include "support/CapturedLog.h"
 #include "support/MemoryPeerNet.h"
 
 #include <gtest/gtest.h>
@@ -580,10 +581,96 @@ TEST_F(LockstepClientTest, APlayerLeavingEndsTheWaitAndHandsHisArmyToTheComputer
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].eKind, SLockstepNotice::PLAYER_LEFT);
     EXPECT_EQ(notices[0].name, u"Host") << "named by the player who left";
+    EXPECT_EQ(notices[0].nFrame, 5) << "the frame he left at";
+    EXPECT_EQ(m_Client.pLockstep->GetPeerLostFrame(), 5);
     m_Client.pLockstep->GiveLocalOrder(ArmyOrder(1, 7));
     RunTo(12);
     EXPECT_EQ(m_Client.Session().GetJournal().GetCount(), 1);
 }
+
+// Whether a player who leaves (and the host migration that follows when he was the host) is a lost peer
+// depends on the end alone: before it, the loss is kept with its frame, logged as a warning, the player
+// gets the notices and the army passes to the computer; once this side announced the end, or the peer's
+// end message arrived (processed by a check, or still waiting in the queue), he only goes home: no
+// notice, no loss, the army as it was, a trace line.
+struct SLeaveCase
+{
+    enum EEnd
+    {
+        NONE,      // the battle runs
+        ANNOUNCED, // this side ended it
+        RECEIVED,  // the host's end message arrived and a check took it
+        QUEUED,    // the host's end message arrived, no check yet
+    };
+    const char* pszName;
+    EEnd eEnd;
+    bool bLost;
+};
+
+class LockstepLeaveTest : public LockstepClientTest, public ::testing::WithParamInterface<SLeaveCase>
+{
+};
+
+TEST_P(LockstepLeaveTest, APlayerWhoLeavesBeforeTheEndIsLostAndAfterItGoesHome)
+{
+    const SLeaveCase& c = GetParam();
+    RunTo(10);
+    ASSERT_EQ(m_Client.Frame(), 5);
+    CArmy* pArmy = m_Client.Session().GetBattlefield().GetArmies().FindByID(0);
+    ASSERT_NE(pArmy, nullptr);
+    pArmy->SetHuman(true, 0);
+    rt::CapturedLog log;
+    WLIB_SetLogThreshold(WLIB_LOG_TRACE); // the trace line too (the log puts its threshold back at its end)
+    const uint8_t end[1] = {NETMSG_BATTLE_OVER};
+    if (c.eEnd == SLeaveCase::ANNOUNCED)
+        m_Client.pLockstep->AnnounceEnd(m_Clock.Ticks());
+    if (c.eEnd == SLeaveCase::RECEIVED || c.eEnd == SLeaveCase::QUEUED)
+        m_Client.pLockstep->OnReceive(HOST_ID, end, 1);
+    if (c.eEnd == SLeaveCase::RECEIVED)
+        m_Client.pLockstep->Check(m_Clock.Ticks());
+    m_Client.pLockstep->OnPlayerLeft(HOST_ID);
+    m_Client.pLockstep->OnHostMigrated(CLIENT_ID);
+    m_Client.pLockstep->Check(m_Clock.Ticks());
+    const std::string strLog = log.Text();
+
+    EXPECT_FALSE(m_Client.pLockstep->HasRemotePeers()) << "no more waiting on him either way";
+    EXPECT_TRUE(m_Client.pLockstep->IsHost());
+    const std::vector<SLockstepNotice> notices = m_Client.pLockstep->TakeNoticeRecords();
+    const bool bLeftLine =
+        strLog.find("Lockstep: player Host (slot 0, army 0) left at frame 5: his army passes to the computer") !=
+        std::string::npos;
+    if (c.bLost)
+    {
+        EXPECT_EQ(m_Client.pLockstep->GetPeerLostFrame(), 5);
+        EXPECT_EQ(m_Client.pLockstep->GetLostPeer().name, u"Host");
+        EXPECT_EQ(m_Client.pLockstep->GetLostPeer().nSlot, 0);
+        ASSERT_EQ(notices.size(), 2u);
+        EXPECT_EQ(notices[0].eKind, SLockstepNotice::PLAYER_LEFT);
+        EXPECT_EQ(notices[0].nFrame, 5);
+        EXPECT_EQ(notices[0].strText, "Player Host left at frame 5: his army passes to the computer.");
+        EXPECT_EQ(notices[1].eKind, SLockstepNotice::HOST_IS_LOCAL);
+        EXPECT_FALSE(pArmy->IsHuman());
+        EXPECT_TRUE(bLeftLine) << strLog;
+    }
+    else
+    {
+        EXPECT_EQ(m_Client.pLockstep->GetPeerLostFrame(), -1);
+        EXPECT_TRUE(notices.empty()) << notices.front().strText;
+        EXPECT_TRUE(pArmy->IsHuman()) << "the battle stays as it ended";
+        EXPECT_FALSE(bLeftLine) << strLog;
+        EXPECT_NE(strLog.find("Lockstep: player Host (slot 0, army 0) left after the end of the battle"),
+                  std::string::npos)
+            << strLog;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LockstepLeaveTest,
+    ::testing::Values(SLeaveCase{"BeforeTheEnd", SLeaveCase::NONE, true},
+                      SLeaveCase{"AfterTheEndAnnounced", SLeaveCase::ANNOUNCED, false},
+                      SLeaveCase{"AfterTheEndReceived", SLeaveCase::RECEIVED, false},
+                      SLeaveCase{"AfterTheEndArrivedStillQueued", SLeaveCase::QUEUED, false}),
+    [](const ::testing::TestParamInfo<SLeaveCase>& info) { return info.param.pszName; });
 
 // A client's record for frame 5 with the entries, as message 8.
 std::vector<uint8_t> ClientRecord(std::vector<COrderInformation*> entries)

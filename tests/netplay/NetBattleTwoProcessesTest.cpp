@@ -3,6 +3,7 @@
 // Every process runs under `timeout`, and every wait of the test has its deadline: a test never hangs on
 // a dead peer.
 #include "battle/BattleDriver.h"
+#include "battle/BattleRunner.h"
 #include "battle/Order.h"
 #include "battle/ReplayBttlData.h"
 #include "base/MyFile.h"
@@ -143,6 +144,24 @@ protected:
 
 const char* const BATTLE = "--scenario empty --seed 5 --frames 200";
 
+// At a normal end each peer leaves once the battle is over (the host when its battle is done, the
+// joiner then sees it go): neither peer's output tells of a player who left.
+void ExpectNoLeave(const SPeerRun& peer)
+{
+    const std::string out = ReadFile(peer.folder / "out.txt");
+    EXPECT_EQ(peer.err.find("left"), std::string::npos) << peer.folder << ": " << peer.err;
+    EXPECT_EQ(out.find("left"), std::string::npos) << peer.folder << ": " << out;
+    EXPECT_EQ(peer.err.find("now the host"), std::string::npos) << peer.folder << ": " << peer.err;
+}
+
+// The frame in a runner's "the other player (NAME) left at frame F" line, -1 without one.
+int LostFrame(const std::string& strErr, const std::string& strName)
+{
+    const std::string strLine = "vellgard-battle: the other player (" + strName + ") left at frame ";
+    const size_t nAt = strErr.find(strLine);
+    return nAt == std::string::npos ? -1 : std::atoi(strErr.c_str() + nAt + strLine.size());
+}
+
 // A short battle with orders on both sides to its end: both peers end normally with the same hash at
 // every turn boundary, and each prints what it measured (--net-stats) over the 200 frames.
 TEST_F(NetBattleTwoProcesses, AShortBattleEndsWithIdenticalHashLogs)
@@ -158,6 +177,7 @@ TEST_F(NetBattleTwoProcesses, AShortBattleEndsWithIdenticalHashLogs)
         const size_t nStats = out.find("net stats: frames 200, stalled beyond the pacing ");
         ASSERT_NE(nStats, std::string::npos) << out;
         EXPECT_NE(out.find(" us a frame, boundaries' hash ", nStats), std::string::npos) << out;
+        ExpectNoLeave(*p);
     }
 }
 
@@ -228,6 +248,8 @@ TEST_F(NetBattleTwoProcesses, ADescriptionBattleInTheSampleTreeAndBothReplays)
     EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
     EXPECT_NE(m_Host.hashes.find("frame 150 hash "), std::string::npos) << m_Host.hashes;
     EXPECT_EQ(m_Host.hashes, m_Join.hashes);
+    ExpectNoLeave(m_Host);
+    ExpectNoLeave(m_Join);
 
     for (const SPeerRun* p : {&m_Host, &m_Join})
     {
@@ -284,23 +306,36 @@ TEST_F(NetBattleTwoProcesses, APlantedDesyncIsReportedByBoth)
     EXPECT_EQ(nHostFrame % 5, 0) << "a turn boundary's state";
 }
 
-// The joiner killed mid-battle: the host goes on alone, the army passes to the computer, the notice is
-// given, and the host ends normally.
+// The joiner killed mid-battle: the host goes on alone to the frame cap, the army passes to the
+// computer, the notice is given, and the host exits with the lost peer's code, naming the player and the
+// frame he left at.
 TEST_F(NetBattleTwoProcesses, TheJoinerKilledTheHostGoesOnAlone)
 {
     Play("", "", "--scenario empty --seed 5 --frames 400", 100, false);
     EXPECT_EQ(m_Join.nExit, 128 + SIGKILL) << "killed";
-    EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
-    EXPECT_NE(m_Host.err.find("A player left the battle"), std::string::npos) << m_Host.err;
+    EXPECT_EQ(m_Host.nExit, BATTLE_RUNNER_PEER_LOST) << m_Host.err;
+    const int nFrame = LostFrame(m_Host.err, "joiner");
+    EXPECT_GE(nFrame, 100) << m_Host.err;
+    EXPECT_LT(nFrame, 400) << m_Host.err;
+    EXPECT_NE(m_Host.err.find(std::to_string(nFrame) + ": the battle was played on without him"), std::string::npos)
+        << m_Host.err;
+    EXPECT_NE(m_Host.err.find("vellgard-battle: Player joiner left at frame " + std::to_string(nFrame) +
+                              ": his army passes to the computer."),
+              std::string::npos)
+        << m_Host.err;
     EXPECT_NE(m_Host.hashes.find("frame 400 hash "), std::string::npos);
 }
 
-// The host killed mid-battle: the joiner becomes the host, goes on alone and ends normally.
+// The host killed mid-battle: the joiner becomes the host, goes on alone to the frame cap and exits
+// with the lost peer's code, naming the host and the frame.
 TEST_F(NetBattleTwoProcesses, TheHostKilledTheJoinerGoesOnAlone)
 {
     Play("", "", "--scenario empty --seed 5 --frames 400", 100, true);
     EXPECT_EQ(m_Host.nExit, 128 + SIGKILL) << "killed";
-    EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
+    EXPECT_EQ(m_Join.nExit, BATTLE_RUNNER_PEER_LOST) << m_Join.err;
+    const int nFrame = LostFrame(m_Join.err, "host");
+    EXPECT_GE(nFrame, 100) << m_Join.err;
+    EXPECT_LT(nFrame, 400) << m_Join.err;
     EXPECT_NE(m_Join.err.find("You are now the host"), std::string::npos) << m_Join.err;
     EXPECT_NE(m_Join.hashes.find("frame 400 hash "), std::string::npos);
 }

@@ -37,6 +37,8 @@ NetBattlePeerPtr BATTLE_OpenNetworkBattle(const SNetBattleCommand& command, std:
 
 // With the runner's battle built: joins (the joiner) or waits for the other player (the host), then plays
 // the battle through the lockstep (NETPLAY_RunBattle). Returns the runner's codes: 0 done, 1 an invariant
-// or a desync, 2 a connection failure.
+// or a desync, 2 a connection failure, 4 the other player left before the end (strError names him and the
+// frame). The lockstep's notices (a player lost, the host changed, a desync) go to standard error; a
+// normal end gives none.
 int BATTLE_RunNetworkBattle(CNetBattlePeer& peer, CBattleRunner& runner, const COrderInformationList& orders,
                             std::string& strError);

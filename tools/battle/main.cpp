@@ -35,7 +35,8 @@
 //
 // Exit codes: 0 done (and --help); 1 an invariant broke (the message names it and the frame); 2 a
 // scenario's data, the order file, the journal or the replay could not be read, or the journal or the
-// replay not written; 3 a bad command line.
+// replay not written; 3 a bad command line; 4 (--net) the other player left before the end of the battle
+// (the message names him and the frame; the battle was played on without him).
 #include "../common/CommandLine.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleInfo.h"
@@ -86,7 +87,8 @@ const char* const USAGE =
     "       vellgard-battle --net host [--port P] | --net join ADDRESS:PORT, with a battle and [--hash-log FILE]\n"
     "       [--net-stats]\n"
     "plays the battle as one of two peers of a network battle (the host prints \"port P\"; the hash log gets\n"
-    "every turn's \"frame F hash H draws D\"); exit 1 on a desync, 2 on a connection failure. --net-stats\n"
+    "every turn's \"frame F hash H draws D\"); exit 1 on a desync, 2 on a connection failure, 4 when the\n"
+    "other player left before the end (\"the other player (NAME) left at frame F\"). --net-stats\n"
     "prints at the end a line \"net stats: ...\": the frames, those that waited for the other player beyond\n"
     "the pacing, the frame's processor time (p50, p99), the lockstep's and the turn boundaries' state hash\n"
     "per frame.\n"
@@ -109,7 +111,8 @@ const char* const USAGE =
     "--journal-out FILE writes the run's order journal; --journal-in FILE replays one (same battle\n"
     "arguments and seed; the orders come from the journal alone).\n"
     "Exit codes: 0 done, 1 an invariant broke, 2 data (battle, order file, journal, replay) could not be\n"
-    "read or the journal or replay not written, 3 a bad command line.\n";
+    "read or the journal or replay not written, 3 a bad command line, 4 (--net) the other player left before\n"
+    "the end.\n";
 
 int Usage(const char* pszWhy)
 {
