@@ -268,7 +268,8 @@ HRESULT CDDModeBattle3D::SpecificAction()
         // The end: the driver's source tells the other players and says when the battle may be left (a
         // network battle once they acknowledged it); then a replay's end goes to the menu, any other to
         // its results.
-        m_Driver.End(dwNow);
+        if (!m_Driver.HasEnded())
+            m_Driver.End(dwNow);
         if (m_Driver.Step(dwNow).eState == BATTLE_DRIVE_LEFT && !IsChangeRequested())
             SignalModeChange(m_Info.m_bPlayback ? MODE_MENU : MODE_AFBT);
         return 0;

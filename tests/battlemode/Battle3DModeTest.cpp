@@ -990,11 +990,14 @@ TEST_F(Battle3DModeTest, ANetworkBattleFromTheSessionsPlayersRunsOverTheSessionM
     net.peers.clear();
 }
 
-// The mode hosting a network battle over the shell's session manager on 127.0.0.1 against the battle
-// runner's network peer in another process (`vellgard-battle --net join`), both from the same
-// description and seed: the start handshake, the turns and the end go over the network, and the per-turn
-// hashes of the two processes agree. The runner stops by itself (`timeout`, its own frame cap and end
-// wait); every wait here has its deadline.
+// The same two-peer battle through the mode's loop and through the runner's: the mode hosts a network
+// battle over the shell's session manager on 127.0.0.1 against the battle runner's network peer in
+// another process (`vellgard-battle --net join`), both from the same description and seed, each stepping
+// its own frame driver. The start handshake, the turns and the end go over the network: the runner ends
+// at its frame cap and tells the mode, which runs the frames the runner's records still give and then
+// leaves for the after-battle mode without a notice of a player who left; every turn the runner logged
+// has the mode's hash and draw count, and neither side saw a desync or a lost peer. The runner stops by
+// itself (`timeout`, its own frame cap and end wait); every wait here has its deadline.
 HRESULT NetTestCallback(void* userContext, DWORD messageType, void* message);
 std::atomic<uint32_t> g_nRunnerPlayer{0};
 
@@ -1088,28 +1091,34 @@ TEST_F(Battle3DModeTest, ANetworkBattleAgainstTheRunnerInAnotherProcess)
     CLockstep* pHost = mode->GetOrderLockstep();
     ASSERT_NE(pHost, nullptr);
 
-    // The mode's passes on the fake clock (25 ms a pass, a real millisecond apart) until it has run the
-    // frames or the runner ended the battle at its frame cap (the mode would leave for the after-battle
-    // mode then); its checks go on answering until the runner's exit.
+    // The mode's passes on the fake clock (25 ms a pass, a real millisecond apart) until it leaves the
+    // battle: the main loop's passes, nothing else.
     std::map<int32_t, SLockstepTurnHash> modeTurns;
+    std::vector<std::u16string> notices;
+    int32_t nLeftAt = -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline && !std::filesystem::exists(folder.Path() / "rc.txt"))
+    while (std::chrono::steady_clock::now() < deadline && !mode->IsChangeRequested())
     {
         m_Clock.Advance(25);
-        if (mode->GetSession().GetBattleFrame() < NET_FRAMES && !pHost->IsBattleOver())
-            ASSERT_EQ(GAME_Action(), S_OK);
-        else
-            pHost->Check(m_Clock.Ticks());
+        ASSERT_EQ(GAME_Action(), S_OK);
         for (const SLockstepTurnHash& turn : pHost->GetTurnHashes())
             modeTurns[turn.nFrame] = turn;
+        nLeftAt = mode->GetSession().GetBattleFrame();
         usleep(1000);
     }
-    for (int i = 0; i < 200 && ReadText(folder.Path() / "rc.txt").empty(); ++i)
+    ASSERT_TRUE(mode->IsChangeRequested()) << "the mode did not leave the battle";
+    EXPECT_EQ(mode->GetDriver().CheckEnd(), BATTLE_END_ELSEWHERE) << "left on the runner's end";
+    EXPECT_EQ(pHost->GetPeerLostFrame(), -1) << "the runner's end is no loss";
+    EXPECT_TRUE(pHost->TakeNotices().empty()) << "no notice at a normal end";
+    for (int i = 0; i < 1000 && ReadText(folder.Path() / "rc.txt").empty(); ++i)
         usleep(10000);
     const std::string strErr = ReadText(folder.Path() / "err.txt");
     EXPECT_EQ(ReadText(folder.Path() / "rc.txt"), "0\n") << strErr;
+    EXPECT_EQ(strErr.find("left"), std::string::npos) << strErr;
     EXPECT_EQ(pHost->GetDesyncFrame(), -1);
-    EXPECT_GE(mode->GetSession().GetBattleFrame(), NET_FRAMES - 2 * CLockstep::TURN_LENGTH);
+    EXPECT_GE(nLeftAt, NET_FRAMES) << "the mode ran at least the runner's frames";
+    EXPECT_LE(nLeftAt, NET_FRAMES + CLockstep::TURN_LENGTH + CLockstep::LEAD)
+        << "and no more than the runner's records allowed";
 
     // The runner's log: "frame F hash H draws D" at every boundary.
     std::istringstream log(ReadText(folder.Path() / "hashes.txt"));
@@ -1128,6 +1137,6 @@ TEST_F(Battle3DModeTest, ANetworkBattleAgainstTheRunnerInAnotherProcess)
         EXPECT_EQ(it->second.nDraws, nDraws) << "frame " << nFrame;
         ++nCompared;
     }
-    EXPECT_GE(nCompared, NET_FRAMES / CLockstep::TURN_LENGTH - 1) << strErr;
+    EXPECT_EQ(nCompared, NET_FRAMES / CLockstep::TURN_LENGTH + 1) << "every turn of the runner's: " << strErr;
 }
 } // namespace
