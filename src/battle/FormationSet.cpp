@@ -69,7 +69,8 @@ CBattFormation* CFormationSet::FindOrAddBattFormation(int32_t nId, EAddition eAd
     if (CBattFormation* p = m_BattList.FindById(nId))
         return p;
     if (eAddition != ADDED_BY_COPY)
-        WLIB_Log(75, "CFormationSet: battalion formation %d is missing; a default one takes its place\n", nId);
+        WLIB_Log(75, "CFormationSet: battalion formation %d is missing; a default one takes its place\n",
+                 nId);
     auto* p = new CBattFormation(nId);
     if (eAddition != ADDED_AT_SET_UP)
         p->SetAddedInBattle();

@@ -69,7 +69,8 @@ int64_t PlainId(const CBattFormation* p)
 {
     if (p == nullptr)
         return -1;
-    return p->IsAddedInBattle() ? SIMSTATE_REF_ADDED_FORMATION | static_cast<uint32_t>(p->GetId()) : p->GetId();
+    return p->IsAddedInBattle() ? SIMSTATE_REF_ADDED_FORMATION | static_cast<uint32_t>(p->GetId())
+                                : p->GetId();
 }
 int64_t PlainId(const CDivFormation* p)
 {

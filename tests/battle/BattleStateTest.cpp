@@ -227,13 +227,13 @@ TEST_F(BattleStateTest, EveryDeclaredFieldMovesTheHash)
     // did not hold) is no formation of id -1 to the hash: its references, put where none was, move
     // the hash and the dump too.
     SSimSpares added = spares;
-    added.pBattFormation = pBattalion->GetFormationSet()->FindOrAddBattFormation(ORDER_FORMATION_NONE,
-                                                                                CFormationSet::ADDED_IN_BATTLE);
+    added.pBattFormation = pBattalion->GetFormationSet()->FindOrAddBattFormation(
+        ORDER_FORMATION_NONE, CFormationSet::ADDED_IN_BATTLE);
     ASSERT_TRUE(added.pBattFormation->IsAddedInBattle());
     CheckEveryFieldMovesTheHash(duel, *pBattalion, added, "battalion (a formation added in the battle)", 80);
 }
 
-// ---- what a battle adds to its formation set while it runs ----------------------------------------------
+// ---- what a battle adds to its formation set while it runs ------------------------------------------------
 
 // A battalion's order that names no formation (-1) gets the default formation -1, which its set lacks
 // and adds while the battle runs. The hash and the dump tell it from none; the copy adds it to the
@@ -260,7 +260,10 @@ TEST_F(BattleStateTest, ACopyCarriesAFormationAddedInTheBattle)
         rt::CapturedLog log;
         original.SetUp(
             [pBattalion](CBattleSession&)
-            { pBattalion->ExecuteOrder(new COrder(1, CPt2i(5000, 5200), ORDER_FORMATION_NONE, COrientation(16, 4)), true); });
+            {
+                pBattalion->ExecuteOrder(
+                    new COrder(1, CPt2i(5000, 5200), ORDER_FORMATION_NONE, COrientation(16, 4)), true);
+            });
         EXPECT_TRUE(log.Contains("battalion formation -1 is missing"));
     }
     const CBattFormation* pAdded = pBattalion->GetAction().GetFormation();
@@ -269,7 +272,8 @@ TEST_F(BattleStateTest, ACopyCarriesAFormationAddedInTheBattle)
     EXPECT_TRUE(pAdded->IsAddedInBattle());
     std::string strAdded;
     original.DumpState(strAdded);
-    EXPECT_NE(strAdded.find("battalion 1.action.formation = formation -1 added in the battle\n"), std::string::npos);
+    EXPECT_NE(strAdded.find("battalion 1.action.formation = formation -1 added in the battle\n"),
+              std::string::npos);
     EXPECT_NE(strNone.find("battalion 1.action.formation = none\n"), std::string::npos);
     EXPECT_NE(original.Hash(), nNone);
 
@@ -300,7 +304,7 @@ TEST_F(BattleStateTest, ACopyCarriesAFormationAddedInTheBattle)
     }
 }
 
-// ---- the copy's check of the set-up ------------------------------------------------------------------------
+// ---- the copy's check of the set-up -----------------------------------------------------------------------
 
 // A battle built alike in shape from another seed, or from another campaign random set, has other
 // sub-commanders (names and attributes drawn in the set-up), which no declared field holds: a copy onto
@@ -317,7 +321,8 @@ TEST_F(BattleStateTest, ACopyOntoABattleOfAnotherSetUpIsRefused)
     {
         auto pRunner = std::make_unique<CBattleRunner>();
         std::string strSetUp;
-        EXPECT_EQ(CAMPAIGN_SetUpBattle(*pRunner, *campaign.GetCampaign(), -1, -1, streams, 1, strSetUp), BATTLE_RUNNER_DONE)
+        EXPECT_EQ(CAMPAIGN_SetUpBattle(*pRunner, *campaign.GetCampaign(), -1, -1, streams, 1, strSetUp),
+                  BATTLE_RUNNER_DONE)
             << strSetUp;
         return pRunner;
     };
@@ -330,11 +335,14 @@ TEST_F(BattleStateTest, ACopyOntoABattleOfAnotherSetUpIsRefused)
         bool bTaken;
     };
     const SCase cases[] = {
-        {"duel of one seed", [] { return MakeWholeBattle("duel", "", 1); }, [] { return MakeWholeBattle("duel", "", 1); }, true},
-        {"duel of another seed", [] { return MakeWholeBattle("duel", "", 1); }, [] { return MakeWholeBattle("duel", "", 2); }, false},
+        {"duel of one seed", [] { return MakeWholeBattle("duel", "", 1); },
+         [] { return MakeWholeBattle("duel", "", 1); }, true},
+        {"duel of another seed", [] { return MakeWholeBattle("duel", "", 1); },
+         [] { return MakeWholeBattle("duel", "", 2); }, false},
         {"walled duel of another seed", [] { return MakeWholeBattle("duel", "vellgard_walls", 3); },
          [] { return MakeWholeBattle("duel", "vellgard_walls", 1); }, false},
-        {"walk of another seed", [] { return MakeScenario("walk", 1); }, [] { return MakeScenario("walk", 2); }, true},
+        {"walk of another seed", [] { return MakeScenario("walk", 1); },
+         [] { return MakeScenario("walk", 2); }, true},
         {"campaign battle of one random set", [&] { return campaignBattle(campaign.GetRandomStreams()); },
          [&] { return campaignBattle(campaign.GetRandomStreams()); }, true},
         {"campaign battle of another random set", [&] { return campaignBattle(campaign.GetRandomStreams()); },

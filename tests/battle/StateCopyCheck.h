@@ -88,9 +88,9 @@ inline void CheckCopiesGoOn(const std::function<std::unique_ptr<CBattleRunner>()
             {
                 CBattleSession& session = copy.pRunner->GetSession();
                 session.RunFrame();
-                ASSERT_EQ(session.Hash(), nHash) << pszWhat << ": the copy made after frame " << copy.nFrom
-                                                 << " parts at frame " << nFrame << ":"
-                                                 << DescribeParting(original, session);
+                ASSERT_EQ(session.Hash(), nHash)
+                    << pszWhat << ": the copy made after frame " << copy.nFrom << " parts at frame " << nFrame
+                    << ":" << DescribeParting(original, session);
             }
             for (SCopy& copy : following)
                 if (nFrame - copy.nFrom == nFollow)
