@@ -53,12 +53,14 @@ void CBattleSession::SetDrawTrace(CBattleDrawTrace* pTrace)
 void CBattleSession::InitOpenField()
 {
     CRandomScope scope(m_Streams);
+    m_bMakeUpTaken = false; // a new battle
     m_Field.InitOpenField();
 }
 
 bool CBattleSession::InitField(const char* pszName)
 {
     CRandomScope scope(m_Streams);
+    m_bMakeUpTaken = false;
     return m_Field.Init(pszName);
 }
 
@@ -104,6 +106,7 @@ private:
 
 void CBattleSession::RunFrame()
 {
+    TakeMakeUp();
     CRandomScope scope(m_Streams);
     // The ballistic table is built once, before the first frame, for the figures' launch speeds.
     if (m_Field.GetBallisticTable() == nullptr)
@@ -357,6 +360,14 @@ uint64_t CBattleSession::Hash() const
     return hash.Get();
 }
 
+void CBattleSession::TakeMakeUp()
+{
+    if (m_bMakeUpTaken)
+        return;
+    m_nMakeUp = m_Field.HashMakeUp();
+    m_bMakeUpTaken = true;
+}
+
 void CBattleSession::DumpState(std::string& out) const
 {
     CSimDump visitor(out);
@@ -369,7 +380,17 @@ bool CBattleSession::CopyStateFrom(const CBattleSession& other)
     if (&other == this)
         return true;
     if (!m_Field.IsBuiltAlike(other.m_Field))
+    {
+        WLIB_Log(75, "CBattleSession::CopyStateFrom - refused: the battles are not built alike\n");
         return false;
+    }
+    TakeMakeUp();
+    if (m_nMakeUp != other.GetMakeUp())
+    {
+        WLIB_Log(75, "CBattleSession::CopyStateFrom - refused: the battles' commanders differ (another seed "
+                     "or campaign random set)\n");
+        return false;
+    }
     // As many projectiles as the other battle has in flight; the visit gives each its state and the
     // figures their arrows.
     m_Field.GetProjectiles().SetLengthForCopy(other.m_Field.GetProjectiles().GetSize());

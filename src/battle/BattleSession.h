@@ -189,10 +189,13 @@ public:
 
     // Takes over another session's state onto this one, whose battle was built alike
     // (CBattlefield::IsBuiltAlike: the same figures, terrain objects, armies, divisions and battalions
-    // in the same order): every declared field, references to the corresponding objects of this
-    // battle, the projectiles in flight made anew, the cells' lists in their order. This session's
-    // local player slot, stream 1, weather, view and trace stay. False, with nothing changed, when the
-    // battles are not built alike.
+    // in the same order; and the same make-up, CBattlefield::HashMakeUp as it was before each battle's
+    // first frame: the persons the set-up drew from the seed or the campaign's random set): every
+    // declared field, references to the corresponding objects of this battle (a battalion formation
+    // the other battle added while it ran is added to this one's set), the projectiles in flight made
+    // anew, the cells' lists in their order. This session's local player slot, stream 1, weather,
+    // view and trace stay. False, with nothing changed and a log line, when the battles are not built
+    // alike.
     bool CopyStateFrom(const CBattleSession& other);
 
 private:
@@ -249,6 +252,12 @@ private:
     CWeatherParams m_Weather;
     bool m_bWeatherEffects = true;
     CPhaseTimer* m_pPhaseTimer = nullptr;
+    // The battlefield's make-up print, taken before the first frame or the first copy onto this
+    // session, whichever comes first (until then the battlefield gives it as it is).
+    bool m_bMakeUpTaken = false;
+    uint64_t m_nMakeUp = 0;
+    uint64_t GetMakeUp() const { return m_bMakeUpTaken ? m_nMakeUp : m_Field.HashMakeUp(); }
+    void TakeMakeUp();
     // The ballistic table and the launch-speed set live on the battlefield (the figures reach them
     // there); RunFrame builds the table before the first frame.
 };

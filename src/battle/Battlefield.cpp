@@ -9,6 +9,7 @@
 #include "base/MyFile.h"
 #include "battle/BattleDeployment.h"
 #include "base/PathResolver.h"
+#include "base/RecordBuffer.h"
 #include "base/Profiler.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
@@ -18,11 +19,13 @@
 #include "battle/Unit.h"
 #include "command/Battalion.h"
 #include "command/Division.h"
+#include "people/Person.h"
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 CBattlefield::CBattlefield(int nWidth, int nHeight, int nCellSize)
 {
@@ -595,6 +598,27 @@ bool CBattlefield::IsBuiltAlike(const CBattlefield& other) const
             return false;
     }
     return true;
+}
+
+uint64_t CBattlefield::HashMakeUp() const
+{
+    CFnv1a64 hash;
+    std::vector<uint8_t> bytes;
+    const auto person = [&hash, &bytes](const CPerson* p)
+    {
+        if (p == nullptr || !RecordToBytes(*p, bytes))
+        {
+            hash.Add(int32_t(-1));
+            return;
+        }
+        hash.Add(static_cast<uint64_t>(bytes.size()));
+        hash.Add(bytes.data(), bytes.size());
+    };
+    for (int i = 0; i < m_Divisions.GetSize(); ++i)
+        person(m_Divisions.GetAtIndex(i)->GetGeneral());
+    for (int i = 0; i < m_Battalions.GetSize(); ++i)
+        person(m_Battalions.GetAt(i)->GetCommander());
+    return hash.Get();
 }
 
 void CBattlefield::RebuildCellRects()

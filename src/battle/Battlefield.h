@@ -331,8 +331,16 @@ public:
     // Whether another battlefield holds objects alike, in the same order: figures of the same army,
     // division, battalion and index; terrain objects of the same type, id and kind (flag or not);
     // armies, divisions and battalions of the same numbers; cells of the same grid. A copy of the
-    // state needs it.
+    // state needs it, and the same make-up as well (HashMakeUp, which the session compares).
     bool IsBuiltAlike(const CBattlefield& other) const;
+    // The fingerprint of the make-up that the set-up drew from stream 0 and no declared field holds:
+    // the records of the persons who lead the divisions (generals) and the battalions (commanders), in
+    // the battlefield's order. A division's sub-commanders are drawn (names, attributes from the
+    // general's with a drawn factor), and the battalions fight by their commanders' attributes and
+    // tables, so a battle built alike in shape from another seed or another campaign random set
+    // differs here. Persons only while the battle has not written them (a general's death, a copy):
+    // the session takes it before the first frame (CBattleSession::CopyStateFrom).
+    uint64_t HashMakeUp() const;
     // After a copy of the state: the cells' copies of the figures' rectangles follow the figures.
     void RebuildCellRects();
 

@@ -64,12 +64,16 @@ void CFormationSet::GetMultiplayFileName(int nArmyId, char* pszOut, int nSize)
                   "data\\cmn\\cmn_data_Multiplay_OpponentWithArmyID%dFormationLists.fed", nArmyId);
 }
 
-CBattFormation* CFormationSet::FindOrAddBattFormation(int32_t nId)
+CBattFormation* CFormationSet::FindOrAddBattFormation(int32_t nId, EAddition eAddition)
 {
     if (CBattFormation* p = m_BattList.FindById(nId))
         return p;
-    WLIB_Log(75, "CFormationSet: battalion formation %d is missing; a default one takes its place\n", nId);
+    if (eAddition != ADDED_BY_COPY)
+        WLIB_Log(75, "CFormationSet: battalion formation %d is missing; a default one takes its place\n",
+                 nId);
     auto* p = new CBattFormation(nId);
+    if (eAddition != ADDED_AT_SET_UP)
+        p->SetAddedInBattle();
     m_BattList.Add(p);
     return p;
 }

@@ -6,7 +6,9 @@
 //
 // References are checked when a set is loaded: a division formation id named by an army slot, or a
 // battalion formation id named by a division slot, that no formation of the set has gets a default
-// formation of that kind with that id (logged), so every lookup a battle makes finds a formation.
+// formation of that kind with that id (logged), so every lookup a battle makes finds a formation. An
+// id no slot names (a battalion's order without a formation names -1) gets its default formation when
+// the battle first looks it up; that one is marked as added in the battle.
 #pragma once
 
 #include "army/ArmyFormation.h"
@@ -46,9 +48,19 @@ public:
 
     // Adds a default formation for every id referred to and missing; returns how many were added.
     int CheckReferences();
+    // How a formation the set lacks is added: while the set is checked or a battle is built (logged);
+    // while a battle runs (logged, and marked as added in the battle: CBattFormation::IsAddedInBattle);
+    // or by a copy of a battle that added it while it ran (marked, not logged again).
+    enum EAddition
+    {
+        ADDED_AT_SET_UP,
+        ADDED_IN_BATTLE,
+        ADDED_BY_COPY,
+    };
     // The battalion / division formation with the id; an unknown id gets a default formation of its
-    // kind with that id, added to the list (logged).
-    CBattFormation* FindOrAddBattFormation(int32_t nId);
+    // kind with that id, added to the list as eAddition says. A formation the set holds is returned as
+    // it is (marked or not).
+    CBattFormation* FindOrAddBattFormation(int32_t nId, EAddition eAddition = ADDED_AT_SET_UP);
     CDivFormation* FindOrAddDivFormation(int32_t nId);
 
     void Clear();

@@ -32,7 +32,12 @@ int64_t SIMSTATE_RefId(const CDivision* p)
 
 int64_t SIMSTATE_RefId(const CBattFormation* p)
 {
-    return p != nullptr ? p->GetId() : -1;
+    if (p == nullptr)
+        return -1;
+    // Any other formation keeps its plain id, so a battle that added none hashes as it always did.
+    if (p->IsAddedInBattle())
+        return SIMSTATE_REF_ADDED_FORMATION | static_cast<uint32_t>(p->GetId());
+    return p->GetId();
 }
 
 int64_t SIMSTATE_RefId(const CDivFormation* p)
@@ -87,7 +92,12 @@ std::string SIMSTATE_RefName(const CDivision* p)
 
 std::string SIMSTATE_RefName(const CBattFormation* p)
 {
-    return p != nullptr ? "formation " + std::to_string(p->GetId()) : "none";
+    if (p == nullptr)
+        return "none";
+    std::string s = "formation " + std::to_string(p->GetId());
+    if (p->IsAddedInBattle())
+        s += " added in the battle";
+    return s;
 }
 
 std::string SIMSTATE_RefName(const CDivFormation* p)
@@ -150,10 +160,17 @@ CSimRefs::CSimRefs(CBattlefield& mine, const CBattlefield& theirs)
         std::unordered_set<const CFormationSet*> mapped;
         for (int i = 0; i < n; ++i)
         {
-            MapFormations(m_Objects, a.GetAt(i)->GetFormationList(), b.GetAt(i)->GetFormationList());
-            const CFormationSet* pMine = a.GetAt(i)->GetFormationSet();
+            CFormationSet* pMine = a.GetAt(i)->GetFormationSet();
             const CFormationSet* pTheirs = b.GetAt(i)->GetFormationSet();
-            if (pMine == nullptr || pTheirs == nullptr || !mapped.insert(pTheirs).second)
+            const bool bNewSet = pMine != nullptr && pTheirs != nullptr && mapped.insert(pTheirs).second;
+            // What their battle added to a set while it ran, this one's set gets too before anything
+            // is mapped (where it lies in the list does not matter: lookups go by id).
+            if (bNewSet)
+                for (const CBattFormation* pTheirFormation : pTheirs->GetBattFormations())
+                    if (pTheirFormation != nullptr && pTheirFormation->IsAddedInBattle())
+                        pMine->FindOrAddBattFormation(pTheirFormation->GetId(), CFormationSet::ADDED_BY_COPY);
+            MapFormations(m_Objects, a.GetAt(i)->GetFormationList(), b.GetAt(i)->GetFormationList());
+            if (!bNewSet)
                 continue;
             MapFormations(m_Objects, &pMine->GetBattFormations(), &pTheirs->GetBattFormations());
             MapFormations(m_Objects, &pMine->GetDivFormations(), &pTheirs->GetDivFormations());

@@ -25,7 +25,8 @@
 // Field kinds: numbers, flags and enums; points, vectors, facings and rectangles; fixed arrays of
 // them; members with a declaration of their own; references to the battle's figures, attackable
 // objects, terrain objects and flags, projectiles, divisions and formations (hashed and dumped as ids,
-// never as addresses; copied as the corresponding object of the other battle); lists of references
+// never as addresses, a formation the battle added while it ran apart from the others and from none;
+// copied as the corresponding object of the other battle); lists of references
 // (figures, divisions, terrain objects); owned order queues and pending-order lists; an award record;
 // a random stream; the persons the battle writes (v.Person: a division general's alive flag, status
 // and world army id, which his figure's death sets and the army's situation reads).
@@ -68,10 +69,12 @@ class CPerson;
 // ---- references --------------------------------------------------------------------------------------
 // The id of a referred object, the same in every battle built alike and never an address: a figure by
 // its army, division, battalion and index in the battalion; a terrain object (a flag too) by its object
-// id; a projectile by its serial number; a division by its army and number; a formation by its id.
-// -1 for none.
+// id; a projectile by its serial number; a division by its army and number; a formation by its id, a
+// battalion formation that the battle added while it ran (CBattFormation::IsAddedInBattle, id -1 when
+// an order named none) by its id under a kind of its own, so that it never hashes as none. -1 for none.
 constexpr int64_t SIMSTATE_REF_FIGURE = int64_t(1) << 56;
 constexpr int64_t SIMSTATE_REF_TERRAIN = int64_t(2) << 56;
+constexpr int64_t SIMSTATE_REF_ADDED_FORMATION = int64_t(3) << 56;
 // Army, division, battalion and index in the battalion, 16 bits each (-1 as 0xffff), under the kind.
 constexpr int64_t SIMSTATE_FigureId(int nArmy, int nDivision, int nBattalion, int nIndex)
 {
@@ -106,7 +109,7 @@ int64_t SIMSTATE_RefId(const CBattFormation* p);
 int64_t SIMSTATE_RefId(const CDivFormation* p);
 int64_t SIMSTATE_RefId(const CArmyFormation* p);
 // The same for the dump: "figure 0/1/2/3", "terrain 17", "projectile 5", "division 0/3",
-// "formation 12", "none".
+// "formation 12", "formation -1 added in the battle", "none".
 std::string SIMSTATE_RefName(const CUnit* p);
 std::string SIMSTATE_RefName(const CAttackableObj* p);
 std::string SIMSTATE_RefName(const CTerrain* p);
@@ -120,7 +123,9 @@ std::string SIMSTATE_RefName(const CArmyFormation* p);
 // Which object of this battle corresponds to an object of the other battle (a copy's references). The
 // battles are built alike: figures, terrain objects, projectiles (after the copy made the lists the same
 // length) and divisions correspond by their place in the battlefield's lists, formations by id in this
-// battle's formation set.
+// battle's formation set. A battalion formation the other battle added while it ran and this one's
+// set lacks is added to this one's set first (CFormationSet::ADDED_BY_COPY), as the other battle made
+// it: the one change the mapping makes.
 class CSimRefs
 {
 public:

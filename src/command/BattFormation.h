@@ -45,7 +45,15 @@ public:
     int32_t GetDepth() const { return m_nDepth; }
     int32_t GetWidth() const { return m_nWidth; }
 
+    // Whether a battle added the formation to its set while it ran (a battalion's order named an id
+    // the set did not hold: CFormationSet::FindOrAddBattFormation). No part of the record. The state
+    // hash and the dump tell a reference to such a formation from none (battle/SimState.h), and a copy
+    // of the battle adds it to the other battle's set alike.
+    bool IsAddedInBattle() const { return m_bAddedInBattle; }
+    void SetAddedInBattle() { m_bAddedInBattle = true; }
+
 private:
+    bool m_bAddedInBattle = false;
     int32_t m_nDepth = 0;
     int32_t m_nWidth = 0;
     CPt2i m_aSlots[BATT_FORMATION_SLOTS];

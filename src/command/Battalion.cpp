@@ -202,7 +202,9 @@ void CBattalion::StoreCurrentOrder(const COrder& order)
 
 CBattFormation* CBattalion::FindFormation(int32_t nId) const
 {
-    return m_pFormationSet != nullptr ? m_pFormationSet->FindOrAddBattFormation(nId) : nullptr;
+    return m_pFormationSet != nullptr
+               ? m_pFormationSet->FindOrAddBattFormation(nId, CFormationSet::ADDED_IN_BATTLE)
+               : nullptr;
 }
 
 void CBattalion::ExecuteOrder(COrder* pOrder, bool bReplace)

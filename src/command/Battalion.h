@@ -481,6 +481,8 @@ private:
     void HandOutOrders();
     // The slice counter 0..4; UpdateCombatRatio when it wraps.
     void StepAISlice();
+    // The formation of the set with the id; one the set lacks (an order without a formation names -1)
+    // is added as added in the battle.
     CBattFormation* FindFormation(int32_t nId) const;
 
     CBattlefield* m_pField = nullptr;

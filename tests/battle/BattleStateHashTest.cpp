@@ -67,7 +67,10 @@ int64_t PlainId(const CDivision* p)
 }
 int64_t PlainId(const CBattFormation* p)
 {
-    return p != nullptr ? p->GetId() : -1;
+    if (p == nullptr)
+        return -1;
+    return p->IsAddedInBattle() ? SIMSTATE_REF_ADDED_FORMATION | static_cast<uint32_t>(p->GetId())
+                                : p->GetId();
 }
 int64_t PlainId(const CDivFormation* p)
 {

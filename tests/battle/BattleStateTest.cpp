@@ -1,7 +1,9 @@
 // The battle's state declared once (battle/SimState.h): a battle copied onto one built alike goes on
 // exactly as the original (a duel, a walled duel and a campaign battle, copied every 50 frames and
-// followed for 300); every declared field of every class moves the hash and the dump names it; the
-// local player slot is not state.
+// followed for 300); every declared field of every class moves the hash and the dump names it; a
+// formation the battle adds to its set while it runs is told from none and travels with a copy; a copy
+// onto a battle of another set-up (seed, campaign random set) is refused; the local player slot is not
+// state.
 #include "army/Army.h"
 #include "army/ArmyFormation.h"
 #include "battle/ArmyScenario.h"
@@ -14,11 +16,14 @@
 #include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
+#include "command/BattFormation.h"
 #include "command/Battalion.h"
 #include "command/Division.h"
 
+#include "support/CapturedLog.h"
 #include "support/InSampleTree.h"
 #include "support/TestSize.h"
+#include "StateCopyCheck.h"
 #include "WholeBattle.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +31,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,96 +45,9 @@ std::unique_ptr<CBattleRunner> MakeScenario(const std::string& strScenario, uint
     return pRunner;
 }
 
-// The first line in which two dumps differ, both sides; empty when they agree.
-std::string FirstDifference(const std::string& a, const std::string& b)
-{
-    std::istringstream sa(a);
-    std::istringstream sb(b);
-    std::string la;
-    std::string lb;
-    while (true)
-    {
-        const bool bA = static_cast<bool>(std::getline(sa, la));
-        const bool bB = static_cast<bool>(std::getline(sb, lb));
-        if (!bA && !bB)
-            return {};
-        if (!bA || !bB || la != lb)
-            return "\n  " + (bA ? la : std::string("(end)")) + "\n  " + (bB ? lb : std::string("(end)"));
-    }
-}
-
-std::string DescribeParting(const CBattleSession& a, const CBattleSession& b)
-{
-    std::string da;
-    std::string db;
-    a.DumpState(da);
-    b.DumpState(db);
-    return FirstDifference(da, db);
-}
-
-// Frames from, from + step, ..., up to to.
-std::vector<int> Every(int nFrom, int nTo, int nStep)
-{
-    std::vector<int> frames;
-    for (int n = nFrom; n <= nTo; n += nStep)
-        frames.push_back(n);
-    return frames;
-}
-
-// Runs the original and after each of the frames copies it onto a battle built alike, which then runs
-// nFollow frames beside the original with the same hash every frame. A battle that has followed its
-// copy takes a later one: copies land on fresh battles and on battles that ran.
-void CheckCopiesGoOn(const std::function<std::unique_ptr<CBattleRunner>()>& make, const std::vector<int>& copyFrames,
-                     int nFollow, const char* pszWhat)
-{
-    std::unique_ptr<CBattleRunner> pOriginal = make();
-    CBattleSession& original = pOriginal->GetSession();
-    struct SCopy
-    {
-        std::unique_ptr<CBattleRunner> pRunner;
-        int nFrom = 0;
-    };
-    std::vector<SCopy> following;
-    std::vector<std::unique_ptr<CBattleRunner>> idle;
-    const int nLastCopy = copyFrames.empty() ? 0 : copyFrames.back();
-    for (int nFrame = 0; nFrame <= nLastCopy + nFollow; ++nFrame)
-    {
-        if (nFrame > 0)
-        {
-            original.RunFrame();
-            const uint64_t nHash = original.Hash();
-            for (SCopy& copy : following)
-            {
-                CBattleSession& session = copy.pRunner->GetSession();
-                session.RunFrame();
-                ASSERT_EQ(session.Hash(), nHash) << pszWhat << ": the copy made after frame " << copy.nFrom
-                                                 << " parts at frame " << nFrame << ":"
-                                                 << DescribeParting(original, session);
-            }
-            for (SCopy& copy : following)
-                if (nFrame - copy.nFrom == nFollow)
-                    idle.push_back(std::move(copy.pRunner));
-            std::erase_if(following, [](const SCopy& copy) { return copy.pRunner == nullptr; });
-        }
-        if (std::find(copyFrames.begin(), copyFrames.end(), nFrame) == copyFrames.end())
-            continue;
-        SCopy copy{nullptr, nFrame};
-        if (idle.empty())
-            copy.pRunner = make();
-        else
-        {
-            copy.pRunner = std::move(idle.back());
-            idle.pop_back();
-        }
-        CBattleSession& session = copy.pRunner->GetSession();
-        ASSERT_TRUE(session.CopyStateFrom(original)) << pszWhat;
-        ASSERT_EQ(session.Hash(), original.Hash())
-            << pszWhat << ", frame " << nFrame << ":" << DescribeParting(original, session);
-        ASSERT_EQ(session.GetBattlefield().CheckGridInvariants(), "") << pszWhat << ", frame " << nFrame;
-        ASSERT_EQ(session.GetBattlefield().CheckTerrainInvariants(), "") << pszWhat << ", frame " << nFrame;
-        following.push_back(std::move(copy));
-    }
-}
+using statecopy::CheckCopiesGoOn;
+using statecopy::Every;
+using statecopy::FirstDifference;
 
 class BattleStateTest : public testdata::InSampleTree
 {
@@ -305,6 +222,161 @@ TEST_F(BattleStateTest, EveryDeclaredFieldMovesTheHash)
     CheckEveryFieldMovesTheHash(duel, *pBattalion, spares, "battalion", 80);
     CheckEveryFieldMovesTheHash(duel, *pDivision, spares, "division", 80);
     CheckEveryFieldMovesTheHash(duel, *pArmy, spares, "army", 100);
+
+    // A formation the battle adds while it runs (an order without a formation names -1, which the set
+    // did not hold) is no formation of id -1 to the hash: its references, put where none was, move
+    // the hash and the dump too.
+    SSimSpares added = spares;
+    added.pBattFormation = pBattalion->GetFormationSet()->FindOrAddBattFormation(
+        ORDER_FORMATION_NONE, CFormationSet::ADDED_IN_BATTLE);
+    ASSERT_TRUE(added.pBattFormation->IsAddedInBattle());
+    CheckEveryFieldMovesTheHash(duel, *pBattalion, added, "battalion (a formation added in the battle)", 80);
+}
+
+// ---- what a battle adds to its formation set while it runs ------------------------------------------------
+
+// A battalion's order that names no formation (-1) gets the default formation -1, which its set lacks
+// and adds while the battle runs. The hash and the dump tell it from none; the copy adds it to the
+// other battle's set (without logging it again) and refers to it there, and both battles go on alike.
+TEST_F(BattleStateTest, ACopyCarriesAFormationAddedInTheBattle)
+{
+    auto pOriginal = MakeWholeBattle("duel", "", 1);
+    auto pCopy = MakeWholeBattle("duel", "", 1);
+    CBattleSession& original = pOriginal->GetSession();
+    CBattleSession& copy = pCopy->GetSession();
+    CBattalion* pBattalion = original.GetBattlefield().GetBattalions().GetAt(1);
+    CBattalion* pCopied = copy.GetBattlefield().GetBattalions().GetAt(1);
+    ASSERT_EQ(pBattalion->GetFormationSet()->GetBattFormations().FindById(ORDER_FORMATION_NONE), nullptr);
+    ASSERT_EQ(pBattalion->GetAction().GetFormation(), nullptr) << "no order yet";
+    for (int i = 0; i < 3; ++i)
+    {
+        original.RunFrame();
+        copy.RunFrame();
+    }
+    std::string strNone;
+    original.DumpState(strNone);
+    const uint64_t nNone = original.Hash();
+    {
+        rt::CapturedLog log;
+        original.SetUp(
+            [pBattalion](CBattleSession&)
+            {
+                pBattalion->ExecuteOrder(
+                    new COrder(1, CPt2i(5000, 5200), ORDER_FORMATION_NONE, COrientation(16, 4)), true);
+            });
+        EXPECT_TRUE(log.Contains("battalion formation -1 is missing"));
+    }
+    const CBattFormation* pAdded = pBattalion->GetAction().GetFormation();
+    ASSERT_NE(pAdded, nullptr);
+    EXPECT_EQ(pAdded->GetId(), ORDER_FORMATION_NONE);
+    EXPECT_TRUE(pAdded->IsAddedInBattle());
+    std::string strAdded;
+    original.DumpState(strAdded);
+    EXPECT_NE(strAdded.find("battalion 1.action.formation = formation -1 added in the battle\n"),
+              std::string::npos);
+    EXPECT_NE(strNone.find("battalion 1.action.formation = none\n"), std::string::npos);
+    EXPECT_NE(original.Hash(), nNone);
+
+    for (int i = 0; i < 5; ++i)
+        original.RunFrame();
+    const int nCopyFormations = pCopied->GetFormationSet()->GetBattFormations().GetCount();
+    {
+        rt::CapturedLog log;
+        ASSERT_TRUE(copy.CopyStateFrom(original));
+        EXPECT_FALSE(log.Contains("is missing")) << "the original logged it";
+    }
+    const CBattFormation* pCarried = pCopied->GetAction().GetFormation();
+    ASSERT_NE(pCarried, nullptr);
+    EXPECT_NE(pCarried, pAdded) << "a formation of the copy's own set";
+    EXPECT_EQ(pCarried, pCopied->GetFormationSet()->GetBattFormations().FindById(ORDER_FORMATION_NONE));
+    EXPECT_TRUE(pCarried->IsAddedInBattle());
+    EXPECT_EQ(pCopied->GetFormationSet()->GetBattFormations().GetCount(), nCopyFormations + 1);
+    ASSERT_EQ(copy.Hash(), original.Hash()) << statecopy::DescribeParting(original, copy);
+    // A second copy finds it there.
+    ASSERT_TRUE(copy.CopyStateFrom(original));
+    EXPECT_EQ(pCopied->GetFormationSet()->GetBattFormations().GetCount(), nCopyFormations + 1);
+    for (int i = 0; i < 60; ++i)
+    {
+        original.RunFrame();
+        copy.RunFrame();
+        ASSERT_EQ(copy.Hash(), original.Hash())
+            << "frame " << original.GetBattleFrame() << statecopy::DescribeParting(original, copy);
+    }
+}
+
+// ---- the copy's check of the set-up -----------------------------------------------------------------------
+
+// A battle built alike in shape from another seed, or from another campaign random set, has other
+// sub-commanders (names and attributes drawn in the set-up), which no declared field holds: a copy onto
+// it is refused and leaves it as it was. A seed that drew only declared state (the walk's placement)
+// is no obstacle, and neither is what the battles have done since (a battle that ran takes a copy).
+TEST_F(BattleStateTest, ACopyOntoABattleOfAnotherSetUpIsRefused)
+{
+    CCampaignRunner campaign;
+    std::string strError;
+    ASSERT_TRUE(campaign.Load(CAMPAIGN_MASTER_LIST_FILE, 0, 1, strError)) << strError;
+    CRandomStreams otherStreams = campaign.GetRandomStreams();
+    otherStreams.s0.Next();
+    const auto campaignBattle = [&campaign](const CRandomStreams& streams)
+    {
+        auto pRunner = std::make_unique<CBattleRunner>();
+        std::string strSetUp;
+        EXPECT_EQ(CAMPAIGN_SetUpBattle(*pRunner, *campaign.GetCampaign(), -1, -1, streams, 1, strSetUp),
+                  BATTLE_RUNNER_DONE)
+            << strSetUp;
+        return pRunner;
+    };
+    using Make = std::function<std::unique_ptr<CBattleRunner>()>;
+    struct SCase
+    {
+        const char* pszWhat;
+        Make source;
+        Make target;
+        bool bTaken;
+    };
+    const SCase cases[] = {
+        {"duel of one seed", [] { return MakeWholeBattle("duel", "", 1); },
+         [] { return MakeWholeBattle("duel", "", 1); }, true},
+        {"duel of another seed", [] { return MakeWholeBattle("duel", "", 1); },
+         [] { return MakeWholeBattle("duel", "", 2); }, false},
+        {"walled duel of another seed", [] { return MakeWholeBattle("duel", "vellgard_walls", 3); },
+         [] { return MakeWholeBattle("duel", "vellgard_walls", 1); }, false},
+        {"walk of another seed", [] { return MakeScenario("walk", 1); },
+         [] { return MakeScenario("walk", 2); }, true},
+        {"campaign battle of one random set", [&] { return campaignBattle(campaign.GetRandomStreams()); },
+         [&] { return campaignBattle(campaign.GetRandomStreams()); }, true},
+        {"campaign battle of another random set", [&] { return campaignBattle(campaign.GetRandomStreams()); },
+         [&] { return campaignBattle(otherStreams); }, false},
+    };
+    for (const SCase& c : cases)
+    {
+        auto pSource = c.source();
+        auto pTarget = c.target();
+        CBattleSession& source = pSource->GetSession();
+        CBattleSession& target = pTarget->GetSession();
+        // Both have run (the target less far), so each took its print before its first frame.
+        for (int i = 0; i < 40; ++i)
+        {
+            source.RunFrame();
+            if (i < 20)
+                target.RunFrame();
+        }
+        std::string strBefore;
+        target.DumpState(strBefore);
+        const uint64_t nBefore = target.Hash();
+        rt::CapturedLog log;
+        ASSERT_EQ(target.CopyStateFrom(source), c.bTaken) << c.pszWhat;
+        if (c.bTaken)
+        {
+            EXPECT_EQ(target.Hash(), source.Hash()) << c.pszWhat;
+            continue;
+        }
+        EXPECT_TRUE(log.Contains("CBattleSession::CopyStateFrom - refused")) << c.pszWhat;
+        EXPECT_EQ(target.Hash(), nBefore) << c.pszWhat;
+        std::string strAfter;
+        target.DumpState(strAfter);
+        EXPECT_EQ(FirstDifference(strBefore, strAfter), "") << c.pszWhat;
+    }
 }
 
 // A figure list is hashed in its order, each figure by its own id: a cell's figures rotated by one place
