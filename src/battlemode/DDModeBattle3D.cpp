@@ -265,19 +265,27 @@ HRESULT CDDModeBattle3D::SpecificAction()
         ShowNetworkState();
     if (m_bBattleOver)
     {
-        // The end: the driver's source tells the other players and says when the battle may be left (a
-        // network battle once they acknowledged it); then a replay's end goes to the menu, any other to
-        // its results.
+        // The end: the frame driver's source tells the other players (unless one of them ended it) and
+        // says when the battle may be left (a network battle once they acknowledged it).
         if (!m_Driver.HasEnded())
             m_Driver.End(dwNow);
-        if (m_Driver.Step(dwNow).eState == BATTLE_DRIVE_LEFT && !IsChangeRequested())
+    }
+    else
+    {
+        CheckEnd(dwNow);
+        ShowNextPopup();
+    }
+    // The battle's one loop: a step of the frame driver (the frames of this pass, or the wait at the end).
+    const SBattleDrivePlan step = m_Driver.Step(dwNow);
+    if (step.eState == BATTLE_DRIVE_LEFT)
+    {
+        // A replay's end goes to the menu, any other to its results.
+        if (!IsChangeRequested())
             SignalModeChange(m_Info.m_bPlayback ? MODE_MENU : MODE_AFBT);
         return 0;
     }
-
-    CheckEnd(dwNow);
-    ShowNextPopup();
-    const SBattleDrivePlan step = m_Driver.Step(dwNow);
+    if (step.eState == BATTLE_DRIVE_ENDED)
+        return 0; // waiting for the other players' acknowledgement
     if (step.eState == BATTLE_DRIVE_START_FAILED)
     {
         // The other player never answered: the battle is abandoned for the menu, with a notice.
