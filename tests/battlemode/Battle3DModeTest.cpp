@@ -550,8 +550,10 @@ TEST_F(Battle3DReplayTest, ABattleRecordedInTheModePlaysBackInTheRunnerAndInTheM
         CReplayBttlData replay;
         std::string strError;
         ASSERT_TRUE(replay.Load(strPath.c_str(), &strError)) << strError;
-        ASSERT_EQ(replay.m_Orders.GetCount(), 1);
-        EXPECT_EQ(replay.m_Orders.GetFirst()->m_nStartFrame, 4 + BATTLE_PLAYER_ORDER_LEAD);
+        ASSERT_EQ(replay.m_Journal.GetCount(), 1);
+        EXPECT_EQ(replay.m_Journal.GetAt(0).nQueuedFrame, 4);
+        EXPECT_EQ(replay.m_Journal.GetAt(0).pEntry->m_nStartFrame, 4 + BATTLE_PLAYER_ORDER_LEAD);
+        EXPECT_EQ(replay.m_Journal.GetAt(0).nRunFrame, 4 + BATTLE_PLAYER_ORDER_LEAD);
         CBattleRunner runner;
         ASSERT_EQ(runner.SetUpReplay(replay, strError), BATTLE_RUNNER_DONE) << strError;
         EXPECT_EQ(runner.GetSession().Hash(), live[0]);
