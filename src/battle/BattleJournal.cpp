@@ -78,17 +78,18 @@ bool CBattleJournal::Write(CMyFile& file, const COrderInformationList* pWaiting)
     // Each entry as the reader takes it: a record without its order would not read back.
     const auto writeEntry = [](CMyFile& body, int32_t nQueued, int32_t nRun, COrderInformation& entry)
     { return entry.GetOrder() != nullptr && body.Write(nQueued) && body.Write(nRun) && entry.Write(body); };
-    return CHECKSUM_WriteWith(file,
-                              [&](CMyFile& body)
-                              {
-                                  bool ok = body.Write(RECORD_VERSION) && body.Write(static_cast<int32_t>(nCount));
-                                  for (const SEntry& e : m_Entries)
-                                      ok = ok && writeEntry(body, e.nQueuedFrame, e.nRunFrame, *e.pEntry);
-                                  if (pWaiting != nullptr)
-                                      for (COrderInformation* pEntry : *pWaiting)
-                                          ok = ok && writeEntry(body, pEntry->m_nQueuedFrame, NOT_RUN, *pEntry);
-                                  return ok;
-                              });
+    return CHECKSUM_WriteWith(
+        file,
+        [&](CMyFile& body)
+        {
+            bool ok = body.Write(RECORD_VERSION) && body.Write(static_cast<int32_t>(nCount));
+            for (const SEntry& e : m_Entries)
+                ok = ok && writeEntry(body, e.nQueuedFrame, e.nRunFrame, *e.pEntry);
+            if (pWaiting != nullptr)
+                for (COrderInformation* pEntry : *pWaiting)
+                    ok = ok && writeEntry(body, pEntry->m_nQueuedFrame, NOT_RUN, *pEntry);
+            return ok;
+        });
 }
 
 bool CBattleJournal::Read(CMyFile& file)
@@ -114,7 +115,8 @@ bool CBattleJournal::Read(CMyFile& file)
     {
         if (!CHECKSUM_Matches(file, nStart, nEntriesAt - nStart + nEntryBytes))
         {
-            WLIB_NoteReadFailure("CBattleJournal::Read: its checksum does not match (the record is damaged)\n");
+            WLIB_NoteReadFailure(
+                "CBattleJournal::Read: its checksum does not match (the record is damaged)\n");
             return false;
         }
         if (file.Seek(nEntriesAt) != nEntriesAt)
@@ -169,22 +171,24 @@ bool CBattleJournal::CheckEntries(const char* pszWho) const
         const int32_t nStart = e.pEntry->m_nStartFrame;
         if (e.nRunFrame != NOT_RUN && e.nRunFrame != RunFrameOf(e.nQueuedFrame, nStart))
         {
-            WLIB_NoteReadFailure("%s: entry %d queued at frame %d to start at %d cannot have run in frame %d\n",
-                                 pszWho, i, e.nQueuedFrame, nStart, e.nRunFrame);
+            WLIB_NoteReadFailure(
+                "%s: entry %d queued at frame %d to start at %d cannot have run in frame %d\n", pszWho, i,
+                e.nQueuedFrame, nStart, e.nRunFrame);
             return false;
         }
         if (n > 0 && !FollowsInRunOrder(m_Entries[n - 1], e))
         {
-            WLIB_NoteReadFailure("%s: entry %d (run frame %d) is out of the order the battle runs its orders in\n",
-                                 pszWho, i, e.nRunFrame);
+            WLIB_NoteReadFailure(
+                "%s: entry %d (run frame %d) is out of the order the battle runs its orders in\n", pszWho, i,
+                e.nRunFrame);
             return false;
         }
         if (e.nRunFrame != NOT_RUN)
             nLastRunFrame = e.nRunFrame;
         else if (RunFrameOf(e.nQueuedFrame, nStart) <= nLastRunFrame)
         {
-            WLIB_NoteReadFailure("%s: entry %d waits, but would have run in frame %d, before frame %d\n", pszWho,
-                                 i, RunFrameOf(e.nQueuedFrame, nStart), nLastRunFrame);
+            WLIB_NoteReadFailure("%s: entry %d waits, but would have run in frame %d, before frame %d\n",
+                                 pszWho, i, RunFrameOf(e.nQueuedFrame, nStart), nLastRunFrame);
             return false;
         }
     }

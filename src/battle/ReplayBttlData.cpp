@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
-static_assert(CReplayBttlData::V1_LOCAL_LEAD == BATTLE_PLAYER_ORDER_LEAD, "a v1 playback gave a local battle's entries as a player gives them");
+static_assert(CReplayBttlData::V1_LOCAL_LEAD == BATTLE_PLAYER_ORDER_LEAD,
+              "a version 1 playback gave a local battle's entries as a player gives them");
 
 CReplayBttlData::~CReplayBttlData()
 {
@@ -37,19 +38,19 @@ void CReplayBttlData::Reset()
 
 bool CReplayBttlData::Write(CMyFile& file) const
 {
-    return CHECKSUM_WriteWith(file,
-                              [this](CMyFile& body)
-                              {
-                                  bool ok = body.Write(RECORD_VERSION) && body.Write(m_nSeed) && body.Write(m_nLocalArmy);
-                                  if (ok && !m_DescriptionBytes.empty())
-                                      ok = body.Write(m_DescriptionBytes.data(),
-                                                      static_cast<uint32_t>(m_DescriptionBytes.size()));
-                                  else if (ok)
-                                      ok = m_Description.Write(body);
-                                  for (const CFormationSet& set : m_aFormationSets)
-                                      ok = ok && set.Write(body);
-                                  return ok && m_Journal.Write(body);
-                              });
+    return CHECKSUM_WriteWith(
+        file,
+        [this](CMyFile& body)
+        {
+            bool ok = body.Write(RECORD_VERSION) && body.Write(m_nSeed) && body.Write(m_nLocalArmy);
+            if (ok && !m_DescriptionBytes.empty())
+                ok = body.Write(m_DescriptionBytes.data(), static_cast<uint32_t>(m_DescriptionBytes.size()));
+            else if (ok)
+                ok = m_Description.Write(body);
+            for (const CFormationSet& set : m_aFormationSets)
+                ok = ok && set.Write(body);
+            return ok && m_Journal.Write(body);
+        });
 }
 
 bool CReplayBttlData::Read(CMyFile& file)

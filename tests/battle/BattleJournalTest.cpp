@@ -331,12 +331,13 @@ TEST(BattleJournal, TheRunnersJournalFileSaysWhyItCannotBeWrittenAndKeepsTheOldO
     {
         rt::CapturedLog log;
         EXPECT_EQ(pBattle->WriteJournal(strPath, strError), BATTLE_RUNNER_DATA_UNREADABLE);
-        EXPECT_TRUE(log.Contains("run.jnl could not be replaced (no space left on the device); the old file is kept"))
+        EXPECT_TRUE(
+            log.Contains("run.jnl could not be replaced (no space left on the device); the old file is kept"))
             << log.Text();
     }
     CMyFile::InjectSafeSaveFault(CMyFile::ESafeSaveStep::None, 0);
-    EXPECT_EQ(strError,
-              "the journal " + strPath + " could not be written: no space left on the device (the old file is kept)");
+    EXPECT_EQ(strError, "the journal " + strPath +
+                            " could not be written: no space left on the device (the old file is kept)");
     EXPECT_EQ(rt::ReadAll(strPath), old);
     EXPECT_EQ(folder.List(), std::vector<std::string>{"run.jnl"}) << "no temporary file stays";
 

@@ -177,7 +177,8 @@ TEST(ReplayBttlData, WritesReadsAndWritesTheSameBytesWithTheNonHumanSetsEmpty)
     EXPECT_EQ(std::memcmp(bytes.data(), head, sizeof(head)), 0);
     const rt::Bytes journal = rt::WriteToBytes(read.m_Journal);
     ASSERT_GE(bytes.size(), journal.size() + 4);
-    EXPECT_TRUE(std::equal(journal.begin(), journal.end(), bytes.end() - 4 - static_cast<std::ptrdiff_t>(journal.size())));
+    EXPECT_TRUE(
+        std::equal(journal.begin(), journal.end(), bytes.end() - 4 - static_cast<std::ptrdiff_t>(journal.size())));
     EXPECT_EQ(Sealed(bytes), bytes);
 }
 
@@ -247,7 +248,8 @@ TEST(ReplayBttlData, CutOrDamagedAtEveryRecordBoundaryFailsCleanly)
     rt::Bytes longer = good;
     longer.insert(longer.end() - 4, {0, 0, 0, 0});
     CReplayBttlData read;
-    EXPECT_NE(ReadRefusal(read, Sealed(longer)).find("4 bytes between the journal and the checksum"), std::string::npos);
+    EXPECT_NE(ReadRefusal(read, Sealed(longer)).find("4 bytes between the journal and the checksum"),
+              std::string::npos);
     longer = good;
     longer.push_back(0);
     EXPECT_NE(ReadRefusal(read, longer).find("checksum does not match"), std::string::npos);
@@ -493,7 +495,8 @@ TEST(ReplayBttlData, AWriteThatFailsKeepsTheOldReplayAndSaysWhyAndAMissingOneIsL
     }
     CMyFile::InjectSafeSaveFault(CMyFile::ESafeSaveStep::None, 0);
     EXPECT_EQ(strWhy, "no space left on the device (the old file is kept)");
-    EXPECT_EQ(strError, "the replay " + strPath + " could not be written: no space left on the device (the old file is kept)");
+    EXPECT_EQ(strError,
+              "the replay " + strPath + " could not be written: no space left on the device (the old file is kept)");
     EXPECT_EQ(rt::ReadAll(strPath), old);
     EXPECT_EQ(folder.List(), std::vector<std::string>{"old.rpd"}) << "no temporary file stays";
 
@@ -598,7 +601,10 @@ protected:
 
     // The description battle with its scripted orders, recorded into strPath. Weather setting 5 is
     // resolved by a draw.
-    void RecordLive(const std::string& strPath, bool bCampaign, SRun& live) { RecordLive(strPath, bCampaign ? EKind::Campaign : EKind::Local, live); }
+    void RecordLive(const std::string& strPath, bool bCampaign, SRun& live)
+    {
+        RecordLive(strPath, bCampaign ? EKind::Campaign : EKind::Local, live);
+    }
     void RecordLive(const std::string& strPath, EKind eKind, SRun& live)
     {
         const bool bCampaign = eKind == EKind::Campaign;
