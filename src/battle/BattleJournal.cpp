@@ -141,10 +141,12 @@ bool CBattleJournal::Read(CMyFile& file)
     }
     if (!read.CheckEntries())
         return false;
+    // The checksum checked above follows the entries (each entry's record is ENTRY_RECORD_SIZE bytes).
     uint32_t nChecksum = 0;
-    if (nVersion == RECORD_VERSION && !file.Read(nChecksum))
+    if (nVersion == RECORD_VERSION &&
+        (file.GetPosition() != nEntriesAt + nEntryBytes || !file.Read(nChecksum)))
     {
-        WLIB_NoteReadFailure("CBattleJournal::Read: the record ends before its checksum\n");
+        WLIB_NoteReadFailure("CBattleJournal::Read: the entries do not end at the checksum\n");
         return false;
     }
     m_Entries = std::move(read.m_Entries);
