@@ -1,10 +1,13 @@
-// Fuzz target: the battle's order journal (CBattleJournal::Read). A refused record leaves the journal as
-// it was; what reads writes back to the same bytes and is what a replay reproduces: fed by a replay
-// source into a battle session frame by frame (up to its last run frame, at most 64 frames), the session
-// journals exactly the entries that ran in those frames, each in its recorded frame and order, and keeps
-// waiting exactly the entries queued by then that had not run.
+// Fuzz target: the battle's order journal (CBattleJournal::Read, record versions 2 and 1); each version 2
+// input is also read again with the checksum after its entries made to match, so that the entries behind
+// it are reached. A refused record leaves the journal as it was; what reads writes back (as version 2)
+// to bytes that read again to the same bytes and is what a replay reproduces: fed by a replay source into
+// a battle session frame by frame (up to its last run frame, at most 64 frames), the session journals
+// exactly the entries that ran in those frames, each in its recorded frame and order, and keeps waiting
+// exactly the entries queued by then that had not run.
 #include "FuzzSupport.h"
 
+#include "base/Checksum.h"
 #include "battle/BattleDriver.h"
 #include "battle/BattleJournal.h"
 #include "battle/BattleSession.h"
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -71,12 +75,9 @@ void Replay(const CBattleJournal& journal)
     FUZZ_CHECK(session.GetPendingOrders().GetCount() == nWaiting);
     FUZZ_CHECK(session.GetPendingOrders().IsSorted());
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void CheckJournal(const uint8_t* data, size_t size)
 {
-    if (size > (1u << 20))
-        return 0;
     CBattleJournal journal;
     PrepareJournal(journal);
     const fuzz::Bytes before = fuzz::WriteRecord(journal);
@@ -85,15 +86,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!journal.Read(file))
     {
         FUZZ_CHECK(fuzz::WriteRecord(journal) == before);
-        return 0;
+        return;
     }
     const fuzz::Bytes written = fuzz::WriteRecord(journal);
     CBattleJournal again;
     FUZZ_CHECK(fuzz::ReadRecord(again, written));
     FUZZ_CHECK(fuzz::WriteRecord(again) == written && again == journal);
+    FUZZ_CHECK(journal.CheckEntries());
     for (const CBattleJournal::SEntry& e : journal)
         FUZZ_CHECK(e.nRunFrame == CBattleJournal::NOT_RUN ||
                    e.nRunFrame == CBattleJournal::RunFrameOf(e.nQueuedFrame, e.pEntry->m_nStartFrame));
     Replay(journal);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+    CheckJournal(data, size);
+    // A version 2 record with the checksum its count places made to match.
+    int32_t nVersion = 0, nCount = 0;
+    if (size < 12)
+        return 0;
+    std::memcpy(&nVersion, data, 4);
+    std::memcpy(&nCount, data + 4, 4);
+    const uint64_t nBody = 8 + uint64_t{CBattleJournal::ENTRY_RECORD_SIZE} * static_cast<uint32_t>(nCount);
+    if (nVersion != CBattleJournal::RECORD_VERSION || nCount < 0 || nBody + 4 > size)
+        return 0;
+    fuzz::Bytes sealed(data, data + size);
+    const uint32_t nCrc = CHECKSUM_Crc32(sealed.data(), static_cast<size_t>(nBody));
+    std::memcpy(sealed.data() + nBody, &nCrc, 4);
+    CheckJournal(sealed.data(), sealed.size());
     return 0;
 }

@@ -9,6 +9,8 @@
 #include "base/MyFile.h"
 #include "base/wlib_sys.h"
 
+#include <string>
+
 // How a safe save ended.
 enum class ESafeSave
 {
@@ -26,17 +28,35 @@ ESafeSave SAFESAVE_Finish(CMyFile& file, bool written);
 // when saved; after a failure file.GetErrno() still tells why.
 bool SAFESAVE_Finish(CMyFile& file, bool written, const char* caller, const char* name);
 
-// Safe-saves a record (anything with bool Write(CMyFile&)) under the path. A path that cannot be
-// opened is logged (level 75) as "<caller> - cannot open <path> for writing (<why>)". True when saved.
-template <class Record> bool SAFESAVE_SaveRecord(Record& record, const char* path, const char* caller)
+// Safe-saves what write(CMyFile&) writes under the path. A path that cannot be opened is logged (level
+// 75) as "<caller> - cannot open <path> for writing (<why>)", a failed write as SAFESAVE_Finish logs it.
+// True when saved; else *pstrWhy (when given) says why, to follow the file's name in a message: "it
+// cannot be opened for writing: <why>" or "<why> (the old file is kept)", why as MYFILE_DescribeError
+// words it ("no space left on the device").
+template <class Writer>
+bool SAFESAVE_SaveWith(const char* path, const char* caller, Writer&& write, std::string* pstrWhy = nullptr)
 {
     CMyFile file;
     if (!file.Open(path, "swb"))
     {
-        WLIB_Log(75, "%s - cannot open %s for writing (%s)\n", caller, path, MYFILE_DescribeError(file.GetErrno()));
+        const char* why = MYFILE_DescribeError(file.GetErrno());
+        WLIB_Log(75, "%s - cannot open %s for writing (%s)\n", caller, path, why);
+        if (pstrWhy != nullptr)
+            *pstrWhy = std::string("it cannot be opened for writing: ") + why;
         return false;
     }
-    return SAFESAVE_Finish(file, record.Write(file), caller, path);
+    if (SAFESAVE_Finish(file, write(file), caller, path))
+        return true;
+    if (pstrWhy != nullptr)
+        *pstrWhy = std::string(MYFILE_DescribeError(file.GetErrno())) + " (the old file is kept)";
+    return false;
+}
+
+// Safe-saves a record (anything with bool Write(CMyFile&)) under the path, as SAFESAVE_SaveWith.
+template <class Record>
+bool SAFESAVE_SaveRecord(Record& record, const char* path, const char* caller, std::string* pstrWhy = nullptr)
+{
+    return SAFESAVE_SaveWith(path, caller, [&record](CMyFile& file) { return record.Write(file); }, pstrWhy);
 }
 
 // Reads a record (anything with bool Read(CMyFile&)) from the file at the path. False when the file

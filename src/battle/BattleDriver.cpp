@@ -14,11 +14,10 @@ void CLocalOrderSource::Give(COrderInformation* pEntry)
         m_Held.emplace_back(pEntry);
 }
 
-void CLocalOrderSource::SetScript(const COrderInformationList& orders, int32_t nLead)
+void CLocalOrderSource::SetScript(const COrderInformationList& orders)
 {
     m_Script.clear();
     m_nNextScript = 0;
-    m_nScriptLead = std::clamp(nLead, BATTLE_NETWORK_ORDER_LEAD, BATTLE_PLAYER_ORDER_LEAD);
     // The list is sorted by start frame, so the frames they are given at rise too.
     for (const COrderInformation* pEntry : orders)
     {
@@ -37,7 +36,7 @@ void CLocalOrderSource::Feed(int32_t nFrame, CBattleSession& session)
     for (; m_nNextScript < m_Script.size(); ++m_nNextScript)
     {
         std::unique_ptr<COrderInformation>& pEntry = m_Script[m_nNextScript];
-        if (int64_t{pEntry->m_nStartFrame} - m_nScriptLead > int64_t{nFrame} - 1)
+        if (int64_t{pEntry->m_nStartFrame} - BATTLE_PLAYER_ORDER_LEAD > int64_t{nFrame} - 1)
             break;
         session.QueueOrder(pEntry.release());
     }

@@ -33,9 +33,9 @@
 // Order sources:
 //   CLocalOrderSource   orders given now (the player's commands, a test) go in before the next frame, in
 //                       the order given, then a script's as a player gives them; always ready.
-//   CReplayOrderSource  a journal (battle/BattleJournal.h): each entry goes in before the frame after the
-//                       one it was queued at, so it runs in exactly the frame it ran in before and the
-//                       pending orders are the same on every frame; always ready.
+//   CReplayOrderSource  a journal (battle/BattleJournal.h), a replay's: each entry goes in before the
+//                       frame after the one it was queued at, so it runs in exactly the frame it ran in
+//                       before and the pending orders are the same on every frame; always ready.
 //   CLockstep           (netplay/Lockstep.h) the merged frame records of a network battle: its start
 //                       handshake, its checks each pass, its pacing and its end handshake.
 #pragma once
@@ -115,10 +115,6 @@ public:
 // A player's command given at battle frame N starts at frame N + BATTLE_PLAYER_ORDER_LEAD (it is
 // queued before frame N + 1 and waits there one frame).
 constexpr int32_t BATTLE_PLAYER_ORDER_LEAD = 2;
-// A network battle's orders (a lockstep's merged record applied at a turn boundary) are queued just
-// before the frame they run in: a replay of a network battle gives its entries this lead instead, so that
-// its pending orders, and with them the state hash, are the live battle's on every frame.
-constexpr int32_t BATTLE_NETWORK_ORDER_LEAD = 1;
 
 class CLocalOrderSource final : public IBattleOrderSource
 {
@@ -126,12 +122,11 @@ public:
     // An order given now: held until the next frame is fed (the source takes the entry; null is ignored).
     void Give(COrderInformation* pEntry);
     int GetHeldCount() const { return static_cast<int>(m_Held.size()); }
-    // Orders given as a player gives them (a script, a replay's orders): copies of the list's entries,
-    // each given when the battle frame counter reaches its start frame less nLead (at once when that is
-    // already past), so it is queued before the next frame and waits for its start frame; in place of any
-    // script set before. nLead: BATTLE_PLAYER_ORDER_LEAD, or BATTLE_NETWORK_ORDER_LEAD for a replay of a
-    // network battle (clamped to 1..BATTLE_PLAYER_ORDER_LEAD).
-    void SetScript(const COrderInformationList& orders, int32_t nLead = BATTLE_PLAYER_ORDER_LEAD);
+    // Orders given as a player gives them (a script, a test's orders): copies of the list's entries,
+    // each given when the battle frame counter reaches its start frame less BATTLE_PLAYER_ORDER_LEAD (at
+    // once when that is already past), so it is queued before the next frame and waits for its start
+    // frame; in place of any script set before. (A replay's entries come from a CReplayOrderSource.)
+    void SetScript(const COrderInformationList& orders);
     // Script entries not given yet.
     int GetScriptLeftCount() const { return static_cast<int>(m_Script.size() - m_nNextScript); }
     bool IsReady(int32_t) const override { return true; }
@@ -142,7 +137,6 @@ private:
     std::vector<std::unique_ptr<COrderInformation>> m_Held;
     std::vector<std::unique_ptr<COrderInformation>> m_Script; // by start frame
     size_t m_nNextScript = 0;
-    int32_t m_nScriptLead = BATTLE_PLAYER_ORDER_LEAD;
 };
 
 class CReplayOrderSource final : public IBattleOrderSource

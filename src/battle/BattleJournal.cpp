@@ -1,5 +1,6 @@
 #include "battle/BattleJournal.h"
 
+#include "base/Checksum.h"
 #include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
@@ -74,36 +75,58 @@ bool CBattleJournal::Write(CMyFile& file, const COrderInformationList* pWaiting)
     const size_t nCount = m_Entries.size() + nWaiting;
     if (nCount > static_cast<size_t>(MAX_READ_COUNT))
         return false; // no reader would take it back
-    bool ok = file.Write(RECORD_VERSION);
-    ok = ok && file.Write(static_cast<int32_t>(nCount));
     // Each entry as the reader takes it: a record without its order would not read back.
-    const auto writeEntry = [&file](int32_t nQueued, int32_t nRun, COrderInformation& entry)
-    { return entry.GetOrder() != nullptr && file.Write(nQueued) && file.Write(nRun) && entry.Write(file); };
-    for (const SEntry& e : m_Entries)
-        ok = ok && writeEntry(e.nQueuedFrame, e.nRunFrame, *e.pEntry);
-    if (pWaiting != nullptr)
-        for (COrderInformation* pEntry : *pWaiting)
-            ok = ok && writeEntry(pEntry->m_nQueuedFrame, NOT_RUN, *pEntry);
-    return ok;
+    const auto writeEntry = [](CMyFile& body, int32_t nQueued, int32_t nRun, COrderInformation& entry)
+    { return entry.GetOrder() != nullptr && body.Write(nQueued) && body.Write(nRun) && entry.Write(body); };
+    return CHECKSUM_WriteWith(
+        file,
+        [&](CMyFile& body)
+        {
+            bool ok = body.Write(RECORD_VERSION) && body.Write(static_cast<int32_t>(nCount));
+            for (const SEntry& e : m_Entries)
+                ok = ok && writeEntry(body, e.nQueuedFrame, e.nRunFrame, *e.pEntry);
+            if (pWaiting != nullptr)
+                for (COrderInformation* pEntry : *pWaiting)
+                    ok = ok && writeEntry(body, pEntry->m_nQueuedFrame, NOT_RUN, *pEntry);
+            return ok;
+        });
 }
 
 bool CBattleJournal::Read(CMyFile& file)
 {
+    const DWORD nStart = file.GetPosition();
     int32_t nVersion = 0;
-    if (!file.Read(nVersion) || nVersion != RECORD_VERSION)
+    if (!file.Read(nVersion) || (nVersion != RECORD_VERSION && nVersion != RECORD_VERSION_1))
     {
         WLIB_NoteReadFailure("CBattleJournal::Read: unknown version %d\n", nVersion);
         return false;
     }
+    const uint32_t nChecksumSize = nVersion == RECORD_VERSION ? 4 : 0;
     int32_t nCount = -1;
-    if (!file.Read(nCount) || nCount > MAX_READ_COUNT || !WLIB_CountFits(file, nCount, ENTRY_RECORD_SIZE))
+    if (!file.Read(nCount) || nCount > MAX_READ_COUNT || !WLIB_CountFits(file, nCount, ENTRY_RECORD_SIZE) ||
+        static_cast<uint64_t>(nCount) * ENTRY_RECORD_SIZE + nChecksumSize > WLIB_BytesLeft(file))
     {
         WLIB_NoteReadFailure("CBattleJournal::Read: bad count %d\n", nCount);
         return false;
     }
-    std::vector<SEntry> entries;
-    entries.reserve(static_cast<size_t>(nCount));
-    int32_t nLastRunFrame = 0;
+    const uint32_t nEntriesAt = file.GetPosition();
+    const uint32_t nEntryBytes = static_cast<uint32_t>(nCount) * ENTRY_RECORD_SIZE;
+    if (nVersion == RECORD_VERSION)
+    {
+        if (!CHECKSUM_Matches(file, nStart, nEntriesAt - nStart + nEntryBytes))
+        {
+            WLIB_NoteReadFailure(
+                "CBattleJournal::Read: its checksum does not match (the record is damaged)\n");
+            return false;
+        }
+        if (file.Seek(nEntriesAt) != nEntriesAt)
+        {
+            WLIB_NoteReadFailure("CBattleJournal::Read: the entries cannot be read\n");
+            return false;
+        }
+    }
+    CBattleJournal read;
+    read.m_Entries.reserve(static_cast<size_t>(nCount));
     for (int32_t i = 0; i < nCount; ++i)
     {
         SEntry e;
@@ -113,43 +136,64 @@ bool CBattleJournal::Read(CMyFile& file)
             WLIB_NoteReadFailure("CBattleJournal::Read: entry %d of %d does not read\n", i, nCount);
             return false;
         }
+        e.pEntry->m_nQueuedFrame = e.nQueuedFrame;
+        read.m_Entries.push_back(std::move(e));
+    }
+    if (!read.CheckEntries())
+        return false;
+    // The checksum checked above follows the entries (each entry's record is ENTRY_RECORD_SIZE bytes).
+    uint32_t nChecksum = 0;
+    if (nVersion == RECORD_VERSION &&
+        (file.GetPosition() != nEntriesAt + nEntryBytes || !file.Read(nChecksum)))
+    {
+        WLIB_NoteReadFailure("CBattleJournal::Read: the entries do not end at the checksum\n");
+        return false;
+    }
+    m_Entries = std::move(read.m_Entries);
+    return true;
+}
+
+bool CBattleJournal::CheckEntries(const char* pszWho) const
+{
+    int32_t nLastRunFrame = 0;
+    for (size_t n = 0; n < m_Entries.size(); ++n)
+    {
+        const SEntry& e = m_Entries[n];
+        const int i = static_cast<int>(n);
+        if (e.pEntry == nullptr || e.pEntry->GetOrder() == nullptr)
+        {
+            WLIB_NoteReadFailure("%s: entry %d has no order\n", pszWho, i);
+            return false;
+        }
         if (e.nQueuedFrame < 0 || e.nQueuedFrame == INT32_MAX)
         {
-            WLIB_NoteReadFailure("CBattleJournal::Read: entry %d was queued at frame %d\n", i,
-                                 e.nQueuedFrame);
+            WLIB_NoteReadFailure("%s: entry %d was queued at frame %d\n", pszWho, i, e.nQueuedFrame);
             return false;
         }
         const int32_t nStart = e.pEntry->m_nStartFrame;
         if (e.nRunFrame != NOT_RUN && e.nRunFrame != RunFrameOf(e.nQueuedFrame, nStart))
         {
             WLIB_NoteReadFailure(
-                "CBattleJournal::Read: entry %d queued at frame %d to start at %d cannot have "
-                "run in frame %d\n",
-                i, e.nQueuedFrame, nStart, e.nRunFrame);
+                "%s: entry %d queued at frame %d to start at %d cannot have run in frame %d\n", pszWho, i,
+                e.nQueuedFrame, nStart, e.nRunFrame);
             return false;
         }
-        if (!entries.empty() && !FollowsInRunOrder(entries.back(), e))
+        if (n > 0 && !FollowsInRunOrder(m_Entries[n - 1], e))
         {
             WLIB_NoteReadFailure(
-                "CBattleJournal::Read: entry %d (run frame %d) is out of the order the battle "
-                "runs its orders in\n",
-                i, e.nRunFrame);
+                "%s: entry %d (run frame %d) is out of the order the battle runs its orders in\n", pszWho, i,
+                e.nRunFrame);
             return false;
         }
         if (e.nRunFrame != NOT_RUN)
             nLastRunFrame = e.nRunFrame;
         else if (RunFrameOf(e.nQueuedFrame, nStart) <= nLastRunFrame)
         {
-            WLIB_NoteReadFailure(
-                "CBattleJournal::Read: entry %d waits, but would have run in frame %d, before "
-                "frame %d\n",
-                i, RunFrameOf(e.nQueuedFrame, nStart), nLastRunFrame);
+            WLIB_NoteReadFailure("%s: entry %d waits, but would have run in frame %d, before frame %d\n",
+                                 pszWho, i, RunFrameOf(e.nQueuedFrame, nStart), nLastRunFrame);
             return false;
         }
-        e.pEntry->m_nQueuedFrame = e.nQueuedFrame;
-        entries.push_back(std::move(e));
     }
-    m_Entries = std::move(entries);
     return true;
 }
 

@@ -11,20 +11,24 @@
 //
 // The journal is not battle state: it is no part of the hash or of the state copy.
 //
-// Record, version 1, little-endian through CMyFile:
-//   int32 version 1, int32 count, then count entries of
+// Record, version 2, little-endian through CMyFile:
+//   int32 version 2, int32 count, then count entries of
 //     int32 queued frame (the battle frame counter when the entry went into the pending orders: 0 for
 //       orders given before the first frame),
 //     int32 run frame (the frame whose due-order step took it off; -1: still waiting when the journal was
 //       written),
-//     the COrderInformation record (45 bytes).
+//     the COrderInformation record (45 bytes),
+//   then uint32 checksum: the CRC-32 of every byte of the record before it (base/Checksum.h).
+// Version 1, which the game wrote before, is the same without the checksum; it is still read, and
+// never written.
 // The reader refuses (logged through WLIB_NoteReadFailure, the journal unchanged): another version, a
-// count that is negative, above MAX_READ_COUNT or more than the bytes left can hold, an entry that does
-// not read, a queued frame outside 0..INT32_MAX - 1, a run frame other than the one its queued and
-// start frames give, entries out of the order the due-order step takes them (run frames rising; the
-// entries of one frame, and the waiting entries after them, in the pending list's order, equal keys by
-// queued frame), a waiting entry that would have run by the last run frame. So whatever it accepts, a
-// replay of it takes every entry off in its recorded frame and order.
+// count that is negative, above MAX_READ_COUNT or more than the bytes left can hold, a checksum that
+// does not match (checked before any entry is read), an entry that does not read, and entries that break
+// the rules of CheckEntries: a queued frame outside 0..INT32_MAX - 1, a run frame other than the one its
+// queued and start frames give, entries out of the order the due-order step takes them (run frames
+// rising; the entries of one frame, and the waiting entries after them, in the pending list's order,
+// equal keys by queued frame), a waiting entry that would have run by the last run frame. So whatever
+// it accepts, a replay of it takes every entry off in its recorded frame and order.
 #pragma once
 
 #include "battle/Order.h"
@@ -38,7 +42,9 @@ class CMyFile;
 class CBattleJournal
 {
 public:
-    static constexpr int32_t RECORD_VERSION = 1;
+    static constexpr int32_t RECORD_VERSION = 2;
+    // The version without a checksum, still read.
+    static constexpr int32_t RECORD_VERSION_1 = 1;
     // The run frame of an entry still waiting when the journal was written.
     static constexpr int32_t NOT_RUN = -1;
     // Sane bound on the entries a record may hold (a whole battle's orders stay far below it).
@@ -78,12 +84,17 @@ public:
     std::vector<SEntry>::const_iterator begin() const { return m_Entries.begin(); }
     std::vector<SEntry>::const_iterator end() const { return m_Entries.end(); }
 
-    // The record above, entries in journal order, then (when given) the waiting entries as not run, so a
-    // session's journal and its pending orders go out as one record without a copy. True when every
-    // byte was written.
+    // The record above (version 2), entries in journal order, then (when given) the waiting entries as
+    // not run, so a session's journal and its pending orders go out as one record without a copy. True
+    // when every byte was written.
     bool Write(CMyFile& file, const COrderInformationList* pWaiting = nullptr) const;
-    // Reads the record in place of the journal's entries; false (journal unchanged) when it is refused.
+    // Reads the record (version 2 or 1) in place of the journal's entries; false (journal unchanged)
+    // when it is refused.
     bool Read(CMyFile& file);
+    // Whether the entries keep the reader's rules (see the file comment), so that a replay takes each
+    // off in its recorded frame and order; the first rule broken is noted through WLIB_NoteReadFailure,
+    // the line starting with pszWho.
+    bool CheckEntries(const char* pszWho = "CBattleJournal::Read") const;
 
     // The same entries (queued and run frames, ids, start frames, orders) in the same order.
     bool operator==(const CBattleJournal& other) const;

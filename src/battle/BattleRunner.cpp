@@ -10,6 +10,7 @@
 #include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
+#include "base/SafeSave.h"
 #include "people/Person.h"
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
@@ -768,9 +769,9 @@ int CBattleRunner::Run(int32_t nFrames, int32_t nHashEvery, std::FILE* pOut, std
 // ---------------------------------------------------------------------------------------------------
 // Orders, the journal and replays
 
-void CBattleRunner::SetPlayerOrders(const COrderInformationList& orders, int32_t nLead)
+void CBattleRunner::SetPlayerOrders(const COrderInformationList& orders)
 {
-    m_LocalOrders.SetScript(orders, nLead);
+    m_LocalOrders.SetScript(orders);
 }
 
 void CBattleRunner::ReplayJournal(const CBattleJournal& journal)
@@ -787,10 +788,11 @@ int CBattleRunner::WriteReplay(const std::string& strPath, std::string& strError
         strError = "no replay was recorded";
         return BATTLE_RUNNER_DATA_UNREADABLE;
     }
-    m_pRecord->TakeOrders(m_Session.GetJournal(), &m_Session.GetPendingOrders());
-    if (!m_pRecord->Save(strPath.c_str()))
+    m_pRecord->TakeJournal(m_Session.GetJournal(), &m_Session.GetPendingOrders());
+    std::string strWhy;
+    if (!m_pRecord->Save(strPath.c_str(), &strWhy))
     {
-        strError = "the replay " + strPath + " could not be written";
+        strError = "the replay " + strPath + " could not be written: " + strWhy;
         return BATTLE_RUNNER_DATA_UNREADABLE;
     }
     return BATTLE_RUNNER_DONE;
@@ -806,18 +808,19 @@ int CBattleRunner::SetUpReplay(CReplayBttlData& replay, std::string& strError)
     const int nSetUp = SetUpFromDescription(m_PlaybackInfo, static_cast<uint32_t>(replay.m_nSeed), strError);
     m_Sets.pPlayback = nullptr;
     if (nSetUp == BATTLE_RUNNER_DONE)
-        SetPlayerOrders(replay.m_Orders, replay.GetPlaybackLead());
+        ReplayJournal(replay.m_Journal);
     return nSetUp;
 }
 
 int CBattleRunner::WriteJournal(const std::string& strPath, std::string& strError) const
 {
-    CMyFile file;
-    if (!file.Open(strPath.c_str(), "swb") ||
-        !m_Session.GetJournal().Write(file, &m_Session.GetPendingOrders()) || !file.Close())
+    std::string strWhy;
+    if (!SAFESAVE_SaveWith(
+            strPath.c_str(), "CBattleRunner::WriteJournal",
+            [this](CMyFile& file) { return m_Session.GetJournal().Write(file, &m_Session.GetPendingOrders()); },
+            &strWhy))
     {
-        file.Discard();
-        strError = "the journal " + strPath + " could not be written";
+        strError = "the journal " + strPath + " could not be written: " + strWhy;
         return BATTLE_RUNNER_DATA_UNREADABLE;
     }
     return BATTLE_RUNNER_DONE;

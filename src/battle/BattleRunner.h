@@ -176,16 +176,19 @@ public:
     // source when the battle frame counter reaches its start frame less BATTLE_PLAYER_ORDER_LEAD (at
     // once when that is already past), so it is queued before the next frame and waits for its start
     // frame.
-    void SetPlayerOrders(const COrderInformationList& orders, int32_t nLead = BATTLE_PLAYER_ORDER_LEAD);
+    void SetPlayerOrders(const COrderInformationList& orders);
     // The run's orders come from a replay of the journal (a copy) instead: the local source and the
     // player's orders are no longer fed.
     void ReplayJournal(const CBattleJournal& journal);
-    // Writes the session's journal (the entries that ran, then those still waiting) to strPath, a host
-    // or game path (safe-save: an old file stays unless the whole write succeeded).
-    // BATTLE_RUNNER_DONE, or BATTLE_RUNNER_DATA_UNREADABLE with the reason.
+    // Writes the session's journal (the entries that ran, then those still waiting; the record's version
+    // 2, with its checksum) to strPath, a host or game path (safe-save: an old file stays unless the
+    // whole write succeeded). BATTLE_RUNNER_DONE, or BATTLE_RUNNER_DATA_UNREADABLE with the reason,
+    // the system's ("the journal J could not be written: no space left on the device (the old file is
+    // kept)"), also logged.
     int WriteJournal(const std::string& strPath, std::string& strError) const;
-    // Reads a journal file (CBattleJournal's record and nothing after it); BATTLE_RUNNER_DATA_UNREADABLE
-    // with the reason (the reader's, logged) when it is missing or refused.
+    // Reads a journal file (CBattleJournal's record, version 2 or 1, and nothing after it);
+    // BATTLE_RUNNER_DATA_UNREADABLE with the reason (the reader's, logged: a checksum that does not match
+    // is "the journal J is damaged: ... its checksum does not match") when it is missing or refused.
     static int ReadJournal(const std::string& strPath, CBattleJournal& journal, std::string& strError);
     // Reads a file of player orders: a COrderInformationList record and nothing after it.
     static int ReadPlayerOrders(const std::string& strPath, COrderInformationList& orders, std::string& strError);
@@ -198,14 +201,15 @@ public:
     // the description as it goes in and the seed first, the local army and its formation set after the
     // set-up.
     void SetRecord(CReplayBttlData* pRecord) { m_pRecord = pRecord; }
-    // Writes the record with the run's orders (the journal's entries with the frames they ran in as their
-    // start frames, then those still waiting) to strPath (safe save). BATTLE_RUNNER_DONE, or
-    // BATTLE_RUNNER_DATA_UNREADABLE with the reason (also without a record).
+    // Writes the record with the run's journal (the entries that ran, then those still waiting) to
+    // strPath (safe save). BATTLE_RUNNER_DONE, or BATTLE_RUNNER_DATA_UNREADABLE with the reason (also
+    // without a record; a failed write says the system's reason: "the replay R could not be written: no
+    // space left on the device (the old file is kept)").
     int WriteReplay(const std::string& strPath, std::string& strError);
     // Plays a replay headless: its description built as SetUpFromDescription builds one, as a local
     // battle (kind 0), stream 0 seeded with the replay's seed, the replay's local army and the formation
-    // sets it holds, then its orders given as a player gives them. The replay must outlive the run (its
-    // description's persons fight). The results of SetUpFromDescription.
+    // sets it holds, then its journal replayed (ReplayJournal), whatever the battle's kind. The replay
+    // must outlive the run (its description's persons fight). The results of SetUpFromDescription.
     int SetUpReplay(CReplayBttlData& replay, std::string& strError);
 
     // ---- whole battles -----------------------------------------------------------------------------------

@@ -1,14 +1,17 @@
 #include "battle/ReplayBttlData.h"
 
+#include "base/Checksum.h"
 #include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/SafeSave.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleDriver.h"
-#include "battle/BattleJournal.h"
 
+#include <algorithm>
 #include <cstring>
-#include <memory>
+
+static_assert(CReplayBttlData::V1_LOCAL_LEAD == BATTLE_PLAYER_ORDER_LEAD,
+              "a version 1 playback gave a local battle's entries as a player gives them");
 
 CReplayBttlData::~CReplayBttlData()
 {
@@ -21,7 +24,7 @@ void CReplayBttlData::Reset()
     m_nVersion = 0;
     m_nSeed = 0;
     m_nLocalArmy = -1;
-    m_Orders.Clear(true);
+    m_Journal.Clear();
     for (CFormationSet& set : m_aFormationSets)
         set.Clear();
     m_DescriptionBytes.clear();
@@ -35,55 +38,47 @@ void CReplayBttlData::Reset()
 
 bool CReplayBttlData::Write(CMyFile& file) const
 {
-    bool ok = file.Write(RECORD_VERSION) && file.Write(m_nSeed) && file.Write(m_nLocalArmy) && m_Orders.Write(file);
-    if (ok && !m_DescriptionBytes.empty())
-        ok = file.Write(m_DescriptionBytes.data(), static_cast<uint32_t>(m_DescriptionBytes.size()));
-    else if (ok)
-        ok = m_Description.Write(file);
-    for (const CFormationSet& set : m_aFormationSets)
-        ok = ok && set.Write(file);
-    return ok;
+    return CHECKSUM_WriteWith(
+        file,
+        [this](CMyFile& body)
+        {
+            bool ok = body.Write(RECORD_VERSION) && body.Write(m_nSeed) && body.Write(m_nLocalArmy);
+            if (ok && !m_DescriptionBytes.empty())
+                ok = body.Write(m_DescriptionBytes.data(), static_cast<uint32_t>(m_DescriptionBytes.size()));
+            else if (ok)
+                ok = m_Description.Write(body);
+            for (const CFormationSet& set : m_aFormationSets)
+                ok = ok && set.Write(body);
+            return ok && m_Journal.Write(body);
+        });
 }
 
 bool CReplayBttlData::Read(CMyFile& file)
 {
     Reset();
-    const auto refuse = [this]()
+    const uint32_t nStart = file.GetPosition();
+    int32_t nVersion = 0;
+    if (!file.Read(nVersion) || (nVersion != RECORD_VERSION && nVersion != RECORD_VERSION_1))
+    {
+        WLIB_NoteReadFailure("CReplayBttlData::Read: unknown version %d\n", nVersion);
+        Reset();
+        return false;
+    }
+    const bool ok = nVersion == RECORD_VERSION ? ReadVersion2(file, nStart) : ReadVersion1(file);
+    if (!ok)
     {
         Reset();
         return false;
-    };
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion) || nVersion != RECORD_VERSION)
-    {
-        WLIB_NoteReadFailure("CReplayBttlData::Read: unknown version %d\n", nVersion);
-        return refuse();
     }
-    int32_t nSeed = 0, nLocalArmy = -1;
-    if (!file.Read(nSeed) || !file.Read(nLocalArmy))
-    {
-        WLIB_NoteReadFailure("CReplayBttlData::Read: the record ends before its orders\n");
-        return refuse();
-    }
-    if (nLocalArmy < -1 || nLocalArmy >= ARMY_COUNT)
-    {
-        WLIB_NoteReadFailure("CReplayBttlData::Read: bad local army %d\n", nLocalArmy);
-        return refuse();
-    }
-    // The order list's own reader bounds its count by the bytes left; a replay holds fewer still.
-    const DWORD nOrdersAt = file.GetPosition();
-    int32_t nOrderVersion = 0, nOrderCount = -1;
-    if (!file.Read(nOrderVersion) || !file.Read(nOrderCount) || nOrderCount > MAX_ORDER_COUNT ||
-        file.Seek(nOrdersAt) != nOrdersAt)
-    {
-        WLIB_NoteReadFailure("CReplayBttlData::Read: bad order count %d\n", nOrderCount);
-        return refuse();
-    }
-    if (!m_Orders.Read(file))
-        return refuse(); // the list's reader said why
+    m_nVersion = nVersion;
+    return true;
+}
+
+bool CReplayBttlData::ReadDescription(CMyFile& file)
+{
     const DWORD nDescriptionAt = file.GetPosition();
     if (!m_Description.Read(file))
-        return refuse();
+        return false; // the description's reader said why
     m_bOwnsPersons = true;
     const DWORD nDescriptionEnd = file.GetPosition();
     m_DescriptionBytes.resize(nDescriptionEnd - nDescriptionAt);
@@ -91,24 +86,116 @@ bool CReplayBttlData::Read(CMyFile& file)
         !file.Read(m_DescriptionBytes.data(), static_cast<uint32_t>(m_DescriptionBytes.size())))
     {
         WLIB_NoteReadFailure("CReplayBttlData::Read: the description cannot be read again\n");
-        return refuse();
+        return false;
     }
+    return true;
+}
+
+bool CReplayBttlData::ReadFormationSets(CMyFile& file)
+{
     for (int nArmy = 0; nArmy < ARMY_COUNT; ++nArmy)
         if (!m_aFormationSets[nArmy].Read(file))
         {
             WLIB_NoteReadFailure("CReplayBttlData::Read: the formation set of army %d does not read\n", nArmy);
-            return refuse();
+            return false;
         }
+    return true;
+}
+
+namespace
+{
+// The seed and the local army after the version.
+bool ReadHead(CMyFile& file, int32_t& nSeed, int32_t& nLocalArmy)
+{
+    if (!file.Read(nSeed) || !file.Read(nLocalArmy))
+    {
+        WLIB_NoteReadFailure("CReplayBttlData::Read: the record ends after its version\n");
+        return false;
+    }
+    if (nLocalArmy < -1 || nLocalArmy >= CReplayBttlData::ARMY_COUNT)
+    {
+        WLIB_NoteReadFailure("CReplayBttlData::Read: bad local army %d\n", nLocalArmy);
+        return false;
+    }
+    return true;
+}
+
+// Whether a record that starts at the position holds at most nMax entries: its count (after its
+// version) is peeked at, before any entry is read. The position is kept.
+bool CountAtMost(CMyFile& file, int32_t nMax)
+{
+    const DWORD nAt = file.GetPosition();
+    int32_t nVersion = 0, nCount = -1;
+    const bool ok = file.Read(nVersion) && file.Read(nCount) && nCount <= nMax;
+    if (file.Seek(nAt) != nAt || !ok)
+    {
+        WLIB_NoteReadFailure("CReplayBttlData::Read: bad order count %d\n", nCount);
+        return false;
+    }
+    return true;
+}
+
+// A version 1 playback's journal: each entry given (queued) when the frame counter reached its start
+// frame less the lead, never before frame 0, and run where the due-order step takes it from there; in
+// the list's order, which is the order they went in and ran in. False (the reason noted) when the
+// journal reader would not take it back.
+bool ConvertVersion1Orders(const COrderInformationList& orders, int32_t nLead, CBattleJournal& journal)
+{
+    journal.Clear();
+    for (const COrderInformation* pEntry : orders)
+    {
+        COrderInformation entry;
+        entry.Copy(*pEntry);
+        entry.m_nQueuedFrame = static_cast<int32_t>(std::max<int64_t>(0, int64_t{entry.m_nStartFrame} - nLead));
+        journal.Append(entry, CBattleJournal::RunFrameOf(entry.m_nQueuedFrame, entry.m_nStartFrame));
+    }
+    return journal.CheckEntries("CReplayBttlData::Read: the version 1 orders cannot be played as they were");
+}
+} // namespace
+
+bool CReplayBttlData::ReadVersion2(CMyFile& file, uint32_t nStart)
+{
+    // The checksum first: a damaged file is refused as damaged, before any field is believed.
+    const uint32_t nSize = file.GetSize();
+    if (nSize < nStart + 8 || !CHECKSUM_Matches(file, nStart, nSize - nStart - 4))
+    {
+        WLIB_NoteReadFailure("CReplayBttlData::Read: its checksum does not match (the file is damaged)\n");
+        return false;
+    }
+    if (file.Seek(nStart + 4) != nStart + 4)
+    {
+        WLIB_NoteReadFailure("CReplayBttlData::Read: the record cannot be read\n");
+        return false;
+    }
+    if (!ReadHead(file, m_nSeed, m_nLocalArmy) || !ReadDescription(file) || !ReadFormationSets(file) ||
+        !CountAtMost(file, MAX_ORDER_COUNT) || !m_Journal.Read(file))
+        return false;
+    if (file.GetPosition() != nSize - 4)
+    {
+        WLIB_NoteReadFailure("CReplayBttlData::Read: %u bytes between the journal and the checksum\n",
+                             static_cast<unsigned>(nSize - 4 - file.GetPosition()));
+        return false;
+    }
+    uint32_t nChecksum = 0;
+    return file.Read(nChecksum);
+}
+
+bool CReplayBttlData::ReadVersion1(CMyFile& file)
+{
+    if (!ReadHead(file, m_nSeed, m_nLocalArmy) || !CountAtMost(file, MAX_ORDER_COUNT))
+        return false;
+    // The order list's own reader bounds its count by the bytes left.
+    COrderInformationList orders;
+    if (!orders.Read(file) || !ReadDescription(file) || !ReadFormationSets(file))
+        return false;
     if (file.GetPosition() != file.GetSize())
     {
         WLIB_NoteReadFailure("CReplayBttlData::Read: %u bytes after the record\n",
                              static_cast<unsigned>(file.GetSize() - file.GetPosition()));
-        return refuse();
+        return false;
     }
-    m_nVersion = nVersion;
-    m_nSeed = nSeed;
-    m_nLocalArmy = nLocalArmy;
-    return true;
+    const int32_t nLead = m_Description.m_nBattleKind == NETWORK_BATTLE_KIND ? V1_NETWORK_LEAD : V1_LOCAL_LEAD;
+    return ConvertVersion1Orders(orders, nLead, m_Journal);
 }
 
 // ---- files --------------------------------------------------------------------------------------------
@@ -141,9 +228,9 @@ bool CReplayBttlData::MakePath(const char* pszName, std::string& strPath)
     return true;
 }
 
-bool CReplayBttlData::Save(const char* pszPath) const
+bool CReplayBttlData::Save(const char* pszPath, std::string* pstrWhy) const
 {
-    return SAFESAVE_SaveRecord(*this, pszPath, "CReplayBttlData::Save");
+    return SAFESAVE_SaveRecord(*this, pszPath, "CReplayBttlData::Save", pstrWhy);
 }
 
 bool CReplayBttlData::Load(const char* pszPath, std::string* pstrError)
@@ -159,6 +246,10 @@ bool CReplayBttlData::Load(const char* pszPath, std::string* pstrError)
         if (!Read(file))
         {
             strWhy = WLIB_TakeReadFailure();
+            // The record's own reasons read after the file's name without the reader's.
+            const std::string strOwn = "CReplayBttlData::Read: ";
+            if (strWhy.rfind(strOwn, 0) == 0)
+                strWhy.erase(0, strOwn.size());
             if (strWhy.empty())
                 strWhy = "it is damaged";
         }
@@ -203,11 +294,6 @@ bool CReplayBttlData::BeginRecording(const CBattleInfo& info, uint32_t nSeed)
     return TakeDescription(info);
 }
 
-int32_t CReplayBttlData::GetPlaybackLead() const
-{
-    return m_Description.m_nBattleKind == NETWORK_BATTLE_KIND ? BATTLE_NETWORK_ORDER_LEAD : BATTLE_PLAYER_ORDER_LEAD;
-}
-
 bool CReplayBttlData::CopyFormationSet(int nArmyId, const CFormationSet& set)
 {
     if (nArmyId < 0 || nArmyId >= ARMY_COUNT)
@@ -220,24 +306,11 @@ bool CReplayBttlData::CopyFormationSet(int nArmyId, const CFormationSet& set)
     return false;
 }
 
-void CReplayBttlData::TakeOrders(const CBattleJournal& journal, const COrderInformationList* pWaiting)
+void CReplayBttlData::TakeJournal(const CBattleJournal& journal, const COrderInformationList* pWaiting)
 {
-    m_Orders.Clear(true);
-    for (const CBattleJournal::SEntry& entry : journal)
-    {
-        auto pCopy = std::make_unique<COrderInformation>();
-        pCopy->Copy(*entry.pEntry);
-        if (entry.nRunFrame != CBattleJournal::NOT_RUN)
-            pCopy->m_nStartFrame = entry.nRunFrame;
-        m_Orders.InsertSorted(pCopy.release());
-    }
+    m_Journal.CopyFrom(journal);
     if (pWaiting != nullptr)
-        for (const COrderInformation* pEntry : *pWaiting)
-        {
-            auto pCopy = std::make_unique<COrderInformation>();
-            pCopy->Copy(*pEntry);
-            m_Orders.InsertSorted(pCopy.release());
-        }
+        m_Journal.AppendWaiting(*pWaiting);
 }
 
 // ---- playback -------------------------------------------------------------------------------------------

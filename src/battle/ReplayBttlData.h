@@ -1,24 +1,35 @@
 // CReplayBttlData: a battle's replay. A battle is given whole by its description, the seed of its random
-// stream 0 and the order entries with their start frames (orders never act when given: each runs in the
-// first frame that reaches its start frame), so a replay holds exactly those, with the local army and the
-// formation sets of the human armies. It holds no battle state: a replay is played by building the battle
-// again from its description and seed and feeding its entries back.
+// stream 0 and its order journal (battle/BattleJournal.h: every entry with the frame it was queued at and
+// the frame it ran in), so a replay holds exactly those, with the local army and the formation sets of
+// the human armies. It holds no battle state: a replay is played by building the battle again from its
+// description and seed and queueing the journal's entries again, each at the frame it was queued
+// (CReplayOrderSource), whatever the battle's kind.
 //
-// File "data\bttl3d\replays\<name>.rpd", version 1, little-endian through CMyFile:
-//   int32 version 1
+// File "data\bttl3d\replays\<name>.rpd", version 2, little-endian through CMyFile:
+//   int32 version 2
 //   int32 seed            the seed of stream 0 (a campaign battle: stream 0's state at its start)
 //   int32 local army      the army id of the local human player, -1: none
-//   the orders            a COrderInformationList record (at most MAX_ORDER_COUNT entries), each entry
-//                         with the frame it ran in as its start frame
 //   the description       a CBattleInfo record, as the battle was described before its set-up
 //   four formation sets   CFormationSet records by army id 0..3: the local army's and the remote human
 //                         armies'; every other army's set is written empty and reads back empty
+//   the journal           a CBattleJournal record (at most MAX_ORDER_COUNT entries): the entries that
+//                         ran, then those still waiting
+//   uint32 checksum       the CRC-32 of every byte before it (base/Checksum.h)
 //
-// The reader checks every read, bounds every count by what the file still holds and by a sane maximum
-// (the order list's MAX_ORDER_COUNT; the nested records' own bounds) and refuses (logged through
-// WLIB_NoteReadFailure) another version, a short or damaged record, or bytes after the last set. A refused
-// record is left at its defaults (version 0, seed 0, no local army, nothing else). The persons of the
-// description read belong to the record (deleted with it).
+// Version 1, which the game wrote before, is read too: version, seed, local army, a COrderInformationList
+// record whose entries carry the frame they ran in as their start frame, the description, the four sets,
+// no checksum. Its playback gave each entry when the frame counter reached its start frame less a lead
+// (1 for a network battle, the description's kind 2; 2 for every other battle), so the reader turns its
+// entries into the journal that playback made: each entry queued at max(0, start - lead), run in the frame
+// it runs in from there (its start frame; frame 1 for a start frame of 0 or below). A v1 replay so plays
+// exactly as it always did. The writer writes version 2 only.
+//
+// The reader checks every read, checks the checksum before any field after the version, bounds every
+// count by what the file still holds and by a sane maximum (MAX_ORDER_COUNT; the nested records' own
+// bounds) and refuses (logged through WLIB_NoteReadFailure) another version, a checksum that does not
+// match, a short or damaged record, a journal that breaks its reader's rules, or bytes after the record.
+// A refused record is left at its defaults (version 0, seed 0, no local army, nothing else). The persons
+// of the description read belong to the record (deleted with it).
 //
 // Names: a replay name becomes a path, so a name is checked before any file is opened (IsValidName): not
 // empty, at most MAX_NAME_LENGTH characters, no path separator, no "..", no control character.
@@ -26,6 +37,7 @@
 
 #include "base/RecordBuffer.h"
 #include "battle/BattleInfo.h"
+#include "battle/BattleJournal.h"
 #include "battle/FormationSet.h"
 #include "battle/Order.h"
 
@@ -33,13 +45,14 @@
 #include <string>
 #include <vector>
 
-class CBattleJournal;
 class CMyFile;
 
 class CReplayBttlData : public CBufferFormRecord<CReplayBttlData>
 {
 public:
-    static constexpr int32_t RECORD_VERSION = 1;
+    static constexpr int32_t RECORD_VERSION = 2;
+    // The version the game wrote before (orders by start frame, no checksum), still read.
+    static constexpr int32_t RECORD_VERSION_1 = 1;
     static constexpr int ARMY_COUNT = CBattleInfo::ARMY_COUNT;
     // The most order entries a replay may hold (a whole battle's orders stay far below it).
     static constexpr int32_t MAX_ORDER_COUNT = 100000;
@@ -50,16 +63,21 @@ public:
     static constexpr const char* EXTENSION = ".rpd";
     // The description's battle kind of a network battle (CBattleInfo::m_nBattleKind).
     static constexpr int32_t NETWORK_BATTLE_KIND = 2;
+    // How many frames before its start frame a version 1 playback gave an entry: a network battle's
+    // (the lockstep queued them just before the frame they ran in), every other battle's (as a player
+    // gives them, BATTLE_PLAYER_ORDER_LEAD).
+    static constexpr int32_t V1_NETWORK_LEAD = 1;
+    static constexpr int32_t V1_LOCAL_LEAD = 2;
 
     CReplayBttlData() = default;
     ~CReplayBttlData();
     CReplayBttlData(const CReplayBttlData&) = delete;
     CReplayBttlData& operator=(const CReplayBttlData&) = delete;
 
-    // The record above; true when every byte was written.
+    // The record above (version 2, with its checksum); true when every byte was written.
     bool Write(CMyFile& file) const;
-    // Reads the record in place of this one (see the file comment); false, the record at its defaults,
-    // when it is refused.
+    // Reads the record (version 2 or 1) in place of this one (see the file comment); false, the record
+    // at its defaults, when it is refused. It must fill the file from the position it starts at to the end.
     bool Read(CMyFile& file);
     // Back to the defaults (the description's persons deleted).
     void Reset();
@@ -70,8 +88,10 @@ public:
     // "data\bttl3d\replays\" + name + ".rpd"; false (logged, level 75) for a name IsValidName refuses.
     static bool MakePath(const char* pszName, std::string& strPath);
     // Safe-saves the record at the path (a host or game path): an old file stays unless the whole write
-    // succeeded; a failure is logged with the file name. True when saved.
-    bool Save(const char* pszPath) const;
+    // succeeded; a failure is logged with the file name and the reason. True when saved; else pstrWhy,
+    // when given, gets the reason ("no space left on the device (the old file is kept)", "it cannot be
+    // opened for writing: permission denied").
+    bool Save(const char* pszPath, std::string* pstrWhy = nullptr) const;
     // Reads the file at the path in place of the record; false (logged, level 75, with the file name and
     // the reason; the record at its defaults) when it is missing or refused. strError, when given, gets
     // the reason.
@@ -92,9 +112,9 @@ public:
     // is the one the battle was built from (its weather setting 5 not yet resolved, its persons as they
     // went in), whatever the battle later changes in it. False when it does not write.
     bool TakeDescription(const CBattleInfo& info);
-    // The orders of a battle: every entry of the journal that ran, with the frame it ran in as its start
-    // frame, then (when given) the entries still waiting with their own start frames.
-    void TakeOrders(const CBattleJournal& journal, const COrderInformationList* pWaiting = nullptr);
+    // The orders of a battle: a copy of its journal (every entry that ran, with its queued and run frames),
+    // then (when given) the entries still waiting (a session's pending orders) as not run.
+    void TakeJournal(const CBattleJournal& journal, const COrderInformationList* pWaiting = nullptr);
 
     // ---- playback --------------------------------------------------------------------------------------
     // The description kept or read (the record's own copy; SetEqualTo it into the battle's).
@@ -104,18 +124,24 @@ public:
     // The formation set of the army id to give the army in playback: the recorded one when it is not
     // empty, else null (the army takes the set it would take anyway).
     CFormationSet* GetPlaybackSet(int nArmyId);
-    // How many frames before its start frame the playback gives an entry: a network battle's (the stored
-    // description's kind 2) were queued by the lockstep just before the frame they ran in
-    // (BATTLE_NETWORK_ORDER_LEAD), every other battle's as a player gives them (BATTLE_PLAYER_ORDER_LEAD).
-    int32_t GetPlaybackLead() const;
 
-    int32_t m_nVersion = 0;
+    int32_t m_nVersion = 0; // the version read (a v1 file's journal converted), 0 at the defaults
     int32_t m_nSeed = 0;
     int32_t m_nLocalArmy = -1;
-    COrderInformationList m_Orders;
     CFormationSet m_aFormationSets[ARMY_COUNT];
+    // The battle's journal: a playback feeds it through a CReplayOrderSource.
+    CBattleJournal m_Journal;
 
 private:
+    // The fields after the version of either version (see the file comment); false when refused (the
+    // reason noted).
+    bool ReadVersion2(CMyFile& file, uint32_t nStart);
+    bool ReadVersion1(CMyFile& file);
+    // The description record at the position, kept as its bytes too.
+    bool ReadDescription(CMyFile& file);
+    // The four formation sets.
+    bool ReadFormationSets(CMyFile& file);
+
     // The description's record as kept or read (written as it is), and the description it holds.
     std::vector<uint8_t> m_DescriptionBytes;
     CBattleInfo m_Description;

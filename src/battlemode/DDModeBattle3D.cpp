@@ -668,7 +668,11 @@ void CDDModeBattle3D::ShowReplayNotice()
 void CDDModeBattle3D::AfterReplaySetUp()
 {
     if (m_Info.m_bPlayback)
-        m_Orders.SetScript(m_Replay.m_Orders, m_Replay.GetPlaybackLead());
+    {
+        // The replay's journal, each entry queued at the frame it was queued live.
+        m_pReplaySource = std::make_unique<CReplayOrderSource>(m_Replay.m_Journal);
+        m_Driver.SetOrderSource(*m_pReplaySource);
+    }
     else if (IsRecording())
         BATTLE_RecordSetUp(m_Replay, m_Info, m_SetUp);
 }
@@ -744,6 +748,8 @@ void CDDModeBattle3D::WriteRecording()
     if (!IsRecording() || m_bReplayWritten || !CReplayBttlData::MakePath(m_Info.GetReplayName(), strPath))
         return;
     m_bReplayWritten = true;
-    m_Replay.TakeOrders(m_Session.GetJournal(), &m_Session.GetPendingOrders());
-    m_Replay.Save(strPath.c_str()); // a failure is logged with the file name; an older replay stays
+    m_Replay.TakeJournal(m_Session.GetJournal(), &m_Session.GetPendingOrders());
+    std::string strWhy;
+    if (!m_Replay.Save(strPath.c_str(), &strWhy)) // an older replay of the name stays
+        WLIB_Log(75, "CDDModeBattle3D - the replay %s could not be written: %s\n", strPath.c_str(), strWhy.c_str());
 }

@@ -184,8 +184,9 @@ private:
     int32_t ReferenceArmy() const;
     // Replays: before the set-up, a playback reads its replay (the description, kind 0, its seed into
     // nSeed) and a recording keeps the description and seed; false when the replay cannot be read (the
-    // notice then shows). After the set-up, a playback's orders go into the order source and a recording
-    // notes the local army and its formation set. At the end the recording is written.
+    // notice then shows). After the set-up, a playback's journal becomes the driver's order source (a
+    // CReplayOrderSource) and a recording notes the local army and its formation set. At the end the
+    // recording (the session's journal) is written; a failed write is logged with its reason.
     bool BeginReplay(uint32_t& nSeed);
     void AfterReplaySetUp();
     void WriteRecording();
@@ -205,6 +206,7 @@ private:
     SBattleFormationSets m_Sets;
     CBattleSession m_Session;
     CLocalOrderSource m_Orders;
+    std::unique_ptr<CReplayOrderSource> m_pReplaySource;
     CBattleDriver m_Driver{m_Session, m_Orders};
     // The view of the battle scene (null without a 3-D renderer: the session's null view stays).
     std::unique_ptr<CBattle3DView> m_pView;

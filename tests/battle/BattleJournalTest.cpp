@@ -1,21 +1,26 @@
 // The battle's order journal: the session journals every entry its due-order step takes off, with the
-// frames it was queued and ran in; the journal is no part of the battle's state; its record reads back
-// and refuses damage; and a replay built from a finished battle's description, seed and journal gives
-// the same line (hash and draws) every frame, for whole battles with orders (the duel to its end, the
-// walled duel, a sample campaign's battle).
+// frames it was queued and ran in; the journal is no part of the battle's state; its record (version 2,
+// with a checksum; version 1 still read) reads back and refuses damage, every damaged byte of it; a
+// journal file that cannot be written keeps the old one and says why; and a replay built from a finished
+// battle's description, seed and journal gives the same line (hash and draws) every frame, for whole
+// battles with orders (the duel to its end, the walled duel, a sample campaign's battle).
 #include "battle/ArmyScenario.h"
 #include "battle/BattleDriver.h"
 #include "battle/BattleJournal.h"
 #include "battle/BattleRunner.h"
+#include "base/Checksum.h"
 #include "base/FileProblems.h"
 #include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignRunner.h"
 
+#include "support/CapturedLog.h"
 #include "support/InSampleTree.h"
 #include "support/RecordTest.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -107,8 +112,17 @@ std::string JournalRefusal(const rt::Bytes& bytes)
     return WLIB_TakeReadFailure();
 }
 
+// The bytes with their last four made the checksum of the bytes before them.
+rt::Bytes Sealed(rt::Bytes bytes)
+{
+    const uint32_t nCrc = CHECKSUM_Crc32(bytes.data(), bytes.size() - 4);
+    for (int i = 0; i < 4; ++i)
+        bytes[bytes.size() - 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(nCrc >> (8 * i));
+    return bytes;
+}
+
 // Two entries with equal keys (start 5, army 0, division 1) that ran in frame 5, queued at the frames
-// given, in that order.
+// given, in that order (a version 1 record, which has no checksum).
 rt::Bytes EqualKeysJournal(int32_t nFirstQueued, int32_t nSecondQueued)
 {
     std::unique_ptr<COrderInformation> pEntry(NewEntry({5, 0, 1, 16, 4000, 5000, -1, 0.0f}));
@@ -119,6 +133,22 @@ rt::Bytes EqualKeysJournal(int32_t nFirstQueued, int32_t nSecondQueued)
         .I32s({nSecondQueued, 5})
         .Raw(entry)
         .Get();
+}
+
+// The hashes of an empty battle (seed 1) over its first frames, the journal replayed into it.
+std::vector<uint64_t> ReplayHashes(const CBattleJournal& journal, int32_t nFrames)
+{
+    auto pBattle = MakeEmptyBattle(1);
+    pBattle->ReplayJournal(journal);
+    std::vector<uint64_t> hashes;
+    for (int32_t i = 0; i < nFrames; ++i)
+    {
+        SBattleFrameReport report;
+        std::string strError;
+        EXPECT_TRUE(pBattle->RunFrame(report, strError)) << strError;
+        hashes.push_back(report.nHash);
+    }
+    return hashes;
 }
 
 } // namespace
@@ -169,7 +199,8 @@ TEST(BattleJournal, IsNoPartOfTheHashOrTheStateCopy)
     EXPECT_TRUE(without.GetJournal().IsEmpty());
 }
 
-// The record: what is written reads back to the same bytes and the same journal.
+// The record: what is written reads back to the same bytes and the same journal; its last four bytes are
+// the checksum of the bytes before them. A version 1 record (the same without the checksum) still reads.
 TEST(BattleJournal, RecordRoundTrip)
 {
     CBattleJournal journal;
@@ -177,18 +208,25 @@ TEST(BattleJournal, RecordRoundTrip)
     ASSERT_EQ(journal.GetCount(), 4);
     EXPECT_EQ(journal.GetAt(3).nRunFrame, CBattleJournal::NOT_RUN);
     const rt::Bytes bytes = rt::ExpectRoundTrip(journal);
-    EXPECT_EQ(bytes.size(), 8u + 4u * CBattleJournal::ENTRY_RECORD_SIZE);
+    EXPECT_EQ(bytes.size(), 8u + 4u * CBattleJournal::ENTRY_RECORD_SIZE + 4u);
+    EXPECT_EQ(Sealed(bytes), bytes);
     CBattleJournal again;
     ASSERT_TRUE(rt::ReadFromBytes(again, bytes));
     EXPECT_TRUE(again == journal);
     EXPECT_EQ(again.GetAt(2).pEntry->m_nQueuedFrame, 3) << "the entry keeps its queued frame";
-    // The session's journal and its waiting entries write as one record.
     CBattleJournal empty;
-    EXPECT_EQ(rt::WriteToBytes(empty), (rt::ByteBuilder().I32s({1, 0}).Get()));
+    EXPECT_EQ(rt::WriteToBytes(empty), Sealed(rt::ByteBuilder().I32s({2, 0, 0}).Get()));
+
+    rt::Bytes version1(bytes.begin(), bytes.end() - 4);
+    version1[0] = 1;
+    CBattleJournal old;
+    ASSERT_TRUE(rt::ReadFromBytes(old, version1));
+    EXPECT_TRUE(old == journal);
+    EXPECT_EQ(rt::WriteToBytes(old), bytes) << "written again as version 2";
 }
 
-// Every cut of a good record, and damaged counts and frames, are refused with their reason; the journal
-// is left as it was.
+// Every cut of a good record, damage that the checksum tells, and damaged counts and frames behind a
+// checksum made to match, are refused with their reason; the journal is left as it was.
 TEST(BattleJournal, DamagedRecordsAreRefused)
 {
     CBattleJournal journal;
@@ -199,13 +237,13 @@ TEST(BattleJournal, DamagedRecordsAreRefused)
     EXPECT_EQ(JournalRefusal(good), "");
 
     // Entry k's fields: queued frame at 8 + k * 53, run frame 4 later, then the entry record (version,
-    // army, division, start frame, order).
-    const auto patched = [&good](size_t nAt, int32_t nValue)
+    // army, division, start frame, order). bSeal: the checksum made to match the damage.
+    const auto patched = [&good](size_t nAt, int32_t nValue, bool bSeal = true)
     {
         rt::Bytes b = good;
         for (int i = 0; i < 4; ++i)
             b[nAt + i] = static_cast<uint8_t>(static_cast<uint32_t>(nValue) >> (8 * i));
-        return b;
+        return bSeal ? Sealed(b) : b;
     };
     const size_t ENTRY = CBattleJournal::ENTRY_RECORD_SIZE;
     const struct
@@ -214,10 +252,13 @@ TEST(BattleJournal, DamagedRecordsAreRefused)
         rt::Bytes bytes;
         const char* pszReason;
     } cases[] = {
-        {"Version2", patched(0, 2), "unknown version 2"},
+        {"Version3", patched(0, 3), "unknown version 3"},
         {"NegativeCount", patched(4, -1), "bad count -1"},
         {"CountAboveTheBound", patched(4, CBattleJournal::MAX_READ_COUNT + 1), "bad count"},
         {"CountTheBytesCannotHold", patched(4, 5), "bad count 5"},
+        {"CountOneShort", patched(4, 3, false), "its checksum does not match"},
+        {"EntryDamaged", patched(8 + 2 * ENTRY + 30, 77, false), "its checksum does not match"},
+        {"ChecksumDamaged", patched(good.size() - 4, 1, false), "its checksum does not match"},
         {"NegativeQueuedFrame", patched(8, -3), "queued at frame -3"},
         {"RunAfterItsStartAndQueuedFrames", patched(8 + 4, 5), "cannot have run in frame 5"},
         {"RunBeforeItsStart", patched(8 + ENTRY + 4, 1), "cannot have run in frame 1"},
@@ -233,6 +274,79 @@ TEST(BattleJournal, DamagedRecordsAreRefused)
     for (const auto& c : cases)
         EXPECT_NE(JournalRefusal(c.bytes).find(c.pszReason), std::string::npos)
             << c.pszName << ": " << JournalRefusal(c.bytes);
+}
+
+// Every byte of a journal file damaged in turn (all its bits, and one): each copy is refused with a
+// reason, or replays to the same hash on every frame as the journal itself; none replays another battle.
+TEST(BattleJournal, EveryDamagedByteIsRefusedOrReplaysTheSameBattle)
+{
+    CBattleJournal journal;
+    journal.CopyFrom(SmallJournal());
+    const rt::Bytes bytes = rt::WriteToBytes(journal);
+    const std::vector<uint64_t> hashes = ReplayHashes(journal, 45);
+    int nRefused = 0;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        for (const uint8_t nMask : {uint8_t{0xff}, static_cast<uint8_t>(1u << (i % 8))})
+        {
+            rt::Bytes damaged = bytes;
+            damaged[i] ^= nMask;
+            const std::string strWhy = JournalRefusal(damaged);
+            if (!strWhy.empty())
+            {
+                ++nRefused;
+                continue;
+            }
+            CBattleJournal read;
+            ASSERT_TRUE(rt::ReadFromBytes(read, damaged));
+            ASSERT_EQ(ReplayHashes(read, 45), hashes) << "byte " << i << " mask " << int{nMask};
+        }
+    EXPECT_GT(nRefused, 0);
+}
+
+// A full disk while the runner writes its journal: the older journal of that name stays, the error and
+// the log say why. What was written reads back (the runner's ReadJournal), and a damaged file is refused
+// with the file's name.
+TEST(BattleJournal, TheRunnersJournalFileSaysWhyItCannotBeWrittenAndKeepsTheOldOne)
+{
+    rt::TempFolder folder;
+    const std::string strPath = (folder.Path() / "run.jnl").string();
+    auto pBattle = MakeEmptyBattle(1);
+    pBattle->GetLocalOrders().Give(NewEntry({2, 1, 0, 16, 4000, 5000, -1, 90.0f}));
+    std::string strError;
+    for (int i = 0; i < 3; ++i)
+    {
+        SBattleFrameReport report;
+        ASSERT_TRUE(pBattle->RunFrame(report, strError)) << strError;
+    }
+    ASSERT_EQ(pBattle->WriteJournal(strPath, strError), BATTLE_RUNNER_DONE) << strError;
+    const rt::Bytes old = rt::ReadAll(strPath);
+    CBattleJournal read;
+    ASSERT_EQ(CBattleRunner::ReadJournal(strPath, read, strError), BATTLE_RUNNER_DONE) << strError;
+    EXPECT_TRUE(read == pBattle->GetSession().GetJournal());
+
+    pBattle->GetLocalOrders().Give(NewEntry({5, 0, -1, 7, -1, -1, -1, 0.0f}));
+    SBattleFrameReport report;
+    ASSERT_TRUE(pBattle->RunFrame(report, strError)) << strError;
+    CMyFile::InjectSafeSaveFault(CMyFile::ESafeSaveStep::Write, ENOSPC);
+    {
+        rt::CapturedLog log;
+        EXPECT_EQ(pBattle->WriteJournal(strPath, strError), BATTLE_RUNNER_DATA_UNREADABLE);
+        EXPECT_TRUE(
+            log.Contains("run.jnl could not be replaced (no space left on the device); the old file is kept"))
+            << log.Text();
+    }
+    CMyFile::InjectSafeSaveFault(CMyFile::ESafeSaveStep::None, 0);
+    EXPECT_EQ(strError, "the journal " + strPath +
+                            " could not be written: no space left on the device (the old file is kept)");
+    EXPECT_EQ(rt::ReadAll(strPath), old);
+    EXPECT_EQ(folder.List(), std::vector<std::string>{"run.jnl"}) << "no temporary file stays";
+
+    rt::Bytes damaged = old;
+    damaged[12] ^= 0x04;
+    folder.MakeFile("run.jnl", damaged);
+    EXPECT_EQ(CBattleRunner::ReadJournal(strPath, read, strError), BATTLE_RUNNER_DATA_UNREADABLE);
+    EXPECT_NE(strError.find("the journal " + strPath + " is damaged"), std::string::npos) << strError;
+    EXPECT_NE(strError.find("its checksum does not match"), std::string::npos) << strError;
 }
 
 // ---- replays ---------------------------------------------------------------------------------------------

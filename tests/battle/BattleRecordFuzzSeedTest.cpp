@@ -1,5 +1,6 @@
 // The seeds of the fuzz targets fuzz/battle_orders_fuzz.cpp, fuzz/battle_player_fuzz.cpp and
-// fuzz/battle_journal_fuzz.cpp are written by the records' own writers. This test rebuilds every seed
+// fuzz/battle_journal_fuzz.cpp are written by the records' own writers (a journal's version 1 as the
+// version 2 record less its checksum). This test rebuilds every seed
 // and compares it with the committed file (run it with VELLGARD_WRITE_FUZZ_SEEDS=1 to rewrite them after
 // a format change), then runs the targets over the seeds and over damaged copies of them (flipped bytes,
 // cuts).
@@ -59,6 +60,15 @@ rt::Bytes JournalSeed()
                          { return session.GetJournal().Write(file, &session.GetPendingOrders()); });
 }
 
+// The same journal in the record's version 1, as the game wrote it before: no checksum.
+rt::Bytes JournalVersion1Seed()
+{
+    rt::Bytes bytes = JournalSeed();
+    bytes.resize(bytes.size() - 4);
+    bytes[0] = 1;
+    return bytes;
+}
+
 std::vector<rt::FuzzSeed> Seeds()
 {
     COrder order(3, CPt2i(4480, 1200), 2, COrientation(8, 3));
@@ -89,6 +99,7 @@ std::vector<rt::FuzzSeed> Seeds()
         {"battle_player/human", rt::WriteToBytes(human)},
         {"battle_player/computer", rt::WriteToBytes(computer)},
         {"battle_journal/orders", JournalSeed()},
+        {"battle_journal/version1", JournalVersion1Seed()},
         {"battle_journal/empty", rt::WriteToBytes(*std::make_unique<CBattleJournal>())},
     };
 }

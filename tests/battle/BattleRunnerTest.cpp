@@ -353,10 +353,10 @@ TEST(BattleRunnerCommandLine, ARecordedBattleReplaysLineForLine)
     EXPECT_EQ(played.out, live.out);
     EXPECT_NE(played.out.find("victory "), std::string::npos) << played.out;
 
-    std::ofstream(folder.Path() / "v2.rpd", std::ios::binary) << std::string("\x02\0\0\0", 4);
-    const SCommandResult bad = RunBattleInSampleData("--replay '" + (folder.Path() / "v2.rpd").string() + "'");
+    std::ofstream(folder.Path() / "v3.rpd", std::ios::binary) << std::string("\x03\0\0\0", 4);
+    const SCommandResult bad = RunBattleInSampleData("--replay '" + (folder.Path() / "v3.rpd").string() + "'");
     EXPECT_EQ(bad.nExit, 2) << bad.out;
-    EXPECT_NE(bad.err.find("unknown version 2"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("unknown version 3"), std::string::npos) << bad.err;
     EXPECT_TRUE(bad.out.empty());
     const SCommandResult missing = RunBattleInSampleData("--replay '" + (folder.Path() / "none.rpd").string() + "'");
     EXPECT_EQ(missing.nExit, 2);

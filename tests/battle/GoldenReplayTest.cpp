@@ -5,7 +5,11 @@
 // that moves the simulation parts the playback from the golden lines and fails here, naming the first
 // line that parted. scripts/bless-golden-replays.sh (VELLGARD_BLESS_GOLDEN_REPLAYS=1) writes the replay
 // and its golden lines anew, on purpose; the commit that does so says which rule moved.
+// skirmish-v1.rpd is the same battle as the game wrote it in the replay's version 1 (its orders by start
+// frame, no checksum), kept as it was written and never blessed: it plays to the same golden lines.
 #include "base/wlib_math.h"
+#include "battle/BattleDriver.h"
+#include "battle/BattleJournal.h"
 #include "battle/BattleRunner.h"
 #include "battle/BattleServices.h"
 #include "battle/BattleSession.h"
@@ -18,6 +22,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -52,8 +57,9 @@ COrderInformation* Entry(int32_t nArmy, int32_t nDivision, int32_t nStart, int32
 }
 
 // The replay composed with the writers, no battle run: the description, the seed, the local army with
-// the default formation set, and the orders a player gives: a division move (16) and a charge (1), a
-// formation for the army (army order 10), the army forward (army order 3), an ally order (13).
+// the default formation set, and the journal of the orders a player gives (each queued two frames before
+// its start frame): a division move (16) and a charge (1), a formation for the army (army order 10), the
+// army forward (army order 3), an ally order (13).
 bool ComposeGoldenReplay(CReplayBttlData& replay)
 {
     testdata::CBattleDescription description;
@@ -73,11 +79,18 @@ bool ComposeGoldenReplay(CReplayBttlData& replay)
     if (!BATTLE_GetServices().OpenFileById(file, BATTLE_FILEID_DEFAULT_FORMATIONS, "rb") || !set.Read(file) ||
         !replay.CopyFormationSet(0, set))
         return false;
-    replay.m_Orders.InsertSorted(Entry(0, 1, 20, 16, CPt2i(3700, 3900), -1, false));
-    replay.m_Orders.InsertSorted(Entry(0, 2, 40, 1, CPt2i(6000, 4480), -1, false));
-    replay.m_Orders.InsertSorted(Entry(0, -1, 60, 10, CPt2i(2600, 4480), 0, true));
-    replay.m_Orders.InsertSorted(Entry(0, -1, 80, 3, CPt2i(0, -10000), -1, true));
-    replay.m_Orders.InsertSorted(Entry(2, -1, 90, 13, CPt2i(5000, 3000), -1, true));
+    CBattleJournal journal;
+    for (COrderInformation* pEntry : {Entry(0, 1, 20, 16, CPt2i(3700, 3900), -1, false),
+                                      Entry(0, 2, 40, 1, CPt2i(6000, 4480), -1, false),
+                                      Entry(0, -1, 60, 10, CPt2i(2600, 4480), 0, true),
+                                      Entry(0, -1, 80, 3, CPt2i(0, -10000), -1, true),
+                                      Entry(2, -1, 90, 13, CPt2i(5000, 3000), -1, true)})
+    {
+        const std::unique_ptr<COrderInformation> pOwned(pEntry);
+        pOwned->m_nQueuedFrame = pOwned->m_nStartFrame - BATTLE_PLAYER_ORDER_LEAD;
+        journal.Append(*pOwned, CBattleJournal::RunFrameOf(pOwned->m_nQueuedFrame, pOwned->m_nStartFrame));
+    }
+    replay.TakeJournal(journal);
     return true;
 }
 
@@ -157,6 +170,18 @@ TEST_F(GoldenReplay, PlaysToItsGoldenLines)
     const std::string strParted = FirstPartedLine(strGolden, PlayGolden(strReplay));
     EXPECT_EQ(strParted, "") << "the golden replay moved: a rule of the simulation changed. If on purpose, run "
                                 "scripts/bless-golden-replays.sh and say in the commit which rule moved.";
+}
+
+// The battle as the game wrote it in version 1 plays to the same golden lines.
+TEST_F(GoldenReplay, TheVersion1ReplayPlaysToTheSameGoldenLines)
+{
+    const std::string strGolden = ReadText(FixturePath("skirmish.golden"));
+    ASSERT_FALSE(strGolden.empty());
+    CReplayBttlData replay;
+    std::string strError;
+    ASSERT_TRUE(replay.Load(FixturePath("skirmish-v1.rpd").c_str(), &strError)) << strError;
+    EXPECT_EQ(replay.m_nVersion, CReplayBttlData::RECORD_VERSION_1);
+    EXPECT_EQ(FirstPartedLine(strGolden, PlayGolden(FixturePath("skirmish-v1.rpd"))), "");
 }
 
 // The test sees one draw moved: a draw planted after frame 45 parts the lines at frame 50's.

@@ -1,6 +1,10 @@
-// The replay record (.rpd): its bytes, its bounded reader (truncated and damaged at every record
-// boundary), names, the orders a recording keeps, its fuzz seeds; and a battle recorded by the runner and
-// played back from the file to the same state on every frame, also when a general falls.
+// The replay record (.rpd): its bytes (version 2: the journal and a checksum), its bounded reader (cut
+// and damaged at every record boundary, every byte damaged), the version 1 files the game wrote before
+// (read as the journal their playback made), names, the journal a recording keeps, a write that fails,
+// its fuzz seeds; and a battle recorded by the runner and played back from the file to the same state on
+// every frame, also when a general falls, also from a version 1 file of a local and of a network battle.
+#include "base/Checksum.h"
+#include "base/FileProblems.h"
 #include "battle/BattleJournal.h"
 #include "battle/BattleRunner.h"
 #include "battle/BattleSession.h"
@@ -22,7 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,22 +56,34 @@ void SmallSet(CFormationSet& set)
     set.CheckReferences();
 }
 
-// A replay as a recording makes it: a filled description, a seed, local army 1 with its set, three orders.
-void FillReplay(CReplayBttlData& replay)
+// Appends the entry (taken) to the journal as queued at nQueued, run where the due-order step runs it.
+void AppendRun(CBattleJournal& journal, COrderInformation* pEntry, int32_t nQueued)
+{
+    std::unique_ptr<COrderInformation> pOwned(pEntry);
+    pOwned->m_nQueuedFrame = nQueued;
+    journal.Append(*pOwned, CBattleJournal::RunFrameOf(nQueued, pOwned->m_nStartFrame));
+}
+
+// A replay as a recording makes it: a filled description (battle kind nKind), a seed, local army 1 with
+// its set, and a journal of three entries given as a player gives them (two frames ahead), in the order
+// they ran.
+void FillReplay(CReplayBttlData& replay, int32_t nKind = 1)
 {
     CBattleInfo info;
     info.m_strBattlefieldName.Assign("vellgard_plain");
     info.m_nWeatherKind = 5;
-    info.m_nBattleKind = 1;
+    info.m_nBattleKind = nKind;
     info.m_ArmyInfos[1].m_nNationID = 3;
     ASSERT_TRUE(replay.BeginRecording(info, 1234567u));
     replay.SetLocalArmy(1);
     CFormationSet set;
     SmallSet(set);
     ASSERT_TRUE(replay.CopyFormationSet(1, set));
-    replay.m_Orders.InsertSorted(NewEntry(12, 1, 0, 2, false));
-    replay.m_Orders.InsertSorted(NewEntry(12, 1, -1, 7, true));
-    replay.m_Orders.InsertSorted(NewEntry(30, 1, 3, 64, false));
+    CBattleJournal journal;
+    AppendRun(journal, NewEntry(12, 1, -1, 7, true), 10);
+    AppendRun(journal, NewEntry(12, 1, 0, 2, false), 10);
+    AppendRun(journal, NewEntry(30, 1, 3, 64, false), 28);
+    replay.TakeJournal(journal);
 }
 
 rt::Bytes ReplayBytes()
@@ -81,6 +99,56 @@ void PutInt(rt::Bytes& bytes, size_t at, int32_t value)
         bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
 }
 
+// The bytes with their last four made the checksum of the bytes before them (a damage behind the
+// checksum that the checksum does not tell).
+rt::Bytes Sealed(rt::Bytes bytes)
+{
+    const uint32_t nCrc = CHECKSUM_Crc32(bytes.data(), bytes.size() - 4);
+    PutInt(bytes, bytes.size() - 4, static_cast<int32_t>(nCrc));
+    return bytes;
+}
+
+// The version 1 layout, as the game wrote it before: version 1, seed, local army, the orders (a
+// COrderInformationList record: each entry that ran with the frame it ran in as its start frame, the
+// waiting ones with their own), the description, the four sets; no checksum.
+rt::Bytes Version1Bytes(const CReplayBttlData& replay)
+{
+    COrderInformationList orders;
+    for (const CBattleJournal::SEntry& e : replay.m_Journal)
+    {
+        auto* pEntry = new COrderInformation;
+        pEntry->Copy(*e.pEntry);
+        if (e.nRunFrame != CBattleJournal::NOT_RUN)
+            pEntry->m_nStartFrame = e.nRunFrame;
+        orders.InsertSorted(pEntry);
+    }
+    return rt::WriteWith(
+        [&](CMyFile& file)
+        {
+            bool ok = file.Write(int32_t{1}) && file.Write(replay.m_nSeed) && file.Write(replay.m_nLocalArmy) &&
+                      orders.Write(file) && replay.GetDescription().Write(file);
+            for (const CFormationSet& set : replay.m_aFormationSets)
+                ok = ok && set.Write(file);
+            return ok;
+        });
+}
+
+rt::Bytes Version1ReplayBytes()
+{
+    CReplayBttlData replay;
+    FillReplay(replay);
+    return Version1Bytes(replay);
+}
+
+std::string ReadRefusal(CReplayBttlData& read, const rt::Bytes& bytes)
+{
+    WLIB_TakeReadFailure();
+    if (rt::ReadFromBytes(read, bytes))
+        return "";
+    const std::string strWhy = WLIB_TakeReadFailure();
+    return strWhy.empty() ? "(no reason)" : strWhy;
+}
+
 } // namespace
 
 TEST(ReplayBttlData, WritesReadsAndWritesTheSameBytesWithTheNonHumanSetsEmpty)
@@ -88,10 +156,12 @@ TEST(ReplayBttlData, WritesReadsAndWritesTheSameBytesWithTheNonHumanSetsEmpty)
     const rt::Bytes bytes = ReplayBytes();
     CReplayBttlData read;
     ASSERT_TRUE(rt::ReadFromBytes(read, bytes));
-    EXPECT_EQ(read.m_nVersion, 1);
+    EXPECT_EQ(read.m_nVersion, 2);
     EXPECT_EQ(read.m_nSeed, 1234567);
     EXPECT_EQ(read.m_nLocalArmy, 1);
-    EXPECT_EQ(read.m_Orders.GetCount(), 3);
+    ASSERT_EQ(read.m_Journal.GetCount(), 3);
+    EXPECT_EQ(read.m_Journal.GetAt(2).nQueuedFrame, 28);
+    EXPECT_EQ(read.m_Journal.GetAt(2).nRunFrame, 30);
     EXPECT_EQ(read.GetDescription().m_nWeatherKind, 5) << "the description as it went in";
     EXPECT_FALSE(read.GetDescription().m_bRecord) << "the record flag is no part of the description";
     for (int nArmy = 0; nArmy < 4; ++nArmy)
@@ -100,17 +170,188 @@ TEST(ReplayBttlData, WritesReadsAndWritesTheSameBytesWithTheNonHumanSetsEmpty)
         EXPECT_EQ(read.GetPlaybackSet(nArmy) != nullptr, nArmy == 1) << nArmy;
     }
     EXPECT_EQ(rt::WriteToBytes(read), bytes);
-    // The layout's head: version, seed, local army, then the order list's version and count.
-    ASSERT_GE(bytes.size(), 20u);
-    const int32_t head[5] = {1, 1234567, 1, 1, 3};
+    // The layout: version, seed, local army, the description, the sets, the journal, the checksum of
+    // every byte before it.
+    const int32_t head[3] = {2, 1234567, 1};
+    ASSERT_GE(bytes.size(), 16u);
     EXPECT_EQ(std::memcmp(bytes.data(), head, sizeof(head)), 0);
+    const rt::Bytes journal = rt::WriteToBytes(read.m_Journal);
+    ASSERT_GE(bytes.size(), journal.size() + 4);
+    EXPECT_TRUE(
+        std::equal(journal.begin(), journal.end(), bytes.end() - 4 - static_cast<std::ptrdiff_t>(journal.size())));
+    EXPECT_EQ(Sealed(bytes), bytes);
 }
 
-// The record's boundaries (IsAtDefaults: the fuzz target's check): each cut there fails; each boundary's field damaged fails where the field
-// can be wrong (the seed cannot), and the record is left at its defaults.
-TEST(ReplayBttlData, TruncatedOrDamagedAtEveryRecordBoundaryFailsCleanly)
+// The record's boundaries (IsAtDefaults: the fuzz target's check): each cut there fails. A field damaged
+// without its checksum made to match fails on the checksum; with it made to match, on the field where
+// the field can be wrong (the seed cannot), and the record is left at its defaults.
+TEST(ReplayBttlData, CutOrDamagedAtEveryRecordBoundaryFailsCleanly)
 {
     const rt::Bytes good = ReplayBytes();
+    CReplayBttlData replay;
+    FillReplay(replay);
+    const size_t nDescriptionEnd = 12 + rt::WriteToBytes(replay.GetDescription()).size();
+    std::vector<size_t> setEnds;
+    size_t nAt = nDescriptionEnd;
+    for (const CFormationSet& set : replay.m_aFormationSets)
+        setEnds.push_back(nAt += rt::WriteToBytes(set).size());
+    const size_t nJournalEnd = setEnds.back() + rt::WriteToBytes(replay.m_Journal).size();
+    ASSERT_EQ(nJournalEnd + 4, good.size());
+    struct SBoundary
+    {
+        const char* pszName;
+        size_t nAt;
+        const char* pszSealedReason; // null: the field takes any value
+    };
+    const SBoundary boundaries[] = {
+        {"Version", 0, "unknown version 2147483647"},
+        {"Seed", 4, nullptr},
+        {"LocalArmy", 8, "bad local army 2147483647"},
+        {"Description", 12, "CBattleInfo"},
+        {"Set0", nDescriptionEnd, "formation set of army 0"},
+        {"Set1", setEnds[0], "formation set of army 1"},
+        {"Set2", setEnds[1], "formation set of army 2"},
+        {"Set3", setEnds[2], "formation set of army 3"},
+        {"JournalVersion", setEnds[3], "unknown version 2147483647"},
+        {"JournalCount", setEnds[3] + 4, "bad order count 2147483647"},
+        {"Checksum", nJournalEnd, "checksum does not match"},
+    };
+    for (const SBoundary& b : boundaries)
+    {
+        SCOPED_TRACE(b.pszName);
+        const rt::Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(b.nAt));
+        CReplayBttlData read;
+        EXPECT_NE(ReadRefusal(read, cut), "");
+        EXPECT_TRUE(IsAtDefaults(read));
+        rt::Bytes damaged = good;
+        PutInt(damaged, b.nAt, 0x7fffffff);
+        read.m_nSeed = 9;
+        const std::string strWhy = ReadRefusal(read, damaged);
+        EXPECT_NE(strWhy.find(b.nAt == 0 ? "unknown version" : "checksum does not match"), std::string::npos) << strWhy;
+        EXPECT_TRUE(IsAtDefaults(read));
+        if (b.nAt + 4 < good.size())
+        {
+            read.m_nSeed = 9;
+            const std::string strSealed = ReadRefusal(read, Sealed(damaged));
+            if (b.pszSealedReason == nullptr)
+            {
+                EXPECT_EQ(strSealed, "");
+            }
+            else
+            {
+                EXPECT_NE(strSealed.find(b.pszSealedReason), std::string::npos) << strSealed;
+                EXPECT_TRUE(IsAtDefaults(read));
+            }
+        }
+    }
+    // Bytes between the journal and the checksum, and after the checksum.
+    rt::Bytes longer = good;
+    longer.insert(longer.end() - 4, {0, 0, 0, 0});
+    CReplayBttlData read;
+    EXPECT_NE(ReadRefusal(read, Sealed(longer)).find("4 bytes between the journal and the checksum"),
+              std::string::npos);
+    longer = good;
+    longer.push_back(0);
+    EXPECT_NE(ReadRefusal(read, longer).find("checksum does not match"), std::string::npos);
+    // Version 3 is refused; a journal count above the replay's bound is refused before any entry is read.
+    rt::Bytes version3 = good;
+    PutInt(version3, 0, 3);
+    EXPECT_NE(ReadRefusal(read, version3).find("unknown version 3"), std::string::npos);
+    EXPECT_EQ(read.m_nVersion, 0);
+    rt::Bytes many(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(setEnds[3]));
+    rt::Bytes tail = rt::ByteBuilder().I32s({2, CReplayBttlData::MAX_ORDER_COUNT + 1}).Get();
+    many.insert(many.end(), tail.begin(), tail.end());
+    many.resize(many.size() + (CReplayBttlData::MAX_ORDER_COUNT + 1) * CBattleJournal::ENTRY_RECORD_SIZE + 8);
+    EXPECT_NE(ReadRefusal(read, Sealed(many)).find("bad order count"), std::string::npos);
+}
+
+// Every byte of a replay damaged in turn (all its bits, and one): each copy is refused with a reason, and
+// the reason of a damage behind the version is the checksum's. Load names the file.
+TEST(ReplayBttlData, EveryDamagedByteIsRefusedWithAReason)
+{
+    const rt::Bytes good = ReplayBytes();
+    for (size_t i = 0; i < good.size(); ++i)
+        for (const uint8_t nMask : {uint8_t{0xff}, static_cast<uint8_t>(1u << (i % 8))})
+        {
+            rt::Bytes damaged = good;
+            damaged[i] ^= nMask;
+            CReplayBttlData read;
+            const std::string strWhy = ReadRefusal(read, damaged);
+            ASSERT_NE(strWhy, "") << "byte " << i << " mask " << int{nMask};
+            if (i >= 4)
+            {
+                ASSERT_NE(strWhy.find("its checksum does not match (the file is damaged)"), std::string::npos)
+                    << "byte " << i << ": " << strWhy;
+            }
+        }
+    rt::TempFolder folder;
+    rt::Bytes damaged = good;
+    damaged[good.size() / 2] ^= 0x10;
+    folder.MakeFile("damaged.rpd", damaged);
+    const std::string strPath = (folder.Path() / "damaged.rpd").string();
+    rt::CapturedLog log;
+    CReplayBttlData replay;
+    std::string strError;
+    EXPECT_FALSE(replay.Load(strPath.c_str(), &strError));
+    EXPECT_EQ(strError, "the replay " + strPath + " cannot be read: its checksum does not match (the file is damaged)");
+    EXPECT_TRUE(log.Contains("damaged.rpd")) << log.Text();
+}
+
+// A version 1 file reads as the journal its playback made: each entry given (queued) its lead before the
+// frame it ran in (stored as its start frame), 1 for a network battle (kind 2), 2 for every other, never
+// before frame 0; it runs in that frame (frame 1 for a start frame of 0 or below). Written again it is
+// version 2.
+TEST(ReplayBttlData, AVersion1FileReadsAsTheJournalItsPlaybackMade)
+{
+    struct SCase
+    {
+        const char* pszName;
+        int32_t nKind;
+        int32_t nStart;
+        int32_t nQueued;
+        int32_t nRun;
+    };
+    const SCase cases[] = {
+        {"Local", 0, 12, 10, 12},         {"Campaign", 1, 12, 10, 12},  {"Network", 2, 12, 11, 12},
+        {"LocalFrame1", 0, 1, 0, 1},      {"NetworkFrame1", 2, 1, 0, 1}, {"StartFrameZero", 0, 0, 0, 1},
+        {"StartFrameNegative", 2, -5, 0, 1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        CReplayBttlData replay;
+        FillReplay(replay, c.nKind);
+        // Written in the old layout with c.nStart as its start frame.
+        CBattleJournal journal;
+        std::unique_ptr<COrderInformation> pEntry(NewEntry(c.nStart, 0, 1, 2, false));
+        journal.Append(*pEntry, CBattleJournal::NOT_RUN);
+        replay.TakeJournal(journal);
+        CReplayBttlData read;
+        ASSERT_EQ(ReadRefusal(read, Version1Bytes(replay)), "");
+        EXPECT_EQ(read.m_nVersion, 1);
+        ASSERT_EQ(read.m_Journal.GetCount(), 1);
+        EXPECT_EQ(read.m_Journal.GetAt(0).nQueuedFrame, c.nQueued);
+        EXPECT_EQ(read.m_Journal.GetAt(0).nRunFrame, c.nRun);
+        EXPECT_EQ(read.m_Journal.GetAt(0).pEntry->m_nStartFrame, c.nStart);
+        const rt::Bytes written = rt::WriteToBytes(read);
+        EXPECT_EQ(written[0], 2);
+        CReplayBttlData again;
+        ASSERT_EQ(ReadRefusal(again, written), "");
+        EXPECT_TRUE(again.m_Journal == read.m_Journal);
+    }
+    // Several entries: the list's order is the order they were given and ran in.
+    CReplayBttlData read;
+    ASSERT_EQ(ReadRefusal(read, Version1ReplayBytes()), "");
+    CReplayBttlData recorded;
+    FillReplay(recorded);
+    EXPECT_TRUE(read.m_Journal == recorded.m_Journal);
+}
+
+// The version 1 reader's boundaries (no checksum): each cut fails; each field damaged fails where the
+// field can be wrong (the seed cannot), and the record is left at its defaults.
+TEST(ReplayBttlData, AVersion1FileCutOrDamagedAtEveryRecordBoundaryFailsCleanly)
+{
+    const rt::Bytes good = Version1ReplayBytes();
     CReplayBttlData replay;
     FillReplay(replay);
     const size_t nOrdersEnd = 12 + 8 + 3 * COrderInformation::RECORD_SIZE;
@@ -161,16 +402,12 @@ TEST(ReplayBttlData, TruncatedOrDamagedAtEveryRecordBoundaryFailsCleanly)
             EXPECT_TRUE(IsAtDefaults(read));
         }
     }
-    // Version 2 is refused; a count above the replay's bound is refused before any entry is read.
-    rt::Bytes version2 = good;
-    PutInt(version2, 0, 2);
-    CReplayBttlData read;
-    EXPECT_FALSE(rt::ReadFromBytes(read, version2));
-    EXPECT_EQ(read.m_nVersion, 0);
+    // A count above the replay's bound is refused before any entry is read.
     rt::Bytes many = good;
     PutInt(many, 16, CReplayBttlData::MAX_ORDER_COUNT + 1);
     many.resize(many.size() + (CReplayBttlData::MAX_ORDER_COUNT + 1) * COrderInformation::RECORD_SIZE);
-    EXPECT_FALSE(rt::ReadFromBytes(read, many));
+    CReplayBttlData read;
+    EXPECT_NE(ReadRefusal(read, many).find("bad order count"), std::string::npos);
 }
 
 TEST(ReplayBttlData, NamesThatWouldLeaveTheFolderAreRefused)
@@ -206,40 +443,37 @@ TEST(ReplayBttlData, NamesThatWouldLeaveTheFolderAreRefused)
     EXPECT_FALSE(CReplayBttlData::IsValidName(nullptr));
 }
 
-// A recording keeps every entry with the frame it ran in as its start frame: a player's entry (given at
-// N, start N + 2) keeps its start frame; a lockstep entry that went in after its start frame F keeps
-// F + 1, the frame it ran in; an entry still waiting keeps its own.
-TEST(ReplayBttlData, KeepsEachEntryWithTheFrameItRanIn)
+// A recording keeps the journal as it is, each entry with its queued and run frames (a player's, given at
+// N to start at N + 2; a late lockstep record's, queued after its start frame; one given before the
+// battle with its start frame past), then the entries still waiting, as not run.
+TEST(ReplayBttlData, KeepsTheJournalWithItsFramesThenTheWaitingEntries)
 {
-    struct SCase
+    CBattleJournal journal;
+    AppendRun(journal, NewEntry(0, 0, 1, 2, false), 0);
+    AppendRun(journal, NewEntry(10, 1, -1, 7, true), 10);
+    AppendRun(journal, NewEntry(12, 0, 1, 2, false), 10);
+    COrderInformationList waiting;
+    COrderInformation* pWaiting = NewEntry(400, 0, 2, 16, false);
+    pWaiting->m_nQueuedFrame = 20;
+    waiting.InsertSorted(pWaiting);
+    CReplayBttlData replay;
+    replay.TakeJournal(journal, &waiting);
+    struct SLine
     {
-        const char* pszName;
-        int32_t nQueued;
-        int32_t nStart;
-        int32_t nRun;
-        int32_t nKept;
+        int32_t nQueued, nRun, nStart;
+        bool operator==(const SLine&) const = default;
     };
-    const SCase cases[] = {
-        {"PlayerOrder", 10, 12, 12, 12},
-        {"LateLockstepRecord", 10, 10, 11, 11},
-        {"StartFrameZero", 0, 0, 1, 1},
-        {"StillWaiting", 20, 400, CBattleJournal::NOT_RUN, 400},
-    };
-    for (const SCase& c : cases)
-    {
-        SCOPED_TRACE(c.pszName);
-        CBattleJournal journal;
-        std::unique_ptr<COrderInformation> pEntry(NewEntry(c.nStart, 0, 1, 2, false));
-        pEntry->m_nQueuedFrame = c.nQueued;
-        journal.Append(*pEntry, c.nRun);
-        CReplayBttlData replay;
-        replay.TakeOrders(journal);
-        ASSERT_EQ(replay.m_Orders.GetCount(), 1);
-        EXPECT_EQ(replay.m_Orders.GetFirst()->m_nStartFrame, c.nKept);
-    }
+    std::vector<SLine> lines;
+    for (const CBattleJournal::SEntry& e : replay.m_Journal)
+        lines.push_back({e.nQueuedFrame, e.nRunFrame, e.pEntry->m_nStartFrame});
+    const std::vector<SLine> expected = {{0, 1, 0}, {10, 11, 10}, {10, 12, 12}, {20, CBattleJournal::NOT_RUN, 400}};
+    EXPECT_EQ(lines, expected);
+    EXPECT_TRUE(replay.m_Journal.CheckEntries());
 }
 
-TEST(ReplayBttlData, ASaveThatFailsKeepsTheOldReplayAndAMissingOneIsLogged)
+// A full disk while a replay is written: the older replay of that name stays, and the reason is said, by
+// Save, in the log and in the runner's error.
+TEST(ReplayBttlData, AWriteThatFailsKeepsTheOldReplayAndSaysWhyAndAMissingOneIsLogged)
 {
     rt::TempFolder folder;
     const std::string strPath = (folder.Path() / "old.rpd").string();
@@ -248,18 +482,26 @@ TEST(ReplayBttlData, ASaveThatFailsKeepsTheOldReplayAndAMissingOneIsLogged)
     ASSERT_TRUE(replay.Save(strPath.c_str()));
     const rt::Bytes old = rt::ReadAll(strPath);
     replay.m_nSeed = 77;
-    CMyFile::InjectSafeSaveFault(CMyFile::ESafeSaveStep::Write, 28);
+    std::string strWhy, strError;
+    CBattleRunner runner;
+    runner.SetRecord(&replay);
+    CMyFile::InjectSafeSaveFault(CMyFile::ESafeSaveStep::Write, ENOSPC);
     {
         rt::CapturedLog log;
-        EXPECT_FALSE(replay.Save(strPath.c_str()));
-        EXPECT_TRUE(log.Contains("old.rpd")) << log.Text();
+        EXPECT_FALSE(replay.Save(strPath.c_str(), &strWhy));
+        EXPECT_EQ(runner.WriteReplay(strPath, strError), BATTLE_RUNNER_DATA_UNREADABLE);
+        EXPECT_TRUE(log.Contains("old.rpd could not be replaced (no space left on the device); the old file is kept"))
+            << log.Text();
     }
     CMyFile::InjectSafeSaveFault(CMyFile::ESafeSaveStep::None, 0);
+    EXPECT_EQ(strWhy, "no space left on the device (the old file is kept)");
+    EXPECT_EQ(strError,
+              "the replay " + strPath + " could not be written: no space left on the device (the old file is kept)");
     EXPECT_EQ(rt::ReadAll(strPath), old);
+    EXPECT_EQ(folder.List(), std::vector<std::string>{"old.rpd"}) << "no temporary file stays";
 
     rt::CapturedLog log;
     CReplayBttlData missing;
-    std::string strError;
     EXPECT_FALSE(missing.Load((folder.Path() / "none.rpd").string().c_str(), &strError));
     EXPECT_TRUE(log.Contains("none.rpd")) << log.Text();
     EXPECT_NE(strError.find("none.rpd"), std::string::npos);
@@ -271,7 +513,7 @@ namespace
 std::vector<rt::FuzzSeed> Seeds()
 {
     CReplayBttlData empty;
-    return {{"recorded", ReplayBytes()}, {"empty", rt::WriteToBytes(empty)}};
+    return {{"recorded", ReplayBytes()}, {"empty", rt::WriteToBytes(empty)}, {"version1", Version1ReplayBytes()}};
 }
 } // namespace
 
@@ -328,11 +570,14 @@ protected:
         std::string strState;
     };
 
-    static void Run(CBattleRunner& runner, SRun& run)
+    // The frames; beforeFrame (when given) is called with the battle frame counter before each.
+    static void Run(CBattleRunner& runner, SRun& run, const std::function<void(int32_t)>& beforeFrame = {})
     {
         run.hashes.push_back(runner.GetSession().Hash());
         for (int i = 0; i < RECORDED_FRAMES; ++i)
         {
+            if (beforeFrame)
+                beforeFrame(runner.GetSession().GetBattleFrame());
             SBattleFrameReport report;
             std::string strError;
             ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
@@ -345,10 +590,24 @@ protected:
         run.strAfterBattle = runner.DescribeAfterBattleData();
     }
 
-    // The description battle with its scripted orders, recorded into strPath; bCampaign: the description
-    // carries a campaign's random set instead of a seed. Weather setting 5 is resolved by a draw.
+    enum class EKind
+    {
+        Local,    // the orders given as a player gives them (two frames ahead)
+        Campaign, // the same, the description carrying a campaign's random set instead of a seed
+        Network,  // a network battle's description (kind 2), the orders given as a lockstep applies its
+                  // merged records: each at the boundary before the frame it runs in, with the
+                  // boundary's frame as its start frame
+    };
+
+    // The description battle with its scripted orders, recorded into strPath. Weather setting 5 is
+    // resolved by a draw.
     void RecordLive(const std::string& strPath, bool bCampaign, SRun& live)
     {
+        RecordLive(strPath, bCampaign ? EKind::Campaign : EKind::Local, live);
+    }
+    void RecordLive(const std::string& strPath, EKind eKind, SRun& live)
+    {
+        const bool bCampaign = eKind == EKind::Campaign;
         struct SDescription
         {
             CBattleInfo info;
@@ -372,10 +631,29 @@ protected:
         CReplayBttlData record;
         CBattleRunner runner;
         runner.SetRecord(&record);
+        if (eKind == EKind::Network)
+            description.info.m_nBattleKind = CReplayBttlData::NETWORK_BATTLE_KIND;
         ASSERT_EQ(runner.SetUpFromDescription(description.info, 7u, strError), BATTLE_RUNNER_DONE) << strError;
         EXPECT_NE(description.info.m_nWeatherKind, 5) << "the set-up chose the weather";
-        runner.SetPlayerOrders(orders);
-        Run(runner, live);
+        if (eKind != EKind::Network)
+        {
+            runner.SetPlayerOrders(orders);
+            Run(runner, live);
+        }
+        else
+            Run(runner, live,
+                [&](int32_t nCounter)
+                {
+                    for (const COrderInformation* pEntry : orders)
+                        if (std::max(pEntry->m_nStartFrame - 1, 0) == nCounter)
+                        {
+                            auto* pCopy = new COrderInformation;
+                            pCopy->Copy(*pEntry);
+                            pCopy->m_nStartFrame = nCounter;
+                            runner.GetLocalOrders().Give(pCopy);
+                        }
+                });
+        ASSERT_GE(runner.GetSession().GetJournal().GetCount(), 2) << "the orders ran";
         ASSERT_EQ(runner.WriteReplay(strPath, strError), BATTLE_RUNNER_DONE) << strError;
     }
 
@@ -422,6 +700,85 @@ TEST_F(ReplayRecordAndPlay, APlaybackHashesAsTheRecordedBattleOnEveryFrame)
         ASSERT_EQ(runner.GetDriver().Step(0).nFrames, 10);
         EXPECT_EQ(runner.GetSession().Hash(), live.hashes[static_cast<size_t>(nCall * 10)]) << "frame " << nCall * 10;
     }
+}
+
+// The version 1 files the game wrote before play as they always did: the same battle recorded (a local
+// one, its orders given two frames ahead; a network one, its orders queued at the boundary before the
+// frame they run in) and written in the old layout plays from it to the live battle's hash on every frame.
+TEST_F(ReplayRecordAndPlay, AVersion1ReplayPlaysAsTheLiveBattleOnEveryFrame)
+{
+    for (const EKind eKind : {EKind::Local, EKind::Network})
+    {
+        SCOPED_TRACE(eKind == EKind::Local ? "Local" : "Network");
+        rt::TempFolder folder;
+        const std::string strPath = (folder.Path() / "live.rpd").string();
+        SRun live;
+        RecordLive(strPath, eKind, live);
+        CReplayBttlData recorded;
+        std::string strError;
+        ASSERT_TRUE(recorded.Load(strPath.c_str(), &strError)) << strError;
+        folder.MakeFile("v1.rpd", Version1Bytes(recorded));
+        SRun played;
+        Play((folder.Path() / "v1.rpd").string(), played);
+        ASSERT_EQ(played.hashes.size(), live.hashes.size());
+        for (size_t i = 0; i < live.hashes.size(); ++i)
+            ASSERT_EQ(played.hashes[i], live.hashes[i]) << "frame " << i;
+        EXPECT_EQ(played.nDraws, live.nDraws);
+        EXPECT_EQ(played.strAfterBattle, live.strAfterBattle);
+    }
+}
+
+// Every byte of a small recorded replay (two computer armies of one division, so no formation set, and
+// orders for both) damaged in turn (all its bits, and one): each copy is refused with a reason, or plays
+// to the recorded battle's hash on every frame; none plays another battle.
+TEST_F(ReplayRecordAndPlay, EveryDamagedByteOfARecordedReplayIsRefusedOrPlaysTheSameBattle)
+{
+    rt::TempFolder folder;
+    const std::string strPath = (folder.Path() / "small.rpd").string();
+    SRun live;
+    {
+        testdata::CBattleDescription description;
+        ASSERT_TRUE(description.AddArmy({0, {0}, 2, 0, false, 12, 0}));
+        ASSERT_TRUE(description.AddArmy({1, {0}, 3, 3, false, 12, 1}));
+        CBattleInfo& info = description.Finish();
+        info.m_strBattlefieldName.Assign("bttl_data_TerrainDataDefault");
+        info.m_nWeatherKind = 5;
+        CReplayBttlData record;
+        CBattleRunner runner;
+        runner.SetRecord(&record);
+        std::string strError;
+        ASSERT_EQ(runner.SetUpFromDescription(info, 5u, strError), BATTLE_RUNNER_DONE) << strError;
+        COrderInformationList orders;
+        orders.InsertSorted(NewEntry(10, 0, 0, 16, false));
+        orders.InsertSorted(NewEntry(20, 1, -1, 7, true));
+        runner.SetPlayerOrders(orders);
+        Run(runner, live);
+        ASSERT_EQ(runner.GetSession().GetJournal().GetCount(), 2);
+        ASSERT_EQ(runner.WriteReplay(strPath, strError), BATTLE_RUNNER_DONE) << strError;
+    }
+    const rt::Bytes good = rt::ReadAll(strPath);
+    ASSERT_LT(good.size(), 16384u) << "a small replay";
+    int nRefused = 0;
+    for (size_t i = 0; i < good.size(); ++i)
+        for (const uint8_t nMask : {uint8_t{0xff}, static_cast<uint8_t>(1u << (i % 8))})
+        {
+            rt::Bytes damaged = good;
+            damaged[i] ^= nMask;
+            CReplayBttlData replay;
+            if (!ReadRefusal(replay, damaged).empty())
+            {
+                ++nRefused;
+                continue;
+            }
+            SCOPED_TRACE("byte " + std::to_string(i) + " read");
+            CBattleRunner runner;
+            std::string strError;
+            ASSERT_EQ(runner.SetUpReplay(replay, strError), BATTLE_RUNNER_DONE) << strError;
+            SRun played;
+            Run(runner, played);
+            ASSERT_EQ(played.hashes, live.hashes);
+        }
+    EXPECT_GT(nRefused, 0);
 }
 
 // A campaign battle starts from the campaign's random set: the replay keeps stream 0's state as its seed,

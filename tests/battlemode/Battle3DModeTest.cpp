@@ -33,6 +33,7 @@
 #include "netplay/NetMessages.h"
 #include "platform/dpnet.h"
 #include "support/MemoryPeerNet.h"
+#include "support/CapturedLog.h"
 #include "support/NetworkTest.h"
 #include "support/TempFolder.h"
 
@@ -43,6 +44,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -553,8 +555,10 @@ TEST_F(Battle3DReplayTest, ABattleRecordedInTheModePlaysBackInTheRunnerAndInTheM
         CReplayBttlData replay;
         std::string strError;
         ASSERT_TRUE(replay.Load(strPath.c_str(), &strError)) << strError;
-        ASSERT_EQ(replay.m_Orders.GetCount(), 1);
-        EXPECT_EQ(replay.m_Orders.GetFirst()->m_nStartFrame, 4 + BATTLE_PLAYER_ORDER_LEAD);
+        ASSERT_EQ(replay.m_Journal.GetCount(), 1);
+        EXPECT_EQ(replay.m_Journal.GetAt(0).nQueuedFrame, 4);
+        EXPECT_EQ(replay.m_Journal.GetAt(0).pEntry->m_nStartFrame, 4 + BATTLE_PLAYER_ORDER_LEAD);
+        EXPECT_EQ(replay.m_Journal.GetAt(0).nRunFrame, 4 + BATTLE_PLAYER_ORDER_LEAD);
         CBattleRunner runner;
         ASSERT_EQ(runner.SetUpReplay(replay, strError), BATTLE_RUNNER_DONE) << strError;
         EXPECT_EQ(runner.GetSession().Hash(), live[0]);
@@ -585,6 +589,28 @@ TEST_F(Battle3DReplayTest, ABattleRecordedInTheModePlaysBackInTheRunnerAndInTheM
         ASSERT_EQ(mode->GetSession().Hash(), live[static_cast<size_t>(i)]) << "frame " << i;
     }
     EXPECT_EQ(mode->GetSession().GetJournal().GetCount(), 1);
+}
+
+// A recording that cannot be written when the mode ends (a full disk) keeps the older replay of its name,
+// and the log says why.
+TEST_F(Battle3DReplayTest, ARecordingThatCannotBeWrittenKeepsTheOlderReplayAndLogsWhy)
+{
+    const std::filesystem::path path = m_Dir / "data" / "bttl3d" / "replays" / "full.rpd";
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << "older";
+    CDDModeBattle3D* mode = StartReplayMode(false, "full");
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(mode->IsRecording());
+    ASSERT_EQ(GAME_Action(), S_OK);
+    rt::CapturedLog log;
+    CMyFile::InjectSafeSaveFault(CMyFile::ESafeSaveStep::Write, ENOSPC);
+    StopShell(); // the mode ends: the replay is written
+    CMyFile::InjectSafeSaveFault(CMyFile::ESafeSaveStep::None, 0);
+    EXPECT_TRUE(log.Contains("CDDModeBattle3D - the replay data\\bttl3d\\replays\\full.rpd could not be written: "
+                             "no space left on the device (the old file is kept)"))
+        << log.Text();
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "older");
 }
 
 // A missing replay builds nothing: a notice names the file, and when the player closes it the menu follows.

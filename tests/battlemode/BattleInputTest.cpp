@@ -421,10 +421,12 @@ TEST_F(BattleInputTest, AReplayTakesOnlyTheCamera)
         std::string strError;
         ASSERT_TRUE(replay.Load((m_Dir / "data" / "bttl3d" / "replays" / "input.rpd").string().c_str(), &strError))
             << strError;
-        ASSERT_EQ(replay.m_Orders.GetCount(), 1);
-        EXPECT_EQ(replay.m_Orders.GetFirst()->m_nStartFrame, 4);
-        EXPECT_EQ(replay.m_Orders.GetFirst()->GetOrder()->GetType(), 7);
-        EXPECT_TRUE(replay.m_Orders.GetFirst()->GetOrder()->IsArmyOrder());
+        ASSERT_EQ(replay.m_Journal.GetCount(), 1);
+        const COrderInformation& entry = *replay.m_Journal.GetAt(0).pEntry;
+        EXPECT_EQ(entry.m_nStartFrame, 4);
+        EXPECT_EQ(replay.m_Journal.GetAt(0).nRunFrame, 4);
+        EXPECT_EQ(entry.GetOrder()->GetType(), 7);
+        EXPECT_TRUE(entry.GetOrder()->IsArmyOrder());
     }
     m_Persons.ClearArmyPersons();
     mode = Start(

@@ -267,12 +267,15 @@ TEST_F(NetBattleTwoProcesses, ADescriptionBattleInTheSampleTreeAndBothReplays)
         }
     }
     // The orders of both players that ran in the battle are in the replays (the joiner's second order, for
-    // frame 160, lies past the frame cap), as a network battle's.
+    // frame 160, lies past the frame cap), as a network battle's: each queued at the turn boundary just
+    // before the frame it ran in.
     CReplayBttlData replay;
     std::string strError;
     ASSERT_TRUE(replay.Load((m_Join.folder / "live.rpd").string().c_str(), &strError)) << strError;
-    EXPECT_EQ(replay.m_Orders.GetCount(), 3);
-    EXPECT_EQ(replay.GetPlaybackLead(), BATTLE_NETWORK_ORDER_LEAD);
+    ASSERT_EQ(replay.m_Journal.GetCount(), 3);
+    for (const CBattleJournal::SEntry& e : replay.m_Journal)
+        EXPECT_EQ(e.nRunFrame, e.nQueuedFrame + 1);
+    EXPECT_EQ(replay.GetDescription().m_nBattleKind, CReplayBttlData::NETWORK_BATTLE_KIND);
 }
 
 // The merged record for frame 100 lost at the joiner: it stalls there, asks the host again after 5000 ms

@@ -28,15 +28,17 @@
 //
 // The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
 //
-// --replay FILE plays a replay (a .rpd record) headless: its description, seed and orders; --seed is
-// not needed. --record FILE records a --description battle (its description, seed and --orders) as a
-// replay when the run is over; with --net, this peer's network battle (its description stored as a
-// network battle's, whose playback gives the merged orders the lockstep's lead).
+// --replay FILE plays a replay (a .rpd record, version 2 or 1) headless: its description, seed and
+// order journal; --seed is not needed. --record FILE records a --description battle (its description,
+// seed and the journal of its --orders) as a replay when the run is over; with --net, this peer's
+// network battle (its description stored as a network battle's; the journal holds the merged orders
+// at the frames the lockstep queued them).
 //
 // Exit codes: 0 done (and --help); 1 an invariant broke (the message names it and the frame); 2 a
-// scenario's data, the order file, the journal or the replay could not be read, or the journal or the
-// replay not written; 3 a bad command line; 4 (--net) the other player left before the end of the battle
-// (the message names him and the frame; the battle was played on without him).
+// scenario's data, the order file, the journal or the replay could not be read (a damaged one: its
+// checksum does not match), or the journal or the replay not written (the message says why: no space,
+// no permission, a missing folder); 3 a bad command line; 4 (--net) the other player left before the end
+// of the battle (the message names him and the frame; the battle was played on without him).
 #include "../common/CommandLine.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleInfo.h"
@@ -265,7 +267,7 @@ int RunBattle(const SBattleArgs& a, SPlanTotals* pTotals = nullptr)
         if (nSetUp == BATTLE_RUNNER_DONE &&
             !CAMPAIGN_BindDescriptionCampaign(description.info, descriptionCampaign, strError))
             nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
-        // A network battle is one (its replay is played as one); the kind changes nothing in the battle.
+        // A network battle is one (its replay says so); the kind changes nothing in the battle.
         if (!a.strNet.empty())
             description.info.m_nBattleKind = CReplayBttlData::NETWORK_BATTLE_KIND;
         if (nSetUp == BATTLE_RUNNER_DONE)

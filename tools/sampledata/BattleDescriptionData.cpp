@@ -1,7 +1,9 @@
 #include "BattleDescriptionData.h"
 
 #include "base/MyFile.h"
+#include "battle/BattleDriver.h"
 #include "battle/BattleInfo.h"
+#include "battle/BattleJournal.h"
 #include "battle/BattleServices.h"
 #include "battle/Order.h"
 #include "battle/Player.h"
@@ -40,7 +42,7 @@ void FillArmy(CArmyInfo& info, int nArmy, bool bHuman, int nCivilization, int nC
 
 // The short replay: two computer armies of two small divisions each (the general's and one more, which
 // the computer sends at the enemy), drawn up close and facing each other on the default field, so that the fight starts at once and one side is gone soon. A replay holds
-// only inputs: its description, seed and orders (every division charging the other army at frame
+// only inputs: its description, seed and order journal (every division charging the other army at frame
 // SAMPLE_REPLAY_CHARGE_FRAME), composed with the record's writer; no battle is run.
 bool WriteShortReplay(std::vector<CPerson*>& persons, std::string& error)
 {
@@ -58,18 +60,23 @@ bool WriteShortReplay(std::vector<CPerson*>& persons, std::string& error)
     }
     CReplayBttlData replay;
     bool ok = replay.BeginRecording(info, SAMPLE_REPLAY_SEED);
-    // Both armies' divisions charge (division order 1) the other army's place at once.
+    // Both armies' divisions charge (division order 1) the other army's place at once: the journal of
+    // the orders as a player gives them (queued two frames before their start frame, in the order the
+    // due-order step takes them off: by army, then division).
+    CBattleJournal journal;
     for (int a = 0; a < 2; ++a)
         for (int nDivision = 0; nDivision < 2; ++nDivision)
         {
-            auto* pEntry = new COrderInformation();
-            pEntry->m_nArmyId = a;
-            pEntry->m_nDivision = nDivision;
-            pEntry->m_nStartFrame = SAMPLE_REPLAY_CHARGE_FRAME;
-            pEntry->SetOrder(new COrder(1, info.m_ArmyInfos[1 - a].m_Position, -1,
-                                        COrientation::FromDegrees(a == 0 ? 90.0f : 270.0f)));
-            replay.m_Orders.InsertSorted(pEntry);
+            COrderInformation entry;
+            entry.m_nArmyId = a;
+            entry.m_nDivision = nDivision;
+            entry.m_nStartFrame = SAMPLE_REPLAY_CHARGE_FRAME;
+            entry.m_nQueuedFrame = SAMPLE_REPLAY_CHARGE_FRAME - BATTLE_PLAYER_ORDER_LEAD;
+            entry.SetOrder(new COrder(1, info.m_ArmyInfos[1 - a].m_Position, -1,
+                                      COrientation::FromDegrees(a == 0 ? 90.0f : 270.0f)));
+            journal.Append(entry, CBattleJournal::RunFrameOf(entry.m_nQueuedFrame, entry.m_nStartFrame));
         }
+    replay.TakeJournal(journal);
     ok = ok && replay.Save(SAMPLE_REPLAY_SHORT);
     for (CArmyInfo& army : info.m_ArmyInfos)
         army.m_Persons.Clear(false); // the persons are the list's
