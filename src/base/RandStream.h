@@ -34,6 +34,14 @@ public:
         m_nDraws = 0;
     }
 
+    // state := a state a stream of this kind was in after nDraws draws (a stream carried on elsewhere:
+    // a replay of a battle that started from a campaign's stream).
+    void Restore(uint32_t nState, uint32_t nDraws)
+    {
+        m_nState = nState == 0 ? ZERO_STATE_REPLACEMENT : nState;
+        m_nDraws = nDraws;
+    }
+
     // The next value, 0 .. 32766; draws += 1.
     int Next()
     {

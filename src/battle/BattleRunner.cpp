@@ -804,6 +804,7 @@ int CBattleRunner::SetUpReplay(CReplayBttlData& replay, std::string& strError)
     m_PlaybackInfo.m_bPlayback = true;
     m_PlaybackInfo.m_bRecord = false;
     m_PlaybackInfo.m_nBattleKind = 0;
+    replay.ApplyStart(m_PlaybackInfo);
     m_Sets.pPlayback = &replay;
     const int nSetUp = SetUpFromDescription(m_PlaybackInfo, static_cast<uint32_t>(replay.m_nSeed), strError);
     m_Sets.pPlayback = nullptr;

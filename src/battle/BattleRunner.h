@@ -207,7 +207,8 @@ public:
     // space left on the device (the old file is kept)").
     int WriteReplay(const std::string& strPath, std::string& strError);
     // Plays a replay headless: its description built as SetUpFromDescription builds one, as a local
-    // battle (kind 0), stream 0 seeded with the replay's seed, the replay's local army and the formation
+    // battle (kind 0), stream 0 started as the replay's start says (CReplayBttlData::ApplyStart: its seed,
+    // its draw counters and its drum switch), the replay's local army and the formation
     // sets it holds, then its journal replayed (ReplayJournal), whatever the battle's kind. The replay
     // must outlive the run (its description's persons fight). The results of SetUpFromDescription.
     int SetUpReplay(CReplayBttlData& replay, std::string& strError);

@@ -23,7 +23,11 @@ void CReplayBttlData::Reset()
 {
     m_nVersion = 0;
     m_nSeed = 0;
+    m_nStartDraws = 0;
+    m_nStartStreamDraws = 0;
+    m_bDrumSwitch = false;
     m_nLocalArmy = -1;
+    m_CampaignBytes.clear();
     m_Journal.Clear();
     for (CFormationSet& set : m_aFormationSets)
         set.Clear();
@@ -42,13 +46,20 @@ bool CReplayBttlData::Write(CMyFile& file) const
         file,
         [this](CMyFile& body)
         {
-            bool ok = body.Write(RECORD_VERSION) && body.Write(m_nSeed) && body.Write(m_nLocalArmy);
+            if (m_CampaignBytes.size() > static_cast<size_t>(MAX_CAMPAIGN_BYTES))
+                return false; // no reader would take it back
+            bool ok = body.Write(RECORD_VERSION) && body.Write(m_nSeed) && body.Write(m_nStartDraws) &&
+                      body.Write(m_nStartStreamDraws) &&
+                      body.Write(static_cast<uint8_t>(m_bDrumSwitch ? 1 : 0)) && body.Write(m_nLocalArmy);
             if (ok && !m_DescriptionBytes.empty())
                 ok = body.Write(m_DescriptionBytes.data(), static_cast<uint32_t>(m_DescriptionBytes.size()));
             else if (ok)
                 ok = m_Description.Write(body);
             for (const CFormationSet& set : m_aFormationSets)
                 ok = ok && set.Write(body);
+            ok = ok && body.Write(static_cast<int32_t>(m_CampaignBytes.size()));
+            if (ok && !m_CampaignBytes.empty())
+                ok = body.Write(m_CampaignBytes.data(), static_cast<uint32_t>(m_CampaignBytes.size()));
             return ok && m_Journal.Write(body);
         });
 }
@@ -167,7 +178,21 @@ bool CReplayBttlData::ReadVersion2(CMyFile& file, uint32_t nStart)
         WLIB_NoteReadFailure("CReplayBttlData::Read: the record cannot be read\n");
         return false;
     }
-    if (!ReadHead(file, m_nSeed, m_nLocalArmy) || !ReadDescription(file) || !ReadFormationSets(file) ||
+    uint8_t nDrum = 0;
+    if (!file.Read(m_nSeed) || !file.Read(m_nStartDraws) || !file.Read(m_nStartStreamDraws) ||
+        !file.Read(nDrum) || !file.Read(m_nLocalArmy))
+    {
+        WLIB_NoteReadFailure("CReplayBttlData::Read: the record ends after its version\n");
+        return false;
+    }
+    if (nDrum > 1 || m_nLocalArmy < -1 || m_nLocalArmy >= ARMY_COUNT)
+    {
+        WLIB_NoteReadFailure("CReplayBttlData::Read: bad drum switch %u or local army %d\n",
+                             static_cast<unsigned>(nDrum), m_nLocalArmy);
+        return false;
+    }
+    m_bDrumSwitch = nDrum != 0;
+    if (!ReadDescription(file) || !ReadFormationSets(file) || !ReadCampaignBytes(file) ||
         !CountAtMost(file, MAX_ORDER_COUNT) || !m_Journal.Read(file))
         return false;
     if (file.GetPosition() != nSize - 4)
@@ -178,6 +203,24 @@ bool CReplayBttlData::ReadVersion2(CMyFile& file, uint32_t nStart)
     }
     uint32_t nChecksum = 0;
     return file.Read(nChecksum);
+}
+
+bool CReplayBttlData::ReadCampaignBytes(CMyFile& file)
+{
+    int32_t nSize = -1;
+    if (!file.Read(nSize) || nSize < 0 || nSize > MAX_CAMPAIGN_BYTES ||
+        static_cast<uint32_t>(nSize) > file.GetSize() - file.GetPosition())
+    {
+        WLIB_NoteReadFailure("CReplayBttlData::Read: bad campaign size %d\n", nSize);
+        return false;
+    }
+    m_CampaignBytes.resize(static_cast<size_t>(nSize));
+    if (nSize > 0 && !file.Read(m_CampaignBytes.data(), static_cast<uint32_t>(nSize)))
+    {
+        WLIB_NoteReadFailure("CReplayBttlData::Read: the campaign's %d bytes do not read\n", nSize);
+        return false;
+    }
+    return true;
 }
 
 bool CReplayBttlData::ReadVersion1(CMyFile& file)
@@ -291,6 +334,9 @@ bool CReplayBttlData::BeginRecording(const CBattleInfo& info, uint32_t nSeed)
     Reset();
     const uint32_t nStart = info.m_bHasRandomSet ? info.m_RandomSet.s0.GetState() : nSeed;
     m_nSeed = static_cast<int32_t>(nStart);
+    m_nStartDraws = info.m_bHasRandomSet ? info.m_RandomSet.nCount : 0;
+    m_nStartStreamDraws = info.m_bHasRandomSet ? static_cast<uint32_t>(info.m_RandomSet.s0.GetDraws()) : 0;
+    m_bDrumSwitch = info.m_bDrumSwitch;
     return TakeDescription(info);
 }
 
@@ -314,6 +360,14 @@ void CReplayBttlData::TakeJournal(const CBattleJournal& journal, const COrderInf
 }
 
 // ---- playback -------------------------------------------------------------------------------------------
+
+void CReplayBttlData::ApplyStart(CBattleInfo& info) const
+{
+    info.m_bHasRandomSet = true;
+    info.m_RandomSet.s0.Restore(static_cast<uint32_t>(m_nSeed), m_nStartStreamDraws);
+    info.m_RandomSet.nCount = m_nStartDraws;
+    info.m_bDrumSwitch = m_bDrumSwitch;
+}
 
 CFormationSet* CReplayBttlData::GetPlaybackSet(int nArmyId)
 {

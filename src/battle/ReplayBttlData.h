@@ -8,10 +8,20 @@
 // File "data\bttl3d\replays\<name>.rpd", version 2, little-endian through CMyFile:
 //   int32 version 2
 //   int32 seed            the seed of stream 0 (a campaign battle: stream 0's state at its start)
+//   uint32 start draws    stream 0's counted draws at the start (0 for a seeded battle; a campaign
+//                         battle's counter goes on from the campaign's, and the state hash holds it)
+//   uint32 stream draws   stream 0's own draws at the start (alike)
+//   uint8 drum switch     the battle-wide morale drum switch (a campaign battle's, in memory with its
+//                         campaign, is no part of the description record)
 //   int32 local army      the army id of the local human player, -1: none
 //   the description       a CBattleInfo record, as the battle was described before its set-up
 //   four formation sets   CFormationSet records by army id 0..3: the local army's and the remote human
 //                         armies'; every other army's set is written empty and reads back empty
+//   int32 campaign size   then as many bytes: a campaign battle's campaign as it stood at the start (the
+//                         campaign record, which the battle model does not read: the generals' base
+//                         cities and the campaign's date shape the sub-commanders the battle makes, so
+//                         a playback binds it again, campaign/CampaignBattleSetUp.h); 0 for any other
+//                         battle (a menu battle names its campaign in its description instead)
 //   the journal           a CBattleJournal record (at most MAX_ORDER_COUNT entries): the entries that
 //                         ran, then those still waiting
 //   uint32 checksum       the CRC-32 of every byte before it (base/Checksum.h)
@@ -56,6 +66,8 @@ public:
     static constexpr int ARMY_COUNT = CBattleInfo::ARMY_COUNT;
     // The most order entries a replay may hold (a whole battle's orders stay far below it).
     static constexpr int32_t MAX_ORDER_COUNT = 100000;
+    // The largest campaign record a replay may carry.
+    static constexpr int32_t MAX_CAMPAIGN_BYTES = 64 << 20;
     // The longest replay name (the path buffer of 285 bytes less the folder, the extension and the 0).
     static constexpr size_t MAX_NAME_LENGTH = 259;
     // The folder of the replays, and their extension.
@@ -98,10 +110,11 @@ public:
     bool Load(const char* pszPath, std::string* pstrError = nullptr);
 
     // ---- recording -------------------------------------------------------------------------------------
-    // The start of a recording, before the set-up: the description (TakeDescription) and the seed the
-    // battle starts from. A campaign battle starts from the campaign's random set, not from a seed: its
-    // stream 0's state is stored as the seed (seeding with a state continues that stream), so its playback
-    // draws the same numbers, with the draw counter starting at 0.
+    // The start of a recording, before the set-up: the description (TakeDescription), the seed the battle
+    // starts from and its drum switch. A campaign battle starts from the campaign's random set, not from a
+    // seed: its stream 0's state is stored as the seed (seeding with a state continues that stream) and its
+    // draw counter as the start draws, so its playback draws the same numbers and counts them alike. The
+    // campaign bytes are the caller's to fill after it (the battle model writes no campaign).
     bool BeginRecording(const CBattleInfo& info, uint32_t nSeed);
     // After the set-up: the local army (-1: none).
     void SetLocalArmy(int32_t nArmyId) { m_nLocalArmy = nArmyId; }
@@ -124,10 +137,19 @@ public:
     // The formation set of the army id to give the army in playback: the recorded one when it is not
     // empty, else null (the army takes the set it would take anyway).
     CFormationSet* GetPlaybackSet(int nArmyId);
+    // The start of a playback into the description the battle is built from: its random set (stream 0
+    // in the seed's state after the stream draws, the set's counter at the start draws; stream 1 as it
+    // stands in the description) and its drum switch.
+    void ApplyStart(CBattleInfo& info) const;
 
     int32_t m_nVersion = 0; // the version read (a v1 file's journal converted), 0 at the defaults
     int32_t m_nSeed = 0;
+    uint32_t m_nStartDraws = 0;
+    uint32_t m_nStartStreamDraws = 0;
+    bool m_bDrumSwitch = false;
     int32_t m_nLocalArmy = -1;
+    // A campaign battle's campaign record (empty for any other battle).
+    std::vector<uint8_t> m_CampaignBytes;
     CFormationSet m_aFormationSets[ARMY_COUNT];
     // The battle's journal: a playback feeds it through a CReplayOrderSource.
     CBattleJournal m_Journal;
@@ -141,6 +163,8 @@ private:
     bool ReadDescription(CMyFile& file);
     // The four formation sets.
     bool ReadFormationSets(CMyFile& file);
+    // The campaign's size and bytes.
+    bool ReadCampaignBytes(CMyFile& file);
 
     // The description's record as kept or read (written as it is), and the description it holds.
     std::vector<uint8_t> m_DescriptionBytes;

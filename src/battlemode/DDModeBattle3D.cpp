@@ -12,6 +12,7 @@
 #include "battlemode/Battle3DScene.h"
 #include "battlemode/Battle3DView.h"
 #include "battlemode/BattleNetPass.h"
+#include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignData.h"
 #include "engine/DDStaticScene.h"
 #include "engine/3d/3DScrollScene.h"
@@ -119,11 +120,13 @@ void CDDModeBattle3D::Release()
     m_PendingDialogs.clear();
     m_Popups.clear();
     // The campaign did not move to mode 7: the battle was its last holder. The battle goes first: its
-    // divisions' persons tell the campaign when they are deleted.
+    // divisions' persons tell the campaign when they are deleted. A playback's campaign goes after the
+    // replay's persons, with the mode.
     if (m_Info.m_pCampaign)
     {
         m_Session.GetBattlefield().Clear();
-        delete m_Info.m_pCampaign;
+        if (m_Info.m_pCampaign != m_pReplayCampaign.get())
+            delete m_Info.m_pCampaign;
         m_Info.m_pCampaign = nullptr;
     }
 }
@@ -625,17 +628,27 @@ bool CDDModeBattle3D::BeginReplay(uint32_t& nSeed)
     if (m_Info.m_bPlayback)
     {
         std::string strError = "the replay name is refused";
-        if (CReplayBttlData::MakePath(m_Info.GetReplayName(), strPath) && m_Replay.Load(strPath.c_str(), &strError))
+        // A campaign battle's replay fights with the campaign it carries, a menu battle's with the one
+        // its description names (their base cities shape the sub-commanders the battle makes).
+        if (CReplayBttlData::MakePath(m_Info.GetReplayName(), strPath) && m_Replay.Load(strPath.c_str(), &strError) &&
+            CAMPAIGN_BindReplayCampaign(m_Replay, m_pReplayCampaign, strError))
         {
-            // The replay's description as a local battle; the replay name and the playback flag stay.
+            // The replay's description as a local battle, started as the replay started; the replay name
+            // and the playback flag stay.
             const std::string strName = m_Info.GetReplayName();
             CCampaignData* pCampaign = m_Info.m_pCampaign;
+            if (m_pReplayCampaign && pCampaign != nullptr)
+            {
+                delete pCampaign; // no battle was built with it: the replay's takes its place
+                pCampaign = nullptr;
+            }
             m_Info.SetEqualTo(m_Replay.GetDescription());
             m_Info.SetReplayName(strName.c_str());
-            m_Info.m_pCampaign = pCampaign;
+            m_Info.m_pCampaign = m_pReplayCampaign ? m_pReplayCampaign.get() : pCampaign;
             m_Info.m_bPlayback = true;
             m_Info.m_bRecord = false;
             m_Info.m_nBattleKind = 0;
+            m_Replay.ApplyStart(m_Info);
             nSeed = static_cast<uint32_t>(m_Replay.m_nSeed);
             m_Sets.pPlayback = &m_Replay;
             return true;
@@ -645,13 +658,26 @@ bool CDDModeBattle3D::BeginReplay(uint32_t& nSeed)
                              " cannot be played.";
         return false;
     }
-    if (IsRecording() && (!CReplayBttlData::MakePath(m_Info.GetReplayName(), strPath) ||
-                          !m_Replay.BeginRecording(m_Info, nSeed)))
+    if (IsRecording())
     {
-        WLIB_Log(75, "CDDModeBattle3D::Init - the battle is not recorded\n");
-        m_Info.m_bRecord = false;
+        if (!CReplayBttlData::MakePath(m_Info.GetReplayName(), strPath) || !m_Replay.BeginRecording(m_Info, nSeed))
+            RefuseRecording("its description cannot be kept");
+        else if (!CAMPAIGN_RecordReplayCampaign(m_Info, m_Replay))
+            RefuseRecording("its campaign cannot be kept with it");
     }
     return true;
+}
+
+void CDDModeBattle3D::RefuseRecording(const char* pszWhy)
+{
+    if (!IsRecording())
+        return;
+    WLIB_Log(75, "CDDModeBattle3D - the battle is not recorded: %s\n", pszWhy);
+    m_Info.m_bRecord = false;
+    const std::string strText = std::string("This battle is not recorded: ") + pszWhy + ".";
+    std::u16string text(strText.size() + 1, u'\0');
+    text.resize(static_cast<size_t>(WLIB_AnsiToWide(text.data(), strText.c_str(), static_cast<int>(text.size()))));
+    ShowNetNotice(text);
 }
 
 void CDDModeBattle3D::ShowReplayNotice()
@@ -718,6 +744,10 @@ void CDDModeBattle3D::ShowNetworkState()
 {
     for (const std::u16string& text : m_pNet->TakeNoticeTexts())
         ShowNetNotice(text);
+    // A player who left hands his army to the computer without an order a replay could queue again: the
+    // recording could no longer reproduce the battle.
+    if (m_pOrderLockstep != nullptr && m_pOrderLockstep->GetPeerLostFrame() >= 0)
+        RefuseRecording("the other player left, and a replay cannot hand his army to the computer");
     if (m_pScene)
         if (CDDSprite* pSprite = m_pScene->GetSprite(PEER_OPTIONS_SPRITE_ID))
             pSprite->SetVisible(m_pNet->IsPeerInOptions());

@@ -41,6 +41,7 @@
 #include <vector>
 
 class CBattle3DView;
+class CCampaignData;
 class CBattleNetPass;
 class CLockstep;
 class CPopupMessageData;
@@ -192,6 +193,9 @@ private:
     void WriteRecording();
     // The notice of an unreadable replay, naming its file (modal: it closes on a click or a key).
     void ShowReplayNotice();
+    // A battle whose replay could not reproduce it is not recorded: the record flag goes, the log and a
+    // notice say why (once).
+    void RefuseRecording(const char* pszWhy);
 
     // The description, copied from the payload; its campaign is the mode's until it moves to mode 7.
     CBattleInfo m_Info;
@@ -199,6 +203,9 @@ private:
     uint32_t m_nSeed = 0;
     // Declared before the session: the divisions and battalions refer to the formation sets (a
     // playback's to the replay's, its persons to the replay's description).
+    // A playback's campaign (a campaign battle's that the replay carries, or the one a menu battle's
+    // description names), declared first: it outlives the replay's persons and the battle.
+    std::unique_ptr<CCampaignData> m_pReplayCampaign;
     CReplayBttlData m_Replay;
     bool m_bReplayUnreadable = false;
     bool m_bReplayWritten = false;

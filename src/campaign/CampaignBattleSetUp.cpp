@@ -8,8 +8,11 @@
 #include "battle/Battlefield.h"
 #include "battle/BattleServices.h"
 #include "battle/FormationSet.h"
+#include "battle/ReplayBttlData.h"
 #include "base/FileProblems.h"
 #include "base/MyFile.h"
+#include "base/RecordLimits.h"
+#include "base/RandomStreams.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/Castle.h"
@@ -306,6 +309,38 @@ bool CAMPAIGN_CollectSetupPersons(CCampaignData& campaign, const CBattleSetupDat
     return true;
 }
 
+namespace
+{
+// The description's persons as the campaign's: its pointer, and each army person's campaign and base
+// city (by the person's base city id).
+void BindPersons(CBattleInfo& info, CCampaignData& campaign)
+{
+    CCampaignData* pCampaign = &campaign;
+    CCastleList& cities = pCampaign->GetCastles();
+    for (CArmyInfo& army : info.m_ArmyInfos)
+        for (CPerson* pPerson : army.m_Persons)
+        {
+            if (pPerson == nullptr)
+                continue;
+            pPerson->SetCampaign(pCampaign);
+            pPerson->ConvertLinkIDsToRealPointers(
+                [&](int32_t nId) -> CCastle* {
+                    for (CCastle* pCity : cities)
+                        if (pCity != nullptr && pCity->GetId() == nId)
+                            return pCity;
+                    return nullptr;
+                },
+                [&](int32_t nId) -> CHistory* {
+                    for (const CHistoryList::SEntry& e : pCampaign->GetHistories().GetEntries())
+                        if (e.pRecord != nullptr && e.pRecord->m_nId == nId)
+                            return e.pRecord;
+                    return nullptr;
+                });
+        }
+    info.m_pCampaign = pCampaign;
+}
+} // namespace
+
 bool CAMPAIGN_BindDescriptionCampaign(CBattleInfo& info, std::unique_ptr<CCampaignData>& owned,
                                       std::string& strError, const char* pszListFile)
 {
@@ -352,27 +387,50 @@ bool CAMPAIGN_BindDescriptionCampaign(CBattleInfo& info, std::unique_ptr<CCampai
     list.RemoveById(info.m_nMenuCampaignId, false);
     list.Clear(true);
     owned.reset(pCampaign);
-    CCastleList& cities = pCampaign->GetCastles();
-    for (CArmyInfo& army : info.m_ArmyInfos)
-        for (CPerson* pPerson : army.m_Persons)
-        {
-            if (pPerson == nullptr)
-                continue;
-            pPerson->SetCampaign(pCampaign);
-            pPerson->ConvertLinkIDsToRealPointers(
-                [&](int32_t nId) -> CCastle* {
-                    for (CCastle* pCity : cities)
-                        if (pCity != nullptr && pCity->GetId() == nId)
-                            return pCity;
-                    return nullptr;
-                },
-                [&](int32_t nId) -> CHistory* {
-                    for (const CHistoryList::SEntry& e : pCampaign->GetHistories().GetEntries())
-                        if (e.pRecord != nullptr && e.pRecord->m_nId == nId)
-                            return e.pRecord;
-                    return nullptr;
-                });
-        }
-    info.m_pCampaign = pCampaign;
+    BindPersons(info, *pCampaign);
+    return true;
+}
+
+bool CAMPAIGN_RecordReplayCampaign(const CBattleInfo& info, CReplayBttlData& replay)
+{
+    replay.m_CampaignBytes.clear();
+    if (info.m_pCampaign == nullptr || info.m_nMenuCampaignId >= 0)
+        return true;
+    CMyFile file;
+    if (!file.OpenMemoryWrite() || !info.m_pCampaign->Write(file) || file.HasWriteFailed())
+    {
+        WLIB_Log(75, "CAMPAIGN_RecordReplayCampaign - the campaign does not write: the replay cannot carry it\n");
+        return false;
+    }
+    replay.m_CampaignBytes = file.TakeBytes();
+    return true;
+}
+
+bool CAMPAIGN_BindReplayCampaign(CReplayBttlData& replay, std::unique_ptr<CCampaignData>& owned,
+                                 std::string& strError, const char* pszListFile)
+{
+    owned.reset();
+    if (replay.m_CampaignBytes.empty())
+        return CAMPAIGN_BindDescriptionCampaign(replay.GetDescription(), owned, strError, pszListFile);
+    auto pCampaign = std::make_unique<CCampaignData>();
+    CMyFile file;
+    bool ok = file.OpenMemoryRead(replay.m_CampaignBytes.data(), static_cast<uint32_t>(replay.m_CampaignBytes.size()));
+    {
+        // Reading draws (a new city draws its first philosophy, which the record then replaces): in a
+        // set of its own, so that no simulation's set moves.
+        CRandomStreams scratch;
+        CRandomScope scope(scratch);
+        WLIB_TakeReadFailure();
+        ok = ok && pCampaign->Read(file);
+    }
+    if (!ok || WLIB_BytesLeft(file) != 0)
+    {
+        const std::string strReason = WLIB_TakeReadFailure();
+        strError = "the replay's campaign does not read" + (strReason.empty() ? std::string() : ": " + strReason);
+        WLIB_Log(75, "CAMPAIGN_BindReplayCampaign - %s\n", strError.c_str());
+        return false;
+    }
+    BindPersons(replay.GetDescription(), *pCampaign);
+    owned = std::move(pCampaign);
     return true;
 }

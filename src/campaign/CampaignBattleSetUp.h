@@ -28,6 +28,7 @@ class CBattleSetupData;
 class CCampaignData;
 class CPersonList;
 class CRandomStreams;
+class CReplayBttlData;
 struct SBattleDescription;
 
 // Where the two armies stand: 1500 in from the west and east edges, at half height.
@@ -89,3 +90,18 @@ bool CAMPAIGN_CollectSetupPersons(CCampaignData& campaign, const CBattleSetupDat
 // (CBattleInfo::ClearArmyPersons).
 bool CAMPAIGN_BindDescriptionCampaign(CBattleInfo& info, std::unique_ptr<CCampaignData>& owned,
                                       std::string& strError, const char* pszListFile = nullptr);
+
+// A campaign battle recorded (the description carries its campaign and names none of the master list):
+// the campaign's record as it stands now, before the battle's set-up, goes into the replay, so that a
+// playback fights with the same base cities and date (CAMPAIGN_BindReplayCampaign). Any other battle
+// leaves the replay's campaign empty. False (logged, the replay's campaign empty) when the campaign does
+// not write.
+bool CAMPAIGN_RecordReplayCampaign(const CBattleInfo& info, CReplayBttlData& replay);
+
+// A replay's campaign bound to its description before it is played: the campaign it carries (a campaign
+// battle's, read in a set of draws of its own), or the one its description names (a menu battle,
+// CAMPAIGN_BindDescriptionCampaign); nothing for another battle (true, `owned` empty). The caller owns
+// the campaign and deletes it after the description's persons. False with the reason, and nothing
+// bound, when the campaign does not read.
+bool CAMPAIGN_BindReplayCampaign(CReplayBttlData& replay, std::unique_ptr<CCampaignData>& owned,
+                                 std::string& strError, const char* pszListFile = nullptr);

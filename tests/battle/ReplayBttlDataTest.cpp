@@ -64,9 +64,10 @@ void AppendRun(CBattleJournal& journal, COrderInformation* pEntry, int32_t nQueu
     journal.Append(*pOwned, CBattleJournal::RunFrameOf(nQueued, pOwned->m_nStartFrame));
 }
 
-// A replay as a recording makes it: a filled description (battle kind nKind), a seed, local army 1 with
-// its set, and a journal of three entries given as a player gives them (two frames ahead), in the order
-// they ran.
+// A replay as a recording makes it: a filled description (battle kind nKind), a seed with the draw counts
+// and the drum switch of a battle that started from a campaign's set, local army 1 with its set, a
+// campaign record (five bytes the battle model does not read), and a journal of three entries given as a
+// player gives them (two frames ahead), in the order they ran.
 void FillReplay(CReplayBttlData& replay, int32_t nKind = 1)
 {
     CBattleInfo info;
@@ -75,6 +76,10 @@ void FillReplay(CReplayBttlData& replay, int32_t nKind = 1)
     info.m_nBattleKind = nKind;
     info.m_ArmyInfos[1].m_nNationID = 3;
     ASSERT_TRUE(replay.BeginRecording(info, 1234567u));
+    replay.m_nStartDraws = 41;
+    replay.m_nStartStreamDraws = 77;
+    replay.m_bDrumSwitch = true;
+    replay.m_CampaignBytes = {1, 2, 3, 4, 5};
     replay.SetLocalArmy(1);
     CFormationSet set;
     SmallSet(set);
@@ -158,6 +163,10 @@ TEST(ReplayBttlData, WritesReadsAndWritesTheSameBytesWithTheNonHumanSetsEmpty)
     ASSERT_TRUE(rt::ReadFromBytes(read, bytes));
     EXPECT_EQ(read.m_nVersion, 2);
     EXPECT_EQ(read.m_nSeed, 1234567);
+    EXPECT_EQ(read.m_nStartDraws, 41u);
+    EXPECT_EQ(read.m_nStartStreamDraws, 77u);
+    EXPECT_TRUE(read.m_bDrumSwitch);
+    EXPECT_EQ(read.m_CampaignBytes, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(read.m_nLocalArmy, 1);
     ASSERT_EQ(read.m_Journal.GetCount(), 3);
     EXPECT_EQ(read.m_Journal.GetAt(2).nQueuedFrame, 28);
@@ -170,11 +179,11 @@ TEST(ReplayBttlData, WritesReadsAndWritesTheSameBytesWithTheNonHumanSetsEmpty)
         EXPECT_EQ(read.GetPlaybackSet(nArmy) != nullptr, nArmy == 1) << nArmy;
     }
     EXPECT_EQ(rt::WriteToBytes(read), bytes);
-    // The layout: version, seed, local army, the description, the sets, the journal, the checksum of
-    // every byte before it.
-    const int32_t head[3] = {2, 1234567, 1};
-    ASSERT_GE(bytes.size(), 16u);
-    EXPECT_EQ(std::memcmp(bytes.data(), head, sizeof(head)), 0);
+    // The layout: version, seed, the two draw counts, the drum switch, local army, the description, the
+    // sets, the campaign's size and bytes, the journal, the checksum of every byte before it.
+    const rt::Bytes head = rt::ByteBuilder().I32s({2, 1234567, 41, 77}).U8(1).I32(1).Get();
+    ASSERT_GE(bytes.size(), head.size());
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
     const rt::Bytes journal = rt::WriteToBytes(read.m_Journal);
     ASSERT_GE(bytes.size(), journal.size() + 4);
     EXPECT_TRUE(
@@ -190,12 +199,14 @@ TEST(ReplayBttlData, CutOrDamagedAtEveryRecordBoundaryFailsCleanly)
     const rt::Bytes good = ReplayBytes();
     CReplayBttlData replay;
     FillReplay(replay);
-    const size_t nDescriptionEnd = 12 + rt::WriteToBytes(replay.GetDescription()).size();
+    constexpr size_t HEAD = 21; // version, seed, the two draw counts, the drum switch, the local army
+    const size_t nDescriptionEnd = HEAD + rt::WriteToBytes(replay.GetDescription()).size();
     std::vector<size_t> setEnds;
     size_t nAt = nDescriptionEnd;
     for (const CFormationSet& set : replay.m_aFormationSets)
         setEnds.push_back(nAt += rt::WriteToBytes(set).size());
-    const size_t nJournalEnd = setEnds.back() + rt::WriteToBytes(replay.m_Journal).size();
+    const size_t nCampaignEnd = setEnds.back() + 4 + replay.m_CampaignBytes.size();
+    const size_t nJournalEnd = nCampaignEnd + rt::WriteToBytes(replay.m_Journal).size();
     ASSERT_EQ(nJournalEnd + 4, good.size());
     struct SBoundary
     {
@@ -206,14 +217,18 @@ TEST(ReplayBttlData, CutOrDamagedAtEveryRecordBoundaryFailsCleanly)
     const SBoundary boundaries[] = {
         {"Version", 0, "unknown version 2147483647"},
         {"Seed", 4, nullptr},
-        {"LocalArmy", 8, "bad local army 2147483647"},
-        {"Description", 12, "CBattleInfo"},
+        {"StartDraws", 8, nullptr},
+        {"StreamDraws", 12, nullptr},
+        {"DrumSwitch", 16, "bad drum switch"},
+        {"LocalArmy", 17, "local army 2147483647"},
+        {"Description", HEAD, "CBattleInfo"},
         {"Set0", nDescriptionEnd, "formation set of army 0"},
         {"Set1", setEnds[0], "formation set of army 1"},
         {"Set2", setEnds[1], "formation set of army 2"},
         {"Set3", setEnds[2], "formation set of army 3"},
-        {"JournalVersion", setEnds[3], "unknown version 2147483647"},
-        {"JournalCount", setEnds[3] + 4, "bad order count 2147483647"},
+        {"CampaignSize", setEnds[3], "bad campaign size 2147483647"},
+        {"JournalVersion", nCampaignEnd, "unknown version 2147483647"},
+        {"JournalCount", nCampaignEnd + 4, "bad order count 2147483647"},
         {"Checksum", nJournalEnd, "checksum does not match"},
     };
     for (const SBoundary& b : boundaries)
@@ -258,7 +273,7 @@ TEST(ReplayBttlData, CutOrDamagedAtEveryRecordBoundaryFailsCleanly)
     PutInt(version3, 0, 3);
     EXPECT_NE(ReadRefusal(read, version3).find("unknown version 3"), std::string::npos);
     EXPECT_EQ(read.m_nVersion, 0);
-    rt::Bytes many(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(setEnds[3]));
+    rt::Bytes many(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(nCampaignEnd));
     rt::Bytes tail = rt::ByteBuilder().I32s({2, CReplayBttlData::MAX_ORDER_COUNT + 1}).Get();
     many.insert(many.end(), tail.begin(), tail.end());
     many.resize(many.size() + (CReplayBttlData::MAX_ORDER_COUNT + 1) * CBattleJournal::ENTRY_RECORD_SIZE + 8);
@@ -627,6 +642,7 @@ protected:
             for (int i = 0; i < 13; ++i)
                 description.info.m_RandomSet.s0.Next();
             description.info.m_RandomSet.nCount = 41;
+            description.info.m_bDrumSwitch = true;
         }
         CReplayBttlData record;
         CBattleRunner runner;
@@ -781,9 +797,10 @@ TEST_F(ReplayRecordAndPlay, EveryDamagedByteOfARecordedReplayIsRefusedOrPlaysThe
     EXPECT_GT(nRefused, 0);
 }
 
-// A campaign battle starts from the campaign's random set: the replay keeps stream 0's state as its seed,
-// so the playback gives the same battle; its draw counter starts at 0, so only the counter differs.
-TEST_F(ReplayRecordAndPlay, ACampaignBattlePlaysBackToTheSameStateButTheDrawCounter)
+// A campaign battle starts from the campaign's random set, with its drum switch: the replay keeps stream
+// 0's state as its seed with both draw counts and the switch, so the playback gives the same battle with
+// the same hash on every frame.
+TEST_F(ReplayRecordAndPlay, ACampaignBattlePlaysBackToTheSameHashOnEveryFrame)
 {
     rt::TempFolder folder;
     const std::string strPath = (folder.Path() / "campaign.rpd").string();
@@ -791,9 +808,12 @@ TEST_F(ReplayRecordAndPlay, ACampaignBattlePlaysBackToTheSameStateButTheDrawCoun
     RecordLive(strPath, true, live);
     SRun played;
     Play(strPath, played);
+    ASSERT_EQ(played.hashes.size(), live.hashes.size());
+    for (size_t i = 0; i < live.hashes.size(); ++i)
+        ASSERT_EQ(played.hashes[i], live.hashes[i]) << "frame " << i;
     EXPECT_EQ(played.strState, live.strState);
     EXPECT_EQ(played.nStreamState, live.nStreamState);
-    EXPECT_EQ(played.nDraws + 41, live.nDraws);
+    EXPECT_EQ(played.nDraws, live.nDraws);
     EXPECT_EQ(played.strAfterBattle, live.strAfterBattle);
 }
 

@@ -252,9 +252,10 @@ int RunBattle(const SBattleArgs& a, SPlanTotals* pTotals = nullptr)
     int nSetUp = BATTLE_RUNNER_DONE;
     if (!a.strReplay.empty())
     {
-        // A menu battle's replay fights with its campaign's persons, as a written description does.
+        // A campaign battle's replay fights with the campaign it carries, a menu battle's with the
+        // campaign its description names, as a written description does.
         nSetUp = replay.Load(a.strReplay.c_str(), &strError) &&
-                         CAMPAIGN_BindDescriptionCampaign(replay.GetDescription(), descriptionCampaign, strError)
+                         CAMPAIGN_BindReplayCampaign(replay, descriptionCampaign, strError)
                      ? runner.SetUpReplay(replay, strError)
                      : BATTLE_RUNNER_DATA_UNREADABLE;
         if (nSetUp == BATTLE_RUNNER_DONE && !runner.CheckSubCommanders(strError))
