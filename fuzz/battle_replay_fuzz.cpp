@@ -31,8 +31,9 @@ bool IsAtDefaults(const CReplayBttlData& replay)
     int nPersons = 0;
     for (const CArmyInfo& army : replay.GetDescription().m_ArmyInfos)
         nPersons += army.m_Persons.GetCount();
-    return replay.m_nVersion == 0 && replay.m_nSeed == 0 && replay.m_nLocalArmy == -1 && replay.m_Journal.IsEmpty() &&
-           bSetsEmpty && nPersons == 0;
+    return replay.m_nVersion == 0 && replay.m_nSeed == 0 && replay.m_nStartDraws == 0 &&
+           replay.m_nStartStreamDraws == 0 && !replay.m_bDrumSwitch && replay.m_nLocalArmy == -1 &&
+           replay.m_CampaignBytes.empty() && replay.m_Journal.IsEmpty() && bSetsEmpty && nPersons == 0;
 }
 
 void CheckReplay(const uint8_t* data, size_t size)
