@@ -93,17 +93,8 @@ TEST_F(BattleCopyScanCampaign, SampleCampaign0)
     CCampaignRunner campaign;
     std::string strError;
     ASSERT_TRUE(campaign.Load(CAMPAIGN_MASTER_LIST_FILE, 0, 1, strError)) << strError;
-    const auto make = [&campaign]
-    {
-        auto pRunner = std::make_unique<CBattleRunner>();
-        std::string strSetUp;
-        EXPECT_EQ(CAMPAIGN_SetUpBattle(*pRunner, *campaign.GetCampaign(), -1, -1, campaign.GetRandomStreams(),
-                                       1, strSetUp),
-                  BATTLE_RUNNER_DONE)
-            << strSetUp;
-        return pRunner;
-    };
-    statecopy::CheckCopiesGoOn(make, statecopy::Every(0, 900, 5), FOLLOW, "campaign battle");
+    statecopy::CheckCopiesGoOn(statecopy::CampaignBattles(campaign), statecopy::Every(0, 900, 5), FOLLOW,
+                               "campaign battle");
 }
 
 } // namespace

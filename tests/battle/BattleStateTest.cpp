@@ -72,17 +72,8 @@ TEST_F(BattleStateTest, CopiedCampaignBattleGoesOnExactlyAsTheOriginal)
     CCampaignRunner campaign;
     std::string strError;
     ASSERT_TRUE(campaign.Load(CAMPAIGN_MASTER_LIST_FILE, 0, 1, strError)) << strError;
-    // Every battle built from the same campaign alike (no person falls in these frames, so the
-    // battles share the campaign's persons without touching them).
-    const auto make = [&campaign]
-    {
-        auto pRunner = std::make_unique<CBattleRunner>();
-        std::string strSetUp;
-        EXPECT_EQ(CAMPAIGN_SetUpBattle(*pRunner, *campaign.GetCampaign(), -1, -1, campaign.GetRandomStreams(), 1, strSetUp), BATTLE_RUNNER_DONE)
-            << strSetUp;
-        return pRunner;
-    };
-    CheckCopiesGoOn(make, testsize::Pick(std::vector<int>{0, 550}, Every(0, 900, 50)), 300, "campaign battle");
+    CheckCopiesGoOn(statecopy::CampaignBattles(campaign), testsize::Pick(std::vector<int>{0, 550}, Every(0, 900, 50)),
+                    300, "campaign battle");
 }
 
 // The state does not depend on which player is local: a duel whose army 0 a human plays from slot 1,

@@ -5,6 +5,8 @@
 
 #include "battle/BattleRunner.h"
 #include "battle/BattleSession.h"
+#include "campaign/CampaignBattleSetUp.h"
+#include "campaign/CampaignRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,23 @@ inline std::string DescribeParting(const CBattleSession& a, const CBattleSession
     a.DumpState(da);
     b.DumpState(db);
     return FirstDifference(da, db);
+}
+
+// The battle of two armies of the campaign as the runner's --campaign builds it (seed 1), made anew at
+// each call: every battle built from the same campaign alike (no person falls in the frames these tests
+// play, so the battles share the campaign's persons without touching them).
+inline std::function<std::unique_ptr<CBattleRunner>()> CampaignBattles(CCampaignRunner& campaign)
+{
+    return [&campaign]
+    {
+        auto pRunner = std::make_unique<CBattleRunner>();
+        std::string strSetUp;
+        EXPECT_EQ(CAMPAIGN_SetUpBattle(*pRunner, *campaign.GetCampaign(), -1, -1, campaign.GetRandomStreams(), 1,
+                                       strSetUp),
+                  BATTLE_RUNNER_DONE)
+            << strSetUp;
+        return pRunner;
+    };
 }
 
 // Frames from, from + step, ..., up to to.

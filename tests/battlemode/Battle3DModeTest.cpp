@@ -14,6 +14,7 @@
 #include "battlemode/BattleChat.h"
 #include "battlemode/BattleNetPass.h"
 #include "battlemode/DDModeBattle3D.h"
+#include "battlemode/ModeAgainstGuest.h"
 #include "battlemode/PlayerOrderRoute.h"
 #include "campaign/CampaignData.h"
 #include "command/Division.h"
@@ -658,46 +659,23 @@ TEST_F(Battle3DModeTest, ANetworkBattleAgainstAHeadlessPeerKeepsTheSameState)
     CBattleRunner runner; // ends before the persons
     std::string strError;
     ASSERT_EQ(runner.SetUpFromDescription(info, SEED, strError), BATTLE_RUNNER_DONE) << strError;
-    std::vector<int32_t> armies;
-    for (const CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
-        armies.push_back(pArmy->GetArmyId());
-    ASSERT_GE(armies.size(), 2u);
-
     CDDModeBattle3D* mode = StartBattle(false, HUMAN);
     ASSERT_NE(mode, nullptr);
     ASSERT_EQ(mode->GetSession().Hash(), runner.GetSession().Hash()) << "one description, one seed";
 
-    memnet::CMemoryNet net;
-    memnet::CMemoryPort hostPort(net, NET_HOST, NET_GUEST);
-    memnet::CMemoryPort guestPort(net, NET_GUEST, NET_HOST);
-    CLockstep host(mode->GetSession(), hostPort);
-    CLockstep guest(runner.GetSession(), guestPort);
-    for (CLockstep* pLockstep : {&host, &guest})
-    {
-        ASSERT_TRUE(pLockstep->AddPlayer({NET_HOST, 0, armies[0], -1, true, pLockstep == &host, u"Host"}));
-        ASSERT_TRUE(pLockstep->AddPlayer({NET_GUEST, 1, armies[1], -1, false, pLockstep == &guest, u"Guest"}));
-    }
-    net.peers[NET_HOST] = &host;
-    net.peers[NET_GUEST] = &guest;
-    mode->SetOrderLockstep(&host);
+    CModeAgainstGuest peers(*mode, runner);
+    ASSERT_TRUE(peers.bReady);
+    const std::vector<int32_t>& armies = peers.armies;
+    memnet::CMemoryNet& net = peers.net;
+    CLockstep& host = peers.host;
+    CLockstep& guest = peers.guest;
     ASSERT_NE(mode->GetNetPass(), nullptr);
     EXPECT_EQ(mode->GetSession().GetLocalPlayerSlot(), 0) << "the slot of the host's player list";
-
     // The guest's loop as the runner's network battle runs it: its frame driver's steps.
-    CBattleDriver guestDriver(runner.GetSession(), guest);
-    SPlayerOrderRoute guestRoute;
-    guestRoute.pSession = &runner.GetSession();
-    guestRoute.pLockstep = &guest;
-
+    CBattleDriver& guestDriver = peers.guestDriver;
+    const SPlayerOrderRoute& guestRoute = peers.guestRoute;
     // A command of each player: division 0 of his army moves.
-    const auto command = [](int32_t nX) {
-        SCommandOrder order;
-        order.nDivision = 0;
-        order.nType = bttlorder::MOVE;
-        order.target = CPt2i(nX, 4480);
-        order.facing = COrientation::FromDegrees(90.0f);
-        return order;
-    };
+    const auto command = [](int32_t nX) { return CModeAgainstGuest::Move(nX); };
     constexpr int32_t FRAMES_PLAYED = 60;
     constexpr int32_t HOST_ORDER_AT = 12, GUEST_ORDER_AT = 21;
     std::map<int32_t, uint64_t> hostStates, guestStates;
@@ -815,7 +793,7 @@ TEST_F(Battle3DModeTest, ANetworkBattleAgainstAHeadlessPeerKeepsTheSameState)
     ASSERT_EQ(GAME_Action(), S_OK);
     EXPECT_FALSE(host.HasRemotePeers());
     EXPECT_GT(mode->GetQueuedDialogCount() + (mode->GetCurrentDialog() ? 1 : 0), nDialogs) << "the notice";
-    mode->SetOrderLockstep(nullptr); // the lockstep goes before the mode
+    // The harness sets the mode back to its own order source when it ends.
 }
 
 // The shell's session manager whose sends go to the in-memory transport (the rest is the shell's own).

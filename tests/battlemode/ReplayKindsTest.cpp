@@ -13,6 +13,7 @@
 #include "battle/Battlefield.h"
 #include "battle/ReplayBttlData.h"
 #include "battlemode/DDModeBattle3D.h"
+#include "battlemode/ModeAgainstGuest.h"
 #include "battlemode/PlayerOrderRoute.h"
 #include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignData.h"
@@ -21,7 +22,6 @@
 #include "shell/Battle3DData.h"
 #include "shell/ModeIds.h"
 #include "shell/gamedefs.h"
-#include "support/MemoryPeerNet.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +59,8 @@ protected:
     void ReadFixture(CBattleInfo& info, const char* pszName)
     {
         std::string strError;
-        ASSERT_EQ(CBattleRunner::ReadDescription(std::string(VELLGARD_FIXTURES) + "/battle/" + pszName + ".bdi",
-                                                 info, strError),
+        ASSERT_EQ(CBattleRunner::ReadDescription(
+                      std::string(VELLGARD_FIXTURES) + "/battle/" + pszName + ".bdi", info, strError),
                   BATTLE_RUNNER_DONE)
             << strError;
         m_Persons.SetEqualTo(info);
@@ -120,7 +120,8 @@ protected:
         }
         EXPECT_TRUE(mode->IsPlayback());
         played[0] = mode->GetSession().Hash();
-        while (mode->GetSession().GetBattleFrame() < live.rbegin()->first && g_nCurrentModeId == MODE_BATTLE3D)
+        while (mode->GetSession().GetBattleFrame() < live.rbegin()->first &&
+               g_nCurrentModeId == MODE_BATTLE3D)
         {
             const int32_t nBefore = mode->GetSession().GetBattleFrame();
             EXPECT_EQ(GAME_Action(), S_OK);
@@ -139,7 +140,8 @@ protected:
         std::unique_ptr<CCampaignData> pCampaign; // outlives the replay's persons
         CReplayBttlData replay;                   // outlives the battle
         std::string strError;
-        if (!replay.Load(strPath.c_str(), &strError) || !CAMPAIGN_BindReplayCampaign(replay, pCampaign, strError))
+        if (!replay.Load(strPath.c_str(), &strError) ||
+            !CAMPAIGN_BindReplayCampaign(replay, pCampaign, strError))
         {
             ADD_FAILURE() << strError;
             return played;
@@ -215,7 +217,8 @@ TEST_F(ReplayKindsTest, ACampaignBattlePlaysBackFrameForFrame)
     }
     auto* payload = new CBattle3DData();
     std::string strError;
-    ASSERT_TRUE(CAMPAIGN_DescribePairBattle(*pCampaign, -1, -1, streams, payload->m_Info, strError)) << strError;
+    ASSERT_TRUE(CAMPAIGN_DescribePairBattle(*pCampaign, -1, -1, streams, payload->m_Info, strError))
+        << strError;
     ASSERT_TRUE(payload->m_Info.m_bHasRandomSet);
     ASSERT_EQ(payload->m_Info.m_pCampaign, pCampaign.get());
     payload->m_Info.m_bDrumSwitch = true;
@@ -244,7 +247,8 @@ TEST_F(ReplayKindsTest, AMenuBattleWithItsCampaignPlaysBackFrameForFrame)
     }
     auto* payload = new CBattle3DData();
     std::string strError;
-    ASSERT_TRUE(CAMPAIGN_DescribePairBattle(*pCampaign, -1, -1, streams, payload->m_Info, strError)) << strError;
+    ASSERT_TRUE(CAMPAIGN_DescribePairBattle(*pCampaign, -1, -1, streams, payload->m_Info, strError))
+        << strError;
     // As the menu describes it: a local battle seeded by its maker, naming its campaign.
     payload->m_Info.m_bHasRandomSet = false;
     payload->m_Info.m_nBattleKind = 0;
@@ -266,7 +270,6 @@ TEST_F(ReplayKindsTest, AMenuBattleWithItsCampaignPlaysBackFrameForFrame)
 // peer's hashes on every frame, in the mode and in the runner.
 TEST_F(ReplayKindsTest, ANetworkBattlePlaysBackFrameForFrameFromEitherPeer)
 {
-    constexpr uint32_t HOST = 101, GUEST = 202;
     auto* payload = new CBattle3DData();
     ReadFixture(payload->m_Info, "human_with_orders");
     payload->m_bHasSeed = true;
@@ -279,8 +282,8 @@ TEST_F(ReplayKindsTest, ANetworkBattlePlaysBackFrameForFrameFromEitherPeer)
 
     CBattleInfo info;
     std::string strError;
-    ASSERT_EQ(CBattleRunner::ReadDescription(std::string(VELLGARD_FIXTURES) + "/battle/human_with_orders.bdi", info,
-                                             strError),
+    ASSERT_EQ(CBattleRunner::ReadDescription(std::string(VELLGARD_FIXTURES) + "/battle/human_with_orders.bdi",
+                                             info, strError),
               BATTLE_RUNNER_DONE);
     struct SPersons
     {
@@ -293,78 +296,55 @@ TEST_F(ReplayKindsTest, ANetworkBattlePlaysBackFrameForFrameFromEitherPeer)
     runner.SetRecord(&guestRecord);
     ASSERT_EQ(runner.SetUpFromDescription(info, SEED, strError), BATTLE_RUNNER_DONE) << strError;
     ASSERT_EQ(mode->GetSession().Hash(), runner.GetSession().Hash()) << "one description, one seed";
-    std::vector<int32_t> armies;
-    for (const CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
-        armies.push_back(pArmy->GetArmyId());
-    ASSERT_GE(armies.size(), 2u);
-
-    memnet::CMemoryNet net;
-    memnet::CMemoryPort hostPort(net, HOST, GUEST);
-    memnet::CMemoryPort guestPort(net, GUEST, HOST);
-    CLockstep host(mode->GetSession(), hostPort);
-    CLockstep guest(runner.GetSession(), guestPort);
-    for (CLockstep* pLockstep : {&host, &guest})
+    SHashes hostLive, guestLive;
     {
-        ASSERT_TRUE(pLockstep->AddPlayer({HOST, 0, armies[0], -1, true, pLockstep == &host, u"Host"}));
-        ASSERT_TRUE(pLockstep->AddPlayer({GUEST, 1, armies[1], -1, false, pLockstep == &guest, u"Guest"}));
+        CModeAgainstGuest peers(*mode, runner);
+        ASSERT_TRUE(peers.bReady);
+        const std::vector<int32_t>& armies = peers.armies;
+        hostLive[0] = mode->GetSession().Hash();
+        guestLive[0] = runner.GetSession().Hash();
+        bool bHostGiven = false, bGuestGiven = false;
+        for (int nPass = 0; nPass < 4000 && (mode->GetSession().GetBattleFrame() < FRAMES ||
+                                             runner.GetSession().GetBattleFrame() < FRAMES);
+             ++nPass)
+        {
+            m_Clock.Advance(10);
+            peers.net.Deliver(m_Clock.Ticks());
+            if (mode->GetSession().GetBattleFrame() == 8 && !bHostGiven)
+            {
+                ASSERT_EQ(BATTLE_RoutePlayerOrder(mode->GetOrderRoute(), armies[0],
+                                                  CModeAgainstGuest::Move(4000), false),
+                          PLAYER_ORDER_LOCKSTEP);
+                bHostGiven = true;
+            }
+            if (mode->GetSession().GetBattleFrame() < FRAMES)
+            {
+                ASSERT_EQ(GAME_Action(), S_OK);
+                hostLive[mode->GetSession().GetBattleFrame()] = mode->GetSession().Hash();
+            }
+            else
+                peers.host.Check(m_Clock.Ticks()); // keeps answering
+            if (runner.GetSession().GetBattleFrame() >= FRAMES)
+            {
+                peers.guest.Check(m_Clock.Ticks());
+                continue;
+            }
+            if (runner.GetSession().GetBattleFrame() == 13 && !bGuestGiven)
+            {
+                ASSERT_EQ(BATTLE_RoutePlayerOrder(peers.guestRoute, armies[1], CModeAgainstGuest::Move(5000),
+                                                  false),
+                          PLAYER_ORDER_LOCKSTEP);
+                bGuestGiven = true;
+            }
+            if (peers.guestDriver.Step(m_Clock.Ticks()).nFrames == 1)
+                guestLive[runner.GetSession().GetBattleFrame()] = runner.GetSession().Hash();
+        }
+        ASSERT_EQ(mode->GetSession().GetBattleFrame(), FRAMES);
+        ASSERT_EQ(runner.GetSession().GetBattleFrame(), FRAMES);
+        EXPECT_EQ(hostLive, guestLive) << "one battle on both peers";
+        EXPECT_EQ(mode->GetSession().GetJournal().GetCount(), 2) << "both commands ran";
+        ASSERT_EQ(runner.WriteReplay(ReplayPath("kind_net_guest"), strError), BATTLE_RUNNER_DONE) << strError;
     }
-    net.peers[HOST] = &host;
-    net.peers[GUEST] = &guest;
-    mode->SetOrderLockstep(&host);
-    CBattleDriver guestDriver(runner.GetSession(), guest);
-    SPlayerOrderRoute guestRoute;
-    guestRoute.pSession = &runner.GetSession();
-    guestRoute.pLockstep = &guest;
-    const auto command = [](int32_t nX)
-    {
-        SCommandOrder order;
-        order.nDivision = 0;
-        order.nType = bttlorder::MOVE;
-        order.target = CPt2i(nX, 4480);
-        order.facing = COrientation::FromDegrees(90.0f);
-        return order;
-    };
-    SHashes hostLive{{0, mode->GetSession().Hash()}}, guestLive{{0, runner.GetSession().Hash()}};
-    bool bHostGiven = false, bGuestGiven = false;
-    for (int nPass = 0; nPass < 4000 && (mode->GetSession().GetBattleFrame() < FRAMES ||
-                                         runner.GetSession().GetBattleFrame() < FRAMES);
-         ++nPass)
-    {
-        m_Clock.Advance(10);
-        net.Deliver(m_Clock.Ticks());
-        if (mode->GetSession().GetBattleFrame() == 8 && !bHostGiven)
-        {
-            ASSERT_EQ(BATTLE_RoutePlayerOrder(mode->GetOrderRoute(), armies[0], command(4000), false),
-                      PLAYER_ORDER_LOCKSTEP);
-            bHostGiven = true;
-        }
-        if (mode->GetSession().GetBattleFrame() < FRAMES)
-        {
-            ASSERT_EQ(GAME_Action(), S_OK);
-            hostLive[mode->GetSession().GetBattleFrame()] = mode->GetSession().Hash();
-        }
-        else
-            host.Check(m_Clock.Ticks()); // keeps answering
-        if (runner.GetSession().GetBattleFrame() >= FRAMES)
-        {
-            guest.Check(m_Clock.Ticks());
-            continue;
-        }
-        if (runner.GetSession().GetBattleFrame() == 13 && !bGuestGiven)
-        {
-            ASSERT_EQ(BATTLE_RoutePlayerOrder(guestRoute, armies[1], command(5000), false), PLAYER_ORDER_LOCKSTEP);
-            bGuestGiven = true;
-        }
-        if (guestDriver.Step(m_Clock.Ticks()).nFrames == 1)
-            guestLive[runner.GetSession().GetBattleFrame()] = runner.GetSession().Hash();
-    }
-    ASSERT_EQ(mode->GetSession().GetBattleFrame(), FRAMES);
-    ASSERT_EQ(runner.GetSession().GetBattleFrame(), FRAMES);
-    EXPECT_EQ(hostLive, guestLive) << "one battle on both peers";
-    EXPECT_EQ(mode->GetSession().GetJournal().GetCount(), 2) << "both commands ran";
-    ASSERT_EQ(runner.WriteReplay(ReplayPath("kind_net_guest"), strError), BATTLE_RUNNER_DONE) << strError;
-    mode->SetOrderLockstep(nullptr); // the lockstep goes before the mode
-    net.peers.clear();
     StopShell(); // the host's replay is written
 
     ExpectPlaysBack("kind_net_host", hostLive);
