@@ -1,5 +1,6 @@
 #include "campaign/CityBuildingActions.h"
 
+#include "base/wlib_sys.h"
 #include "campaign/CastleResource.h"
 
 #include <algorithm>
@@ -18,31 +19,69 @@ constexpr SCityShow CITY_BUILDING_SHOWS[CITY_SHOW_COUNT] = {
 };
 } // namespace
 
-void CAMPAIGN_SetBarracksSharesFromRaw(CCastle& city, const int32_t anRaw[CCastle::BARRACKS_SHARE_COUNT])
+SBarracksShares CASTLE_GetBarracksShares(const CCastle& city)
+{
+    SBarracksShares shares;
+    std::copy(std::begin(city.m_adBarracksShares), std::end(city.m_adBarracksShares), shares.ad);
+    return shares;
+}
+
+SBarracksShares CASTLE_GetBarracksSharesToEdit(const CCastle& city)
+{
+    SBarracksShares shares = CASTLE_GetBarracksShares(city);
+    if (!CAMPAIGN_AreBarracksSharesUsable(shares))
+        std::fill(std::begin(shares.ad), std::end(shares.ad), 0.25);
+    return shares;
+}
+
+SBarracksShares CAMPAIGN_BarracksSharesFromRaw(const int32_t anRaw[CCastle::BARRACKS_SHARE_COUNT])
 {
     int64_t nSum = 0;
     for (int k = 0; k < CCastle::BARRACKS_SHARE_COUNT; ++k)
         nSum += std::max(0, anRaw[k]);
+    SBarracksShares shares;
     for (int k = 0; k < CCastle::BARRACKS_SHARE_COUNT; ++k)
-        city.m_adBarracksShares[k] = nSum > 0 ? static_cast<double>(std::max(0, anRaw[k])) / static_cast<double>(nSum) : 0.0;
+        shares.ad[k] = nSum > 0 ? static_cast<double>(std::max(0, anRaw[k])) / static_cast<double>(nSum) : 0.0;
+    return shares;
+}
+
+bool CAMPAIGN_AreBarracksSharesUsable(const SBarracksShares& shares)
+{
+    double dSum = 0.0;
+    for (double d : shares.ad)
+        dSum += d;
+    // Written so that a NaN sum is unusable.
+    return dSum > 0.0 && dSum <= 1.0 + CITY_BUILDING_SHARE_SUM_SLACK;
 }
 
 bool CAMPAIGN_AreBarracksSharesUsable(const CCastle& city)
 {
-    double dSum = 0.0;
-    for (double d : city.m_adBarracksShares)
-        dSum += d;
-    // Written so that a NaN sum is unusable.
-    return dSum > 0.0 && dSum <= 1.0 + CITY_BUILDING_SHARE_SUM_SLACK;
+    return CAMPAIGN_AreBarracksSharesUsable(CASTLE_GetBarracksShares(city));
+}
+
+bool CAMPAIGN_SetBarracksShares(CCastle& city, const SBarracksShares& shares)
+{
+    for (int k = 0; k < CCastle::BARRACKS_SHARE_COUNT; ++k)
+        if (!(shares.ad[k] >= 0.0 && shares.ad[k] <= 1.0)) // also a share that is not a number
+        {
+            WLIB_Log(100, "CAMPAIGN_SetBarracksShares: share %d of city %d is not within 0..1; nothing set\n", k,
+                     static_cast<int>(city.GetId()));
+            return false;
+        }
+    std::copy(std::begin(shares.ad), std::end(shares.ad), city.m_adBarracksShares);
+    return true;
+}
+
+void CAMPAIGN_SetBarracksSharesFromRaw(CCastle& city, const int32_t anRaw[CCastle::BARRACKS_SHARE_COUNT])
+{
+    CAMPAIGN_SetBarracksShares(city, CAMPAIGN_BarracksSharesFromRaw(anRaw));
 }
 
 bool CAMPAIGN_ResetBarracksSharesIfUnusable(CCastle& city)
 {
     if (CAMPAIGN_AreBarracksSharesUsable(city))
         return false;
-    for (double& d : city.m_adBarracksShares)
-        d = 0.25;
-    return true;
+    return CAMPAIGN_SetBarracksShares(city, CASTLE_GetBarracksSharesToEdit(city));
 }
 
 void CAMPAIGN_SetStableRates(CCastle& city, double dCavalry)

@@ -1,13 +1,15 @@
 // What the player does in a city's barracks, stable, arena and library, as model functions: the screens
 // only ask, show and report; what is set and paid is decided here. None of them draws.
 //
-// A program without a screen runs them so:
-//   CAMPAIGN_ResetBarracksSharesIfUnusable(city);                // what opening the barracks does
-//   const int raw[4] = {40, 30, 20, 10};                         // supply, heavy, light, archers
-//   CAMPAIGN_SetBarracksSharesFromRaw(city, raw);                // 0.4 / 0.3 / 0.2 / 0.1
-//   CAMPAIGN_SetStableRates(city, 0.25);                         // cavalry 0.25, elephants 0.75
-//   switch (CAMPAIGN_HostShow(city, CITY_SHOW_BIG)) { ... }      // 500 gold for +10 happiness
-//   CAMPAIGN_SetPromotedPhilosophy(city, 10);                    // the city promotes stoicism
+// The barracks and stable dialogs edit copies while the player looks (opening, moving a knob and Cancel
+// change nothing); their OK applies the copy with one call. A program without a screen runs them so:
+//   SBarracksShares shares = CASTLE_GetBarracksSharesToEdit(city); // what the barracks shows
+//   const int32_t raw[4] = {40, 30, 20, 10};           // supply, heavy, light, archers
+//   shares = CAMPAIGN_BarracksSharesFromRaw(raw);      // 0.4 / 0.3 / 0.2 / 0.1
+//   CAMPAIGN_SetBarracksShares(city, shares);          // the barracks' OK
+//   CAMPAIGN_SetStableRates(city, 0.25);               // the stable's OK: cavalry 0.25, elephants 0.75
+//   switch (CAMPAIGN_HostShow(city, CITY_SHOW_BIG)) {} // 500 gold for +10 happiness
+//   CAMPAIGN_SetPromotedPhilosophy(city, 10);          // the city promotes stoicism
 //
 // The fields are the city's public ones (campaign/Castle.h): no kept look-up of the campaign reads the
 // shares, the rates, the happiness or the promoted philosophy, so they stay plain; the gold is written
@@ -20,15 +22,36 @@
 
 // ---- the barracks
 
-// The four barracks shares from the raw heights of the dialog's knobs (supply, heavy infantry, light
-// infantry, archers; each 0..100): each share = raw / the sum of the four, all four 0 when that sum is 0
-// or less (no division). A negative raw value counts as 0.
-void CAMPAIGN_SetBarracksSharesFromRaw(CCastle& city, const int32_t anRaw[CCastle::BARRACKS_SHARE_COUNT]);
+// The four barracks shares as a value (supply, heavy infantry, light infantry, archers): what the
+// barracks dialog edits while the city keeps its own, and what its OK applies.
+struct SBarracksShares
+{
+    double ad[CCastle::BARRACKS_SHARE_COUNT] = {};
+
+    bool operator==(const SBarracksShares&) const = default;
+};
+
+// The city's shares as they are.
+SBarracksShares CASTLE_GetBarracksShares(const CCastle& city);
+// What the barracks dialog starts from: the city's shares when they are usable, otherwise a quarter
+// each. Changes nothing.
+SBarracksShares CASTLE_GetBarracksSharesToEdit(const CCastle& city);
+// The shares from the raw heights of the dialog's knobs (each 0..100): each share = raw / the sum of the
+// four, all four 0 when that sum is 0 or less (no division). A negative raw value counts as 0.
+SBarracksShares CAMPAIGN_BarracksSharesFromRaw(const int32_t anRaw[CCastle::BARRACKS_SHARE_COUNT]);
 // Whether the shares can be shown as they are: their sum is above 0 and at most 1 (a sum within 1e-9 of 1
 // counts as 1, as shares the dialog normalised may sum to 1.0000000000000002). A NaN share makes them
 // unusable.
+bool CAMPAIGN_AreBarracksSharesUsable(const SBarracksShares& shares);
 bool CAMPAIGN_AreBarracksSharesUsable(const CCastle& city);
-// Sets the four shares to 0.25 each when they are not usable; true when it did.
+// Writes the four shares into the city when each is a number within 0..1 (what the barracks dialog can
+// leave: the knobs' shares, the quarters it starts from, shares it could show, or 0 for one it could
+// not); otherwise writes nothing, logs and answers false.
+bool CAMPAIGN_SetBarracksShares(CCastle& city, const SBarracksShares& shares);
+// The shares from raw heights written into the city (CAMPAIGN_BarracksSharesFromRaw, then
+// CAMPAIGN_SetBarracksShares).
+void CAMPAIGN_SetBarracksSharesFromRaw(CCastle& city, const int32_t anRaw[CCastle::BARRACKS_SHARE_COUNT]);
+// Sets the city's four shares to 0.25 each when they are not usable; true when it did.
 bool CAMPAIGN_ResetBarracksSharesIfUnusable(CCastle& city);
 
 // ---- the stable

@@ -1,18 +1,21 @@
-// The barracks, stable, arena and library dialogs: their content inside the building dialog frame
-// (city/BuildingDialog.h). What they change in the city goes through the model actions of
+// The barracks, stable, arena and library dialogs: descriptions on the building dialog frame
+// (city/BuildingDialog.h), which builds their tables and handles their messages. Each reads the city,
+// edits its own copy and changes the city only through the model actions of
 // campaign/CityBuildingActions.h:
 //   barracks  four vertical sliders (supply, heavy infantry, light infantry, archers) whose raw heights
-//             set the shares while a knob moves; shares it cannot show are reset to 0.25 on opening;
-//             Cancel puts back the shares it found;
-//   stable    two horizontal sliders on copies of the cavalry and elephant rates, written on OK only
-//             (where the city raises elephants; otherwise the cavalry reserve line and Cancel);
+//             set the copy's shares while a knob moves; shares it cannot show start from 0.25 each; OK
+//             writes the copy (CAMPAIGN_SetBarracksShares), Cancel drops it;
+//   stable    two horizontal sliders on copies of the cavalry and elephant rates, written on OK when a
+//             knob moved (CAMPAIGN_SetStableRates; only where the city raises elephants; otherwise the
+//             cavalry reserve line and Cancel);
 //   arena     the happiness lines and three shows, each asked about with its price; a confirmed show
-//             is paid and raises the happiness at once, however the dialog closes afterwards;
+//             is hosted at once (CAMPAIGN_HostShow), however the dialog closes afterwards;
 //   library   the three leading philosophies, the bonuses of the city's mix and the promoted one, whose
 //             button opens the philosophy choice (city/PhilosophySel.h); an accepted choice is written
-//             into the city at once.
+//             at once (CAMPAIGN_SetPromotedPhilosophy).
 #pragma once
 
+#include "campaign/CityBuildingActions.h"
 #include "city/BuildingDialog.h"
 
 class CDDCmbSprite;
@@ -24,7 +27,6 @@ public:
     static constexpr int FIRST_KNOB = 11;
     static constexpr int TRACK_OFFSET = 5;
     static constexpr int KNOBS = 4;
-    static constexpr int NOT_DRAGGING = -1;
     // Text blocks: the percentages 11..14; the reserves.
     static constexpr int FIRST_PERCENT = 11;
     static constexpr int HEAVY_RESERVE = 42, LIGHT_RESERVE = 44, ARCHER_RESERVE = 46, SUPPLIES = 48;
@@ -32,13 +34,10 @@ public:
     CDDDlgBarracksManagement(const char* background, const CPt2i& position, const CPt2i& first, const CPt2i& second,
                              CCastle& city, const CDate& today);
 
-    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn) override;
-
-    // The shares the dialog found (before any reset), which Cancel puts back.
-    const double* GetSnapshot() const { return m_adSnapshot; }
-    int GetDraggedKnob() const { return m_nDraggedSlider; }
-    // Places the four knobs from the city's shares; a share outside the track is logged, its knob put at
-    // the bottom and the share set to 0.
+    // The shares the dialog shows and its OK writes (the city keeps its own until then).
+    const SBarracksShares& GetShares() const { return m_Shares; }
+    // Places the four knobs from the dialog's shares; a share outside the track is logged, its knob put at
+    // the bottom and the dialog's share set to 0.
     void SetBarracksBudgetSlidersPosition();
     // The mouse y held to the track of the knob: true with `outY` at the bound when the mouse is beyond
     // it; false when it lies on the track, or when the track is missing (logged) or not enabled.
@@ -46,13 +45,13 @@ public:
 
 protected:
     void BuildContent() override;
+    std::u16string FigureValue(int valueId) const override;
+    double SliderValue(int index) const override;
+    void OnKnobMoved(int index) override;
+    void ApplyOk() override;
 
 private:
-    void OnDragged();
-    void RefreshTexts();
-
-    double m_adSnapshot[KNOBS] = {}; // as many as the city's barracks shares
-    int m_nDraggedSlider = NOT_DRAGGING;
+    SBarracksShares m_Shares;
 };
 
 class CDDDlgStableManagement : public CCityBuildingDialog
@@ -62,7 +61,6 @@ public:
     // Knobs 7 (cavalry) and 8 (elephants); each knob's track is knob - 3.
     static constexpr int CAVALRY_KNOB = 7, ELEPHANT_KNOB = 8;
     static constexpr int TRACK_OFFSET = 3;
-    static constexpr int NOT_DRAGGING = -1;
     // Text blocks.
     static constexpr int CAVALRY_PERCENT = 6, ELEPHANT_PERCENT = 7;
     static constexpr int CAVALRY_RESERVE = 41, ELEPHANT_RESERVE = 43;
@@ -70,24 +68,23 @@ public:
     CDDDlgStableManagement(const char* background, const CPt2i& position, const CPt2i& first, const CPt2i& second,
                            CCastle& city, const CDate& today);
 
-    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn) override;
-
     double GetCavalryRate() const { return m_dCavalry; }
     double GetElephantRate() const { return m_dElephants; }
 
 protected:
     void BuildContent() override;
     bool HasOk() const override;
+    std::u16string FigureValue(int valueId) const override;
+    double SliderValue(int index) const override;
+    void OnKnobMoved(int index) override;
+    void ApplyOk() override;
 
 private:
     void PlaceKnob(int knob, double rate);
-    void OnDragged(int knobX);
-    void RefreshPercents();
 
     double m_dCavalry = 0.0;
     double m_dElephants = 0.0;
     bool m_bChanged = false; // a knob moved: OK writes the rates
-    int m_nDraggedSlider = NOT_DRAGGING;
 };
 
 class CDDDlgArenaManagement : public CCityBuildingDialog
@@ -105,19 +102,18 @@ public:
     CDDDlgArenaManagement(const char* background, const CPt2i& position, const CPt2i& first, const CPt2i& second,
                           CCastle& city, const CDate& today);
 
-    int HandleDialogClosing(CDDDialog* child) override;
-    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn) override;
-
     CDDCmbSprite* GetShowButton(int show) const { return show >= 0 && show < 3 ? m_apShows[show] : nullptr; }
     // Whether the show's toggle is drawn translucent (it cannot be pressed).
     bool IsShowDimmed(int show) const;
 
 protected:
     void BuildContent() override;
+    std::u16string FigureValue(int valueId) const override;
+    void OnButton(int id) override;
+    void OnChildClosed(CDDDialog& child) override;
 
 private:
     void AskAboutShow(int show);
-    void RefreshHappiness();
     void Dim(int show);
 
     CDDCmbSprite* m_apShows[3] = {};
@@ -136,9 +132,6 @@ public:
     CDDDlgLibraryManagement(const char* background, const CPt2i& position, const CPt2i& first, const CPt2i& second,
                             CCastle& city, const CDate& today);
 
-    int HandleDialogClosing(CDDDialog* child) override;
-    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn) override;
-
     int GetPromotedPhilosophy() const { return m_nPromotedPhilosophy; }
     int GetLeadingPhilosophy(int place) const { return place >= 0 && place < LEADING ? m_anLeading[place] : -1; }
     // Fills the leading philosophies from the city's shares (a strictly larger share replaces, so the
@@ -147,9 +140,13 @@ public:
 
 protected:
     void BuildContent() override;
+    std::u16string FigureValue(int valueId) const override;
+    std::u16string FigureLabel(const SCityBuildingLine& line) const override;
+    void OnButton(int id) override;
+    void OnChildClosed(CDDDialog& child) override;
 
 private:
-    void OpenChoice();
+    double LeadingShare(int place) const;
 
     CDDCmbSprite* m_pPromote = nullptr;
     int m_nPromotedPhilosophy = 0;

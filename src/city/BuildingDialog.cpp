@@ -13,6 +13,7 @@
 #include "engine/DDSprite.h"
 #include "engine/TextBlock.h"
 #include "ui/LabelValue.h"
+#include "ui/Slider.h"
 #include "ui/Texts.h"
 
 namespace
@@ -39,14 +40,32 @@ const K LIBRARY{"CDDDlgLibraryManagement", DDDLG_TYPE_LIBRARY_MANAGEMENT, CCastl
 const K MARKET{"CDDDlgMarketManagement", DDDLG_TYPE_MARKET_MANAGEMENT, CCastle::SLOT_MARKET,
                "LOCALTEXT_MARKET_MANAGEMENT_TITLE", 0, false, false, false, {25, 150}, {300, 50}, {300, 70}};
 
-// A label in font 0, padded with dots up to its value's column.
-void AddLine(CDDDialog& d, int labelId, const char* key, const CPt2i& at, int valueId, const std::u16string& value,
-             int valueX)
+// A label in font 0, padded with dots up to its value's column, and the value.
+void AddLine(CDDDialog& d, int labelId, const std::u16string& label, const CPt2i& at, int valueId,
+             const std::u16string& value, int valueX)
 {
-    const std::u16string label = UI_PadLabel(UI_GetLocalText(key), LABEL_FONT, valueX - at.x);
-    d.NewTextBlock(labelId, LABEL_FONT, label.c_str(), at);
+    d.NewTextBlock(labelId, LABEL_FONT, UI_PadLabel(label, LABEL_FONT, valueX - at.x).c_str(), at);
     d.NewTextBlock(valueId, LABEL_FONT, value.c_str(), CPt2i(valueX, at.y));
 }
+
+// A slider's percentage: "%d%%" of round(value x 100).
+std::u16string PercentOf(double value) { return WLIB_FormatWString(u"%d%%", WLIB_Round(value * 100.0)); }
+
+// A slider's percentage text, in the style of the supply tooltip's block (font 0 without it).
+void PercentText(CDDDialog& d, int id, double value, const CPt2i& at)
+{
+    if (const CTextBlock* style = UI_GetLocalBlock("LOCALTEXT_TOOLTIP_SUPPLY"))
+    {
+        if (CTextBlock* block = d.NewLocalTextBlock(id, style, at))
+        {
+            block->SetText(PercentOf(value));
+            return;
+        }
+    }
+    d.NewTextBlock(id, LABEL_FONT, PercentOf(value).c_str(), at);
+}
+
+bool IsTranslucent(const CDDCmbSprite* button) { return (button->GetFlags() & DDRO_TRANSLUCENT) != 0; }
 } // namespace
 
 CCityBuildingDialog::CCityBuildingDialog(const SKind& kind, const char* background, const CPt2i& position,
@@ -98,12 +117,100 @@ void CCityBuildingDialog::BuildEfficiency()
     const double overall = m_Kind.typeId == DDDLG_TYPE_MARKET_MANAGEMENT ? m_City.GetEconomyEfficiency()
                                                                          : government * budget;
     auto percent = [](double v) { return UI_FormatValue(EUiValue::Percent, WLIB_Round(v * 100.0)); };
-    AddLine(*this, GOVERNMENT_LABEL, "LOCALTEXT_ARENAMANAGEMENT_GOV", CPt2i(LINE_X, at.y + LINE_STEP), GOVERNMENT_VALUE,
-            percent(government), VALUE_X);
-    AddLine(*this, BUDGET_LABEL, "LOCALTEXT_ARENAMANAGEMENT_BUDGET", CPt2i(LINE_X, at.y + 2 * LINE_STEP), BUDGET_VALUE,
-            percent(budget), VALUE_X);
-    AddLine(*this, OVERALL_LABEL, "LOCALTEXT_ARENAMANAGEMENT_OVERALL", CPt2i(LINE_X, at.y + 3 * LINE_STEP),
-            OVERALL_VALUE, percent(overall), VALUE_X);
+    AddLine(*this, GOVERNMENT_LABEL, UI_GetLocalText("LOCALTEXT_ARENAMANAGEMENT_GOV"), CPt2i(LINE_X, at.y + LINE_STEP),
+            GOVERNMENT_VALUE, percent(government), VALUE_X);
+    AddLine(*this, BUDGET_LABEL, UI_GetLocalText("LOCALTEXT_ARENAMANAGEMENT_BUDGET"), CPt2i(LINE_X, at.y + 2 * LINE_STEP),
+            BUDGET_VALUE, percent(budget), VALUE_X);
+    AddLine(*this, OVERALL_LABEL, UI_GetLocalText("LOCALTEXT_ARENAMANAGEMENT_OVERALL"),
+            CPt2i(LINE_X, at.y + 3 * LINE_STEP), OVERALL_VALUE, percent(overall), VALUE_X);
+}
+
+// ---- the builders
+
+std::u16string CCityBuildingDialog::FigureValue(int) const { return {}; }
+
+std::u16string CCityBuildingDialog::FigureLabel(const SCityBuildingLine&) const { return {}; }
+
+double CCityBuildingDialog::SliderValue(int) const { return 0.0; }
+
+void CCityBuildingDialog::OnKnobMoved(int) {}
+
+void CCityBuildingDialog::OnButton(int) {}
+
+void CCityBuildingDialog::OnChildClosed(CDDDialog&) {}
+
+void CCityBuildingDialog::SetText(int id, const std::u16string& text)
+{
+    if (CTextBlock* block = GetTextBlock(id))
+        block->SetText(text);
+}
+
+void CCityBuildingDialog::AddLines(std::span<const SCityBuildingLine> lines)
+{
+    for (const SCityBuildingLine& line : lines)
+    {
+        if (line.valueId == SCityBuildingLine::HEADING)
+            UI_AddTitle(*this, line.labelId, line.key, line.at);
+        else
+            AddLine(*this, line.labelId, line.key ? UI_GetLocalText(line.key) : FigureLabel(line), line.at,
+                    line.valueId, FigureValue(line.valueId), line.valueX);
+    }
+    m_Lines.push_back(lines);
+}
+
+void CCityBuildingDialog::AddSliders(const SCityBuildingSliders& sliders)
+{
+    m_pSliders = &sliders;
+    CDDImageSet* tracks = NewImageSet(sliders.trackImage, sliders.trackSet, 1, 1, true);
+    CDDImageSet* knobs = NewImageSet(sliders.knobImage, sliders.knobSet, 1, 2, true);
+    // Vertical knobs stand at the bottom of the first track, whatever the size of their own.
+    const CDDSprite* first = nullptr;
+    for (size_t i = 0; i < sliders.sliders.size(); ++i)
+    {
+        const SCityBuildingSlider& s = sliders.sliders[i];
+        CDDSprite* track = tracks ? NewSprite2(tracks, s.track, s.trackAt.x, s.trackAt.y, -1) : nullptr;
+        if (!first)
+            first = track;
+        CPt2i knobAt = s.knobAt, iconAt = s.iconAt;
+        const int bottom = s.trackAt.y + (first ? first->GetHeight() : 0);
+        if (sliders.vertical)
+            knobAt.y += bottom;
+        CDDSprite* knob = knobs ? NewSprite2(knobs, s.knob, knobAt.x, knobAt.y, 1) : nullptr;
+        if (sliders.vertical)
+            iconAt.y += bottom + (knob ? knob->GetHeight() : 0);
+        if (CDDSprite* icon = NewImageSetAndSprite(s.iconImage, s.icon, s.icon, 1, 1, iconAt.x, iconAt.y, 0, true))
+            NewToolTip(icon, UI_GetLocalBlock(s.tooltip));
+        PercentText(*this, s.percentText, SliderValue(static_cast<int>(i)), s.percentAt);
+    }
+}
+
+CDDCmbSprite* CCityBuildingDialog::AddButton(const SCityBuildingButton& button)
+{
+    CDDCmbSprite* made = NewCmb3(button.image, button.id, button.id, button.at.x, button.at.y, button.z, true);
+    if (made && button.tooltip)
+        NewToolTip(made, UI_GetLocalBlock(button.tooltip));
+    m_Buttons.push_back(made);
+    return made;
+}
+
+void CCityBuildingDialog::RefreshFigures()
+{
+    for (std::span<const SCityBuildingLine> lines : m_Lines)
+        for (const SCityBuildingLine& line : lines)
+            if (line.valueId != SCityBuildingLine::HEADING)
+                SetText(line.valueId, FigureValue(line.valueId));
+    if (m_pSliders)
+        for (size_t i = 0; i < m_pSliders->sliders.size(); ++i)
+            SetText(m_pSliders->sliders[i].percentText, PercentOf(SliderValue(static_cast<int>(i))));
+}
+
+// ---- the messages
+
+int CCityBuildingDialog::HandleDialogClosing(CDDDialog* child)
+{
+    if (child)
+        OnChildClosed(*child);
+    return 0;
 }
 
 LRESULT CCityBuildingDialog::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn)
@@ -114,23 +221,98 @@ LRESULT CCityBuildingDialog::HandleMessage(HWND hwnd, UINT message, WPARAM wPara
     const CPt2i point = CITY_PointOf(lParam);
     switch (message)
     {
-    case WM_LBUTTONDOWN: DD_PressButtonsAt({m_pOk, m_pCancel}, point); break;
-    case WM_LBUTTONUP:
-    {
-        const int released = DD_ReleaseButtonsAt({m_pOk, m_pCancel}, point);
-        if (released >= 0)
-        {
-            m_bAccepted = released == 0 && m_pOk != nullptr;
-            RequestClose();
-        }
-        break;
-    }
+    case WM_LBUTTONDOWN: OnLButtonDown(point); break;
+    case WM_MOUSEMOVE: OnMouseMove(point); break;
+    case WM_LBUTTONUP: OnLButtonUp(point); break;
     default: break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-// ---- the buildings
+void CCityBuildingDialog::OnLButtonDown(const CPt2i& point)
+{
+    // The first knob hit (transparent pixels count) is dragged.
+    if (m_pSliders)
+        for (const SCityBuildingSlider& s : m_pSliders->sliders)
+        {
+            if (m_nDraggedKnob != NOT_DRAGGING)
+                break;
+            if (const CDDSprite* knob = GetSprite(s.knob); knob && knob->HitTest(point, true))
+                m_nDraggedKnob = s.knob;
+        }
+    DD_PressButtonsAt({m_pOk, m_pCancel}, point);
+    for (CDDCmbSprite* button : m_Buttons)
+        if (button && !IsTranslucent(button))
+            button->SetState(button->HitTest(point, false));
+}
+
+void CCityBuildingDialog::OnMouseMove(const CPt2i& point)
+{
+    m_ptMouse = point;
+    if (m_nDraggedKnob == NOT_DRAGGING || !m_pSliders)
+        return;
+    for (size_t i = 0; i < m_pSliders->sliders.size(); ++i)
+    {
+        const SCityBuildingSlider& s = m_pSliders->sliders[i];
+        if (s.knob != m_nDraggedKnob)
+            continue;
+        CDDSprite* knob = GetSprite(s.knob);
+        if (!knob)
+            return;
+        const CDDSprite* track = GetSprite(s.track);
+        const bool vertical = m_pSliders->vertical;
+        CUiSlider slider(vertical ? UI_VerticalPercentSlider() : UI_CentredRateSlider(true),
+                         UI_SliderGeometry(track, knob));
+        const int mouse = vertical ? point.y : point.x;
+        const SUiKnobClamp clamp =
+            slider.ClampDragged(track, mouse, m_pSliders->clampOwner, s.knob - m_pSliders->firstNumber);
+        const int at = clamp.trackFound ? clamp.knob : mouse;
+        if (vertical)
+            knob->SetY(at);
+        else
+            knob->SetX(at);
+        OnKnobMoved(static_cast<int>(i));
+        return;
+    }
+}
+
+void CCityBuildingDialog::OnLButtonUp(const CPt2i& point)
+{
+    m_nDraggedKnob = NOT_DRAGGING;
+    const int frame = DD_ReleaseButtonsAt({m_pOk, m_pCancel}, point);
+    CDDCmbSprite* content = nullptr;
+    for (CDDCmbSprite* button : m_Buttons)
+        if (button)
+        {
+            if (!content && frame < 0 && button->GetState() && button->HitTest(point, false))
+                content = button;
+            button->SetState(false);
+        }
+    if (frame == OK_BUTTON && m_pOk)
+    {
+        ApplyOk();
+        m_bAccepted = true;
+        RequestClose();
+    }
+    else if (frame == CANCEL_BUTTON)
+    {
+        // Nothing was written: the dialog's copy goes with it.
+        m_bAccepted = false;
+        RequestClose();
+    }
+    else if (content)
+        OnButton(content->GetID());
+}
+
+// ---- the market
+
+namespace
+{
+const SCityBuildingLine MARKET_LINES[] = {
+    {CDDDlgMarketManagement::PRODUCTION_LABEL, "LOCALTEXT_MARKETMANAGEMENT_PRODUCTION", PRODUCTION_AT,
+     CDDDlgMarketManagement::PRODUCTION_VALUE, PRODUCTION_VALUE_X},
+};
+} // namespace
 
 CDDDlgMarketManagement::CDDDlgMarketManagement(const char* background, const CPt2i& position, const CPt2i& first,
                                                const CPt2i& second, CCastle& city, const CDate& today)
@@ -139,11 +321,13 @@ CDDDlgMarketManagement::CDDDlgMarketManagement(const char* background, const CPt
     Build();
 }
 
-void CDDDlgMarketManagement::BuildContent()
+void CDDDlgMarketManagement::BuildContent() { AddLines(MARKET_LINES); }
+
+std::u16string CDDDlgMarketManagement::FigureValue(int valueId) const
 {
     // Looking changes nothing: the income per head is read, not stored.
-    AddLine(*this, PRODUCTION_LABEL, "LOCALTEXT_MARKETMANAGEMENT_PRODUCTION", PRODUCTION_AT, PRODUCTION_VALUE,
-            UI_FormatValue(EUiValue::Number, CASTLE_GetProduction(m_City)), PRODUCTION_VALUE_X);
+    return valueId == PRODUCTION_VALUE ? UI_FormatValue(EUiValue::Number, CASTLE_GetProduction(City()))
+                                       : std::u16string();
 }
 
 const CCityBuildingDialog::SKind* CITY_BuildingDialogKind(ECityBuilding building)

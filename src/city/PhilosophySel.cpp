@@ -64,7 +64,7 @@ const SPsAspect PS_ASPECTS[] = {
 } // namespace
 
 CDDDlgPhilosophySel::CDDDlgPhilosophySel(const char* background, const CPt2i& position, const CPt2i& okAt,
-                                         const CPt2i& cancelAt, int philosophy, CCastle& city)
+                                         const CPt2i& cancelAt, int philosophy, const CCastle& city)
     : CDDDialog(background, position, 0, DDDLG_TYPE_PHILOSOPHY_SELECTION, false), m_nPhilosophy(philosophy),
       m_City(city)
 {

@@ -32,7 +32,7 @@ public:
     // result until one is accepted. The button of the city's promoted philosophy starts selected (none's
     // when that is out of range).
     CDDDlgPhilosophySel(const char* background, const CPt2i& position, const CPt2i& okAt, const CPt2i& cancelAt,
-                        int philosophy, CCastle& city);
+                        int philosophy, const CCastle& city);
 
     int HandleDialogClosing(CDDDialog* child) override;
     LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn) override;
@@ -51,7 +51,7 @@ private:
     void OnLButtonDown(const CPt2i& point);
     void OnLButtonUp(const CPt2i& point);
 
-    CCastle& m_City;
+    const CCastle& m_City;
     CDDCmbSprite* m_pOk = nullptr;
     CDDCmbSprite* m_pCancel = nullptr;
     int m_nSelected = NONE_SELECTED;

@@ -1,5 +1,6 @@
 // The barracks, stable, arena and library as model actions, without a screen: the barracks shares from
-// four raw knob heights (all 0 when they sum to 0) and the reset of shares that cannot be shown; the
+// four raw knob heights (all 0 when they sum to 0), the reset of shares that cannot be shown (read
+// without writing, as the dialog starts from it), setting them with each share checked; the
 // stable's complementary rates; a show's price, its capped happiness and the refusal without the gold
 // (a refused show changes no byte of the campaign); the promoted philosophy and the three leading ones.
 // Once between turns of a generated campaign whose kept look-ups are checked against the literal ones.
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -64,7 +67,11 @@ TEST(BarracksShares, SharesSummingToZeroOrBelowOrAboveOneAreResetAndRoundingIsNo
         SCOPED_TRACE(testing::Message() << c.shares[0] << " " << c.shares[1] << " " << c.shares[2] << " " << c.shares[3]);
         CCastle city;
         std::copy(std::begin(c.shares), std::end(c.shares), city.m_adBarracksShares);
+        // What the barracks dialog starts from is what the reset writes, and reading it writes nothing.
+        const SBarracksShares toEdit = CASTLE_GetBarracksSharesToEdit(city);
+        EXPECT_EQ(std::memcmp(city.m_adBarracksShares, c.shares, sizeof c.shares), 0);
         EXPECT_EQ(CAMPAIGN_ResetBarracksSharesIfUnusable(city), c.reset);
+        EXPECT_EQ(toEdit, CASTLE_GetBarracksShares(city));
         for (int k = 0; k < 4; ++k)
         {
             if (c.reset)
@@ -72,6 +79,36 @@ TEST(BarracksShares, SharesSummingToZeroOrBelowOrAboveOneAreResetAndRoundingIsNo
             else
                 EXPECT_EQ(city.m_adBarracksShares[k], c.shares[k]) << k;
         }
+    }
+}
+
+TEST(BarracksShares, SettingThemChecksEachShareAndARefusalWritesNothing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        SBarracksShares shares;
+        bool set;
+    } cases[] = {
+        {{{0.4, 0.3, 0.2, 0.1}}, true},
+        {{{0.0, 0.0, 0.0, 0.0}}, true},  // every knob at the bottom
+        {{{0.0, 0.5, 0.3, 0.2}}, true},  // a share the dialog could not show, set to 0
+        {{{0.0, 0.0, 0.0, 1.0}}, true},
+        {{{-0.1, 0.5, 0.3, 0.3}}, false},
+        {{{0.2, 1.5, 0.0, 0.0}}, false},
+        {{{nan, 0.1, 0.1, 0.1}}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.shares.ad[0] << " " << c.shares.ad[1] << " " << c.shares.ad[2] << " "
+                                        << c.shares.ad[3]);
+        CCastle city;
+        const SBarracksShares before{{0.1, 0.2, 0.3, 0.4}};
+        std::copy(std::begin(before.ad), std::end(before.ad), city.m_adBarracksShares);
+        EXPECT_EQ(CAMPAIGN_SetBarracksShares(city, c.shares), c.set);
+        const SBarracksShares after = CASTLE_GetBarracksShares(city);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(after.ad[k], c.set ? c.shares.ad[k] : before.ad[k]) << k;
     }
 }
 

@@ -1,7 +1,8 @@
-// The barracks, stable, arena and library dialogs and the philosophy choice: the barracks' shares while
-// its knobs move and Cancel's restore; the stable's copies written on OK only; the arena's priced shows
-// and their caps; the library's leading philosophies, bonuses and the promoted one; the choice's grid,
-// its info box and its result. Opening and cancelling leaves the campaign's bytes as they were.
+// The barracks, stable, arena and library dialogs and the philosophy choice: the barracks' copy of the
+// shares while its knobs move, written on OK only; the stable's copies written on OK only; the arena's
+// priced shows and their caps; the library's leading philosophies, bonuses and the promoted one; the
+// choice's grid, its info box and its result. Every dialog opened, its knobs moved and closed without OK
+// leaves the campaign's bytes as they were; OK writes what the model call writes for the dialog's copy.
 #include "CityScreenFixture.h"
 
 #include "base/Date.h"
@@ -111,30 +112,39 @@ protected:
 
 // ---- the barracks
 
-TEST_F(BuildingContentTest, BarracksWithSharesItCannotShowStartsAtAQuarterEachAndCancelPutsThemBack)
+TEST_F(BuildingContentTest, BarracksWithSharesItCannotShowShowsAQuarterEachAndWritesThemOnOkOnly)
 {
     std::fill(std::begin(m_pCity->m_adBarracksShares), std::end(m_pCity->m_adBarracksShares), 0.5);
     const std::vector<uint8_t> before = CampaignBytes();
-    auto barracks = Open<CDDDlgBarracksManagement>(ECityBuilding::Barracks);
-    for (int k = 0; k < 4; ++k)
+    for (const bool ok : {false, true})
     {
-        EXPECT_EQ(m_pCity->m_adBarracksShares[k], 0.25) << k;
-        EXPECT_EQ(TextOf(*barracks, CDDDlgBarracksManagement::FIRST_PERCENT + k), u"25%") << k;
+        SCOPED_TRACE(ok);
+        auto barracks = Open<CDDDlgBarracksManagement>(ECityBuilding::Barracks);
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_EQ(barracks->GetShares().ad[k], 0.25) << k;
+            EXPECT_EQ(TextOf(*barracks, CDDDlgBarracksManagement::FIRST_PERCENT + k), u"25%") << k;
+        }
+        EXPECT_EQ(CampaignBytes(), before); // looking changes nothing
+        Click(*barracks, Middle(barracks->GetSprite(ok ? CCityBuildingDialog::OK_BUTTON : CCityBuildingDialog::CANCEL_BUTTON)));
+        EXPECT_TRUE(barracks->IsCloseRequested());
+        EXPECT_EQ(barracks->m_bAccepted, ok);
+        for (double share : m_pCity->m_adBarracksShares)
+            EXPECT_EQ(share, ok ? 0.25 : 0.5);
+        if (!ok)
+        {
+            EXPECT_EQ(CampaignBytes(), before);
+        }
     }
-    Click(*barracks, Middle(barracks->GetSprite(CCityBuildingDialog::CANCEL_BUTTON)));
-    EXPECT_TRUE(barracks->IsCloseRequested());
-    EXPECT_FALSE(barracks->m_bAccepted);
-    for (double share : m_pCity->m_adBarracksShares)
-        EXPECT_EQ(share, 0.5);
-    EXPECT_EQ(CampaignBytes(), before);
 }
 
-TEST_F(BuildingContentTest, BarracksKnobsSetTheSharesWhileTheyMoveAndTheBottomMeansNothing)
+TEST_F(BuildingContentTest, BarracksKnobsSetTheDialogsSharesWhileTheyMoveAndTheBottomMeansNothing)
 {
     const double shares[4] = {0.2, 0.4, 0.3, 0.1}; // sums to a hair above 1: shown as they are
     std::copy(std::begin(shares), std::end(shares), m_pCity->m_adBarracksShares);
+    const std::vector<uint8_t> before = CampaignBytes();
     auto barracks = Open<CDDDlgBarracksManagement>(ECityBuilding::Barracks);
-    EXPECT_EQ(m_pCity->m_adBarracksShares[1], 0.4);
+    EXPECT_EQ(barracks->GetShares().ad[1], 0.4);
     EXPECT_EQ(TextOf(*barracks, CDDDlgBarracksManagement::FIRST_PERCENT + 1), u"40%");
 
     // The heavy infantry's knob halfway up its track: the four percentages still add up to about 100.
@@ -144,29 +154,32 @@ TEST_F(BuildingContentTest, BarracksKnobsSetTheSharesWhileTheyMoveAndTheBottomMe
     Drag(*barracks, heavy, CPt2i(Middle(barracks->GetSprite(heavy)).x, track->GetY() + track->GetHeight() / 4));
     EXPECT_NEAR(SumOfPercents(*barracks), 100, 2);
     double sum = 0.0;
-    for (double s : m_pCity->m_adBarracksShares)
+    for (double s : barracks->GetShares().ad)
         sum += s;
     EXPECT_NEAR(sum, 1.0, 1e-12);
-    EXPECT_GT(m_pCity->m_adBarracksShares[1], 0.4);
+    EXPECT_GT(barracks->GetShares().ad[1], 0.4);
+    EXPECT_EQ(CampaignBytes(), before); // the city keeps its own until OK
 
     // Three knobs at the bottom leave the archers everything; the fourth too leaves nothing at all.
     for (int k = 0; k < 3; ++k)
         DragToBottom(*barracks, CDDDlgBarracksManagement::FIRST_KNOB + k);
-    EXPECT_EQ(m_pCity->m_adBarracksShares[3], 1.0);
+    EXPECT_EQ(barracks->GetShares().ad[3], 1.0);
     EXPECT_EQ(TextOf(*barracks, CDDDlgBarracksManagement::FIRST_PERCENT + 3), u"100%");
     DragToBottom(*barracks, CDDDlgBarracksManagement::FIRST_KNOB + 3);
     for (int k = 0; k < 4; ++k)
     {
-        EXPECT_EQ(m_pCity->m_adBarracksShares[k], 0.0) << k;
+        EXPECT_EQ(barracks->GetShares().ad[k], 0.0) << k;
         EXPECT_EQ(TextOf(*barracks, CDDDlgBarracksManagement::FIRST_PERCENT + k), u"0%") << k;
     }
     Click(*barracks, Middle(barracks->GetSprite(CCityBuildingDialog::CANCEL_BUTTON)));
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(m_pCity->m_adBarracksShares[k], shares[k]) << k;
+    EXPECT_EQ(CampaignBytes(), before);
 }
 
 TEST_F(BuildingContentTest, BarracksWithoutATrackLogsAndPlacesNothingWithoutDividing)
 {
+    const std::vector<uint8_t> before = CampaignBytes();
     auto barracks = Open<CDDDlgBarracksManagement>(ECityBuilding::Barracks);
     const int knob = CDDDlgBarracksManagement::FIRST_KNOB;
     barracks->RemoveSprite(knob - CDDDlgBarracksManagement::TRACK_OFFSET, true);
@@ -176,8 +189,12 @@ TEST_F(BuildingContentTest, BarracksWithoutATrackLogsAndPlacesNothingWithoutDivi
     EXPECT_FALSE(barracks->VerticalSliderIsDraggedOutOfRange(knob + 1, false, CPt2i(0, 10000), y));
     // Without the first track every knob goes to the bottom and its share to 0 (no division by 0).
     barracks->SetBarracksBudgetSlidersPosition();
-    for (double share : m_pCity->m_adBarracksShares)
+    for (double share : barracks->GetShares().ad)
         EXPECT_EQ(share, 0.0);
+    // A knob dragged without its track follows the mouse.
+    Drag(*barracks, knob, CPt2i(Middle(barracks->GetSprite(knob)).x, 10000));
+    EXPECT_EQ(barracks->GetSprite(knob)->GetY(), 10000);
+    EXPECT_EQ(CampaignBytes(), before);
 }
 
 // ---- the stable
@@ -386,6 +403,102 @@ TEST_F(BuildingContentTest, PhilosophyChoiceStartsOnTheCitysPhilosophyAndShowsIt
     EXPECT_FALSE(choice.m_bAccepted);
     EXPECT_EQ(choice.m_nPhilosophy, 10);
     EXPECT_EQ(m_pCity->m_nPromotedPhilosophy, 10);
+}
+
+// ---- every dialog: looking changes nothing, OK is one model call
+
+TEST_F(BuildingContentTest, EveryDialogOpenedWithItsKnobsMovedAndClosedWithoutOkLeavesTheCampaignsBytes)
+{
+    constexpr int B = CDDDlgBarracksManagement::FIRST_KNOB;
+    const struct
+    {
+        ECityBuilding building;
+        int civilization;
+        std::vector<int> knobs;
+    } cases[] = {
+        {ECityBuilding::Barracks, CIV_ROME, {B, B + 1, B + 2, B + 3}},
+        {ECityBuilding::Stable, CIV_CARTHAGE, {CDDDlgStableManagement::CAVALRY_KNOB, CDDDlgStableManagement::ELEPHANT_KNOB}},
+        {ECityBuilding::Stable, CIV_ROME, {}},
+        {ECityBuilding::Arena, CIV_ROME, {}},
+        {ECityBuilding::Library, CIV_ROME, {}},
+        {ECityBuilding::Market, CIV_ROME, {}},
+    };
+    // A share the barracks cannot show (its knob goes to the bottom and the dialog's share to 0), and
+    // stable rates that are not complements.
+    const double shares[4] = {-0.1, 0.5, 0.3, 0.2};
+    std::copy(std::begin(shares), std::end(shares), m_pCity->m_adBarracksShares);
+    m_pCity->m_dCavalryShare = 0.7;
+    m_pCity->m_dElephantShare = 0.5;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.building));
+        m_pCity->SetStoredCivilization(c.civilization);
+        const std::vector<uint8_t> before = CampaignBytes();
+        std::unique_ptr<CCityBuildingDialog> dialog(CITY_NewBuildingDialog(
+            c.building, CITY_BuildingBackgroundPath(c.civilization, c.building).c_str(), *m_pCity, CDate()));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(CampaignBytes(), before);
+        for (const int knob : c.knobs)
+        {
+            const CDDSprite* sprite = dialog->GetSprite(knob);
+            ASSERT_NE(sprite, nullptr) << knob;
+            const CPt2i middle = Middle(sprite);
+            for (const CPt2i to : {middle + CPt2i(400, -400), middle - CPt2i(400, -400), middle + CPt2i(-5, -7)})
+                Drag(*dialog, knob, to);
+            EXPECT_EQ(dialog->GetDraggedKnob(), CCityBuildingDialog::NOT_DRAGGING);
+        }
+        EXPECT_EQ(CampaignBytes(), before);
+        // Cancel where the dialog has one; the others close only by OK, which changes nothing here.
+        const bool cancel = dialog->GetSprite(CCityBuildingDialog::CANCEL_BUTTON) != nullptr;
+        Click(*dialog, Middle(dialog->GetSprite(cancel ? CCityBuildingDialog::CANCEL_BUTTON : CCityBuildingDialog::OK_BUTTON)));
+        EXPECT_TRUE(dialog->IsCloseRequested());
+        EXPECT_EQ(dialog->m_bAccepted, !cancel);
+        EXPECT_EQ(CampaignBytes(), before);
+    }
+}
+
+TEST_F(BuildingContentTest, OkWritesExactlyWhatTheModelCallWritesForTheDialogsCopy)
+{
+    m_pCity->SetStoredCivilization(CIV_CARTHAGE);
+    const double shares[4] = {-0.1, 0.5, 0.3, 0.2}; // the first cannot be shown: the dialog's copy holds 0
+    std::copy(std::begin(shares), std::end(shares), m_pCity->m_adBarracksShares);
+    m_pCity->m_dCavalryShare = 0.7;
+    m_pCity->m_dElephantShare = 0.5;
+    const std::vector<uint8_t> before = CampaignBytes();
+    {
+        auto barracks = Open<CDDDlgBarracksManagement>(ECityBuilding::Barracks);
+        const int light = CDDDlgBarracksManagement::FIRST_KNOB + 2;
+        Drag(*barracks, light, Middle(barracks->GetSprite(light)) - CPt2i(0, 20));
+        const SBarracksShares edited = barracks->GetShares();
+        EXPECT_EQ(edited.ad[0], 0.0);
+        Click(*barracks, Middle(barracks->GetSprite(CCityBuildingDialog::OK_BUTTON)));
+        EXPECT_TRUE(barracks->m_bAccepted);
+        EXPECT_EQ(CASTLE_GetBarracksShares(*m_pCity), edited);
+        const std::vector<uint8_t> byDialog = CampaignBytes();
+        EXPECT_NE(byDialog, before);
+        std::copy(std::begin(shares), std::end(shares), m_pCity->m_adBarracksShares);
+        EXPECT_EQ(CampaignBytes(), before);
+        EXPECT_TRUE(CAMPAIGN_SetBarracksShares(*m_pCity, edited));
+        EXPECT_EQ(CampaignBytes(), byDialog);
+    }
+    std::copy(std::begin(shares), std::end(shares), m_pCity->m_adBarracksShares);
+    {
+        auto stable = Open<CDDDlgStableManagement>(ECityBuilding::Stable);
+        const int elephants = CDDDlgStableManagement::ELEPHANT_KNOB;
+        Drag(*stable, elephants, Middle(stable->GetSprite(elephants)) + CPt2i(30, 0));
+        const double cavalry = stable->GetCavalryRate();
+        EXPECT_NE(cavalry, 0.7);
+        Click(*stable, Middle(stable->GetSprite(CCityBuildingDialog::OK_BUTTON)));
+        EXPECT_TRUE(stable->m_bAccepted);
+        const std::vector<uint8_t> byDialog = CampaignBytes();
+        EXPECT_NE(byDialog, before);
+        m_pCity->m_dCavalryShare = 0.7;
+        m_pCity->m_dElephantShare = 0.5;
+        EXPECT_EQ(CampaignBytes(), before);
+        CAMPAIGN_SetStableRates(*m_pCity, cavalry);
+        EXPECT_EQ(CampaignBytes(), byDialog);
+        EXPECT_EQ(m_pCity->m_dElephantShare, stable->GetElephantRate());
+    }
 }
 
 // ---- pictures
