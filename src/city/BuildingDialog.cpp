@@ -279,6 +279,7 @@ void CCityBuildingDialog::OnMouseMove(const CPt2i& point)
 void CCityBuildingDialog::OnLButtonUp(const CPt2i& point)
 {
     m_nDraggedKnob = NOT_DRAGGING;
+    // The frame's buttons in the order of their ids: 0 OK, 1 Cancel.
     const int frame = DD_ReleaseButtonsAt({m_pOk, m_pCancel}, point);
     CDDCmbSprite* content = nullptr;
     for (CDDCmbSprite* button : m_Buttons)
@@ -288,7 +289,7 @@ void CCityBuildingDialog::OnLButtonUp(const CPt2i& point)
                 content = button;
             button->SetState(false);
         }
-    if (frame == OK_BUTTON && m_pOk)
+    if (frame == OK_BUTTON)
     {
         ApplyOk();
         m_bAccepted = true;

@@ -170,7 +170,6 @@ protected:
     // The frame's buttons (null where the dialog has none).
     CDDCmbSprite* GetOkButton() const { return m_pOk; }
     CDDCmbSprite* GetCancelButton() const { return m_pCancel; }
-    const SCityBuildingSliders* GetSliders() const { return m_pSliders; }
     // The city as the building reads it, and as its model calls change it.
     const CCastle& City() const { return m_City; }
     CCastle& CityToChange() { return m_City; }
