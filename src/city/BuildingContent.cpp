@@ -499,7 +499,7 @@ double CDDDlgLibraryManagement::LeadingShare(int place) const
 void CDDDlgLibraryManagement::BuildContent()
 {
     AddLines(BC_PROMOTED_LINES);
-    m_pPromote = AddButton(BC_PROMOTE_BUTTON);
+    AddButton(BC_PROMOTE_BUTTON);
     if (CTextBlock* name = NewTextBlock(PROMOTED_NAME, BC_FONT, BcPhilosophyName(m_nPromotedPhilosophy).c_str(),
                                         CPt2i(BC_PROMOTE_AT.x + BC_PROMOTE_TEXT_OFFSET.x, BC_PROMOTE_AT.y + BC_PROMOTE_TEXT_OFFSET.y)))
         name->m_nZ = GetBaseZ() + 3;

@@ -148,7 +148,6 @@ protected:
 private:
     double LeadingShare(int place) const;
 
-    CDDCmbSprite* m_pPromote = nullptr;
     int m_nPromotedPhilosophy = 0;
     int32_t m_anLeading[LEADING] = {-1, -1, -1};
 };
