@@ -138,6 +138,21 @@ TEST_F(BuildingContentTest, BarracksWithSharesItCannotShowShowsAQuarterEachAndWr
     }
 }
 
+TEST_F(BuildingContentTest, BarracksUnderConstructionShowsNoSharesAndItsOkLeavesTheQuartersAResetWouldHave)
+{
+    m_pCity->m_aBuildings[CCastle::SLOT_BARRACKS].m_bUnderConstruction = 1;
+    std::fill(std::begin(m_pCity->m_adBarracksShares), std::end(m_pCity->m_adBarracksShares), 0.5);
+    const std::vector<uint8_t> before = CampaignBytes();
+    auto barracks = Open<CDDDlgBarracksManagement>(ECityBuilding::Barracks);
+    EXPECT_EQ(barracks->GetSprite(CDDDlgBarracksManagement::FIRST_KNOB), nullptr);
+    EXPECT_EQ(barracks->GetSprite(CCityBuildingDialog::CANCEL_BUTTON), nullptr);
+    EXPECT_EQ(CampaignBytes(), before);
+    Click(*barracks, Middle(barracks->GetSprite(CCityBuildingDialog::OK_BUTTON)));
+    EXPECT_TRUE(barracks->m_bAccepted);
+    for (double share : m_pCity->m_adBarracksShares)
+        EXPECT_EQ(share, 0.25);
+}
+
 TEST_F(BuildingContentTest, BarracksKnobsSetTheDialogsSharesWhileTheyMoveAndTheBottomMeansNothing)
 {
     const double shares[4] = {0.2, 0.4, 0.3, 0.1}; // sums to a hair above 1: shown as they are
