@@ -11,7 +11,6 @@
 #include "battle/BattlefieldCell.h"
 #include "battle/SimState.h"
 #include "battle/Unit.h"
-#include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
 #include "command/BattFormation.h"
@@ -20,6 +19,7 @@
 #include "command/Division.h"
 #include "people/Person.h"
 
+#include "support/CampaignPairBattle.h"
 #include "support/InSampleTree.h"
 #include "support/TestSize.h"
 #include "WholeBattle.h"
@@ -318,7 +318,8 @@ TEST_F(BattleStateHashTest, ACampaignBattleHashesAsThePlainWalkEveryFrame)
     std::string strError;
     ASSERT_TRUE(campaign.Load(CAMPAIGN_MASTER_LIST_FILE, 0, 1, strError)) << strError;
     CBattleRunner runner;
-    ASSERT_EQ(CAMPAIGN_SetUpBattle(runner, *campaign.GetCampaign(), -1, -1, campaign.GetRandomStreams(), 4, strError),
+    ASSERT_EQ(testdata::SetUpCampaignPairBattle(runner, *campaign.GetCampaign(), -1, -1,
+                                                campaign.GetRandomStreams(), 4, strError),
               BATTLE_RUNNER_DONE)
         << strError;
     SSeen seen;

@@ -13,13 +13,13 @@
 #include "battle/FormationSet.h"
 #include "battle/SimState.h"
 #include "battle/Unit.h"
-#include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
 #include "command/BattFormation.h"
 #include "command/Battalion.h"
 #include "command/Division.h"
 
+#include "support/CampaignPairBattle.h"
 #include "support/CapturedLog.h"
 #include "support/InSampleTree.h"
 #include "support/TestSize.h"
@@ -312,7 +312,8 @@ TEST_F(BattleStateTest, ACopyOntoABattleOfAnotherSetUpIsRefused)
     {
         auto pRunner = std::make_unique<CBattleRunner>();
         std::string strSetUp;
-        EXPECT_EQ(CAMPAIGN_SetUpBattle(*pRunner, *campaign.GetCampaign(), -1, -1, streams, 1, strSetUp),
+        EXPECT_EQ(testdata::SetUpCampaignPairBattle(*pRunner, *campaign.GetCampaign(), -1, -1, streams, 1,
+                                                    strSetUp),
                   BATTLE_RUNNER_DONE)
             << strSetUp;
         return pRunner;
