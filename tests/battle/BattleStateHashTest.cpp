@@ -196,17 +196,13 @@ private:
     uint64_t m_nWords = 0;
 };
 
-// The session's hash by the plain walk (the hidden monster's state folded after it once it exists).
+// The session's hash by the plain walk (the hidden monster's declared state after the battlefield once it
+// exists).
 uint64_t PlainHash(const CBattleSession& session)
 {
     CPlainHash visitor;
     CBattleSession::VisitSimState(visitor, session);
-    if (!session.GetMonster().Exists())
-        return visitor.Get();
-    CFnv1a64 hash;
-    hash.Add(visitor.Get());
-    session.GetMonster().AddToHash(hash);
-    return hash.Get();
+    return visitor.Get();
 }
 
 // ---- the battles -----------------------------------------------------------------------------------------
