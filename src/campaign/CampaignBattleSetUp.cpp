@@ -143,7 +143,7 @@ void ReadDefaultFormations(CFormationSet& set)
     }
     if (bRead)
         return;
-    WLIB_Log(75, "CAMPAIGN_SetUpBattle - the default formation lists cannot be read: a default formation\n");
+    WLIB_Log(75, "CAMPAIGN_DescribePairBattle - the default formation lists cannot be read: a default formation\n");
     set.Clear();
     set.GetArmyFormations().Add(new CArmyFormation(0));
     set.CheckReferences();
