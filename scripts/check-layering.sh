@@ -75,6 +75,10 @@ rule "engine/ includes only base/, platform/ and engine/ (no model, mode folder 
     "$ANY" '[<"](base|platform|engine)/'
 rule "the campaign model includes only base/ and the model folders" "(people|campaign)/$D" "$ANY" \
     "[<\"](base|people|campaign|$BATTLE)/"
+# The campaign describes a battle (CAMPAIGN_DescribePairBattle, the engagement's description); whoever runs
+# it (the runner, the battle mode) builds it, so the model never depends on the battle's harness.
+rule "the campaign model includes no harness of the battle (battle/BattleRunner.h)" "(people|campaign)/$D" \
+    '[<"]battle/BattleRunner\.h'
 rule "the battle model (and netplay/) includes only base/, itself, the person records and the 3-D records" "($BATTLE)/$D" \
     "$ANY" "[<\"](base/|($BATTLE)/|($PERSONS|$RECORDS)[\">])"
 rule "the 3-D records include only base/ and each other" "$RECORDS" "$ANY" "[<\"](base/|${RECORDS}[\">])"

@@ -1,6 +1,5 @@
 #include "battle/BattleMonster.h"
 
-#include "base/Hash.h"
 #include "base/wlib_math.h"
 #include "battle/Battlefield.h"
 #include "battle/Unit.h"
@@ -9,7 +8,6 @@
 #include "command/Division.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 void CBattleMonster::Spawn(const CPt2i& ptField)
@@ -58,21 +56,4 @@ void CBattleMonster::Step(CBattlefield& field)
     m_dX += WALK_STEP * dx / dLength;
     m_dY += WALK_STEP * dy / dLength;
     m_Heading.SetFromPoints(pt, aim);
-}
-
-void CBattleMonster::AddToHash(CFnv1a64& hash) const
-{
-    if (!m_bExists)
-        return;
-    hash.Add(m_dX).Add(m_dY).Add(m_Heading.GetDegrees()).Add(static_cast<uint8_t>(m_bFound)).Add(m_nStruck);
-}
-
-void CBattleMonster::Dump(std::string& out) const
-{
-    if (!m_bExists)
-        return;
-    char line[160];
-    std::snprintf(line, sizeof line, "monster = %.17g %.17g heading %.9g found %d struck %d\n", m_dX, m_dY,
-                  static_cast<double>(m_Heading.GetDegrees()), m_bFound ? 1 : 0, m_nStruck);
-    out += line;
 }

@@ -1,8 +1,8 @@
 // CBattleMonster: the battle's hidden monster. It exists only once spawned (a hidden key of the
 // battle mode, refused in recorded, replayed and network battles: see CBattleSession::SpawnMonster);
-// the mesh and its animation are the view's, its place, heading and whether it found figures last
-// frame are battle state (in the session's hash and copy while it exists, so a battle without it
-// hashes as before).
+// the mesh and its animation are the view's, its place, heading, whether it found figures last frame
+// and its strike count are battle state, declared once (VisitSimState): the session's hash, desync
+// dump and copy walk it while it exists, so a battle without it hashes as before.
 //
 // Its step (once per frame, after the projectiles and before the armies' pass): the search square is
 // +-100 about its ground point (its rounded position), widened to +-300 when the last step found
@@ -15,10 +15,8 @@
 #include "base/Pt2i.h"
 
 #include <cstdint>
-#include <string>
 
 class CBattlefield;
-class CFnv1a64;
 
 class CBattleMonster
 {
@@ -43,9 +41,18 @@ public:
     bool FoundFiguresLastStep() const { return m_bFound; }
     int32_t GetStruckCount() const { return m_nStruck; }
 
-    // The state in the hash, the dump and the copy (only while it exists).
-    void AddToHash(CFnv1a64& hash) const;
-    void Dump(std::string& out) const;
+    // The simulated state (battle/SimState.h): whether it exists, its place, heading, whether the last
+    // step found figures and how many it struck. The session walks it after the battlefield while it
+    // exists (in either battle, for a copy).
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        v("exists", self.m_bExists...);
+        v("x", self.m_dX...);
+        v("y", self.m_dY...);
+        v("heading", self.m_Heading...);
+        v("found", self.m_bFound...);
+        v("struck", self.m_nStruck...);
+    }
 
 private:
     bool m_bExists = false;

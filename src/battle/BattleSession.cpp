@@ -352,12 +352,7 @@ uint64_t CBattleSession::Hash() const
 {
     CSimHash visitor;
     VisitSimState(visitor, *this);
-    if (!m_Monster.Exists())
-        return visitor.Get();
-    CFnv1a64 hash;
-    hash.Add(visitor.Get());
-    m_Monster.AddToHash(hash);
-    return hash.Get();
+    return visitor.Get();
 }
 
 void CBattleSession::TakeMakeUp()
@@ -372,7 +367,6 @@ void CBattleSession::DumpState(std::string& out) const
 {
     CSimDump visitor(out);
     VisitSimState(visitor, *this);
-    m_Monster.Dump(out);
 }
 
 bool CBattleSession::CopyStateFrom(const CBattleSession& other)
@@ -397,7 +391,6 @@ bool CBattleSession::CopyStateFrom(const CBattleSession& other)
     const CSimRefs refs(m_Field, other.m_Field);
     CSimCopy visitor(refs);
     VisitSimState(visitor, *this, other);
-    m_Monster = other.m_Monster;
     m_Field.RebuildCellRects();
     return true;
 }

@@ -152,6 +152,7 @@ public:
     void SetMonsterForbidden(bool bForbidden) { m_bMonsterForbidden = bForbidden; }
     bool IsMonsterForbidden() const { return m_bMonsterForbidden; }
     const CBattleMonster& GetMonster() const { return m_Monster; }
+    CBattleMonster& GetMonster() { return m_Monster; }
 
     // ---- the view -------------------------------------------------------------------------------------
     // The view the battle is drawn through (not owned; null: the null view).
@@ -165,7 +166,8 @@ public:
     // The simulated state, declared once (battle/SimState.h): the frame, the path requests, the drum
     // switch, stream 0 with its draw counter, the pause, the pending orders in list order, then the
     // battlefield (CBattlefield::VisitSimState: figures, terrain objects, projectiles, shooting
-    // figures, cells, armies, divisions, battalions). Not state: the local player slot, stream 1 (the
+    // figures, cells, armies, divisions, battalions), then the hidden monster while it exists
+    // (CBattleMonster::VisitSimState). Not state: the local player slot, stream 1 (the
     // local effects' stream), the weather, the view, the draw trace and the phase timer.
     template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
     {
@@ -177,6 +179,9 @@ public:
         v("paused", self.m_bPaused...);
         v("pending orders", self.m_PendingOrders...);
         v("battlefield", self.m_Field...);
+        // The hidden monster, once it exists (in either battle, for a copy): until then it adds nothing.
+        if ((self.m_Monster.Exists() || ...))
+            v("monster", self.m_Monster...);
     }
 
     // The hash of every declared field in the order of the declarations (references as ids;
@@ -243,7 +248,7 @@ private:
     COrderInformationList m_PendingOrders;
     CBattleJournal m_Journal;
     COrderDelivery m_OrderDelivery{m_Field, m_Journal, m_Context};
-    // The hidden monster: state while it exists (hashed, dumped and copied after the declared fields).
+    // The hidden monster: state while it exists (declared after the battlefield).
     CBattleMonster m_Monster;
     bool m_bMonsterForbidden = false;
     CNullBattleView m_NullView;

@@ -2,7 +2,6 @@
 
 #include "battle/BattleInfo.h"
 #include "battle/BattleDeployment.h"
-#include "battle/BattleRunner.h"
 #include "battle/BattleSetupData.h"
 #include "campaign/BattleDescription.h"
 #include "battle/Battlefield.h"
@@ -144,7 +143,7 @@ void ReadDefaultFormations(CFormationSet& set)
     }
     if (bRead)
         return;
-    WLIB_Log(75, "CAMPAIGN_SetUpBattle - the default formation lists cannot be read: a default formation\n");
+    WLIB_Log(75, "CAMPAIGN_DescribePairBattle - the default formation lists cannot be read: a default formation\n");
     set.Clear();
     set.GetArmyFormations().Add(new CArmyFormation(0));
     set.CheckReferences();
@@ -217,15 +216,6 @@ bool CAMPAIGN_DescribePairBattle(CCampaignData& campaign, int32_t nArmyA, int32_
     persons.Clear(false);
     battlePersons.Clear(false);
     return bBuilt;
-}
-
-int CAMPAIGN_SetUpBattle(CBattleRunner& runner, CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB,
-                         const CRandomStreams& streams, uint32_t nSeed, std::string& strError)
-{
-    CBattleInfo info;
-    if (!CAMPAIGN_DescribePairBattle(campaign, nArmyA, nArmyB, streams, info, strError))
-        return BATTLE_RUNNER_DATA_UNREADABLE;
-    return runner.SetUpFromDescription(info, nSeed, strError);
 }
 
 bool CAMPAIGN_MakeBattleSetupData(const SBattleDescription& description, CBattleSetupData& setup,

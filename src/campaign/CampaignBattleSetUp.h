@@ -11,9 +11,12 @@
 //
 // The two records go into a battle description (a campaign battle, kind 1, with the campaign's pointer;
 // CAMPAIGN_MakeBattleInfo). The runner's campaign battle goes the game's road instead
-// (CAMPAIGN_DescribePairBattle below). Either description the battle's own set-up builds (BATTLE_SetUpFromInfo, battle/BattleSetUp.h): the armies with
-// their sub-commanders and battalions, the leadership factors, the first orders, the late arrivals and
-// their pre-battle losses, the flags.
+// (CAMPAIGN_DescribePairBattle below). Either description the battle's own set-up builds
+// (BATTLE_SetUpFromInfo, battle/BattleSetUp.h): the armies with their sub-commanders and battalions, the
+// leadership factors, the first orders, the late arrivals and their pre-battle losses, the flags. The
+// campaign builds descriptions only: whoever runs the battle (the runner, vellgard-battle --campaign:
+// CBattleRunner::SetUpFromDescription; the battle mode) builds it from one, so no campaign file
+// includes a harness of the battle.
 #pragma once
 
 #include "army/ArmyInfo.h"
@@ -23,7 +26,6 @@
 #include <string>
 
 class CBattleInfo;
-class CBattleRunner;
 class CBattleSetupData;
 class CCampaignData;
 class CPersonList;
@@ -50,17 +52,11 @@ void CAMPAIGN_MakeBattleInfo(CCampaignData& campaign, const CArmyInfo infos[2], 
 // a copy of `streams`, the campaign's random set), the deployment's set-up data, then every side deployed
 // by the computer (BATTLE_BuildDescription: each army's formation drawn among its civilisation's, its
 // generals by the formation's slot tags) from the game folder's default formation set. The description
-// carries the campaign and the copied set, which the battle's streams then start from. False with the
+// carries the campaign and the copied set, which the battle's streams then start from; the campaign must
+// outlive the battle built from it (the armies keep nothing of the description itself). False with the
 // reason.
 bool CAMPAIGN_DescribePairBattle(CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB,
                                  const CRandomStreams& streams, CBattleInfo& info, std::string& strError);
-
-// The battle of the runner (vellgard-battle --campaign): CAMPAIGN_DescribePairBattle, then
-// CBattleRunner::SetUpFromDescription (nSeed is the recorded seed; the battle's streams are the
-// description's). A BATTLE_RUNNER_* exit code; the campaign must outlive the battle (the armies keep
-// nothing of the description).
-int CAMPAIGN_SetUpBattle(CBattleRunner& runner, CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB,
-                         const CRandomStreams& streams, uint32_t nSeed, std::string& strError);
 
 // The world map's battle description as the deployment's set-up data: a campaign battle (origin 1) of
 // the description's army count on its battlefield, weather 5 (the battle chooses by the climate), no

@@ -7,11 +7,13 @@
 // says whether they answer at all (MODE_OFF: every caller finds its answer literally), answer
 // (MODE_ON, the default) or answer and are checked (MODE_CHECK: each answer is also found literally
 // and compared, a difference counted and the first described). Check() is that comparison, the only
-// one; CMemo::Get is a kept value that uses it.
+// one; CMemo::Get (base/Memo.h, the one form of a kept value) uses it.
 //
 // What is kept answers only while the campaign's army reach index has a scope open (a turn) or, for
 // what outlives a scope, while the mode is not off; the scope is the index's (CArmyReachIndex::CScope).
 #pragma once
+
+#include "base/Memo.h"
 
 #include <cstdint>
 #include <memory>
@@ -74,44 +76,4 @@ private:
     int64_t m_nChecks = 0;
     std::string m_strFirstMismatch;
     std::unique_ptr<CAssessArmies> m_pAssessArmies;
-};
-
-// A value kept while the inputs it was found from stand. Key holds the inputs compared whole (its ==);
-// Since() is the person counter the value was last known valid at, for a value keyed on its own
-// persons' revisions as well (CPerson::UnchangedSince). Not saved.
-template <class Key, class Value> class CMemo
-{
-public:
-    // The kept value while bStill (the caller's test that the kept key equals the key now and that
-    // whatever the key cannot hold stands: Holds() and, for persons, UnchangedSince), checked in check
-    // mode against find() ("WHAT ID" on a difference); otherwise found afresh and kept with the key
-    // and the person counter nNow it was found at.
-    template <class Find>
-    const Value& Get(CCampaignCaches& caches, bool bStill, const Key& key, uint64_t nNow, Find&& find,
-                     const char* pszWhat, int64_t nId)
-    {
-        if (bStill)
-        {
-            caches.Check(m_value, find, [&] { return std::string(pszWhat) + " " + std::to_string(nId); });
-            return m_value;
-        }
-        m_key = key;
-        m_nSince = nNow;
-        m_value = find();
-        m_bValid = true;
-        return m_value;
-    }
-    // True when a value is kept and was found at this key.
-    bool Holds(const Key& key) const { return m_bValid && m_key == key; }
-    bool IsValid() const { return m_bValid; }
-    const Value& GetValue() const { return m_value; }
-    const Key& GetKey() const { return m_key; }
-    uint64_t& Since() { return m_nSince; }
-    void Forget() { m_bValid = false; }
-
-private:
-    bool m_bValid = false;
-    Key m_key{};
-    uint64_t m_nSince = 0;
-    Value m_value{};
 };

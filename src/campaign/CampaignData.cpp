@@ -148,8 +148,8 @@ CCampaignData::SatisfactionRule CCampaignData::SetSatisfactionRule(SatisfactionR
 
 void CCampaignData::Clear(bool bDeleteObjects)
 {
-    m_keptResidents = SKeptResidentTable();
-    m_keptPersonArray = SKeptPersonArray();
+    m_keptResidents = {};
+    m_keptPersonArray = {};
     // An owned listener is always freed: dropping it without deleting it would leak it.
     if (m_bListenerOwned)
         delete m_pListener;
@@ -212,10 +212,10 @@ int32_t CCampaignData::GetPersonListMaxId()
     if (!reach.IsAnswering())
         return m_pPersons->GetMaxId();
     const CPersonList::EntryList& entries = m_pPersons->GetEntries();
-    SKeptMaxId& kept = m_keptMaxId;
-    const bool bKept = kept.bSet && kept.nOpening == reach.GetOpenings() &&
-                       kept.nRewrites == m_pPersons->GetRewriteCount() &&
-                       kept.nIdChanges == m_revisions.GetPersonIdChanges() && entries.size() >= kept.nEntries;
+    const SScopeListKey key{reach.GetOpenings(), m_pPersons->GetRewriteCount(),
+                            m_revisions.GetPersonIdChanges()};
+    const bool bKept = m_keptMaxId.Holds(key) && entries.size() >= m_keptMaxId.GetValue().nEntries;
+    SListMax& kept = m_keptMaxId.Keep(key);
     if (!bKept)
         kept.nMax = m_pPersons->GetMaxId();
     else
@@ -226,10 +226,6 @@ int32_t CCampaignData::GetPersonListMaxId()
             if (it->pPerson)
                 kept.nMax = std::max(kept.nMax, it->pPerson->GetId());
     }
-    kept.bSet = true;
-    kept.nOpening = reach.GetOpenings();
-    kept.nRewrites = m_pPersons->GetRewriteCount();
-    kept.nIdChanges = m_revisions.GetPersonIdChanges();
     kept.nEntries = entries.size();
     m_caches.Check(kept.nMax, [this] { return m_pPersons->GetMaxId(); },
                    [&kept] { return "largest person id " + std::to_string(kept.nMax); });
@@ -244,11 +240,10 @@ const std::vector<CCampaignData::SNationPerson>* CCampaignData::GetNationPersons
     if (!reach.IsAnswering())
         return nullptr;
     const size_t nEntries = m_pPersons->GetEntries().size();
-    SKeptNationPersons& kept = m_keptNationPersons;
-    const bool bKept = kept.bSet && kept.nOpening == reach.GetOpenings() &&
-                       kept.nRewrites == m_pPersons->GetRewriteCount() &&
-                       kept.nUnlinked == CCampaignRevisions::Detached().GetUnlinkedNationChanges() &&
-                       nEntries >= kept.nEntries;
+    const SScopeListKey key{reach.GetOpenings(), m_pPersons->GetRewriteCount(),
+                            CCampaignRevisions::Detached().GetUnlinkedNationChanges()};
+    const bool bKept = m_keptNationPersons.Holds(key) && nEntries >= m_keptNationPersons.GetValue().nEntries;
+    SNationPersons& kept = m_keptNationPersons.Keep(key);
     if (!bKept)
     {
         // Made again from the whole list; each nation's vector keeps its room.
@@ -280,10 +275,6 @@ const std::vector<CCampaignData::SNationPerson>* CCampaignData::GetNationPersons
             pLast->push_back(SNationPerson{i, p});
         }
     }
-    kept.bSet = true;
-    kept.nOpening = reach.GetOpenings();
-    kept.nRewrites = m_pPersons->GetRewriteCount();
-    kept.nUnlinked = CCampaignRevisions::Detached().GetUnlinkedNationChanges();
     kept.nEntries = nEntries;
     const auto found = kept.byNation.find(nNationId);
     const std::vector<SNationPerson>& answer = found != kept.byNation.end() ? found->second : s_noNationPersons;
@@ -304,7 +295,7 @@ const std::vector<CCampaignData::SNationPerson>* CCampaignData::GetNationPersons
     return &answer;
 }
 
-CCampaignData::SPersonsOfId* CCampaignData::SKeptPersonsById::Of(int32_t nId, bool bAdd)
+CCampaignData::SPersonsOfId* CCampaignData::SPersonsById::Of(int32_t nId, bool bAdd)
 {
     // An id below the bound has its place in the array (which grows up to the bound), any other in
     // the map: the bound stands until the table is made afresh, so each id keeps one place.
@@ -323,7 +314,7 @@ CCampaignData::SPersonsOfId* CCampaignData::SKeptPersonsById::Of(int32_t nId, bo
     return found != sparse.end() ? &found->second : nullptr;
 }
 
-void CCampaignData::SKeptPersonsById::Forget(size_t nListEntries)
+void CCampaignData::SPersonsById::Restart(size_t nListEntries)
 {
     std::fill(dense.begin(), dense.end(), SPersonsOfId());
     sparse.clear();
@@ -339,11 +330,11 @@ CPerson* CCampaignData::FindPersonById(int32_t nId)
         return m_pPersons->FindById(nId);
     const CPersonList& list = *m_pPersons;
     const CPersonList::EntryList& entries = list.GetEntries();
-    SKeptPersonsById& kept = m_keptPersonsById;
     // What the table holds depends on the list's entries and the persons' ids alone, whose changes the
     // counts below all see: it is kept from one turn to the next.
-    bool bKept =
-        kept.bSet && kept.nReshapes == list.GetReshapeCount() && kept.nIdChanges == m_revisions.GetPersonIdChanges();
+    const SListKey key{list.GetReshapeCount(), m_revisions.GetPersonIdChanges()};
+    bool bKept = m_keptPersonsById.Holds(key);
+    SPersonsById& kept = m_keptPersonsById.Keep(key);
     if (bKept && kept.nRemovals != list.GetRemovalCount())
     {
         // A removal takes out every entry of its person. With no id changed since the table was made,
@@ -367,7 +358,7 @@ CPerson* CCampaignData::FindPersonById(int32_t nId)
         }
     }
     if (!bKept || entries.size() < kept.nEntries)
-        kept.Forget(entries.size());
+        kept.Restart(entries.size());
     const auto add = [&kept](CPerson* p) {
         SPersonsOfId& of = *kept.Of(p->GetId(), true);
         if (of.nEntries == 0)
@@ -378,8 +369,8 @@ CPerson* CCampaignData::FindPersonById(int32_t nId)
     };
     // The entries not looked at yet: from the contiguous copy when it is the list's now (the month's
     // passes have just asked for it), the persons' ids asked for ahead; else from the list.
-    const SKeptPersonArray& array = m_keptPersonArray;
-    if (array.bSet && array.nReshapes == list.GetReshapeCount() && array.nRemovals == list.GetRemovalCount() &&
+    const SPersonArray& array = m_keptPersonArray.GetValue();
+    if (m_keptPersonArray.Holds(list.GetReshapeCount()) && array.nRemovals == list.GetRemovalCount() &&
         array.entries.size() == entries.size())
     {
         const std::vector<CPerson*>& persons = array.entries;
@@ -394,10 +385,7 @@ CPerson* CCampaignData::FindPersonById(int32_t nId)
         for (auto it = EntryAt(entries, kept.nEntries); it != entries.end(); ++it)
             if (CPerson* p = it->pPerson)
                 add(p);
-    kept.bSet = true;
-    kept.nReshapes = list.GetReshapeCount();
     kept.nRemovals = list.GetRemovalCount();
-    kept.nIdChanges = m_revisions.GetPersonIdChanges();
     kept.nEntries = entries.size();
     const SPersonsOfId* pOf = kept.Of(nId, false);
     CPerson* pFound = pOf && pOf->nEntries > 0 ? pOf->pFirst : nullptr;
@@ -410,12 +398,12 @@ const std::vector<CPerson*>& CCampaignData::GetPersonArray()
 {
     const CPersonList& list = *m_pPersons;
     const CPersonList::EntryList& entries = list.GetEntries();
-    SKeptPersonArray& kept = m_keptPersonArray;
     // Every change of the list but an append or a removal moves its reshape count. With the count
     // unchanged, the kept entries of the persons removed since dropped are still the list's first
     // entries: a removal takes out every entry of its person and keeps the others' order, and an
     // append adds at the end.
-    bool bKept = m_caches.IsOn() && kept.bSet && kept.nReshapes == list.GetReshapeCount();
+    bool bKept = m_caches.IsOn() && m_keptPersonArray.Holds(list.GetReshapeCount());
+    SPersonArray& kept = m_keptPersonArray.Keep(list.GetReshapeCount());
     if (bKept && kept.nRemovals != list.GetRemovalCount())
     {
         std::span<const CPersonList::SRemoval> removed;
@@ -448,8 +436,6 @@ const std::vector<CPerson*>& CCampaignData::GetPersonArray()
     auto it = EntryAt(entries, kept.entries.size());
     for (; it != entries.end(); ++it)
         kept.entries.push_back(it->pPerson);
-    kept.bSet = true;
-    kept.nReshapes = list.GetReshapeCount();
     kept.nRemovals = list.GetRemovalCount();
     m_caches.Check(
         kept.entries, [&entries]() -> const CPersonList::EntryList& { return entries; },
@@ -469,19 +455,16 @@ bool CCampaignData::IsKeepingResidents() const
 bool CCampaignData::IsListedResident(const CCastle& city, const CPerson* pPerson)
 {
     CArmyReachIndex& reach = *m_pArmyReach;
-    SKeptResidentTable& table = m_keptResidents;
-    if (!table.bSet || table.nOpening != reach.GetOpenings())
-    {
-        table.byCity.clear();
-        table.bSet = true;
-        table.nOpening = reach.GetOpenings();
-    }
+    if (!m_keptResidents.Holds(reach.GetOpenings()))
+        m_keptResidents.Keep(reach.GetOpenings()).clear();
     const CPersonList& list = city.GetResidentList();
     const CPersonList::EntryList& entries = list.GetEntries();
-    SKeptResidents& kept = table.byCity[&city];
-    if (kept.nRewrites != list.GetRewriteCount() || entries.size() < kept.nEntries)
+    CMemo<uint64_t, SResidents>& cityMemo = m_keptResidents.GetValue()[&city];
+    const bool bKept =
+        cityMemo.Holds(list.GetRewriteCount()) && entries.size() >= cityMemo.GetValue().nEntries;
+    SResidents& kept = cityMemo.Keep(list.GetRewriteCount());
+    if (!bKept)
     {
-        kept.nRewrites = list.GetRewriteCount();
         kept.nEntries = 0;
         kept.few.clear();
         kept.pMany.reset();
@@ -521,9 +504,9 @@ bool CCampaignData::IsListedResident(const CCastle& city, const CPerson* pPerson
 
 void CCampaignData::NotePersonNationChanged(const CPerson& person, int32_t nOld)
 {
-    SKeptNationPersons& kept = m_keptNationPersons;
-    if (!kept.bSet)
+    if (!m_keptNationPersons.IsValid())
         return;
+    SNationPersons& kept = m_keptNationPersons.GetValue();
     // A person looked at is among the old nation's persons; one not looked at yet (not there) is
     // placed by his nation when he is. Every entry of his moves, in list order, to the new nation's.
     auto old = kept.byNation.find(nOld);
@@ -549,10 +532,10 @@ int32_t CCampaignData::GetPersonIdBound()
 {
     const CPersonList& list = *m_pPersons;
     const CPersonList::EntryList& entries = list.GetEntries();
-    SKeptIdBound& kept = m_keptIdBound;
     const uint64_t nAppends = list.GetAppendCount();
-    bool bKept = kept.bSet && m_caches.IsOn() && kept.nReshapes == list.GetReshapeCount() &&
-                 kept.nIdChanges == m_revisions.GetPersonIdChanges() && nAppends - kept.nAppends <= entries.size();
+    const SListKey key{list.GetReshapeCount(), m_revisions.GetPersonIdChanges()};
+    SIdBound& kept = m_keptIdBound.GetValue();
+    bool bKept = m_caches.IsOn() && m_keptIdBound.Holds(key) && nAppends - kept.nAppends <= entries.size();
     const auto fits = [this](const CPerson* p) { return p && p->GetCampaign() == this; };
     if (bKept)
     {
@@ -578,12 +561,14 @@ int32_t CCampaignData::GetPersonIdBound()
             }
             else
                 bFit = false;
-        kept.bSet = bFit && m_caches.IsOn();
         kept.nBound = nMax;
+        bKept = bFit && m_caches.IsOn();
     }
-    kept.nReshapes = list.GetReshapeCount();
     kept.nAppends = nAppends;
-    kept.nIdChanges = m_revisions.GetPersonIdChanges();
+    if (bKept)
+        m_keptIdBound.Keep(key);
+    else
+        m_keptIdBound.Forget();
     m_caches.Check(
         kept.nBound, [this] { return m_pPersons->GetMaxIdLiterally(); },
         [&kept] { return "person id bound " + std::to_string(kept.nBound); },

@@ -10,6 +10,7 @@
 
 #include "base/Date.h"
 #include "base/IntList.h"
+#include "base/Memo.h"
 #include "base/PathMapInformation.h"
 #include "base/UIntMap.h"
 #include "base/wlib_string.h"
@@ -392,44 +393,50 @@ private:
     std::unique_ptr<CCampaignWorldQueries> m_pWorldQueries;
     std::unique_ptr<CPersonLinks> m_pPersonLinks;
     SatisfactionRule m_satisfactionRule;
+    // The campaign's kept look-ups about its person list (base/Memo.h), each keyed on the list's and the
+    // persons' counters it stands on. Those of one scope key on its opening too.
+    struct SScopeListKey
+    {
+        uint64_t nOpening = 0;  // the army reach index's scope (CArmyReachIndex::GetOpenings)
+        uint64_t nRewrites = 0; // the list's changes other than appends
+        uint64_t nChanges = 0;  // the persons' id changes, or the unlinked nation changes
+        bool operator==(const SScopeListKey&) const = default;
+    };
+    struct SListKey
+    {
+        uint64_t nReshapes = 0;  // the list's changes other than appends and removals
+        uint64_t nIdChanges = 0; // the persons' id changes
+        bool operator==(const SListKey&) const = default;
+    };
     // The largest id in the person list (CPersonList::GetMaxId), kept while the army reach index
     // answers (one scope: a turn): true while the list was only appended to and no person's id
     // changed since it was found; the entries appended since are looked at when it is asked again.
-    struct SKeptMaxId
+    struct SListMax
     {
-        bool bSet = false;
-        uint64_t nOpening = 0;
-        uint64_t nRewrites = 0;
-        uint64_t nIdChanges = 0;
-        size_t nEntries = 0;
+        size_t nEntries = 0; // the list's entries looked at so far
         int32_t nMax = 0;
     };
-    SKeptMaxId m_keptMaxId;
-    struct SKeptNationPersons
+    CMemo<SScopeListKey, SListMax> m_keptMaxId;
+    // Each nation's persons (GetNationPersons), keyed on the unlinked nation changes.
+    struct SNationPersons
     {
-        bool bSet = false;
-        uint64_t nOpening = 0;
-        uint64_t nRewrites = 0;
-        uint64_t nUnlinked = 0;
         size_t nEntries = 0; // the list's entries looked at so far
         // Each nation's persons; a nation once listed keeps its (emptied) vector when the table is
         // made again, so that a new table reuses the room of the last.
         std::map<int32_t, std::vector<SNationPerson>> byNation;
     };
-    SKeptNationPersons m_keptNationPersons;
+    CMemo<SScopeListKey, SNationPersons> m_keptNationPersons;
     struct SPersonsOfId
     {
         CPerson* pFirst = nullptr; // the first entry of the id (none while nEntries is 0)
         uint32_t nEntries = 0;     // the entries looked at that hold the id and stand
         bool bOthers = false;      // some of them hold another person than the first
     };
-    struct SKeptPersonsById
+    // The persons by id (FindPersonById), kept from one turn to the next.
+    struct SPersonsById
     {
-        bool bSet = false;
-        uint64_t nReshapes = 0;
-        uint64_t nRemovals = 0;
-        uint64_t nIdChanges = 0;
-        size_t nEntries = 0; // the list's entries looked at so far that stand
+        uint64_t nRemovals = 0; // the list's removals the table has taken in
+        size_t nEntries = 0;    // the list's entries looked at so far that stand
         // Ids are handed out one after another: those from 0 to below a bound set when the table is
         // made afresh (from the list's length) are the places of one array, any other is looked up
         // in the map (never walked).
@@ -439,32 +446,28 @@ private:
         // The id's place (null when absent and bAdd is false).
         SPersonsOfId* Of(int32_t nId, bool bAdd);
         // Empties the table for a list of that many entries.
-        void Forget(size_t nListEntries);
+        void Restart(size_t nListEntries);
     };
-    SKeptPersonsById m_keptPersonsById;
-    struct SKeptPersonArray
+    CMemo<SListKey, SPersonsById> m_keptPersonsById;
+    // The list's entries in one array (GetPersonArray), keyed on the list's reshapes.
+    struct SPersonArray
     {
-        bool bSet = false;
-        uint64_t nReshapes = 0;
         uint64_t nRemovals = 0;
         std::vector<CPerson*> entries; // the list's entries looked at so far that stand, in order
         std::vector<const CPerson*> removed; // work room: the persons removed since, in address order
     };
-    SKeptPersonArray m_keptPersonArray;
-    struct SKeptResidents
+    CMemo<uint64_t, SPersonArray> m_keptPersonArray;
+    // Each city's residents (IsListedResident) for one scope: per city, keyed on its resident list's
+    // changes other than appends.
+    struct SResidents
     {
-        uint64_t nRewrites = 0;
         size_t nEntries = 0;                  // the list's entries looked at so far
         std::vector<const CPerson*> few;      // the residents looked at, while few
         std::unique_ptr<CFlatKeySet> pMany;   // them all, once there are more
     };
-    struct SKeptResidentTable
-    {
-        bool bSet = false;
-        uint64_t nOpening = 0;
-        std::unordered_map<const CCastle*, SKeptResidents> byCity; // looked up, never walked
-    };
-    SKeptResidentTable m_keptResidents;
+    // Looked up, never walked.
+    using CityResidents = std::unordered_map<const CCastle*, CMemo<uint64_t, SResidents>>;
+    CMemo<uint64_t, CityResidents> m_keptResidents; // keyed on the scope's opening
     static const std::vector<SNationPerson> s_noNationPersons;
     // The person list's largest id (0 for none), from what is kept when the index answers.
     int32_t GetPersonListMaxId();
@@ -475,15 +478,12 @@ private:
     // belongs to this campaign (whose revisions count his id's changes). A new person's id needs the
     // largest id only when it passes the id counter, which is rare: the bound answers the rest.
     int32_t GetPersonIdBound();
-    struct SKeptIdBound
+    struct SIdBound
     {
-        bool bSet = false;
-        uint64_t nReshapes = 0;
-        uint64_t nAppends = 0;
-        uint64_t nIdChanges = 0;
+        uint64_t nAppends = 0; // the list's appends the bound has taken in
         int32_t nBound = 0;
     };
-    SKeptIdBound m_keptIdBound;
+    CMemo<SListKey, SIdBound> m_keptIdBound;
     std::unique_ptr<CArmyReachIndex> m_pArmyReach;
     std::unique_ptr<CPathFinder> m_pReachFinder;
     CPortraitLists m_portraitLists;

@@ -82,7 +82,7 @@ bool CWorldArmyList::Remove(const CWorldArmy* pArmy)
         }
     }
     // The army was listed, so it still stands (only a kept list's armies are read).
-    if (bRemoved && m_KeptMax.bSet && pArmy->m_nId >= m_KeptMax.nMax)
+    if (bRemoved && m_KeptMax.IsValid() && pArmy->m_nId >= m_KeptMax.GetValue())
         ForgetMax();
     return bRemoved;
 }
@@ -273,8 +273,9 @@ int32_t CWorldArmyList::GetMaxId() const
     // Every army made asks (CCampaignData::NewWorldArmy): the walk is made again only after a
     // renumbering, the removal of the army holding the largest id or a change other than armies
     // added and taken out.
-    if (m_KeptMax.bSet && m_KeptMax.nIdChanges == m_KeptMax.pRevisions->GetArmyIdChanges())
-        return m_KeptMax.nMax;
+    if (m_KeptMax.IsValid() &&
+        m_KeptMax.GetKey().nIdChanges == m_KeptMax.GetKey().pRevisions->GetArmyIdChanges())
+        return m_KeptMax.GetValue();
     int32_t nMax = 0;
     bool bKeep = true;
     const CCampaignData* pCampaign = m_list.empty() ? nullptr : m_list.front()->m_pCampaign;
@@ -286,10 +287,10 @@ int32_t CWorldArmyList::GetMaxId() const
         bKeep = bKeep && pArmy->m_nId != -1 && pArmy->m_pCampaign == pCampaign;
     }
     const CCampaignRevisions* pRevisions = &CCampaignRevisions::Of(pCampaign);
-    m_KeptMax.bSet = bKeep;
-    m_KeptMax.nMax = nMax;
-    m_KeptMax.pRevisions = pRevisions;
-    m_KeptMax.nIdChanges = pRevisions->GetArmyIdChanges();
+    if (bKeep)
+        m_KeptMax.Keep(SMaxKey{pRevisions, pRevisions->GetArmyIdChanges()}) = nMax;
+    else
+        m_KeptMax.Forget();
     return nMax;
 }
 
@@ -326,13 +327,13 @@ void CWorldArmyList::NoteAdded(CWorldArmy* pArmy, EAddedAt at)
             pIds->nChanges = m_nChanges;
         }
     }
-    if (!m_KeptMax.bSet)
+    if (!m_KeptMax.IsValid())
         return;
     // An unnumbered army may take its first id uncounted; another campaign's army counts elsewhere.
-    if (pArmy->m_nId == -1 || &pArmy->GetRevisions() != m_KeptMax.pRevisions)
+    if (pArmy->m_nId == -1 || &pArmy->GetRevisions() != m_KeptMax.GetKey().pRevisions)
         ForgetMax();
-    else if (pArmy->m_nId > m_KeptMax.nMax)
-        m_KeptMax.nMax = pArmy->m_nId;
+    else if (pArmy->m_nId > m_KeptMax.GetValue())
+        m_KeptMax.GetValue() = pArmy->m_nId;
 }
 
 CPerson* CWorldArmyList::GetTopRankedLeader() const

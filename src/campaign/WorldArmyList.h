@@ -8,6 +8,7 @@
 // read the list holds pending ids until ConvertLinkIDsToRealPointers binds them.
 #pragma once
 
+#include "base/Memo.h"
 #include "base/Pt2i.h"
 
 #include <cstdint>
@@ -171,14 +172,13 @@ private:
     // counts in the same ones) and no unnumbered army (id -1, whose first id is not counted) is listed.
     // An army added raises it; one taken out keeps it when its id was below it; any other change
     // of the list (a re-sort, a read, a copy, a clear) forgets it. Not copied with the list.
-    struct SKeptMax
+    struct SMaxKey
     {
-        bool bSet = false;
-        int32_t nMax = 0;
         const CCampaignRevisions* pRevisions = nullptr;
         uint64_t nIdChanges = 0;
+        bool operator==(const SMaxKey&) const = default;
     };
-    void ForgetMax() { m_KeptMax.bSet = false; }
+    void ForgetMax() { m_KeptMax.Forget(); }
     // Where an army was added: the first match of its id may only move to it at the front, and an
     // army added elsewhere (a sorted insert) is placed by the table only when its id is new to it.
     enum class EAddedAt
@@ -215,7 +215,7 @@ private:
 
     List m_list;
     std::list<int32_t> m_PendingIds; // ids of an ids-only read, until bound
-    mutable SKeptMax m_KeptMax;
+    mutable CMemo<SMaxKey, int32_t> m_KeptMax;
     uint64_t m_nChanges = 0;
     mutable std::unique_ptr<SIdTable> m_pIds;
 };

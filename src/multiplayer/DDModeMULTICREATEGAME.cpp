@@ -7,9 +7,7 @@
 #include "engine/DDStaticScene.h"
 #include "engine/Renderer.h"
 #include "engine/TextBlock.h"
-#include "engine/DDDialog.h"
 #include "shell/DDDlgFileSelection.h"
-#include "shell/DPlayManager.h"
 #include "shell/GameHelpers.h"
 #include "shell/ModeIds.h"
 #include "shell/MultiSession.h"
@@ -38,20 +36,17 @@ CDDModeMULTICREATEGAME::CDDModeMULTICREATEGAME(CPrevModeData* prevModeData)
 
 CDDModeMULTICREATEGAME::~CDDModeMULTICREATEGAME()
 {
-    CDDModeMULTICREATEGAME::Release();
+    CMultiEntryMode::Release();
 }
 
-void CDDModeMULTICREATEGAME::Release()
+std::string CDDModeMULTICREATEGAME::GetBudgetText() const
 {
-    m_pButtons.reset();
-    ReleaseScene();
+    return WLIB_WideToUtf8String(m_strBudget);
 }
 
 HRESULT CDDModeMULTICREATEGAME::Init()
 {
-    auto* scene = new CDDStaticScene();
-    m_pScene = scene;
-    if (!scene->NewBackground(BACKGROUND))
+    if (!MakeScene(BACKGROUND))
         return E_FAIL;
     if (m_Info.m_szPlayerName[0] == 0)
     {
@@ -65,7 +60,11 @@ HRESULT CDDModeMULTICREATEGAME::Init()
                     multiscreen::LocalText(TEXT_NAME_SUFFIX).substr(0, 38);
     if (m_strGameName.size() > static_cast<size_t>(NAME_CHARS))
         m_strGameName.resize(NAME_CHARS);
-    m_strBudget = std::to_string(m_GameInfo.m_nArmyBudget).substr(0, BUDGET_CHARS);
+    m_strBudget = WLIB_Utf8ToWideString(std::to_string(m_GameInfo.m_nArmyBudget).substr(0, BUDGET_CHARS));
+    using multiscreen::EEntryFilter;
+    AddEntryBox({NAME_BOX_ID, NAME_TEXT_ID, &m_strGameName, NAME_CHARS, EEntryFilter::Printable});
+    AddEntryBox({PORT_BOX_ID, PORT_TEXT_ID, &m_strPort, PORT_CHARS, EEntryFilter::Digits});
+    AddEntryBox({BUDGET_BOX_ID, BUDGET_TEXT_ID, &m_strBudget, BUDGET_CHARS, EEntryFilter::Digits});
     InitScene();
     return S_OK;
 }
@@ -73,9 +72,6 @@ HRESULT CDDModeMULTICREATEGAME::Init()
 void CDDModeMULTICREATEGAME::InitScene()
 {
     CDDScene* scene = m_pScene;
-    m_pButtons = std::make_unique<CUiButtonSet>([this](const CPt2i& p) {
-        return m_pScene ? m_pScene->GetSpriteAtPoint(p, true) : nullptr;
-    });
     m_pButtons->Add(scene->NewCmb3(FILE_GetFileName(multiscreen::OK_BUTTON_FILE_ID), 0, OK_ID, 825, 732, 0, true));
     m_pButtons->Add(scene->NewCmb3(FILE_GetFileName(multiscreen::NO_BUTTON_FILE_ID), 1, NO_ID, 919, 732, 0, true));
     scene->NewImageSet(VALUE_FRAME, 510, 1, 1, nullptr, true);
@@ -95,7 +91,7 @@ void CDDModeMULTICREATEGAME::InitScene()
 
     multiscreen::NewLabel(scene, 4, 20933, CPt2i(62, 507));
     scene->NewImageSetAndSprite(PORT_BOX, 4, BUDGET_BOX_ID, 1, 2, 192, 507, 0, true);
-    multiscreen::NewTyped(scene, BUDGET_TEXT_ID, WLIB_Utf8ToWideString(m_strBudget), CPt2i(198, 513));
+    multiscreen::NewTyped(scene, BUDGET_TEXT_ID, m_strBudget, CPt2i(198, 513));
     multiscreen::NewLabel(scene, 6, 20764, CPt2i(62, 555));
     for (auto [id, set, x, y] : {std::tuple{SETTING_DOWN_ID, 8, 192, 556}, std::tuple{SETTING_UP_ID, 7, 314, 556},
                                  std::tuple{TOGGLE_DOWN_ID, 8, 192, 604}, std::tuple{TOGGLE_UP_ID, 7, 314, 604}})
@@ -180,57 +176,14 @@ void CDDModeMULTICREATEGAME::ShowValues()
         toggle->SetText(multiscreen::ValueText(GAME_GetGameToggleTextId(m_nDeploymentToggle)));
 }
 
-void CDDModeMULTICREATEGAME::SetActiveBox(int boxId)
-{
-    for (int id : {NAME_BOX_ID, PORT_BOX_ID, BUDGET_BOX_ID})
-        if (CDDSprite* box = m_pScene->GetSprite(id))
-            box->SetCol(id == boxId ? 1 : 0);
-    m_nActiveBox = boxId;
-    const int textId = boxId == NAME_BOX_ID ? NAME_TEXT_ID : boxId == PORT_BOX_ID ? PORT_TEXT_ID : BUDGET_TEXT_ID;
-    if (boxId < 0)
-        m_Caret.Stop();
-    else
-        m_Caret.Start(m_pScene->GetTextBlock(textId), GetTickCount());
-}
-
 void CDDModeMULTICREATEGAME::OnCharacter(char16_t ch)
 {
-    if (m_nActiveBox < 0)
+    if (GetActiveBox() < 0)
         return;
     if (ch == 10 || ch == 13)
-    {
         SetActiveBox(-1);
-        return;
-    }
-    bool changed = false;
-    int textId = NAME_TEXT_ID;
-    std::u16string shown;
-    if (m_nActiveBox == NAME_BOX_ID)
-    {
-        changed = multiscreen::TypeInto(m_strGameName, ch, NAME_CHARS, multiscreen::EEntryFilter::Printable);
-        shown = m_strGameName;
-    }
-    else if (m_nActiveBox == PORT_BOX_ID)
-    {
-        changed = multiscreen::TypeInto(m_strPort, ch, PORT_CHARS, multiscreen::EEntryFilter::Digits);
-        shown = m_strPort;
-        textId = PORT_TEXT_ID;
-    }
     else
-    {
-        std::u16string budget = WLIB_Utf8ToWideString(m_strBudget);
-        changed = multiscreen::TypeInto(budget, ch, BUDGET_CHARS, multiscreen::EEntryFilter::Digits);
-        m_strBudget = WLIB_WideToUtf8String(budget);
-        shown = budget;
-        textId = BUDGET_TEXT_ID;
-    }
-    if (!changed)
-        return;
-    if (CTextBlock* typed = m_pScene->GetTextBlock(textId))
-    {
-        typed->SetText(shown);
-        m_Caret.Start(typed, GetTickCount());
-    }
+        TypeIntoActiveBox(ch);
 }
 
 HRESULT CDDModeMULTICREATEGAME::SpecificAction()
@@ -241,14 +194,14 @@ HRESULT CDDModeMULTICREATEGAME::SpecificAction()
 
 void CDDModeMULTICREATEGAME::PressOk()
 {
-    if (!g_pDPlayManager && GAME_InitDirectPlay() != 0)
+    if (!StartSessionManager("CDDModeMULTICREATEGAME"))
     {
-        GAME_FreeDirectPlay();
-        WLIB_Log(75, "CDDModeMULTICREATEGAME: DirectPlay init failed.\n");
         multiscreen::OpenNotice(this, CPt2i(213, 171), TEXT_NOTICE_NO_NETWORK, CPt2i(50, 50));
         return;
     }
-    m_GameInfo.m_nArmyBudget = m_strBudget.empty() ? 0 : static_cast<int32_t>(std::strtol(m_strBudget.c_str(), nullptr, 10));
+    const std::string budget = GetBudgetText();
+    m_GameInfo.m_nArmyBudget =
+        budget.empty() ? 0 : static_cast<int32_t>(std::strtol(budget.c_str(), nullptr, 10));
     m_GameInfo.m_nGameSetting = m_nGameSetting;
     m_GameInfo.m_nDeploymentToggle = m_nDeploymentToggle;
     m_GameInfo.m_strTerrainName = m_nChosenTerrain >= 0 ? m_Terrains[static_cast<size_t>(m_nChosenTerrain)].substr(0, 255)
@@ -265,15 +218,9 @@ LRESULT CDDModeMULTICREATEGAME::HandleMessage(HWND hwnd, UINT message, WPARAM wP
     switch (message)
     {
     case WM_LBUTTONDOWN:
-    {
-        SetActiveBox(-1);
-        CDDSprite* under = m_pScene->GetSpriteAtPoint(point, true);
-        const int id = under ? under->GetID() : -1;
-        if (id == NAME_BOX_ID || id == PORT_BOX_ID || id == BUDGET_BOX_ID)
-            SetActiveBox(id);
+        PressEntryBoxAt(point);
         m_pButtons->OnButtonDown(point);
         break;
-    }
     case WM_LBUTTONUP:
     {
         CDDSprite* pressed = m_pButtons->OnButtonUp(point);
@@ -300,20 +247,10 @@ LRESULT CDDModeMULTICREATEGAME::HandleMessage(HWND hwnd, UINT message, WPARAM wP
         PlaceTerrains();
         break;
     }
-    case WM_CHAR:
-        OnCharacter(static_cast<char16_t>(wParam & 0xFF));
-        break;
     default:
-        break;
+        return CMultiEntryMode::HandleMessage(hwnd, message, wParam, lParam);
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-int CDDModeMULTICREATEGAME::HandleDialogClosing(CDDDialog* dialog)
-{
-    if (dialog && dialog->GetTypeId() == DDDLG_TYPE_NOTICE && !g_pDPlayManager)
-        SignalModeChange(MODE_MENU);
-    return 0;
 }
 
 void CDDModeMULTICREATEGAME::SignalModeChange(int modeId)

@@ -10,18 +10,14 @@
 #pragma once
 
 #include "base/Pt2i.h"
-#include "multiplayer/MultiScreenKit.h"
-#include "shell/DDMode.h"
+#include "multiplayer/MultiEntryMode.h"
 #include "shell/MultiHostInfo.h"
 #include "shell/MultiplayerGameInfo.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
-class CUiButtonSet;
-
-class CDDModeMULTICREATEGAME : public CDDMode
+class CDDModeMULTICREATEGAME : public CMultiEntryMode
 {
 public:
     static constexpr const char* BACKGROUND = "images\\multicreategame\\multicreategame_bkgnd.jpg";
@@ -51,16 +47,14 @@ public:
     HRESULT Init() override;
     HRESULT SpecificAction() override;
     LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-    int HandleDialogClosing(CDDDialog* dialog) override;
     // 19 hands the host's session record to the lobby.
     void SignalModeChange(int modeId) override;
-    void Release() override;
 
     // State, for the tests.
     const CMultiHostInfo& GetInfo() const { return m_Info; }
     const std::u16string& GetGameName() const { return m_strGameName; }
     const std::u16string& GetPort() const { return m_strPort; }
-    const std::string& GetBudgetText() const { return m_strBudget; }
+    std::string GetBudgetText() const;
     const CMultiplayerGameInfo& GetGameInfo() const { return m_GameInfo; }
     int GetGameSetting() const { return m_nGameSetting; }
     int GetDeploymentToggle() const { return m_nDeploymentToggle; }
@@ -73,8 +67,7 @@ private:
     void InitScene();
     void BuildTerrainList();
     void PlaceTerrains();
-    void SetActiveBox(int boxId);
-    void OnCharacter(char16_t ch);
+    void OnCharacter(char16_t ch) override;
     void ShowValues();
     void PressOk();
 
@@ -82,13 +75,10 @@ private:
     CMultiplayerGameInfo m_GameInfo;
     std::u16string m_strGameName;
     std::u16string m_strPort;
-    std::string m_strBudget;
+    std::u16string m_strBudget;
     std::vector<std::string> m_Terrains;
     int m_nChosenTerrain = -1;
     int m_nGameSetting = 2;
     int m_nDeploymentToggle = 0;
-    int m_nActiveBox = -1;
     int m_nMinimapWidth = 0;
-    multiscreen::CEntryCaret m_Caret;
-    std::unique_ptr<CUiButtonSet> m_pButtons;
 };

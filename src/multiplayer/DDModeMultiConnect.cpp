@@ -62,8 +62,7 @@ void CDDModeMultiConnect::Release()
     if (m_bSearching && g_pDPlayManager)
         g_pDPlayManager->CancelHostSearch();
     m_bSearching = false;
-    m_pButtons.reset();
-    ReleaseScene();
+    CMultiEntryMode::Release();
 }
 
 CDDCmbSprite* CDDModeMultiConnect::Toggle(int id) const
@@ -78,9 +77,7 @@ CPt2i CDDModeMultiConnect::GetGameRowPos(int slot) const
 
 HRESULT CDDModeMultiConnect::Init()
 {
-    auto* scene = new CDDStaticScene();
-    m_pScene = scene;
-    if (!scene->NewBackground(BACKGROUND))
+    if (!MakeScene(BACKGROUND))
         return E_FAIL;
     if (m_strName.empty())
     {
@@ -88,13 +85,12 @@ HRESULT CDDModeMultiConnect::Init()
         if (GAME_LoadPlayerNameFile(name))
             m_strName = multiscreen::FixedText(name.data(), NAME_CHARS);
     }
+    using multiscreen::EEntryFilter;
+    AddEntryBox({ADDRESS_BOX_ID, ADDRESS_TEXT_ID, &m_strAddress, ADDRESS_CHARS, EEntryFilter::Address});
+    AddEntryBox({PORT_BOX_ID, PORT_TEXT_ID, &m_strPort, PORT_CHARS, EEntryFilter::Digits});
+    AddEntryBox({NAME_BOX_ID, NAME_TEXT_ID, &m_strName, NAME_CHARS, EEntryFilter::Printable});
     InitScene();
-    if (!g_pDPlayManager && GAME_InitDirectPlay() != 0)
-    {
-        GAME_FreeDirectPlay();
-        WLIB_Log(75, "CDDModeMultiConnect: DirectPlay init failed.\n");
-        m_bDirectPlayFailed = true;
-    }
+    m_bDirectPlayFailed = !StartSessionManager("CDDModeMultiConnect");
     if (g_pDPlayManager)
         RefreshGameList(true, FIRST_SEARCH_MS);
     return S_OK;
@@ -103,9 +99,6 @@ HRESULT CDDModeMultiConnect::Init()
 void CDDModeMultiConnect::InitScene()
 {
     CDDScene* scene = m_pScene;
-    m_pButtons = std::make_unique<CUiButtonSet>([this](const CPt2i& p) {
-        return m_pScene ? m_pScene->GetSpriteAtPoint(p, true) : nullptr;
-    });
     CDDSprite* no = scene->NewCmb3(FILE_GetFileName(multiscreen::NO_BUTTON_FILE_ID), 0, NO_ID, NO_POS.x, NO_POS.y, 0, true);
     CDDSprite* join = multiscreen::NewLabelledButton(scene, BUTTON, 4, JOIN_ID, JOIN_POS, 0, 20165, 20938);
     const int buttonWidth = join ? join->GetWidth() : 0;
@@ -352,63 +345,24 @@ void CDDModeMultiConnect::SelectRowAt(const CPt2i& point)
         HideGameInfo();
 }
 
-CTextBlock* CDDModeMultiConnect::TypedText(int boxId) const
-{
-    const int id = boxId == ADDRESS_BOX_ID ? ADDRESS_TEXT_ID : boxId == PORT_BOX_ID ? PORT_TEXT_ID : NAME_TEXT_ID;
-    return m_pScene ? m_pScene->GetTextBlock(id) : nullptr;
-}
-
-std::u16string* CDDModeMultiConnect::BoxText(int boxId)
-{
-    switch (boxId)
-    {
-    case ADDRESS_BOX_ID: return &m_strAddress;
-    case PORT_BOX_ID: return &m_strPort;
-    case NAME_BOX_ID: return &m_strName;
-    default: return nullptr;
-    }
-}
-
-void CDDModeMultiConnect::SetActiveBox(int boxId)
-{
-    for (int id : {ADDRESS_BOX_ID, PORT_BOX_ID, NAME_BOX_ID})
-        if (CDDSprite* box = m_pScene->GetSprite(id))
-            box->SetCol(id == boxId ? 1 : 0);
-    m_nActiveBox = boxId;
-    if (boxId < 0)
-        m_Caret.Stop();
-    else
-        m_Caret.Start(TypedText(boxId), GetTickCount());
-}
-
 void CDDModeMultiConnect::OnCharacter(char16_t ch)
 {
-    std::u16string* text = BoxText(m_nActiveBox);
-    if (!text)
+    if (GetActiveBox() < 0)
         return;
-    if (ch == 10 || ch == 13)
+    if (ch != 10 && ch != 13)
     {
-        if (m_nActiveBox == NAME_BOX_ID)
-        {
-            if (!m_strName.empty())
-                SetActiveBox(-1);
-            return;
-        }
-        SetActiveBox(-1);
-        RefreshGameList(true, SEARCH_MS);
+        TypeIntoActiveBox(ch);
         return;
     }
-    const multiscreen::EEntryFilter filter = m_nActiveBox == ADDRESS_BOX_ID ? multiscreen::EEntryFilter::Address
-                                : m_nActiveBox == PORT_BOX_ID  ? multiscreen::EEntryFilter::Digits
-                                                               : multiscreen::EEntryFilter::Printable;
-    const size_t limit = m_nActiveBox == ADDRESS_BOX_ID ? ADDRESS_CHARS : m_nActiveBox == PORT_BOX_ID ? PORT_CHARS : NAME_CHARS;
-    if (!multiscreen::TypeInto(*text, ch, limit, filter))
-        return;
-    if (CTextBlock* typed = TypedText(m_nActiveBox))
+    // Enter leaves the name box only with a name; it leaves the address and port boxes and searches.
+    if (GetActiveBox() == NAME_BOX_ID)
     {
-        typed->SetText(*text);
-        m_Caret.Start(typed, GetTickCount());
+        if (!m_strName.empty())
+            SetActiveBox(-1);
+        return;
     }
+    SetActiveBox(-1);
+    RefreshGameList(true, SEARCH_MS);
 }
 
 HRESULT CDDModeMultiConnect::SpecificAction()
@@ -436,12 +390,8 @@ LRESULT CDDModeMultiConnect::HandleMessage(HWND hwnd, UINT message, WPARAM wPara
     {
     case WM_LBUTTONDOWN:
     {
-        const int wasActive = m_nActiveBox;
-        SetActiveBox(-1);
-        CDDSprite* under = m_pScene->GetSpriteAtPoint(point, true);
-        const int underId = under ? under->GetID() : -1;
-        if (underId == ADDRESS_BOX_ID || underId == PORT_BOX_ID || underId == NAME_BOX_ID)
-            SetActiveBox(underId);
+        const int wasActive = GetActiveBox();
+        const int underId = PressEntryBoxAt(point);
         const bool leftAddress = wasActive == ADDRESS_BOX_ID && underId != ADDRESS_BOX_ID && !m_strAddress.empty();
         const bool leftPort = wasActive == PORT_BOX_ID && underId != PORT_BOX_ID && !m_strPort.empty();
         if (leftAddress || leftPort)
@@ -494,21 +444,10 @@ LRESULT CDDModeMultiConnect::HandleMessage(HWND hwnd, UINT message, WPARAM wPara
         m_bJoinPressed = false;
         break;
     }
-    case WM_CHAR:
-        OnCharacter(static_cast<char16_t>(wParam & 0xFF));
-        break;
     default:
-        break;
+        return CMultiEntryMode::HandleMessage(hwnd, message, wParam, lParam);
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-int CDDModeMultiConnect::HandleDialogClosing(CDDDialog* dialog)
-{
-    // After a failed start of the network the notice leads back to the main menu.
-    if (dialog && dialog->GetTypeId() == DDDLG_TYPE_NOTICE && !g_pDPlayManager)
-        SignalModeChange(MODE_MENU);
-    return 0;
 }
 
 void CDDModeMultiConnect::SignalModeChange(int modeId)

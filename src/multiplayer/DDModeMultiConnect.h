@@ -15,19 +15,16 @@
 #pragma once
 
 #include "base/Pt2i.h"
-#include "multiplayer/MultiScreenKit.h"
-#include "shell/DDMode.h"
+#include "multiplayer/MultiEntryMode.h"
 #include "shell/MultiJoinInfo.h"
 #include "shell/MultiplayerGameInfo.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
 class CDDCmbSprite;
-class CUiButtonSet;
 
-class CDDModeMultiConnect : public CDDMode
+class CDDModeMultiConnect : public CMultiEntryMode
 {
 public:
     static constexpr const char* BACKGROUND = "images\\multiconnect\\multiconnect_bkgnd.jpg";
@@ -68,7 +65,6 @@ public:
     HRESULT Init() override;
     HRESULT SpecificAction() override;
     LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-    int HandleDialogClosing(CDDDialog* dialog) override;
     // 19 hands a session record (the selected game, as a joining player), 18 a host record with the
     // name; every change writes the player-name file first.
     void SignalModeChange(int modeId) override;
@@ -104,11 +100,8 @@ private:
     void ShowGameInfo();
     void HideGameInfo();
     void SelectRowAt(const CPt2i& point);
-    void SetActiveBox(int boxId);
-    void OnCharacter(char16_t ch);
+    void OnCharacter(char16_t ch) override;
     void SetJoinEnabled(bool bEnabled);
-    CTextBlock* TypedText(int boxId) const;
-    std::u16string* BoxText(int boxId);
     CDDCmbSprite* Toggle(int id) const;
 
     CMultiJoinInfo m_Info;
@@ -118,7 +111,6 @@ private:
     std::vector<SGameRow> m_Rows;
     int m_nTopRow = -1;      // the first row shown; -1 while the list is empty
     int m_nSelectedRow = -1; // -1 for none
-    int m_nActiveBox = -1;
     bool m_bJoinPressed = false;
     bool m_bDirectPlayFailed = false;
     bool m_bSearching = false;
@@ -127,6 +119,4 @@ private:
     std::string m_strSearchedHost;
     DWORD m_nSearchedPort = 0;
     int m_nRowHeight = 0;
-    multiscreen::CEntryCaret m_Caret;
-    std::unique_ptr<CUiButtonSet> m_pButtons;
 };

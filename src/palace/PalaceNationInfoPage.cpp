@@ -16,12 +16,12 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "shell/GameHelpers.h"
-#include "ui/LabelValue.h"
 #include "ui/PersonPortrait.h"
 #include "ui/Texts.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace
@@ -34,29 +34,15 @@ constexpr int LEFT_X = 50, LEFT_VALUE_X = 240, RIGHT_X = 375, RIGHT_VALUE_X = 54
 constexpr int ARMY_X = 385, ARMY_VALUE_X = 555;
 constexpr int FIRST_ROW_Y = 315, ROW_STEP = 20;
 
-// The figure lines: label block and key, value block, column and row.
-struct SLine
+constexpr int Row(int nLine)
 {
-    int label;
-    const char* key;
-    int value;
-    bool right;
-    int row;
-};
-constexpr SLine LINES[] = {
-    {763710, "LOCALTEXT_GPALACE_NATIONAL_POPULATION", 763711, false, 0},
-    {763712, "LOCALTEXT_GPALACE_NATIONAL_GOV_GOLD", 763713, false, 1},
-    {763716, "LOCALTEXT_GPALACE_NATIONAL_INCOME", 763717, false, 2},
-    {763718, "LOCALTEXT_GPALACE_NATIONAL_EXPENSE", 763719, false, 3},
-    {763722, "LOCALTEXT_GPALACE_TOTAL_CITIES", 763723, false, 4},
-    {763720, "LOCALTEXT_GPALACE_NATIONAL_TAX_COLLECTED", 763721, false, 5},
-    {763734, "LOCALTEXT_GPALACE_NATIONAL_IMMIGRATION", 763735, false, 6},
-    {763736, "LOCALTEXT_GPALACE_NATIONAL_MILITARY_UNITS", 763737, true, 0},
-    {763738, "LOCALTEXT_GPALACE_NATIONAL_ARMY_UNITS", 763739, true, 1},
-    {763740, "LOCALTEXT_GPALACE_NATIONAL_RESERVE_UNITS", 763741, true, 2},
-    {763742, "LOCALTEXT_GPALACE_NATIONAL_SUPPLY", 763743, true, 3},
-    {763744, "LOCALTEXT_GPALACE_NATIONAL_ARMIES", 763745, true, 4},
-};
+    return FIRST_ROW_Y + ROW_STEP * nLine;
+}
+// A figure line's label and value block ids as the page's rows name them.
+constexpr int32_t Id(int32_t nBlock)
+{
+    return CPalaceNationInfoPage::FIGURE_TEXTS.Decode(nBlock);
+}
 constexpr int IMPERIAL_ARMY = 763746;
 constexpr const char* ARMY_KEYS[] = {"LOCALTEXT_CITYMAIN_INFO_1_ARMY", "LOCALTEXT_CITYMAIN_INFO_2_ARMY",
                                      "LOCALTEXT_CITYMAIN_INFO_3_ARMY", "LOCALTEXT_CITYMAIN_INFO_4_ARMY"};
@@ -64,6 +50,12 @@ constexpr const char* ARMY_KEYS[] = {"LOCALTEXT_CITYMAIN_INFO_1_ARMY", "LOCALTEX
 std::u16string InfoAscii(const std::string& s)
 {
     return std::u16string(s.begin(), s.end());
+}
+
+// A figure of the sums as its value shows it (" %d"), read when the values are written.
+template <class T> std::function<std::u16string()> Figure(const T& figure)
+{
+    return [&figure] { return InfoAscii(" " + std::to_string(figure)); };
 }
 
 std::u16string InfoText(const char* key)
@@ -159,20 +151,67 @@ CPalaceNationInfoPage::CPalaceNationInfoPage(CPalace& palace)
 {
 }
 
-void CPalaceNationInfoPage::AddLine(int labelId, const char* key, int valueId, int x, int valueX, int y)
+void CPalaceNationInfoPage::AddFigureRows()
 {
-    CDDDialog& d = m_Palace;
-    const std::u16string label = UI_PadLabel(InfoText(key), FONT, valueX - x);
-    if (CTextBlock* b = d.NewTextBlock(labelId, FONT, label.c_str(), CPt2i(x, y)))
-    {
-        b->m_nZ = TEXT_Z;
-        b->SetVisible(false);
-    }
-    if (CTextBlock* b = d.NewTextBlock(valueId, FONT, u"", CPt2i(valueX, y)))
-    {
-        b->m_nZ = TEXT_Z;
-        b->SetVisible(false);
-    }
+    const SPalaceNationFigures& f = m_Sums;
+    m_Figures.Add(
+        CPt2i(LEFT_VALUE_X - LEFT_X, 0),
+        {
+            {Id(763710), Id(763711), LEFT_X, Row(0), "LOCALTEXT_GPALACE_NATIONAL_POPULATION",
+             Figure(f.population)},
+            {Id(763712), Id(763713), LEFT_X, Row(1), "LOCALTEXT_GPALACE_NATIONAL_GOV_GOLD", Figure(f.gold)},
+            {Id(763716), Id(763717), LEFT_X, Row(2), "LOCALTEXT_GPALACE_NATIONAL_INCOME", Figure(f.income)},
+            {Id(763718), Id(763719), LEFT_X, Row(3), "LOCALTEXT_GPALACE_NATIONAL_EXPENSE", Figure(f.expense)},
+            {Id(763722), Id(763723), LEFT_X, Row(4), "LOCALTEXT_GPALACE_TOTAL_CITIES", Figure(f.cities)},
+            {Id(763720), Id(763721), LEFT_X, Row(5), "LOCALTEXT_GPALACE_NATIONAL_TAX_COLLECTED",
+             Figure(f.taxCollected)},
+            {Id(763734), Id(763735), LEFT_X, Row(6), "LOCALTEXT_GPALACE_NATIONAL_IMMIGRATION",
+             Figure(f.immigration)},
+        });
+    std::vector<SUiPageRow> right = {
+        {Id(763736), Id(763737), RIGHT_X, Row(0), "LOCALTEXT_GPALACE_NATIONAL_MILITARY_UNITS",
+         Figure(f.militaryUnits)},
+        {Id(763738), Id(763739), RIGHT_X, Row(1), "LOCALTEXT_GPALACE_NATIONAL_ARMY_UNITS",
+         Figure(f.armyUnits)},
+        {Id(763740), Id(763741), RIGHT_X, Row(2), "LOCALTEXT_GPALACE_NATIONAL_RESERVE_UNITS",
+         Figure(f.reserveUnits)},
+        {Id(763742), Id(763743), RIGHT_X, Row(3), "LOCALTEXT_GPALACE_NATIONAL_SUPPLY", Figure(f.supply)},
+        {Id(763744), Id(763745), RIGHT_X, Row(4), "LOCALTEXT_GPALACE_NATIONAL_ARMIES", Figure(f.armies)},
+        {Id(IMPERIAL_ARMY), SUiPageRow::HEADING, RIGHT_X, Row(6), "LOCALTEXT_GPALACE_IMPERIAL_ARMY", {}},
+    };
+    for (int i = 0; i < ARMY_LINES; ++i)
+        right.push_back(SUiPageRow{Id(ARMY_LABELS + i), Id(ARMY_VALUES + i), ARMY_X, Row(7 + i), ARMY_KEYS[i],
+                                   [this, i] { return ArmyLine(i); }});
+    // The army lines' values stand as far from their labels as the right column's.
+    static_assert(ARMY_VALUE_X - ARMY_X == RIGHT_VALUE_X - RIGHT_X);
+    m_Figures.Add(CPt2i(RIGHT_VALUE_X - RIGHT_X, 0), std::move(right));
+}
+
+std::u16string CPalaceNationInfoPage::ArmyLine(int nLine) const
+{
+    // The nation's armies in its list's order fill the lines; the lines after them say "not applicable".
+    const CNation* nation = m_Host.m_pNation;
+    bool bListed = false;
+    const CWorldArmy* army = nullptr;
+    int i = 0;
+    if (nation)
+        for (const auto& e : nation->GetWorldArmies())
+            if (i++ == nLine)
+            {
+                bListed = true;
+                army = e.pObject;
+                break;
+            }
+    if (!bListed)
+        return u" " + InfoText("LOCALTEXT_GCITYPOPUP_NOT_APPLICABLE");
+    int living = 0;
+    if (army)
+        for (const CPerson* p : army->m_Generals)
+            if (p && p->IsAlive())
+                ++living;
+    return InfoAscii(" " + std::to_string(living) + " ") + InfoText("LOCALTEXT_CITYMAIN_INFO_DIVISONS") +
+           InfoAscii(", " + std::to_string(army ? army->GetUnitCount() : 0) + " ") +
+           InfoText("LOCALTEXT_GCITYPOPUP_MILITARY_UNITS");
 }
 
 void CPalaceNationInfoPage::Build()
@@ -188,18 +227,8 @@ void CPalaceNationInfoPage::Build()
         title->m_nZ = TEXT_Z;
         title->SetVisible(false);
     }
-    for (const SLine& l : LINES)
-        AddLine(l.label, l.key, l.value, l.right ? RIGHT_X : LEFT_X, l.right ? RIGHT_VALUE_X : LEFT_VALUE_X,
-                FIRST_ROW_Y + ROW_STEP * l.row);
-    if (CTextBlock* b = d.NewTextBlock(IMPERIAL_ARMY, FONT, InfoText("LOCALTEXT_GPALACE_IMPERIAL_ARMY").c_str(),
-                                       CPt2i(RIGHT_X, FIRST_ROW_Y + ROW_STEP * 6)))
-    {
-        b->m_nZ = TEXT_Z;
-        b->SetVisible(false);
-    }
-    for (int i = 0; i < ARMY_LINES; ++i)
-        AddLine(ARMY_LABELS + i, ARMY_KEYS[i], ARMY_VALUES + i, ARMY_X, ARMY_VALUE_X,
-                FIRST_ROW_Y + ROW_STEP * (7 + i));
+    AddFigureRows();
+    m_Figures.Build(d, false);
 
     // The tax slider.
     if (CDDSprite* bar = d.NewImageSetAndSprite("images\\cmn\\cmn_Horizontal_sliding_bar.bmp", TAX_BAR_SET, TAX_BAR,
@@ -285,59 +314,6 @@ void CPalaceNationInfoPage::ShowRulerFamily(bool bShow)
         InfoShowBlock(d, id, bShow);
 }
 
-void CPalaceNationInfoPage::FillFigures(bool bShow)
-{
-    CDDDialog& d = m_Palace;
-    const CNation* nation = m_Host.m_pNation;
-    SPalaceNationFigures f;
-    if (bShow && nation)
-        f = PALACE_NationFigures(*nation);
-    const int64_t values[] = {f.population,    f.gold,       f.income,       f.expense,
-                              f.cities,        f.taxCollected, f.immigration, f.militaryUnits,
-                              f.armyUnits,     f.reserveUnits, f.supply,      f.armies};
-    for (size_t i = 0; i < std::size(LINES); ++i)
-    {
-        InfoShowBlock(d, LINES[i].label, bShow);
-        if (CTextBlock* v = d.GetTextBlock(LINES[i].value))
-        {
-            v->SetText(InfoAscii(" " + std::to_string(values[i])));
-            v->SetVisible(bShow);
-        }
-    }
-    InfoShowBlock(d, IMPERIAL_ARMY, bShow);
-    int i = 0;
-    if (nation)
-        for (const auto& e : nation->GetWorldArmies())
-        {
-            const CWorldArmy* army = e.pObject;
-            if (i >= ARMY_LINES)
-                break;
-            int living = 0;
-            if (army)
-                for (const CPerson* p : army->m_Generals)
-                    if (p && p->IsAlive())
-                        ++living;
-            InfoShowBlock(d, ARMY_LABELS + i, bShow);
-            if (CTextBlock* v = d.GetTextBlock(ARMY_VALUES + i))
-            {
-                v->SetText(InfoAscii(" " + std::to_string(living) + " ") + InfoText("LOCALTEXT_CITYMAIN_INFO_DIVISONS") +
-                           InfoAscii(", " + std::to_string(army ? army->GetUnitCount() : 0) + " ") +
-                           InfoText("LOCALTEXT_GCITYPOPUP_MILITARY_UNITS"));
-                v->SetVisible(bShow);
-            }
-            ++i;
-        }
-    for (; i < ARMY_LINES; ++i)
-    {
-        InfoShowBlock(d, ARMY_LABELS + i, bShow);
-        if (CTextBlock* v = d.GetTextBlock(ARMY_VALUES + i))
-        {
-            v->SetText(u" " + InfoText("LOCALTEXT_GCITYPOPUP_NOT_APPLICABLE"));
-            v->SetVisible(bShow);
-        }
-    }
-}
-
 void CPalaceNationInfoPage::Show(bool bShow)
 {
     CPalacePage::Show(bShow);
@@ -347,7 +323,12 @@ void CPalaceNationInfoPage::Show(bool bShow)
     for (int id : {TAX_LABEL, TAX_VALUE, TITLE})
         InfoShowBlock(d, id, bShow);
     ShowRulerFamily(bShow);
-    FillFigures(bShow);
+    if (bShow)
+    {
+        m_Sums = m_Host.m_pNation ? PALACE_NationFigures(*m_Host.m_pNation) : SPalaceNationFigures();
+        m_Figures.Refresh(d);
+    }
+    m_Figures.Show(d, bShow);
     if (bShow)
         SetTaxSliderFromNation();
 }

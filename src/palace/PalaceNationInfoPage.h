@@ -9,12 +9,16 @@
 // (570, 80) and 257618; the children's holders 359153 + i at (300 + 90 i, 185), portraits 257620 + i; the
 // figures from y 315 every 20 px, labels at x 50 (values 240) and x 375 (values 545), the army lines'
 // labels at 385 (values 555); the tax bar 767200 at (55, 485), its knob 767202 at y 477, the tax label at
-// (50, 455) and the rate at (240, 455). Every text in font 13.
+// (50, 455) and the rate at (240, 455). Every text in font 13. The figure and army lines are page rows
+// (ui/PageTable.h) in the screens' text group (city/CityTextGroup.h): labels padded with dots up to their
+// value column, built once, the values written again each time the page is shown.
 #pragma once
 
+#include "city/CityTextGroup.h"
 #include "palace/PalacePage.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CNation;
@@ -62,6 +66,8 @@ public:
     static constexpr int TAX_BAR = 767200, TAX_KNOB = 767202, TAX_BAR_SET = 153114, TAX_KNOB_SET = 153113;
     static constexpr int TAX_LABEL = 158154, TAX_VALUE = 158155;
     static constexpr int ARMY_LABELS = 763747, ARMY_VALUES = 763752, ARMY_LINES = 4;
+    // The text blocks of the figures and army lines (labels, values and the armies' heading).
+    static constexpr IdRange FIGURE_TEXTS{763710, 46};
     static constexpr int FONT = 13;
     static constexpr int TEXT_Z = 32667;
 
@@ -78,8 +84,11 @@ public:
 private:
     void BuildFamily();
     void ShowRulerFamily(bool bShow);
-    void FillFigures(bool bShow);
-    void AddLine(int labelId, const char* key, int valueId, int x, int valueX, int y);
+    // The figure and army lines as page rows (ui/PageTable.h), their values read from m_Sums.
+    void AddFigureRows();
+    std::u16string ArmyLine(int nLine) const;
 
     CPalace& m_Host;
+    CCityTextGroup m_Figures{FIGURE_TEXTS, FONT};
+    SPalaceNationFigures m_Sums; // as the page was last shown
 };

@@ -57,6 +57,38 @@ template <class T> T* As(CDDDialog& d)
     return typed;
 }
 
+// A row's reaction to a closing child of class T (the shape of every row below): the reaction gets the
+// dialog as a T; a dialog of the row's type that is not of the class is logged and ignored.
+template <class T, class React> CUiDialogRouter::Handler For(React react)
+{
+    return [react](CDDDialog& d)
+    {
+        if (T* typed = As<T>(d))
+            react(*typed);
+    };
+}
+
+// Whether the child was closed with OK (the philosophy choice: accepted).
+template <class T> bool Accepted(const T& d)
+{
+    return d.m_bConfirmed;
+}
+bool Accepted(const CDDDlgPhilosophySel& d)
+{
+    return d.m_bAccepted;
+}
+
+// The same for a reaction to an accepted answer only: a cancelled child changes nothing.
+template <class T, class React> CUiDialogRouter::Handler OnAccepted(React react)
+{
+    return For<T>(
+        [react](T& typed)
+        {
+            if (Accepted(typed))
+                react(typed);
+        });
+}
+
 CPerson* PersonById(CPalace& p, int32_t id)
 {
     CCampaignData* c = p.GetCampaign();
@@ -243,28 +275,27 @@ void AfterConfirmation(CPalace& p)
 
 void AddConfirmations(CPalace& p, CUiDialogRouter& r)
 {
-    const auto ok = [&p](auto action) {
-        return [&p, action](CDDDialog& d) {
-            auto* p_q = As<CDDDlgConfirm>(d);
-            if (!p_q)
-                return;
-            auto& q = *p_q;
-            if (q.m_bConfirmed)
+    const auto ok = [&p](auto action)
+    {
+        return For<CDDDlgConfirm>(
+            [&p, action](CDDDlgConfirm& q)
             {
-                action(q);
-                AfterConfirmation(p);
-                return;
-            }
-            if (q.GetTag() == ReactionTag::GOLD_BUTTON_A)
-                if (CDDSprite* s = p.GetSprite(309140))
-                    s->SetCol(0);
-            if (q.GetTag() == ReactionTag::GOLD_BUTTON_B)
-                if (CDDSprite* s = p.GetSprite(309139))
-                    s->SetCol(0);
-            EndVisitorAction(p, false, false);
-            ReleaseDraggedPortrait(p);
-            TidyDraggedRows(p);
-        };
+                if (q.m_bConfirmed)
+                {
+                    action(q);
+                    AfterConfirmation(p);
+                    return;
+                }
+                if (q.GetTag() == ReactionTag::GOLD_BUTTON_A)
+                    if (CDDSprite* s = p.GetSprite(309140))
+                        s->SetCol(0);
+                if (q.GetTag() == ReactionTag::GOLD_BUTTON_B)
+                    if (CDDSprite* s = p.GetSprite(309139))
+                        s->SetCol(0);
+                EndVisitorAction(p, false, false);
+                ReleaseDraggedPortrait(p);
+                TidyDraggedRows(p);
+            });
     };
     const auto extra = [](CDDDlgConfirm& q, int n) {
         auto* info = dynamic_cast<CDDDlgConfirmWithPersonInfo*>(&q);
@@ -432,126 +463,123 @@ void AddOptionLists(CPalace& p, CUiDialogRouter& r)
         EndVisitorAction(p, true, false);
     };
     for (int tag : {ReactionTag::ASSASSIN_TARGET_A, ReactionTag::ASSASSIN_TARGET_B})
-        r.AddTag(T, tag, [&p, cancelTarget](CDDDialog& d) {
-            auto* p_o = As<CDDDlgMessageWithOptions>(d);
-            if (!p_o)
-                return;
-            auto& o = *p_o;
-            if (!o.m_bConfirmed)
-            {
-                cancelTarget();
-                return;
-            }
-            if (CCastle* city = CityById(p, p.m_nSelectedCityId))
-            {
-                const auto targets = PALACE_AssassinTargets(p.m_pNation ? p.m_pNation->GetId() : -1, *city);
-                const int i = o.m_nChosenOption - 1;
-                if (i >= 0 && i < static_cast<int>(targets.size()))
-                    p.AttemptAssassination(targets[static_cast<size_t>(i)].first->GetId(),
-                                           VisitorId(p, PalaceVisitorBases::ASSASSIN),
-                                           targets[static_cast<size_t>(i)].second);
-            }
-            EndVisitorAction(p, true, true);
-        });
-    r.AddTag(T, ReactionTag::BEAUTY_TARGET, [&p, cancelTarget](CDDDialog& d) {
-        auto* p_o = As<CDDDlgMessageWithOptions>(d);
-        if (!p_o)
-            return;
-        auto& o = *p_o;
-        if (!o.m_bConfirmed)
-        {
-            cancelTarget();
-            return;
-        }
-        CCastle* city = CityById(p, p.m_nSelectedCityId);
-        CCampaignData* c = p.GetCampaign();
-        if (city && c)
-        {
-            const CNation* owner = city->GetOwnerNation();
-            const int32_t target = o.m_nChosenOption == 1
-                                       ? (owner && owner->GetRuler() ? owner->GetRuler()->GetId() : -1)
-                                       : (city->GetGovernor() ? city->GetGovernorId() : -1);
-            ShowBeautyOutcome(p, CAMPAIGN_ResolveBeauty(*c, target,
-                                                        PersonById(p, VisitorId(p, PalaceVisitorBases::BEAUTY))));
-        }
-        EndVisitorAction(p, true, true);
-    });
+        r.AddTag(T, tag,
+                 For<CDDDlgMessageWithOptions>(
+                     [&p, cancelTarget](CDDDlgMessageWithOptions& o)
+                     {
+                         if (!o.m_bConfirmed)
+                         {
+                             cancelTarget();
+                             return;
+                         }
+                         if (CCastle* city = CityById(p, p.m_nSelectedCityId))
+                         {
+                             const auto targets =
+                                 PALACE_AssassinTargets(p.m_pNation ? p.m_pNation->GetId() : -1, *city);
+                             const int i = o.m_nChosenOption - 1;
+                             if (i >= 0 && i < static_cast<int>(targets.size()))
+                                 p.AttemptAssassination(targets[static_cast<size_t>(i)].first->GetId(),
+                                                        VisitorId(p, PalaceVisitorBases::ASSASSIN),
+                                                        targets[static_cast<size_t>(i)].second);
+                         }
+                         EndVisitorAction(p, true, true);
+                     }));
+    r.AddTag(T, ReactionTag::BEAUTY_TARGET,
+             For<CDDDlgMessageWithOptions>(
+                 [&p, cancelTarget](CDDDlgMessageWithOptions& o)
+                 {
+                     if (!o.m_bConfirmed)
+                     {
+                         cancelTarget();
+                         return;
+                     }
+                     CCastle* city = CityById(p, p.m_nSelectedCityId);
+                     CCampaignData* c = p.GetCampaign();
+                     if (city && c)
+                     {
+                         const CNation* owner = city->GetOwnerNation();
+                         const int32_t target =
+                             o.m_nChosenOption == 1
+                                 ? (owner && owner->GetRuler() ? owner->GetRuler()->GetId() : -1)
+                                 : (city->GetGovernor() ? city->GetGovernorId() : -1);
+                         ShowBeautyOutcome(
+                             p, CAMPAIGN_ResolveBeauty(
+                                    *c, target, PersonById(p, VisitorId(p, PalaceVisitorBases::BEAUTY))));
+                     }
+                     EndVisitorAction(p, true, true);
+                 }));
     r.AddTag(T, ReactionTag::NOTHING_OPTIONS, [](CDDDialog&) {});
-    r.AddTag(T, ReactionTag::VISITOR_OPTIONS, [&p](CDDDialog& d) {
-        const auto* o = As<CDDDlgMessageWithOptions>(d);
-        if (o && !o->m_bConfirmed)
-            EndVisitorAction(p, false, false);
-    });
-    r.AddTag(T, ReactionTag::DROPPED_POST, [&p](CDDDialog& d) {
-        auto* p_o = As<CDDDlgMessageWithOptions>(d);
-        if (!p_o)
-            return;
-        auto& o = *p_o;
-        if (o.m_bConfirmed)
-            OnDroppedPost(p, o.m_nChosenOption);
-        else
-            TidyDraggedRows(p);
-        ReleaseDraggedPortrait(p);
-    });
-    r.AddTag(T, ReactionTag::DROPPED_OTHER, [&p](CDDDialog& d) {
-        const auto* o = As<CDDDlgMessageWithOptions>(d);
-        if (o && !o->m_bConfirmed)
-            TidyDraggedRows(p);
-        ReleaseDraggedPortrait(p);
-    });
-    r.AddTag(T, ReactionTag::CONTROL_MODE, [&p](CDDDialog& d) {
-        auto* p_o = As<CDDDlgMessageWithOptions>(d);
-        if (!p_o)
-            return;
-        auto& o = *p_o;
-        if (!o.m_bConfirmed)
-            return;
-        if (CCastle* city = CityById(p, d.m_anUserValue[0]))
-            CAMPAIGN_SetCityControl(*city, o.m_nChosenOption);
-        RefreshPage(p);
-    });
+    r.AddTag(T, ReactionTag::VISITOR_OPTIONS,
+             For<CDDDlgMessageWithOptions>(
+                 [&p](CDDDlgMessageWithOptions& o)
+                 {
+                     if (!o.m_bConfirmed)
+                         EndVisitorAction(p, false, false);
+                 }));
+    r.AddTag(T, ReactionTag::DROPPED_POST,
+             For<CDDDlgMessageWithOptions>(
+                 [&p](CDDDlgMessageWithOptions& o)
+                 {
+                     if (o.m_bConfirmed)
+                         OnDroppedPost(p, o.m_nChosenOption);
+                     else
+                         TidyDraggedRows(p);
+                     ReleaseDraggedPortrait(p);
+                 }));
+    r.AddTag(T, ReactionTag::DROPPED_OTHER,
+             For<CDDDlgMessageWithOptions>(
+                 [&p](CDDDlgMessageWithOptions& o)
+                 {
+                     if (!o.m_bConfirmed)
+                         TidyDraggedRows(p);
+                     ReleaseDraggedPortrait(p);
+                 }));
+    r.AddTag(T, ReactionTag::CONTROL_MODE,
+             OnAccepted<CDDDlgMessageWithOptions>(
+                 [&p](CDDDlgMessageWithOptions& o)
+                 {
+                     if (CCastle* city = CityById(p, o.m_anUserValue[0]))
+                         CAMPAIGN_SetCityControl(*city, o.m_nChosenOption);
+                     RefreshPage(p);
+                 }));
 }
 
 // ---- D .. H
 
 void AddOthers(CPalace& p, CUiDialogRouter& r)
 {
-    r.Add(DDDLG_TYPE_PHILOSOPHY_SELECTION, [&p](CDDDialog& d) {
-        auto* p_s = As<CDDDlgPhilosophySel>(d);
-        if (!p_s)
-            return;
-        auto& s = *p_s;
-        if (!s.m_bAccepted)
-            return;
-        if (CCastle* city = CityById(p, d.m_anUserValue[0]))
-            CAMPAIGN_SetPromotedPhilosophy(*city, s.m_nPhilosophy);
-        RefreshPage(p);
-    });
-    r.Add(DDDLG_TYPE_PERSONNEL_INFO, [&p](CDDDialog& d) {
-        auto* p_card = As<CDDDlgPersonnelInfo>(d);
-        if (!p_card)
-            return;
-        auto& card = *p_card;
-        if (card.m_bRetired)
-        {
-            p.Close();
-            return;
-        }
-        if (card.m_bRebelled && card.m_pPerson)
-        {
-            auto notice = std::make_unique<CDlgPictureNotice>(
-                card.m_pPerson, g_pLocalTextManager->GetTextBlockIndex("LOCALTEXT_WRLD_REBELLIONDLG_MSG"));
-            p.QueueQuestion(std::move(notice));
-        }
-        else if (card.m_bFired)
-            RefreshPage(p);
-        if (p.m_bArmyPageDirty)
-        {
-            p.m_bArmyPageDirty = false;
-            if (CPalacePage* army = p.GetPage(PalaceIds::TAB_ARMY); army && army->IsShown())
-                army->Show(true);
-        }
-    });
+    r.Add(DDDLG_TYPE_PHILOSOPHY_SELECTION, OnAccepted<CDDDlgPhilosophySel>(
+                                               [&p](CDDDlgPhilosophySel& s)
+                                               {
+                                                   if (CCastle* city = CityById(p, s.m_anUserValue[0]))
+                                                       CAMPAIGN_SetPromotedPhilosophy(*city, s.m_nPhilosophy);
+                                                   RefreshPage(p);
+                                               }));
+    r.Add(DDDLG_TYPE_PERSONNEL_INFO,
+          For<CDDDlgPersonnelInfo>(
+              [&p](CDDDlgPersonnelInfo& card)
+              {
+                  if (card.m_bRetired)
+                  {
+                      p.Close();
+                      return;
+                  }
+                  if (card.m_bRebelled && card.m_pPerson)
+                  {
+                      auto notice = std::make_unique<CDlgPictureNotice>(
+                          card.m_pPerson,
+                          g_pLocalTextManager->GetTextBlockIndex("LOCALTEXT_WRLD_REBELLIONDLG_MSG"));
+                      p.QueueQuestion(std::move(notice));
+                  }
+                  else if (card.m_bFired)
+                      RefreshPage(p);
+                  if (p.m_bArmyPageDirty)
+                  {
+                      p.m_bArmyPageDirty = false;
+                      if (CPalacePage* army = p.GetPage(PalaceIds::TAB_ARMY); army && army->IsShown())
+                          army->Show(true);
+                  }
+              }));
     r.Add(DDDLG_TYPE_PICTURE_NOTICE, [&p](CDDDialog& d) {
         const auto* notice = As<CDlgPictureNotice>(d);
         if (CPerson* rebel = notice ? notice->GetPerson() : nullptr)
@@ -561,77 +589,75 @@ void AddOthers(CPalace& p, CUiDialogRouter& r)
         p.Close();
     });
     const int A = DDDLG_TYPE_AMOUNT_SELECTION;
-    r.AddTag(A, ReactionTag::GOLD_FOR_CITY, [&p](CDDDialog& d) {
-        auto* p_s = As<CDDDlgAmountSel>(d);
-        if (!p_s)
-            return;
-        auto& s = *p_s;
-        CCastle* city = CityById(p, d.m_anUserValue[0]);
-        if (!s.m_bConfirmed || !city || !p.m_pNation)
-            return;
-        const int32_t result = CAMPAIGN_GiveGoldToCity(*p.m_pNation, *city, s.m_nAmount);
-        if (result == COURT_GOLD_NOT_ENOUGH)
-            Notice(p, ReactionTag::NOT_ENOUGH_GOLD);
-        RefreshPage(p);
-    });
-    r.AddTag(A, ReactionTag::TAX_RATE, [&p](CDDDialog& d) {
-        auto* p_s = As<CDDDlgAmountSel>(d);
-        if (!p_s)
-            return;
-        auto& s = *p_s;
-        CCastle* city = CityById(p, d.m_anUserValue[0]);
-        if (!s.m_bConfirmed || !city)
-            return;
-        CAMPAIGN_SetCityTaxPercent(*city, s.m_nAmount);
-        RefreshPage(p);
-    });
-    r.AddTag(A, ReactionTag::TAX_COLLECTION, [&p](CDDDialog& d) {
-        auto* p_s = As<CDDDlgAmountSel>(d);
-        if (!p_s)
-            return;
-        auto& s = *p_s;
-        CCastle* city = CityById(p, d.m_anUserValue[0]);
-        CPerson* collector = PersonById(p, d.m_anUserValue[1]);
-        if (!s.m_bConfirmed || !city || !collector || !p.m_pNation)
-            return;
-        const SCourtTaxCollection t = CAMPAIGN_CollectTaxes(*p.m_pNation, *city, collector, s.m_nAmount);
-        if (t.bCaught)
-            Notice(p, ReactionTag::COLLECTOR_CAUGHT);
-        else if (t.bCollected)
-            Notice(p, ReactionTag::COLLECTOR_DONE);
-    });
-    r.Add(DDDLG_TYPE_TREATIES, [&p](CDDDialog& d) {
-        auto* p_t = As<CDDDlgTreaties>(d);
-        if (!p_t)
-            return;
-        auto& t = *p_t;
-        CPerson* negotiator = PersonById(p, t.m_nNegotiatorId);
-        if (negotiator && (negotiator->GetJob() & PERSON_JOB_ROYAL_FAMILY) != 0)
-        {
-            if (t.m_bRoyalNegotiatorLost)
-            {
-                CAMPAIGN_RemoveGuest(negotiator, 5, -1);
-                // The nation the negotiation was with, not the map's selection (which may have moved).
-                CCampaignData* c = p.GetCampaign();
-                CNation* other = c ? c->GetNations().FindById(t.m_nOtherNationId) : nullptr;
-                if (p.m_pNation && other)
-                    p.m_pNation->AdjustFriendliness(other, -100, 3);
-                Notice(p, ReactionTag::NEGOTIATOR_LOST);
-            }
-            else if (t.m_bRoyalNegotiatorReturned)
-                CAMPAIGN_RemoveGuest(negotiator, 0, 3);
-            else if (t.m_bActionTaken && p.m_pDraggedVisitorSprite)
-            {
-                GAME_DimSprite(p.m_pDraggedVisitorSprite, SERVED_OPACITY);
-                p.m_pDraggedVisitorSprite->SetZ(BUTTON_Z);
-            }
-        }
-        p.GetMapPanel().DrawTradeRoutes();
-        p.GetMapPanel().RebuildMapLayers(PalaceIds::LAYER_TREATY);
-        p.m_pDraggedVisitorSprite = nullptr;
-        p.m_nVisitorAction = 0;
-        ReleaseDraggedPortrait(p);
-    });
+    r.AddTag(A, ReactionTag::GOLD_FOR_CITY,
+             OnAccepted<CDDDlgAmountSel>(
+                 [&p](CDDDlgAmountSel& s)
+                 {
+                     CCastle* city = CityById(p, s.m_anUserValue[0]);
+                     if (!city || !p.m_pNation)
+                         return;
+                     const int32_t result = CAMPAIGN_GiveGoldToCity(*p.m_pNation, *city, s.m_nAmount);
+                     if (result == COURT_GOLD_NOT_ENOUGH)
+                         Notice(p, ReactionTag::NOT_ENOUGH_GOLD);
+                     RefreshPage(p);
+                 }));
+    r.AddTag(A, ReactionTag::TAX_RATE,
+             OnAccepted<CDDDlgAmountSel>(
+                 [&p](CDDDlgAmountSel& s)
+                 {
+                     CCastle* city = CityById(p, s.m_anUserValue[0]);
+                     if (!city)
+                         return;
+                     CAMPAIGN_SetCityTaxPercent(*city, s.m_nAmount);
+                     RefreshPage(p);
+                 }));
+    r.AddTag(A, ReactionTag::TAX_COLLECTION,
+             OnAccepted<CDDDlgAmountSel>(
+                 [&p](CDDDlgAmountSel& s)
+                 {
+                     CCastle* city = CityById(p, s.m_anUserValue[0]);
+                     CPerson* collector = PersonById(p, s.m_anUserValue[1]);
+                     if (!city || !collector || !p.m_pNation)
+                         return;
+                     const SCourtTaxCollection t =
+                         CAMPAIGN_CollectTaxes(*p.m_pNation, *city, collector, s.m_nAmount);
+                     if (t.bCaught)
+                         Notice(p, ReactionTag::COLLECTOR_CAUGHT);
+                     else if (t.bCollected)
+                         Notice(p, ReactionTag::COLLECTOR_DONE);
+                 }));
+    r.Add(DDDLG_TYPE_TREATIES,
+          For<CDDDlgTreaties>(
+              [&p](CDDDlgTreaties& t)
+              {
+                  CPerson* negotiator = PersonById(p, t.m_nNegotiatorId);
+                  if (negotiator && (negotiator->GetJob() & PERSON_JOB_ROYAL_FAMILY) != 0)
+                  {
+                      if (t.m_bRoyalNegotiatorLost)
+                      {
+                          CAMPAIGN_RemoveGuest(negotiator, 5, -1);
+                          // The nation the negotiation was with, not the map's selection (which may have
+                          // moved).
+                          CCampaignData* c = p.GetCampaign();
+                          CNation* other = c ? c->GetNations().FindById(t.m_nOtherNationId) : nullptr;
+                          if (p.m_pNation && other)
+                              p.m_pNation->AdjustFriendliness(other, -100, 3);
+                          Notice(p, ReactionTag::NEGOTIATOR_LOST);
+                      }
+                      else if (t.m_bRoyalNegotiatorReturned)
+                          CAMPAIGN_RemoveGuest(negotiator, 0, 3);
+                      else if (t.m_bActionTaken && p.m_pDraggedVisitorSprite)
+                      {
+                          GAME_DimSprite(p.m_pDraggedVisitorSprite, SERVED_OPACITY);
+                          p.m_pDraggedVisitorSprite->SetZ(BUTTON_Z);
+                      }
+                  }
+                  p.GetMapPanel().DrawTradeRoutes();
+                  p.GetMapPanel().RebuildMapLayers(PalaceIds::LAYER_TREATY);
+                  p.m_pDraggedVisitorSprite = nullptr;
+                  p.m_nVisitorAction = 0;
+                  ReleaseDraggedPortrait(p);
+              }));
 }
 } // namespace
 

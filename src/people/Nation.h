@@ -19,6 +19,7 @@
 
 #include "base/Date.h"
 #include "base/IntList.h"
+#include "base/Memo.h"
 #include "base/UIntMap.h"
 #include "base/wlib_string.h"
 #include "people/DatedEntryList.h"
@@ -29,6 +30,7 @@
 #include "people/NationMilitaryPlan.h"
 #include "people/PersonList.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -529,15 +531,10 @@ public:
     // soldiers), kept from one assessment to the next while the campaign's kept look-ups answer and
     // every input they read stands (the words of `inputs`, read in a fixed order: see
     // NationMilitaryPlan.cpp); not saved. Check mode compares every kept answer with the literal sums.
-    struct SKeptPlanFigures
-    {
-        bool bValid = false;
-        std::vector<uint64_t> inputs;
-        int32_t anFigures[3] = {}; // military, economy, soldiers
-        uint64_t nAsks = 0;        // asks while the look-ups answer (tests, profiles)
-        uint64_t nFinds = 0;       // of them found afresh
-    };
-    mutable SKeptPlanFigures m_KeptPlanFigures;
+    mutable CMemo<std::vector<uint64_t>, std::array<int32_t, 3>>
+        m_KeptPlanFigures;                   // military, economy, soldiers
+    mutable uint64_t m_nPlanFigureAsks = 0;  // asks while the look-ups answer (tests, profiles)
+    mutable uint64_t m_nPlanFigureFinds = 0; // of them found afresh
     // The three figures (military, economy, soldiers) as the assessments of the campaign weigh this
     // nation (kept as above unless the campaign's look-ups are off).
     void GetPlanFigures(CCampaignData& campaign, int32_t (&anFigures)[3]) const;

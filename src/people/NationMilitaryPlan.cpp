@@ -455,16 +455,16 @@ SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep, CCampaignDat
     CArmyReachIndex& reach = campaign.GetArmyReach();
     if (!bKeep || !reach.IsAnswering())
         return PlanFiguresFound(nation, bKeep);
-    CNation::SKeptPlanFigures& kept = nation.m_KeptPlanFigures;
-    ++kept.nAsks;
+    auto& kept = nation.m_KeptPlanFigures;
+    ++nation.m_nPlanFigureAsks;
     static thread_local std::vector<uint64_t> inputs; // keeps its room
     CPlanInputs in(inputs);
-    if (kept.bValid && PlanInputs(nation, campaign, in) && inputs == kept.inputs)
+    if (kept.IsValid() && PlanInputs(nation, campaign, in) && kept.Holds(inputs))
     {
         SPlanNationFigures f;
-        f.nMilitary = kept.anFigures[0];
-        f.nEconomy = kept.anFigures[1];
-        f.nSoldiers = kept.anFigures[2];
+        f.nMilitary = kept.GetValue()[0];
+        f.nEconomy = kept.GetValue()[1];
+        f.nSoldiers = kept.GetValue()[2];
         campaign.GetCaches().Check(
             f, [&nation] { return PlanFiguresFound(nation, false); },
             [&nation] { return "military plan figures of nation " + std::to_string(nation.GetId()); },
@@ -473,15 +473,15 @@ SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep, CCampaignDat
             });
         return f;
     }
-    ++kept.nFinds;
+    ++nation.m_nPlanFigureFinds;
     const SPlanNationFigures f = PlanFiguresFound(nation, true);
-    // The inputs as they stand after the sums (which wrote the incomes per head).
+    // Kept at the inputs as they stand after the sums (which wrote the incomes per head); an input that
+    // cannot be read keeps nothing.
     CPlanInputs after(inputs);
-    kept.bValid = PlanInputs(nation, campaign, after);
-    kept.inputs.swap(inputs);
-    kept.anFigures[0] = f.nMilitary;
-    kept.anFigures[1] = f.nEconomy;
-    kept.anFigures[2] = f.nSoldiers;
+    if (PlanInputs(nation, campaign, after))
+        kept.Keep(inputs) = {f.nMilitary, f.nEconomy, f.nSoldiers};
+    else
+        kept.Forget();
     return f;
 }
 

@@ -65,7 +65,7 @@ bool CPersonList::Read(CMyFile& file, bool bIdsOnly)
                 return false;
             }
             ForgetPlaces();
-            m_KeptMax.bSet = false;
+            m_KeptMax.Forget();
             m_list.push_back(Entry{nullptr, nId});
             ++m_nAppends;
             continue;
@@ -77,7 +77,7 @@ bool CPersonList::Read(CMyFile& file, bool bIdsOnly)
             return false;
         }
         ForgetPlaces();
-        m_KeptMax.bSet = false;
+        m_KeptMax.Forget();
         m_list.push_back(Entry{pPerson.release(), -1});
         ++m_nAppends;
     }
@@ -229,7 +229,7 @@ void CPersonList::NotePlaceAppended()
 void CPersonList::Append(const CPersonList& other)
 {
     ForgetPlaces();
-    m_KeptMax.bSet = false;
+    m_KeptMax.Forget();
     if (&other == this)
     {
         const EntryList copy = m_list;
@@ -306,8 +306,9 @@ int32_t CPersonList::GetMaxId(int32_t nNationId) const
 {
     if (nNationId != -1 || m_list.size() < PLACES_FROM)
         return GetMaxIdLiterally(nNationId);
-    if (m_KeptMax.bSet && m_KeptMax.nIdChanges == m_KeptMax.pRevisions->GetPersonIdChanges())
-        return m_KeptMax.nMax;
+    if (m_KeptMax.IsValid() &&
+        m_KeptMax.GetKey().nIdChanges == m_KeptMax.GetKey().pRevisions->GetPersonIdChanges())
+        return m_KeptMax.GetValue();
     int32_t nMax = 0;
     bool bKeep = true;
     bool bFirst = true;
@@ -323,27 +324,27 @@ int32_t CPersonList::GetMaxId(int32_t nNationId) const
             bKeep = bKeep && e.pPerson->GetId() != 0 && e.pPerson->GetCampaign() == pCampaign;
         }
     const CCampaignRevisions* pRevisions = &CCampaignRevisions::Of(pCampaign);
-    m_KeptMax.bSet = bKeep;
-    m_KeptMax.nMax = nMax;
-    m_KeptMax.pRevisions = pRevisions;
-    m_KeptMax.nIdChanges = pRevisions->GetPersonIdChanges();
+    if (bKeep)
+        m_KeptMax.Keep(SMaxKey{pRevisions, pRevisions->GetPersonIdChanges()}) = nMax;
+    else
+        m_KeptMax.Forget();
     return nMax;
 }
 
 void CPersonList::NoteMaxAppended(const CPerson& person)
 {
-    if (!m_KeptMax.bSet)
+    if (!m_KeptMax.IsValid())
         return;
-    if (person.GetId() == 0 || &CCampaignRevisions::Of(person.GetCampaign()) != m_KeptMax.pRevisions)
-        m_KeptMax.bSet = false;
+    if (person.GetId() == 0 || &CCampaignRevisions::Of(person.GetCampaign()) != m_KeptMax.GetKey().pRevisions)
+        m_KeptMax.Forget();
     else
-        m_KeptMax.nMax = std::max(m_KeptMax.nMax, person.GetId());
+        m_KeptMax.GetValue() = std::max(m_KeptMax.GetValue(), person.GetId());
 }
 
 void CPersonList::NoteMaxRemoved(const CPerson& person)
 {
-    if (m_KeptMax.bSet && person.GetId() >= m_KeptMax.nMax)
-        m_KeptMax.bSet = false;
+    if (m_KeptMax.IsValid() && person.GetId() >= m_KeptMax.GetValue())
+        m_KeptMax.Forget();
 }
 
 int32_t CPersonList::GetMaxIdLiterally(int32_t nNationId) const

@@ -17,6 +17,8 @@
 // list and re-inserts every entry in its old order (a stable sort).
 #pragma once
 
+#include "base/Memo.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -253,7 +255,7 @@ private:
         ++m_nReshapes;
         ForgetRemovals();
         ForgetPlaces();
-        m_KeptMax.bSet = false;
+        m_KeptMax.Forget();
     }
     // The removals logged so far no longer serve anyone.
     void ForgetRemovals()
@@ -297,14 +299,13 @@ private:
     // has id 0 (a person
     // without a campaign takes his first id uncounted); a person appended raises it, one taken out
     // keeps it when his id was below it, any other change forgets it.
-    struct SKeptMax
+    struct SMaxKey
     {
-        bool bSet = false;
-        int32_t nMax = 0;
         const CCampaignRevisions* pRevisions = nullptr;
         uint64_t nIdChanges = 0;
+        bool operator==(const SMaxKey&) const = default;
     };
-    mutable SKeptMax m_KeptMax;
+    mutable CMemo<SMaxKey, int32_t> m_KeptMax;
     // Changes other than appends and removals (GetReshapeCount), removals (GetRemovalCount) and the
     // log of the removals from number m_nLogFrom on, kept once someone asked for it.
     uint64_t m_nReshapes = 0;

@@ -10,9 +10,9 @@
 #include "battle/BattleRunner.h"
 #include "base/Checksum.h"
 #include "base/FileProblems.h"
-#include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignRunner.h"
 
+#include "support/CampaignPairBattle.h"
 #include "support/CapturedLog.h"
 #include "support/InSampleTree.h"
 #include "support/RecordTest.h"
@@ -420,8 +420,8 @@ SBuiltBattle Build(const SReplayCase& c)
     }
     b.pCampaign = std::make_unique<CCampaignRunner>();
     EXPECT_TRUE(b.pCampaign->Load(CAMPAIGN_MASTER_LIST_FILE, c.nCampaign, c.nSeed, strError)) << strError;
-    EXPECT_EQ(CAMPAIGN_SetUpBattle(*b.pRunner, *b.pCampaign->GetCampaign(), -1, -1,
-                                   b.pCampaign->GetRandomStreams(), c.nSeed, strError),
+    EXPECT_EQ(testdata::SetUpCampaignPairBattle(*b.pRunner, *b.pCampaign->GetCampaign(), -1, -1,
+                                                b.pCampaign->GetRandomStreams(), c.nSeed, strError),
               BATTLE_RUNNER_DONE)
         << strError;
     return b;

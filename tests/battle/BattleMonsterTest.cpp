@@ -1,7 +1,7 @@
 // The hidden monster: spawned in a battle nobody records it walks to the figures and strikes them
-// (5 in 100 per figure and frame, stream 0), two runs alike give equal hashes, a copy carries it; while
-// spawning is forbidden (recorded, replayed and network battles) it is refused and the battle hashes
-// as if nothing was asked.
+// (5 in 100 per figure and frame, stream 0), two runs alike give equal hashes, a copy carries it (and a
+// copy of a battle without it takes it away); while spawning is forbidden (recorded, replayed and
+// network battles) it is refused and the battle hashes as if nothing was asked.
 #include "support/CapturedLog.h"
 #include "support/InSampleTree.h"
 
@@ -119,6 +119,27 @@ TEST_F(BattleMonster, ACopyCarriesIt)
     for (int i = 0; i < 5; ++i)
         source.GetSession().RunFrame();
     ASSERT_TRUE(copy.GetSession().CopyStateFrom(source.GetSession()));
+    EXPECT_EQ(copy.GetSession().Hash(), source.GetSession().Hash());
+    source.GetSession().RunFrame();
+    copy.GetSession().RunFrame();
+    EXPECT_EQ(copy.GetSession().Hash(), source.GetSession().Hash());
+}
+
+// The other way round: a battle without the monster copied onto one where it walks takes it away.
+TEST_F(BattleMonster, ACopyOfABattleWithoutItTakesItAway)
+{
+    CBattleRunner source;
+    CBattleRunner copy;
+    SetUpDuel(source);
+    SetUpDuel(copy);
+    ASSERT_TRUE(copy.GetSession().SpawnMonster(FieldCentre(copy)));
+    for (int i = 0; i < 5; ++i)
+    {
+        source.GetSession().RunFrame();
+        copy.GetSession().RunFrame();
+    }
+    ASSERT_TRUE(copy.GetSession().CopyStateFrom(source.GetSession()));
+    EXPECT_FALSE(copy.GetSession().GetMonster().Exists());
     EXPECT_EQ(copy.GetSession().Hash(), source.GetSession().Hash());
     source.GetSession().RunFrame();
     copy.GetSession().RunFrame();

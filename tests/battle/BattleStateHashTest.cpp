@@ -11,7 +11,6 @@
 #include "battle/BattlefieldCell.h"
 #include "battle/SimState.h"
 #include "battle/Unit.h"
-#include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
 #include "command/BattFormation.h"
@@ -20,6 +19,7 @@
 #include "command/Division.h"
 #include "people/Person.h"
 
+#include "support/CampaignPairBattle.h"
 #include "support/InSampleTree.h"
 #include "support/TestSize.h"
 #include "WholeBattle.h"
@@ -196,17 +196,13 @@ private:
     uint64_t m_nWords = 0;
 };
 
-// The session's hash by the plain walk (the hidden monster's state folded after it once it exists).
+// The session's hash by the plain walk (the hidden monster's declared state after the battlefield once it
+// exists).
 uint64_t PlainHash(const CBattleSession& session)
 {
     CPlainHash visitor;
     CBattleSession::VisitSimState(visitor, session);
-    if (!session.GetMonster().Exists())
-        return visitor.Get();
-    CFnv1a64 hash;
-    hash.Add(visitor.Get());
-    session.GetMonster().AddToHash(hash);
-    return hash.Get();
+    return visitor.Get();
 }
 
 // ---- the battles -----------------------------------------------------------------------------------------
@@ -318,7 +314,8 @@ TEST_F(BattleStateHashTest, ACampaignBattleHashesAsThePlainWalkEveryFrame)
     std::string strError;
     ASSERT_TRUE(campaign.Load(CAMPAIGN_MASTER_LIST_FILE, 0, 1, strError)) << strError;
     CBattleRunner runner;
-    ASSERT_EQ(CAMPAIGN_SetUpBattle(runner, *campaign.GetCampaign(), -1, -1, campaign.GetRandomStreams(), 4, strError),
+    ASSERT_EQ(testdata::SetUpCampaignPairBattle(runner, *campaign.GetCampaign(), -1, -1,
+                                                campaign.GetRandomStreams(), 4, strError),
               BATTLE_RUNNER_DONE)
         << strError;
     SSeen seen;

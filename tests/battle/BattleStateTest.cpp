@@ -13,13 +13,13 @@
 #include "battle/FormationSet.h"
 #include "battle/SimState.h"
 #include "battle/Unit.h"
-#include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
 #include "command/BattFormation.h"
 #include "command/Battalion.h"
 #include "command/Division.h"
 
+#include "support/CampaignPairBattle.h"
 #include "support/CapturedLog.h"
 #include "support/InSampleTree.h"
 #include "support/TestSize.h"
@@ -213,6 +213,12 @@ TEST_F(BattleStateTest, EveryDeclaredFieldMovesTheHash)
     CheckEveryFieldMovesTheHash(duel, *pBattalion, spares, "battalion", 80);
     CheckEveryFieldMovesTheHash(duel, *pDivision, spares, "division", 80);
     CheckEveryFieldMovesTheHash(duel, *pArmy, spares, "army", 100);
+    // The hidden monster, spawned among the walled field's armies and a few frames on: its fields move
+    // the hash as those of the classes above.
+    ASSERT_TRUE(walls.SpawnMonster(walls.GetBattlefield().GetUnits().GetAt(0)->GetPosition()));
+    for (int i = 0; i < 3; ++i)
+        walls.RunFrame();
+    CheckEveryFieldMovesTheHash(walls, walls.GetMonster(), spares, "monster", 6);
 
     // A formation the battle adds while it runs (an order without a formation names -1, which the set
     // did not hold) is no formation of id -1 to the hash: its references, put where none was, move
@@ -312,7 +318,8 @@ TEST_F(BattleStateTest, ACopyOntoABattleOfAnotherSetUpIsRefused)
     {
         auto pRunner = std::make_unique<CBattleRunner>();
         std::string strSetUp;
-        EXPECT_EQ(CAMPAIGN_SetUpBattle(*pRunner, *campaign.GetCampaign(), -1, -1, streams, 1, strSetUp),
+        EXPECT_EQ(testdata::SetUpCampaignPairBattle(*pRunner, *campaign.GetCampaign(), -1, -1, streams, 1,
+                                                    strSetUp),
                   BATTLE_RUNNER_DONE)
             << strSetUp;
         return pRunner;
@@ -416,6 +423,15 @@ TEST_F(BattleStateTest, TheDumpNamesTheFields)
                                 "\nbattlefield.army 1.think queue = [", "\nbattlefield.projectiles.next serial = "})
         EXPECT_NE(strDump.find(pszLine), std::string::npos) << pszLine;
     EXPECT_EQ(strDump.find("local"), std::string::npos);
+    // The hidden monster adds its lines only once it exists, after the battlefield's.
+    EXPECT_EQ(strDump.find("\nmonster."), std::string::npos);
+    ASSERT_TRUE(session.SpawnMonster(CPt2i(4480, 4480)));
+    session.RunFrame();
+    strDump.clear();
+    session.DumpState(strDump);
+    for (const char* pszLine : {"\nmonster.exists = 1\n", "\nmonster.x = ", "\nmonster.heading = ", "\nmonster.struck = "})
+        EXPECT_NE(strDump.find(pszLine), std::string::npos) << pszLine;
+    EXPECT_GT(strDump.find("\nmonster.exists"), strDump.rfind("\nbattlefield."));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "people/Nation.h"
 #include "people/Person.h"
 #include "people/Table.h"
+#include "support/CampaignPairBattle.h"
 #include "support/InSampleTree.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,8 @@ TEST_F(CampaignBattleSetUp, ArmiesStandInPlaceAndRunTheSameTwice)
         std::unique_ptr<CCampaignRunner> pCampaign = SmallCampaign();
         CBattleRunner runner;
         std::string strError;
-        ASSERT_EQ(CAMPAIGN_SetUpBattle(runner, *pCampaign->GetCampaign(), -1, -1, pCampaign->GetRandomStreams(), 1, strError),
+        ASSERT_EQ(testdata::SetUpCampaignPairBattle(runner, *pCampaign->GetCampaign(), -1, -1,
+                                                    pCampaign->GetRandomStreams(), 1, strError),
                   BATTLE_RUNNER_DONE)
             << strError;
         const CArmyList& armies = runner.GetSession().GetBattlefield().GetArmies();
@@ -206,7 +208,10 @@ TEST_F(CampaignBattleSetUp, TheSetUpLeavesEveryGeneralsTablesAsTheyWere)
     ASSERT_FALSE(before.empty());
     CBattleRunner runner;
     std::string strError;
-    ASSERT_EQ(CAMPAIGN_SetUpBattle(runner, campaign, -1, -1, pCampaign->GetRandomStreams(), 1, strError), BATTLE_RUNNER_DONE) << strError;
+    ASSERT_EQ(testdata::SetUpCampaignPairBattle(runner, campaign, -1, -1, pCampaign->GetRandomStreams(), 1,
+                                                strError),
+              BATTLE_RUNNER_DONE)
+        << strError;
     int nScaled = 0;
     for (CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
         for (CDivision* pDivision : pArmy->GetDivisions())

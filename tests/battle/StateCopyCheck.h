@@ -5,8 +5,8 @@
 
 #include "battle/BattleRunner.h"
 #include "battle/BattleSession.h"
-#include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignRunner.h"
+#include "support/CampaignPairBattle.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +55,8 @@ inline std::function<std::unique_ptr<CBattleRunner>()> CampaignBattles(CCampaign
     {
         auto pRunner = std::make_unique<CBattleRunner>();
         std::string strSetUp;
-        EXPECT_EQ(CAMPAIGN_SetUpBattle(*pRunner, *campaign.GetCampaign(), -1, -1, campaign.GetRandomStreams(), 1,
-                                       strSetUp),
+        EXPECT_EQ(testdata::SetUpCampaignPairBattle(*pRunner, *campaign.GetCampaign(), -1, -1,
+                                                    campaign.GetRandomStreams(), 1, strSetUp),
                   BATTLE_RUNNER_DONE)
             << strSetUp;
         return pRunner;

@@ -94,8 +94,8 @@ TEST_F(KeptPlanFigures, AGeneratedCampaignInCheckModeKeepsTheFiguresWithoutMisma
     for (const CNation* pNation : c.GetNations())
         if (pNation)
         {
-            nAsks += pNation->m_KeptPlanFigures.nAsks;
-            nFinds += pNation->m_KeptPlanFigures.nFinds;
+            nAsks += pNation->m_nPlanFigureAsks;
+            nFinds += pNation->m_nPlanFigureFinds;
         }
     EXPECT_GT(nAsks, 0u);
     EXPECT_LT(nFinds * 2, nAsks) << "most asks answered from the kept figures (" << nFinds << " found of " << nAsks << ")";
@@ -144,11 +144,12 @@ TEST_F(KeptPlanFigures, ANationsFiguresFollowEachInputOfItsCities)
 
     // Asks the figures; true when they were answered as kept. Checks them against the literal sums
     // and the incomes per head against those the literal sums write.
-    const auto ask = [&](const std::string& what) {
-        const uint64_t nFinds = nation.m_KeptPlanFigures.nFinds;
+    const auto ask = [&](const std::string& what)
+    {
+        const uint64_t nFinds = nation.m_nPlanFigureFinds;
         int32_t an[3] = {};
         nation.GetPlanFigures(c, an);
-        const bool bKept = nation.m_KeptPlanFigures.nFinds == nFinds;
+        const bool bKept = nation.m_nPlanFigureFinds == nFinds;
         const std::vector<uint64_t> incomes = IncomesPerHead(nation);
         int32_t literal[3] = {};
         LiteralFigures(nation, literal);
@@ -232,10 +233,10 @@ TEST_F(KeptPlanFigures, ANationsFiguresFollowEachInputOfItsCities)
     // With the look-ups off the figures are the literal sums and nothing is kept or asked.
     scope.reset();
     c.GetCaches().SetMode(CCampaignCaches::MODE_OFF);
-    const uint64_t nAsks = nation.m_KeptPlanFigures.nAsks;
+    const uint64_t nAsks = nation.m_nPlanFigureAsks;
     int32_t an[3] = {}, literal[3] = {};
     nation.GetPlanFigures(c, an);
     LiteralFigures(nation, literal);
     EXPECT_TRUE(std::equal(std::begin(an), std::end(an), std::begin(literal)));
-    EXPECT_EQ(nation.m_KeptPlanFigures.nAsks, nAsks);
+    EXPECT_EQ(nation.m_nPlanFigureAsks, nAsks);
 }

@@ -285,9 +285,14 @@ int RunBattle(const SBattleArgs& a, SPlanTotals* pTotals = nullptr)
         nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
     else
     {
-        nSetUp = CAMPAIGN_SetUpBattle(runner, *campaign.GetCampaign(), static_cast<int32_t>(a.nArmyA),
-                                      static_cast<int32_t>(a.nArmyB), campaign.GetRandomStreams(),
-                                      static_cast<uint32_t>(a.nSeed), strError);
+        // The pair's battle as the game describes it, built by the runner (the armies keep nothing of the
+        // description; the campaign outlives the battle).
+        CBattleInfo info;
+        nSetUp = CAMPAIGN_DescribePairBattle(*campaign.GetCampaign(), static_cast<int32_t>(a.nArmyA),
+                                             static_cast<int32_t>(a.nArmyB), campaign.GetRandomStreams(),
+                                             info, strError)
+                     ? runner.SetUpFromDescription(info, static_cast<uint32_t>(a.nSeed), strError)
+                     : BATTLE_RUNNER_DATA_UNREADABLE;
         if (nSetUp == BATTLE_RUNNER_DONE && !runner.CheckSubCommanders(strError))
             nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
         runner.SetResultsDate(campaign.GetCampaign()->GetDate().GetYear());
