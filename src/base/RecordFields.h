@@ -16,7 +16,8 @@
 //                                                           //   when there is one, always read
 //         v.List("entries", RecordCount{max, min bytes}, self.m_list...); // int32 count, then the
 //                                                           //   elements (std::list / std::vector of
-//                                                           //   owned pointers or of values)
+//                                                           //   owned pointers, std::vector of
+//                                                           //   std::unique_ptr or of values)
 //         v.Text("name", 255, self.m_strName...);           // narrow or wide text and its terminator
 //                                                           //   (std::string, std::u16string, CMyString,
 //                                                           //   CMyWideString; char[N] and char16_t[N]
@@ -27,6 +28,8 @@
 //                                                           //   fn(field, refusal) calls
 //                                                           //   refusal.Refuse("printf format", ...)
 //         v.Ends("the record ends after its orders");       // the reason of a short read from here on
+//         if (v.Mode() == IDS_ONLY) ...                     // the caller's layout choice (a list of
+//                                                           //   ids only or of whole records)
 //     }
 //
 // It is called with one record (writing, reading, the byte size) or with two (the commit of a read into
@@ -126,6 +129,7 @@ struct CRecordNoVisitor
     template <class Fn, class... F> void Check(Fn&&, F&...) {}
     void Ends(const char*) {}
     bool Since(int32_t) const { return true; }
+    int32_t Mode() const { return 0; }
 };
 
 template <class T>
@@ -146,15 +150,24 @@ namespace record_detail
 template <class T> struct ListTraits : std::false_type
 {
 };
+// OWNED_POINTERS: the elements are pointers to the records (raw ones deleted by hand unless UNIQUE).
 template <class T> struct ListTraits<std::list<T*>> : std::true_type
 {
     using Element = T;
     static constexpr bool OWNED_POINTERS = true;
+    static constexpr bool UNIQUE = false;
 };
 template <class T> struct ListTraits<std::vector<T*>> : std::true_type
 {
     using Element = T;
     static constexpr bool OWNED_POINTERS = true;
+    static constexpr bool UNIQUE = false;
+};
+template <class T> struct ListTraits<std::vector<std::unique_ptr<T>>> : std::true_type
+{
+    using Element = T;
+    static constexpr bool OWNED_POINTERS = true;
+    static constexpr bool UNIQUE = true;
 };
 template <class T>
     requires(!std::is_pointer_v<T>)
@@ -162,6 +175,7 @@ struct ListTraits<std::vector<T>> : std::true_type
 {
     using Element = T;
     static constexpr bool OWNED_POINTERS = false;
+    static constexpr bool UNIQUE = false;
 };
 
 // A new element for a read: T::NewForRead() where a kind has no default constructor.
@@ -174,6 +188,18 @@ template <class T> std::unique_ptr<T> NewElement()
 }
 
 template <class T> using Plain = std::remove_cv_t<T>;
+
+// Calls fn with each record of a list (the element, or what an owned pointer points to).
+template <class L, class Fn> void ForEachRecord(L& list, Fn&& fn)
+{
+    for (auto& element : list)
+    {
+        if constexpr (ListTraits<std::remove_cv_t<L>>::OWNED_POINTERS)
+            fn(*element);
+        else
+            fn(element);
+    }
+}
 
 // The text kinds: the bytes of one unit, and the units of a text.
 template <class T> constexpr uint32_t TextUnitBytes()
@@ -212,9 +238,14 @@ class CRecordWriter
 {
 public:
     // nVersion: the version to write for the outermost record (0: each record's current one).
-    explicit CRecordWriter(CMyFile& file, int32_t nVersion = 0) : m_File(file), m_nRequested(nVersion) {}
+    // nMode: the layout choice the records' declarations ask for with Mode() (0 by default).
+    explicit CRecordWriter(CMyFile& file, int32_t nVersion = 0, int32_t nMode = 0)
+        : m_File(file), m_nRequested(nVersion), m_nMode(nMode)
+    {
+    }
 
     bool IsOk() const { return m_bOk; }
+    int32_t Mode() const { return m_nMode; }
 
     template <class R> void WriteRecord(R& record)
     {
@@ -265,13 +296,7 @@ public:
     template <class F> void List(const char* pszName, RecordCount, F& list)
     {
         Put(static_cast<int32_t>(list.size()));
-        for (auto& element : list)
-        {
-            if constexpr (record_detail::ListTraits<std::remove_cv_t<F>>::OWNED_POINTERS)
-                Record(pszName, *element);
-            else
-                Record(pszName, element);
-        }
+        record_detail::ForEachRecord(list, [&](auto& element) { Record(pszName, element); });
     }
     template <class F> void Text(const char* pszName, uint32_t, F& text) { Text(pszName, text); }
     template <class F> void Text(const char*, F& text)
@@ -299,6 +324,7 @@ private:
 
     CMyFile& m_File;
     int32_t m_nRequested;
+    int32_t m_nMode;
     int32_t m_nVersion = 0;
     bool m_bOk = true;
 };
@@ -306,9 +332,9 @@ private:
 // Writes the record (its current version, or nVersion when the record accepts it). True when every byte
 // was written; the record's version member, when it has one and is not const, becomes the version
 // written.
-template <class R> bool RECORD_Write(R& record, CMyFile& file, int32_t nVersion = 0)
+template <class R> bool RECORD_Write(R& record, CMyFile& file, int32_t nVersion = 0, int32_t nMode = 0)
 {
-    CRecordWriter writer(file, nVersion);
+    CRecordWriter writer(file, nVersion, nMode);
     writer.WriteRecord(record);
     return writer.IsOk();
 }
@@ -320,9 +346,10 @@ template <class R> bool RECORD_Write(R& record, CMyFile& file, int32_t nVersion 
 class CRecordSizer
 {
 public:
-    explicit CRecordSizer(bool bMinimum) : m_bMinimum(bMinimum) {}
+    explicit CRecordSizer(bool bMinimum, int32_t nMode = 0) : m_bMinimum(bMinimum), m_nMode(nMode) {}
 
     uint64_t Get() const { return m_nBytes; }
+    int32_t Mode() const { return m_nMode; }
 
     template <class R> void SizeRecord(R& record)
     {
@@ -366,15 +393,8 @@ public:
     template <class F> void List(const char* pszName, RecordCount, F& list)
     {
         m_nBytes += 4;
-        if (m_bMinimum)
-            return;
-        for (auto& element : list)
-        {
-            if constexpr (record_detail::ListTraits<std::remove_cv_t<F>>::OWNED_POINTERS)
-                Record(pszName, *element);
-            else
-                Record(pszName, element);
-        }
+        if (!m_bMinimum)
+            record_detail::ForEachRecord(list, [&](auto& element) { Record(pszName, element); });
     }
     template <class F> void Text(const char* pszName, uint32_t, F& text) { Text(pszName, text); }
     template <class F> void Text(const char*, F& text)
@@ -387,14 +407,15 @@ public:
 
 private:
     bool m_bMinimum;
+    int32_t m_nMode;
     int32_t m_nVersion = 0;
     uint64_t m_nBytes = 0;
 };
 
 // The bytes RECORD_Write gives for the record.
-template <class R> uint64_t RECORD_Size(const R& record)
+template <class R> uint64_t RECORD_Size(const R& record, int32_t nMode = 0)
 {
-    CRecordSizer sizer(false);
+    CRecordSizer sizer(false, nMode);
     sizer.SizeRecord(record);
     return sizer.Get();
 }
@@ -424,7 +445,7 @@ template <class R> uint32_t RECORD_MinSize()
 class CRecordReader
 {
 public:
-    explicit CRecordReader(CMyFile& file) : m_File(file) {}
+    explicit CRecordReader(CMyFile& file, int32_t nMode = 0) : m_File(file), m_nMode(nMode) {}
     ~CRecordReader()
     {
         if (m_bFailed)
@@ -434,6 +455,7 @@ public:
     CRecordReader& operator=(const CRecordReader&) = delete;
 
     bool IsOk() const { return !m_bFailed; }
+    int32_t Mode() const { return m_nMode; }
     // The versions read, outermost first, in the order the records were met (the commit walks them in
     // the same order).
     const std::vector<int32_t>& GetVersions() const { return m_Versions; }
@@ -547,7 +569,7 @@ public:
             return;
         }
         const size_t nBefore = list.size();
-        if constexpr (Traits::OWNED_POINTERS)
+        if constexpr (Traits::OWNED_POINTERS && !Traits::UNIQUE)
             m_Undo.push_back([&list, nBefore] {
                 auto it = list.begin();
                 std::advance(it, static_cast<std::ptrdiff_t>(nBefore));
@@ -566,7 +588,9 @@ public:
                 WLIB_NoteReadFailure("%s::Read: %s %d of %d does not read\n", m_Level.pszRecord, pszName, i, nCount);
                 return;
             }
-            if constexpr (Traits::OWNED_POINTERS)
+            if constexpr (Traits::UNIQUE)
+                list.push_back(std::move(pElement));
+            else if constexpr (Traits::OWNED_POINTERS)
                 list.push_back(pElement.release());
             else
                 list.push_back(std::move(*pElement));
@@ -692,6 +716,7 @@ private:
     }
 
     CMyFile& m_File;
+    int32_t m_nMode;
     Level m_Level;
     bool m_bFailed = false;
     int m_nUnrecorded = 0;
@@ -706,7 +731,9 @@ private:
 class CRecordCommitter
 {
 public:
-    explicit CRecordCommitter(const std::vector<int32_t>& versions) : m_Versions(versions) {}
+    CRecordCommitter(const std::vector<int32_t>& versions, int32_t nMode) : m_Versions(versions), m_nMode(nMode) {}
+
+    int32_t Mode() const { return m_nMode; }
 
     template <class R> void CommitRecord(R& target, R& scratch)
     {
@@ -748,7 +775,7 @@ public:
         switch (count.eCommit)
         {
         case ERecordListCommit::Replace:
-            if constexpr (Traits::OWNED_POINTERS)
+            if constexpr (Traits::OWNED_POINTERS && !Traits::UNIQUE)
                 for (auto* p : target)
                     delete p;
             target = std::move(scratch);
@@ -760,7 +787,8 @@ public:
             scratch.clear();
             break;
         case ERecordListCommit::Merge:
-            if constexpr (Traits::OWNED_POINTERS && requires(typename Traits::Element& e) { e.ComesBefore(e); })
+            if constexpr (Traits::OWNED_POINTERS && !Traits::UNIQUE &&
+                          requires(typename Traits::Element& e) { e.ComesBefore(e); })
                 Merge(target, scratch);
             break;
         }
@@ -813,6 +841,7 @@ private:
     }
 
     const std::vector<int32_t>& m_Versions;
+    int32_t m_nMode;
     size_t m_nNext = 0;
     int32_t m_nVersion = 0;
 };
@@ -830,22 +859,23 @@ struct SRecordRead
 // beforeCommit(record) and the commit of what was read. False (the reason noted) leaves the record as it
 // was.
 template <class R, class BeforeCommit>
-SRecordRead RECORD_Read(R& record, CMyFile& file, BeforeCommit&& beforeCommit)
+    requires std::invocable<BeforeCommit&, R&>
+SRecordRead RECORD_Read(R& record, CMyFile& file, BeforeCommit&& beforeCommit, int32_t nMode = 0)
 {
     const std::unique_ptr<R> pScratch = record_detail::NewElement<R>();
-    CRecordReader reader(file);
+    CRecordReader reader(file, nMode);
     reader.ReadRecord(*pScratch);
     if (!reader.IsOk())
         return {false, reader.GetVersions().empty()};
     beforeCommit(record);
-    CRecordCommitter committer(reader.GetVersions());
+    CRecordCommitter committer(reader.GetVersions(), nMode);
     committer.CommitRecord(record, *pScratch);
     return {true, false};
 }
 
-template <class R> SRecordRead RECORD_Read(R& record, CMyFile& file)
+template <class R> SRecordRead RECORD_Read(R& record, CMyFile& file, int32_t nMode = 0)
 {
-    return RECORD_Read(record, file, [](R&) {});
+    return RECORD_Read(record, file, [](R&) {}, nMode);
 }
 
 // ---- comparing -----------------------------------------------------------------------------------------------
@@ -855,7 +885,10 @@ template <class R> SRecordRead RECORD_Read(R& record, CMyFile& file)
 class CRecordComparer
 {
 public:
+    explicit CRecordComparer(int32_t nMode = 0) : m_nMode(nMode) {}
+
     bool IsEqual() const { return m_bEqual; }
+    int32_t Mode() const { return m_nMode; }
 
     template <class R> void CompareRecord(const R& a, const R& b)
     {
@@ -937,12 +970,13 @@ private:
         return file.TakeBytes();
     }
 
+    int32_t m_nMode;
     bool m_bEqual = true;
 };
 
-template <class R> bool RECORD_Equal(const R& a, const R& b)
+template <class R> bool RECORD_Equal(const R& a, const R& b, int32_t nMode = 0)
 {
-    CRecordComparer comparer;
+    CRecordComparer comparer(nMode);
     comparer.CompareRecord(a, b);
     return comparer.IsEqual();
 }

@@ -26,8 +26,15 @@ struct SItem
 
     bool ComesBefore(const SItem& other) const { return m_nKey < other.m_nKey; }
 
+    static constexpr int32_t KEYS_ONLY = 1; // the mode of a list of keys
+
     template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
     {
+        if (v.Mode() == KEYS_ONLY)
+        {
+            v("key", self.m_nKey...);
+            return;
+        }
         v.Version(1, 1, self.m_nVersion...);
         v("key", self.m_nKey...);
         v("value", self.m_nValue...);
@@ -224,6 +231,18 @@ TEST(RecordFields, RefusalsNameTheirReasonAndChangeNothing)
         EXPECT_EQ(s.m_nVersion, 77);
         EXPECT_EQ(Write(s), before);
     }
+}
+
+TEST(RecordFields, TheCallersModeChoosesTheLayout)
+{
+    SItem item{7, 70, 1};
+    const rt::Bytes keyOnly = rt::WriteWith([&](CMyFile& f) { return RECORD_Write(item, f, 0, SItem::KEYS_ONLY); });
+    EXPECT_EQ(keyOnly, rt::ByteBuilder().I32(7).Get());
+    EXPECT_EQ(RECORD_Size(item, SItem::KEYS_ONLY), 4u);
+    SItem back;
+    ASSERT_TRUE(rt::ReadWith(keyOnly, [&](CMyFile& f) { return RECORD_Read(back, f, SItem::KEYS_ONLY); }));
+    EXPECT_EQ(back.m_nKey, 7);
+    EXPECT_EQ(back.m_nValue, 0) << "a field the layout does not hold stays as it was";
 }
 
 TEST(RecordFields, ListsReplaceAppendOrMerge)
