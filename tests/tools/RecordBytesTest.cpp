@@ -9,6 +9,7 @@
 #include "base/IntList.h"
 #include "base/MyFile.h"
 #include "base/PathMapInformation.h"
+#include "base/RecordFields.h"
 #include "base/Pt2iList.h"
 #include "base/RandomStreams.h"
 #include "base/wlib_math.h"
@@ -394,6 +395,20 @@ TEST(RecordBytes, FuzzSeedRecordsWriteBackTheirBytes)
                 ExpectWritesBackItsBytes(entry.path(), strFolder, kind, counted);
     }
     ExpectEveryKindMet(counted, folders);
+}
+
+// The sizes the records document are the sizes their declarations give.
+TEST(RecordBytes, DeclaredSizesAreTheDocumentedSizes)
+{
+    EXPECT_EQ(RECORD_MinSize<COrder>(), COrder::RECORD_SIZE);
+    EXPECT_EQ(RECORD_MinSize<COrderInformation>(), COrderInformation::RECORD_SIZE);
+    EXPECT_EQ(RECORD_MinSize<CMultiPlayerInfo>(), CMultiPlayerInfo::RECORD_SIZE);
+    EXPECT_EQ(RECORD_MinSize<CPlayer>(), CPlayer::RECORD_SIZE_VERSION_1);
+    EXPECT_EQ(RECORD_Size(CMultiPlayerInfoList()), CMultiPlayerInfoList::EMPTY_RECORD_SIZE);
+    EXPECT_EQ(RECORD_Size(CMultiBttlFrameData()), CMultiBttlFrameData::EMPTY_RECORD_SIZE);
+    EXPECT_EQ(RECORD_Size(CMultiplayerGameInfo()), CMultiplayerGameInfo::DEFAULT_RECORD_SIZE);
+    CMultiBttlFrameData frame;
+    EXPECT_EQ(RECORD_Size(frame), static_cast<uint64_t>(frame.GetSaveSize()));
 }
 
 } // namespace
