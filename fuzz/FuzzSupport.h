@@ -11,6 +11,7 @@
 #pragma once
 
 #include "base/MyFile.h"
+#include "base/RecordFields.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -71,6 +72,19 @@ enum class EOnFailure
     Cleared,   // a failed Read leaves the object as a new one
 };
 
+// A record that declares its fields (base/RecordFields.h): its declared size is the bytes written, and
+// what reads back from them holds the same fields.
+template <class R> void ExpectDeclaredRoundTrip(const R& rec, const Bytes& written)
+{
+    if constexpr (DeclaredRecord<R>)
+    {
+        FUZZ_CHECK(RECORD_Size(rec) == written.size());
+        R again;
+        FUZZ_CHECK(ReadRecord(again, written));
+        FUZZ_CHECK(RECORD_Equal(again, rec));
+    }
+}
+
 // The common check of a record with Read(CMyFile&) and Write(CMyFile&): a failed read keeps its
 // promise; what a successful read gives writes back to bytes that read again to the same record.
 // `prepare` puts the object into a non-empty state first, so that "unchanged" means something.
@@ -103,6 +117,7 @@ bool CheckRecord(const uint8_t* data, size_t size, EOnFailure onFailure, Prepare
         bytes = WriteRecord(again);
     }
     FUZZ_CHECK(bytes == written);
+    ExpectDeclaredRoundTrip(rec, written);
     return true;
 }
 

@@ -56,6 +56,7 @@ template <class R> void CheckRoundTrip(R& rec)
     R again;
     FUZZ_CHECK(fuzz::ReadRecord(again, written));
     FUZZ_CHECK(fuzz::WriteRecord(again) == written);
+    fuzz::ExpectDeclaredRoundTrip(rec, written);
 }
 
 void OneOrder(CMyFile& file)

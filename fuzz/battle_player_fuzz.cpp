@@ -41,5 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CPlayer again;
     FUZZ_CHECK(fuzz::ReadRecord(again, written));
     FUZZ_CHECK(fuzz::WriteRecord(again) == written);
+    fuzz::ExpectDeclaredRoundTrip(player, written);
     return 0;
 }

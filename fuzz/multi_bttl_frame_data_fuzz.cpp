@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CMultiBttlFrameData again;
     FUZZ_CHECK(fuzz::ReadRecord(again, written));
     FUZZ_CHECK(fuzz::WriteRecord(again) == written);
+    fuzz::ExpectDeclaredRoundTrip(*pRecord, written);
     FUZZ_CHECK(again.CarriesStateHash() == pRecord->CarriesStateHash());
 
     CMultiBttlFrameDataList list;

@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(read.LoadFromBuffer(data, static_cast<int32_t>(size)));
     fuzz::Bytes written = fuzz::WriteRecord(read);
     FUZZ_CHECK(written.size() <= size && std::equal(written.begin(), written.end(), data));
+    fuzz::ExpectDeclaredRoundTrip(read, written);
     CMultiPlayerInfoList sorted;
     for (CMultiPlayerInfo* p : read)
     {

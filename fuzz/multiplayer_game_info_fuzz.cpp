@@ -31,5 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(info.m_strVersion.size() <= CMultiplayerGameInfo::MAX_VERSION_CHARS);
     const fuzz::Bytes written = fuzz::WriteRecord(info);
     FUZZ_CHECK(written.size() <= size && std::equal(written.begin(), written.end(), data));
+    fuzz::ExpectDeclaredRoundTrip(info, written);
     return 0;
 }

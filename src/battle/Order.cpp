@@ -64,58 +64,21 @@ void COrder::CopyFrom(const COrder& source)
 
 bool COrder::Write(CMyFile& file)
 {
-    m_nVersion = RECORD_VERSION;
-    bool ok = file.Write(m_nVersion);
-    ok = ok && m_Facing.Write(file);
-    ok = ok && file.Write(m_nType);
-    ok = ok && file.Write(static_cast<uint8_t>(m_bArmyOrder ? 1 : 0));
-    ok = ok && file.Write(m_nFormationId);
-    ok = ok && m_ptTarget.Write(file);
-    return ok;
+    return RECORD_Write(*this, file);
 }
 
 bool COrder::Read(CMyFile& file)
 {
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion) || nVersion != RECORD_VERSION)
-    {
-        m_nVersion = 0;
-        WLIB_NoteReadFailure("COrder::Read: unknown version %d\n", nVersion);
-        return false;
-    }
-    COrientation facing;
-    int32_t nType = 0;
-    uint8_t nFlag = 0;
-    int32_t nFormationId = 0;
-    CPt2i ptTarget;
-    if (!facing.Read(file) || !file.Read(nType) || !file.Read(nFlag) || !file.Read(nFormationId) ||
-        !ptTarget.Read(file))
-    {
-        m_nVersion = 0;
-        WLIB_NoteReadFailure("COrder::Read: the record ends early or its facing is damaged\n");
-        return false;
-    }
-    if (nFlag > 1)
-    {
-        m_nVersion = 0;
-        WLIB_NoteReadFailure("COrder::Read: army-order flag %d is neither 0 nor 1\n",
-                             static_cast<int>(nFlag));
-        return false;
-    }
+    if (RECORD_Read(*this, file))
+        return true;
+    m_nVersion = 0;
+    return false;
+}
+
+void COrder::CheckTarget(const CPt2i& ptTarget, CRecordRefusal& refusal)
+{
     if (!IsTargetInRange(ptTarget))
-    {
-        m_nVersion = 0;
-        WLIB_NoteReadFailure("COrder::Read: target (%d, %d) outside the field's coordinate range\n",
-                             ptTarget.x, ptTarget.y);
-        return false;
-    }
-    m_Facing = facing;
-    m_nType = nType;
-    m_bArmyOrder = nFlag != 0;
-    m_nFormationId = nFormationId;
-    m_ptTarget = ptTarget;
-    m_nVersion = RECORD_VERSION;
-    return true;
+        refusal.Refuse("target (%d, %d) outside the field's coordinate range", ptTarget.x, ptTarget.y);
 }
 
 // ---- COrderInformation -----------------------------------------------------------------------------
@@ -135,47 +98,15 @@ void COrderInformation::Copy(const COrderInformation& source)
 
 bool COrderInformation::Write(CMyFile& file)
 {
-    m_nVersion = RECORD_VERSION;
-    bool ok = file.Write(m_nVersion);
-    ok = ok && file.Write(m_nArmyId);
-    ok = ok && file.Write(m_nDivision);
-    ok = ok && file.Write(m_nStartFrame);
-    if (m_pOrder)
-        ok = ok && m_pOrder->Write(file);
-    return ok;
+    return RECORD_Write(*this, file);
 }
 
 bool COrderInformation::Read(CMyFile& file)
 {
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion) || nVersion != RECORD_VERSION)
-    {
-        m_nVersion = 0;
-        WLIB_NoteReadFailure("COrderInformation::Read: unknown version %d\n", nVersion);
-        return false;
-    }
-    int32_t nArmyId = 0;
-    int32_t nDivision = 0;
-    int32_t nStartFrame = 0;
-    if (!file.Read(nArmyId) || !file.Read(nDivision) || !file.Read(nStartFrame))
-    {
-        m_nVersion = 0;
-        WLIB_NoteReadFailure("COrderInformation::Read: the record ends early\n");
-        return false;
-    }
-    auto pOrder = std::make_unique<COrder>();
-    if (!pOrder->Read(file))
-    {
-        m_nVersion = 0;
-        WLIB_NoteReadFailure("COrderInformation::Read: its order does not read\n");
-        return false;
-    }
-    m_nArmyId = nArmyId;
-    m_nDivision = nDivision;
-    m_nStartFrame = nStartFrame;
-    m_pOrder = std::move(pOrder);
-    m_nVersion = RECORD_VERSION;
-    return true;
+    if (RECORD_Read(*this, file))
+        return true;
+    m_nVersion = 0;
+    return false;
 }
 
 bool COrderInformation::ComesBefore(const COrderInformation& other) const
@@ -280,58 +211,12 @@ int COrderInformationList::DispatchDue(int32_t nFrame, COrderRouter& router)
 
 bool COrderInformationList::Write(CMyFile& file) const
 {
-    bool ok = file.Write(RECORD_VERSION);
-    ok = ok && file.Write(static_cast<int32_t>(m_list.size()));
-    for (COrderInformation* pEntry : m_list)
-        ok = ok && pEntry->Write(file);
-    return ok;
+    return RECORD_Write(*this, file);
 }
 
 bool COrderInformationList::Read(CMyFile& file)
 {
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion) || nVersion != RECORD_VERSION)
-    {
-        WLIB_NoteReadFailure("COrderInformationList::Read: unknown version %d\n", nVersion);
-        return false;
-    }
-    int32_t nCount = -1;
-    if (!file.Read(nCount) || nCount > MAX_READ_COUNT ||
-        !WLIB_CountFits(file, nCount, COrderInformation::RECORD_SIZE))
-    {
-        WLIB_NoteReadFailure("COrderInformationList::Read: bad count %d\n", nCount);
-        return false;
-    }
-    std::vector<std::unique_ptr<COrderInformation>> entries;
-    entries.reserve(static_cast<size_t>(nCount));
-    for (int32_t i = 0; i < nCount; ++i)
-    {
-        auto pEntry = std::make_unique<COrderInformation>();
-        if (!pEntry->Read(file))
-        {
-            WLIB_NoteReadFailure("COrderInformationList::Read: entry %d of %d does not read\n", i, nCount);
-            return false;
-        }
-        entries.push_back(std::move(pEntry));
-    }
-    // Inserting the entries one by one with InsertSorted gives the same list as sorting them stably
-    // and merging them behind equal entries already there; this way a long replay reads in
-    // n log n instead of n * n. A list whose keys were changed in place is not sorted any more: its
-    // entries go in one by one, as documented.
-    if (!IsSorted())
-    {
-        for (auto& pEntry : entries)
-            InsertSorted(pEntry.release());
-        return true;
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& a, const auto& b) { return a->ComesBefore(*b); });
-    List incoming;
-    for (auto& pEntry : entries)
-        incoming.push_back(pEntry.release());
-    m_list.merge(incoming,
-                 [](const COrderInformation* a, const COrderInformation* b) { return a->ComesBefore(*b); });
-    return true;
+    return RECORD_Read(*this, file);
 }
 
 void COrderInformationList::AddToHash(CFnv1a64& hash) const

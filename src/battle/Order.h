@@ -28,6 +28,7 @@
 
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
+#include "base/RecordFields.h"
 
 #include <cstdint>
 #include <list>
@@ -46,6 +47,7 @@ constexpr int32_t ORDER_MAX_COORDINATE = 100000;
 class COrder
 {
 public:
+    static constexpr const char* RECORD_NAME = "COrder";
     static constexpr int32_t RECORD_VERSION = 1;
     static constexpr uint32_t RECORD_SIZE = 29;
 
@@ -97,6 +99,21 @@ public:
         v("formation", self.m_nFormationId...);
     }
 
+    // The record's fields (base/RecordFields.h).
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(RECORD_VERSION, RECORD_VERSION, self.m_nVersion...);
+        v.Ends("the record ends early or its facing is damaged");
+        v.Record("facing", self.m_Facing...);
+        v("type", self.m_nType...);
+        v.Flag("army-order flag", self.m_bArmyOrder...);
+        v("formation id", self.m_nFormationId...);
+        v.Record("target", self.m_ptTarget...);
+        v.Check(CheckTarget, self.m_ptTarget...);
+    }
+    // Refuses a target outside +-ORDER_MAX_COORDINATE.
+    static void CheckTarget(const CPt2i& ptTarget, CRecordRefusal& refusal);
+
 private:
     CPt2i m_ptTarget = PT2I_NONE;
     COrientation m_Facing;
@@ -109,6 +126,7 @@ private:
 class COrderInformation
 {
 public:
+    static constexpr const char* RECORD_NAME = "COrderInformation";
     static constexpr int32_t RECORD_VERSION = 1;
     static constexpr uint32_t RECORD_SIZE = 16 + COrder::RECORD_SIZE;
 
@@ -143,6 +161,16 @@ public:
         v("division", self.m_nDivision...);
         v("start frame", self.m_nStartFrame...);
         v("order", self.m_pOrder...);
+    }
+
+    // The record's fields (base/RecordFields.h).
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(RECORD_VERSION, RECORD_VERSION, self.m_nVersion...);
+        v("army id", self.m_nArmyId...);
+        v("division", self.m_nDivision...);
+        v("start frame", self.m_nStartFrame...);
+        v.Owned("order", self.m_pOrder...);
     }
 
     // Whether this entry is carried out before `other` (the list's ordering): an earlier start frame,
@@ -184,6 +212,7 @@ public:
 class COrderInformationList
 {
 public:
+    static constexpr const char* RECORD_NAME = "COrderInformationList";
     static constexpr int32_t RECORD_VERSION = 1;
     // Sane bound on the entries a record may hold (a whole battle's replay stays far below it).
     static constexpr int32_t MAX_READ_COUNT = 1 << 20;
@@ -234,6 +263,14 @@ public:
 
     // Count and entries into a state hash.
     void AddToHash(CFnv1a64& hash) const;
+
+    // The record's fields (base/RecordFields.h): the entries read merge into those held.
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(RECORD_VERSION, RECORD_VERSION);
+        v.List("entry", RecordCount{MAX_READ_COUNT, COrderInformation::RECORD_SIZE, ERecordListCommit::Merge},
+               self.m_list...);
+    }
 
 private:
     List m_list;

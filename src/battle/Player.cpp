@@ -6,10 +6,6 @@
 
 namespace
 {
-// The longest stored name the reader takes off the file (it keeps only the first 10 units): anything
-// longer without its 0 unit is a damaged record, not a name.
-constexpr uint32_t MAX_STORED_NAME_UNITS = 1024;
-
 // Copies at most PLAYER_NAME_UNITS - 1 units of the text (stopping at a 0 unit) and terminates.
 void CopyName(char16_t (&dest)[PLAYER_NAME_UNITS], const char16_t* pszSource, size_t nLength)
 {
@@ -68,55 +64,15 @@ void CPlayer::SetName(const std::u16string& strName)
 
 bool CPlayer::Write(CMyFile& file)
 {
-    m_nVersion = RECORD_VERSION;
-    bool ok = file.Write(m_nVersion);
-    ok = ok && file.Write(m_nPlayerId);
-    ok = ok && file.Write(m_nKind);
-    ok = ok && file.Write(m_nSlotIndex);
-    for (int32_t nRelation : m_anRelations)
-        ok = ok && file.Write(nRelation);
-    ok = ok && file.WriteWideString(m_szName);
-    return ok;
+    return RECORD_Write(*this, file);
 }
 
 bool CPlayer::Read(CMyFile& file)
 {
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion) || (nVersion != 1 && nVersion != 2))
-    {
-        m_nVersion = 0;
-        WLIB_NoteReadFailure("CPlayer::Read: unknown version %d\n", nVersion);
-        return false;
-    }
-    int32_t nPlayerId = 0;
-    int32_t nKind = 0;
-    int32_t nSlotIndex = 0;
-    int32_t anRelations[PLAYER_ARMY_COUNT] = {};
-    bool ok = file.Read(nPlayerId) && file.Read(nKind) && file.Read(nSlotIndex);
-    for (int32_t& nRelation : anRelations)
-        ok = ok && file.Read(nRelation);
-    if (!ok)
-    {
-        m_nVersion = 0;
-        WLIB_NoteReadFailure("CPlayer::Read: the record ends early\n");
-        return false;
-    }
-    std::u16string strName;
-    if (nVersion == 2 && !file.ReadWideString(strName, MAX_STORED_NAME_UNITS))
-    {
-        m_nVersion = 0;
-        WLIB_NoteReadFailure("CPlayer::Read: the name has no end within %u units\n", MAX_STORED_NAME_UNITS);
-        return false;
-    }
-    m_nPlayerId = nPlayerId;
-    m_nKind = nKind;
-    m_nSlotIndex = nSlotIndex;
-    for (int i = 0; i < PLAYER_ARMY_COUNT; ++i)
-        m_anRelations[i] = anRelations[i];
-    if (nVersion == 2)
-        SetName(strName);
-    m_nVersion = nVersion;
-    return true;
+    if (RECORD_Read(*this, file))
+        return true;
+    m_nVersion = 0;
+    return false;
 }
 
 void CPlayer::AddToHash(CFnv1a64& hash) const

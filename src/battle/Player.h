@@ -12,6 +12,8 @@
 // whole stored name off the file (the next record starts after its 0 unit) but keeps only what fits.
 #pragma once
 
+#include "base/RecordFields.h"
+
 #include <cstdint>
 #include <string>
 
@@ -34,7 +36,11 @@ constexpr int32_t PLAYER_DEFAULT_LOCAL_SLOT = 1;
 class CPlayer
 {
 public:
+    static constexpr const char* RECORD_NAME = "CPlayer";
     static constexpr int32_t RECORD_VERSION = 2;
+    // The longest stored name the reader takes off the file (it keeps only the first 10 units): anything
+    // longer without its 0 unit is a damaged record, not a name.
+    static constexpr uint32_t MAX_STORED_NAME_UNITS = 1024;
     static constexpr uint32_t RECORD_SIZE_VERSION_1 = 32;
 
     CPlayer() = default; // id -1, kind -1, slot -1, relations 0, empty name
@@ -72,6 +78,18 @@ public:
 
     // Id, kind, slot, relations and name into a state hash.
     void AddToHash(CFnv1a64& hash) const;
+
+    // The record's fields (base/RecordFields.h); the name is cut to the buffer.
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(RECORD_VERSION, 1, self.m_nVersion...);
+        v("player id", self.m_nPlayerId...);
+        v("kind", self.m_nKind...);
+        v("slot index", self.m_nSlotIndex...);
+        v("relation", self.m_anRelations...);
+        if (v.Since(2))
+            v.Text("name", MAX_STORED_NAME_UNITS, self.m_szName...);
+    }
 
     int32_t m_nPlayerId = -1;
     int32_t m_nKind = -1;

@@ -10,6 +10,7 @@
 
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
+#include "base/RecordFields.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,17 @@ public:
     bool Read(CMyFile& file);
     bool Write(CMyFile& file) const;
 
+    static constexpr const char* RECORD_NAME = "CTerrainObjRecord";
+    // The record's fields (base/RecordFields.h).
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(TERRAIN_OBJ_RECORD_VERSION, TERRAIN_OBJ_RECORD_VERSION);
+        v("object id", self.m_nObjectId...);
+        v("type id", self.m_nTypeId...);
+        v.Record("position", self.m_Position...);
+        v.Record("facing", self.m_Facing...);
+    }
+
     int32_t m_nObjectId = 0;
     int32_t m_nTypeId = 0;
     CPt2i m_Position;
@@ -63,6 +75,14 @@ public:
     int GetCount() const { return static_cast<int>(m_List.size()); }
     bool IsEmpty() const { return m_List.empty(); }
     const CTerrainObjRecord& GetAt(int i) const { return *m_List[static_cast<size_t>(i)]; }
+
+    static constexpr const char* RECORD_NAME = "CTerrainObjRecordList";
+    // The record's fields (base/RecordFields.h).
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(TERRAIN_OBJ_LIST_VERSION, TERRAIN_OBJ_LIST_VERSION);
+        v.List("record", RecordCount{TERRAIN_OBJ_LIST_MAX}, self.m_List...);
+    }
 
 private:
     std::vector<std::unique_ptr<CTerrainObjRecord>> m_List;

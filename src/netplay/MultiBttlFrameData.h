@@ -34,6 +34,7 @@ class CMyFile;
 class CMultiBttlFrameData : public CBufferFormRecord<CMultiBttlFrameData>
 {
 public:
+    static constexpr const char* RECORD_NAME = "CMultiBttlFrameData";
     static constexpr int32_t RECORD_VERSION = 1;
     // The bytes of a record without orders.
     static constexpr uint32_t EMPTY_RECORD_SIZE = 40;
@@ -69,6 +70,25 @@ public:
     }
 
     int32_t GetVersion() const { return m_nVersion; }
+
+    // The record's fields (base/RecordFields.h).
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(RECORD_VERSION, RECORD_VERSION, self.m_nVersion...);
+        v.Ends("the record ends before its orders end");
+        v("frame", self.m_nFrame...);
+        v("draw count", self.m_nDrawCount...);
+        v.Record("orders", self.m_Orders...);
+        v.Check(CheckOrderCount, self.m_Orders...);
+        v.Ends("the record ends after its orders");
+        v("target time", self.m_dwTargetTime...);
+        v("own frame time", self.m_dwOwnFrameTime...);
+        v("lead", self.m_nLead...);
+        v("creation frame", self.m_nCreationFrame...);
+        v("state hash", self.m_nStateHash...);
+    }
+    // Refuses more than MAX_ORDER_ENTRIES order entries.
+    static void CheckOrderCount(const COrderInformationList& orders, CRecordRefusal& refusal);
 
     int32_t m_nFrame = -1;         // the frame at whose turn boundary the orders are due; the list's key
     int32_t m_nDrawCount = 0;      // draws taken from random stream 0 at the creation frame

@@ -11,20 +11,18 @@
 // ---------------------------------------------------------------------------------------------------
 bool CGameProfile::Write(CMyFile& file) const
 {
-    return file.Write(m_nProfileId) && m_Name.Write(file);
+    return RECORD_Write(*this, file);
 }
 
 bool CGameProfile::Read(CMyFile& file)
 {
-    int32_t id = 0;
-    CMyString name;
-    if (!file.Read(id) || !name.Read(file, MAX_NAME_LENGTH))
-        return false;
-    if (!CGameProfileList::IsValidProfileId(id))
-        return false;
-    m_nProfileId = id;
-    m_Name = std::move(name);
-    return true;
+    return RECORD_Read(*this, file);
+}
+
+void CGameProfile::CheckProfileId(const int32_t& nProfileId, CRecordRefusal& refusal)
+{
+    if (!CGameProfileList::IsValidProfileId(nProfileId))
+        refusal.Refuse("profile id %d is not 1..%d", nProfileId, CGameProfileList::MAX_PROFILES);
 }
 
 // ---------------------------------------------------------------------------------------------------

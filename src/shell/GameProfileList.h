@@ -9,6 +9,7 @@
 // from the id, and any other number would name another profile's files or none at all.
 #pragma once
 
+#include "base/RecordFields.h"
 #include "base/wlib_string.h"
 #include "shell/filedefs.h"
 
@@ -20,6 +21,7 @@ class CMyFile;
 class CGameProfile
 {
 public:
+    static constexpr const char* RECORD_NAME = "CGameProfile";
     // Longest name the reader accepts (bytes).
     static constexpr uint32_t MAX_NAME_LENGTH = 255;
 
@@ -31,6 +33,16 @@ public:
     // Reads id and name; fails (unchanged) when the file ends early, the name is too long or the id is
     // outside 1..10.
     bool Read(CMyFile& file);
+
+    // The record's fields (base/RecordFields.h).
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v("profile id", self.m_nProfileId...);
+        v.Check(CheckProfileId, self.m_nProfileId...);
+        v.Text("name", MAX_NAME_LENGTH, self.m_Name...);
+    }
+    // Refuses an id outside 1..10.
+    static void CheckProfileId(const int32_t& nProfileId, CRecordRefusal& refusal);
 
     int32_t m_nProfileId = -1;
     CMyString m_Name;

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "base/RecordBuffer.h"
+#include "base/RecordFields.h"
 
 #include <cstdint>
 #include <list>
@@ -44,6 +45,7 @@ struct SMultiPlayerDescription
 class CMultiPlayerInfo
 {
 public:
+    static constexpr const char* RECORD_NAME = "CMultiPlayerInfo";
     static constexpr int32_t RECORD_VERSION = 1;
     static constexpr uint32_t RECORD_SIZE = 33;
     static constexpr int32_t MAX_REFERENCES = 64;
@@ -69,6 +71,20 @@ public:
     // Lowers it; true when it fell below 1 (the holder deletes the entry then).
     bool Unpin() { return --m_nRefCount < 1; }
 
+    // The record's fields (base/RecordFields.h).
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(RECORD_VERSION, RECORD_VERSION, self.m_nVersion...);
+        v("player id", self.m_nPlayerId...);
+        v.Range("civilisation", 1, 8, self.m_nCivilization...);
+        v.Range("side", 0, 1, self.m_nSide...);
+        v.Range("colour", -1, 17, self.m_nColor...);
+        v.Range("ready flag", 0, 1, self.m_bReady...);
+        v.Range("slot", -1, 1, self.m_nSlot...);
+        v.Range("army index", -1, 3, self.m_nArmyIndex...);
+        v.Range("reference count", 0, MAX_REFERENCES, self.m_nRefCount...);
+    }
+
     int32_t m_nVersion = 0;
     std::unique_ptr<SMultiPlayerDescription> m_pDescription;
     int32_t m_nPlayerId = -1;
@@ -84,6 +100,7 @@ public:
 class CMultiPlayerInfoList : public CBufferFormRecord<CMultiPlayerInfoList>
 {
 public:
+    static constexpr const char* RECORD_NAME = "CMultiPlayerInfoList";
     static constexpr int32_t RECORD_VERSION = 1;
     static constexpr uint32_t EMPTY_RECORD_SIZE = 8;
     // A battle has two places; a list never holds more than the four armies of a battle.
@@ -113,6 +130,14 @@ public:
     int32_t GetVersion() const { return m_nVersion; }
     List::const_iterator begin() const { return m_list.begin(); }
     List::const_iterator end() const { return m_list.end(); }
+
+    // The record's fields (base/RecordFields.h): the entries read are appended.
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(RECORD_VERSION, RECORD_VERSION, self.m_nVersion...);
+        v.List("entry", RecordCount{MAX_ENTRIES, CMultiPlayerInfo::RECORD_SIZE, ERecordListCommit::Append},
+               self.m_list...);
+    }
 
 private:
     List m_list;

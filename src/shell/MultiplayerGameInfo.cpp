@@ -20,62 +20,21 @@ void CMultiplayerGameInfo::CopyFrom(const CMultiplayerGameInfo& other)
 
 bool CMultiplayerGameInfo::Write(CMyFile& file)
 {
-    m_nStoredVersion = RECORD_VERSION;
-    bool ok = file.Write(m_nStoredVersion);
-    ok = file.WriteString(m_strTerrainName) && ok;
-    ok = file.Write(m_nArmyBudget) && ok;
-    ok = file.Write(m_nGameSetting) && ok;
-    ok = file.Write(m_nDeploymentToggle) && ok;
-    ok = file.WriteWideString(m_strVersion) && ok;
-    return ok;
+    return RECORD_Write(*this, file);
 }
 
 bool CMultiplayerGameInfo::Read(CMyFile& file)
 {
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion) || nVersion != RECORD_VERSION)
-    {
+    const SRecordRead read = RECORD_Read(*this, file);
+    if (!read && read.bVersionRefused)
         m_nStoredVersion = 0;
-        WLIB_NoteReadFailure("CMultiplayerGameInfo::Read: unknown version %d\n", nVersion);
-        return false;
-    }
-    std::string strTerrain;
-    int32_t nBudget = 0, nSetting = 0, nToggle = 0;
-    std::u16string strVersion;
-    if (!file.ReadString(strTerrain, MAX_TERRAIN_NAME))
-    {
-        WLIB_NoteReadFailure("CMultiplayerGameInfo::Read: the terrain name is longer than %u or ends early\n",
-                             MAX_TERRAIN_NAME);
-        return false;
-    }
-    if (!strTerrain.empty() && !NETMSG_IsPlainFileStem(strTerrain))
-    {
-        WLIB_NoteReadFailure("CMultiplayerGameInfo::Read: terrain name \"%s\" is not a plain file name\n",
-                             strTerrain.c_str());
-        return false;
-    }
-    if (!file.Read(nBudget) || !file.Read(nSetting) || !file.Read(nToggle) ||
-        !file.ReadWideString(strVersion, MAX_VERSION_CHARS))
-    {
-        WLIB_NoteReadFailure("CMultiplayerGameInfo::Read: the record ends early or its version text is longer "
-                             "than %u\n",
-                             MAX_VERSION_CHARS);
-        return false;
-    }
-    if (nBudget < 0 || nBudget > MAX_ARMY_BUDGET || nSetting < 0 || nSetting > MAX_GAME_SETTING || nToggle < 0 ||
-        nToggle > 1)
-    {
-        WLIB_NoteReadFailure("CMultiplayerGameInfo::Read: budget %d, setting %d or toggle %d out of range\n", nBudget,
-                             nSetting, nToggle);
-        return false;
-    }
-    m_nStoredVersion = RECORD_VERSION;
-    m_strTerrainName = std::move(strTerrain);
-    m_nArmyBudget = nBudget;
-    m_nGameSetting = nSetting;
-    m_nDeploymentToggle = nToggle;
-    m_strVersion = std::move(strVersion);
-    return true;
+    return read;
+}
+
+void CMultiplayerGameInfo::CheckTerrainName(const std::string& strName, CRecordRefusal& refusal)
+{
+    if (!strName.empty() && !NETMSG_IsPlainFileStem(strName))
+        refusal.Refuse("terrain name \"%s\" is not a plain file name", strName.c_str());
 }
 
 // ---- the version text ------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "base/RecordBuffer.h"
+#include "base/RecordFields.h"
 
 #include <cstdint>
 #include <string>
@@ -27,6 +28,7 @@ class CMyFile;
 class CMultiplayerGameInfo : public CBufferFormRecord<CMultiplayerGameInfo>
 {
 public:
+    static constexpr const char* RECORD_NAME = "CMultiplayerGameInfo";
     static constexpr int32_t RECORD_VERSION = 1;
     static constexpr uint32_t DEFAULT_RECORD_SIZE = 25;
     static constexpr uint32_t MAX_TERRAIN_NAME = 255;
@@ -49,6 +51,20 @@ public:
     int32_t GetBufferSize() const { return GetSaveSize(); }
     bool WriteToBuffer(void* pDest, int32_t nSize) const { return SaveToBuffer(pDest, nSize); }
     bool ReadFromBuffer(const void* pSource, int32_t nSize) { return LoadFromBuffer(pSource, nSize); }
+
+    // The record's fields (base/RecordFields.h).
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(RECORD_VERSION, RECORD_VERSION, self.m_nStoredVersion...);
+        v.Text("terrain name", MAX_TERRAIN_NAME, self.m_strTerrainName...);
+        v.Check(CheckTerrainName, self.m_strTerrainName...);
+        v.Range("budget", 0, MAX_ARMY_BUDGET, self.m_nArmyBudget...);
+        v.Range("setting", 0, MAX_GAME_SETTING, self.m_nGameSetting...);
+        v.Range("toggle", 0, 1, self.m_nDeploymentToggle...);
+        v.Text("version text", MAX_VERSION_CHARS, self.m_strVersion...);
+    }
+    // Refuses a terrain name that is not empty and not a plain file stem.
+    static void CheckTerrainName(const std::string& strName, CRecordRefusal& refusal);
 
     std::u16string m_strVersion = u"0.0";
     int32_t m_nStoredVersion = -1;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "base/MyWideString.h"
+#include "base/RecordFields.h"
 
 #include <cstdint>
 
@@ -78,4 +79,39 @@ public:
     int32_t m_nMusicVolume = 10000; // 0..10000, 10000 full volume
     int32_t m_nEffectsVolume = 10000;
     int32_t m_nVersion = -1; // version of the last read or write
+
+    static constexpr const char* RECORD_NAME = "COptionsInfo";
+    // The record's fields (base/RecordFields.h): a flag byte other than 0 reads as true.
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(CURRENT_VERSION, 1, self.m_nVersion...);
+        v.LooseFlag("spare byte", self.m_bSpareByte...);
+        v.LooseFlag("16-bit colour", self.m_b16BitColor...);
+        v.LooseFlag("bilinear filtering", self.m_bBilinearFiltering...);
+        v.LooseFlag("fog", self.m_bFog...);
+        v.LooseFlag("high-detail textures", self.m_bHighDetailTextures...);
+        v.LooseFlag("high-detail terrain textures", self.m_bHighDetailTerrainTextures...);
+        v.LooseFlag("texture compression", self.m_bTextureCompression...);
+        v("spare int", self.m_nSpareInt...);
+        v.Range("scroll delay", 0, MAX_SCROLL_DELAY, self.m_nScrollDelay...);
+        v.Range("game speed delay", 0, MAX_GAME_SPEED_DELAY, self.m_nGameSpeedDelay...);
+        v.LooseFlag("music", self.m_bMusicOn...);
+        v.LooseFlag("effects", self.m_bEffectsOn...);
+        v.Range("music volume", 0, MAX_VOLUME, self.m_nMusicVolume...);
+        v.Range("effects volume", 0, MAX_VOLUME, self.m_nEffectsVolume...);
+        if (v.Since(2))
+        {
+            v.LooseFlag("ask general to fleet", self.m_bAskGeneralToFleet...);
+            v.LooseFlag("ask admiral to army", self.m_bAskAdmiralToArmy...);
+        }
+        if (v.Since(3))
+        {
+            v.LooseFlag("spare flag", self.m_bSpareFlag...);
+            v.LooseFlag("world map visited", self.m_bWorldMapVisited...);
+            v.LooseFlag("city visited", self.m_bCityVisited...);
+            v.LooseFlag("palace visited", self.m_bPalaceVisited...);
+        }
+        if (v.Since(4))
+            v.Text("version text", MAX_VERSION_TEXT, self.m_VersionText...);
+    }
 };

@@ -44,11 +44,7 @@ void CSavedGameSlotInfo::Reset()
 
 bool CSavedGameSlotInfo::Write(CMyFile& file)
 {
-    m_nVersion = VERSION;
-    bool ok = file.Write(m_nVersion) && m_SlotName.Write(file) && m_SaveDate.Write(file) &&
-              m_SaveTime.Write(file) && m_FlagImage.Write(file) && m_PortraitImage.Write(file) &&
-              m_CampaignDate.Write(file) && m_NationName.Write(file) && m_RulerName.Write(file) &&
-              file.Write(m_nColorIndex) && file.Write(m_nNationId) && file.Write(m_nRulerId);
+    const bool ok = RECORD_Write(*this, file);
     if (!ok)
         WLIB_Log(75, "CSavedGameSlotInfo::Write - writing the slot description failed\n");
     return ok;
@@ -57,24 +53,7 @@ bool CSavedGameSlotInfo::Write(CMyFile& file)
 bool CSavedGameSlotInfo::Read(CMyFile& file)
 {
     Reset();
-    int32_t version = 0;
-    if (!file.Read(version) || version != VERSION)
-        return false;
-    CSavedGameSlotInfo read;
-    bool ok = read.m_SlotName.Read(file, MAX_TEXT_LENGTH) && read.m_SaveDate.Read(file, MAX_TEXT_LENGTH) &&
-              read.m_SaveTime.Read(file, MAX_TEXT_LENGTH) && read.m_FlagImage.Read(file, MAX_TEXT_LENGTH) &&
-              read.m_PortraitImage.Read(file, MAX_TEXT_LENGTH) &&
-              read.m_CampaignDate.Read(file, MAX_TEXT_LENGTH) &&
-              read.m_NationName.Read(file, MAX_TEXT_LENGTH) && read.m_RulerName.Read(file, MAX_TEXT_LENGTH) &&
-              file.Read(read.m_nColorIndex) && file.Read(read.m_nNationId) && file.Read(read.m_nRulerId);
-    if (!ok)
-    {
-        WLIB_Log(75, "CSavedGameSlotInfo::Read - the slot description ends early or is damaged\n");
-        return false;
-    }
-    read.m_nVersion = version;
-    *this = read;
-    return true;
+    return RECORD_Read(*this, file);
 }
 
 bool CSavedGameSlotInfo::Save(const char* pszPath)

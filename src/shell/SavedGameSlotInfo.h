@@ -8,6 +8,7 @@
 #pragma once
 
 #include "base/MyWideString.h"
+#include "base/RecordFields.h"
 #include "base/wlib_string.h"
 
 #include <cstdint>
@@ -68,4 +69,22 @@ public:
     int32_t m_nNationId = -1;
     int32_t m_nRulerId = -1;
     int32_t m_nVersion = -1;
+
+    static constexpr const char* RECORD_NAME = "CSavedGameSlotInfo";
+    // The record's fields (base/RecordFields.h).
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(VERSION, VERSION, self.m_nVersion...);
+        v.Text("slot name", MAX_TEXT_LENGTH, self.m_SlotName...);
+        v.Text("save date", MAX_TEXT_LENGTH, self.m_SaveDate...);
+        v.Text("save time", MAX_TEXT_LENGTH, self.m_SaveTime...);
+        v.Text("flag image", MAX_TEXT_LENGTH, self.m_FlagImage...);
+        v.Text("portrait image", MAX_TEXT_LENGTH, self.m_PortraitImage...);
+        v.Text("campaign date", MAX_TEXT_LENGTH, self.m_CampaignDate...);
+        v.Text("nation name", MAX_TEXT_LENGTH, self.m_NationName...);
+        v.Text("ruler name", MAX_TEXT_LENGTH, self.m_RulerName...);
+        v("colour index", self.m_nColorIndex...);
+        v("nation id", self.m_nNationId...);
+        v("ruler id", self.m_nRulerId...);
+    }
 };

@@ -1,0 +1,982 @@
+// A record's fields, declared once.
+//
+// A record kind lists its fields, in the order of its bytes, in one static member template, and its
+// name for the reasons a reader gives:
+//
+//     static constexpr const char* RECORD_NAME = "COrder";
+//     template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+//     {
+//         v.Version(RECORD_VERSION, RECORD_OLDEST, self.m_nVersion...); // int32 version, accepted range
+//         v("type", self.m_nType...);                       // a fixed-width number (MyFileField)
+//         v.Flag("army order", self.m_bArmyOrder...);       // uint8 0 or 1 (bool or uint8_t member)
+//         v.Range("slot", -1, 1, self.m_nSlot...);          // an int32 refused outside [low, high]
+//         v.Record("facing", self.m_Facing...);             // a nested record (its own VisitRecord, or its
+//                                                           //   own Read/Write pair: COrientation, CPt2i)
+//         v.Owned("order", self.m_pOrder...);               // std::unique_ptr to a nested record: written
+//                                                           //   when there is one, always read
+//         v.List("entries", RecordCount{max, min bytes}, self.m_list...); // int32 count, then the
+//                                                           //   elements (std::list / std::vector of
+//                                                           //   owned pointers, std::vector of
+//                                                           //   std::unique_ptr or of values)
+//         v.Text("name", 255, self.m_strName...);           // narrow or wide text and its terminator
+//                                                           //   (std::string, std::u16string, CMyString,
+//                                                           //   CMyWideString; char[N] and char16_t[N]
+//                                                           //   buffers take their size as the bound)
+//         if (v.Since(2))                                   // fields from a record version on
+//             v.Text("name", 1024, self.m_szName...);
+//         v.Check(fn, self.m_ptTarget...);                  // a check of a field just read:
+//                                                           //   fn(field, refusal) calls
+//                                                           //   refusal.Refuse("printf format", ...)
+//         v.Ends("the record ends after its orders");       // the reason of a short read from here on
+//         if (v.Mode() == IDS_ONLY) ...                     // the caller's layout choice (a list of
+//                                                           //   ids only or of whole records)
+//     }
+//
+// It is called with one record (writing, reading, the byte size) or with two (the commit of a read into
+// the record, the comparison), like the battle state's VisitSimState (battle/SimState.h), so that
+// reading, writing, the size and the fuzz round trip can never walk different fields.
+//
+// Reading (RECORD_Read) reads the whole record into a scratch record and commits the fields it read
+// into the record only when every field read and passed its checks: a refused read leaves the record
+// as it was (a record's own Read may then set its version member to 0 or reset itself, as it documents).
+// Every count is bounded by its maximum and by the bytes left before anything is made. A refusal is
+// noted with WLIB_NoteReadFailure as "<record name>::Read: <reason>": "unknown version N", "bad count N",
+// "<field> N out of range", "<field> N is neither 0 nor 1", the record's short-read text ("the record
+// ends early" unless Ends set another; a nested record without a text of its own takes its parent's
+// when the parent set one), or a check's own words. The innermost refusal is the one kept.
+//
+// List elements are read into new elements (a record that holds a list of owned pointers deletes them
+// when it is destroyed); a list commits by replacing the elements held (owned
+// pointers held before are deleted), by appending behind them, or, for elements with
+// ComesBefore(other), by merging them stably into the (sorted) list held (RecordCount::eCommit).
+#pragma once
+
+#include "base/FileProblems.h"
+#include "base/MyFile.h"
+#include "base/MyWideString.h"
+#include "base/RecordLimits.h"
+#include "base/wlib_string.h"
+
+#include <algorithm>
+#include <concepts>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <list>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// How a list read commits into the list held.
+enum class ERecordListCommit
+{
+    Replace, // the elements read replace those held (owned pointers held before are deleted)
+    Append,  // the elements read go behind those held
+    Merge,   // stably by ComesBefore, each behind its equals; into a list that is not sorted one by one
+};
+
+// A list's bounds: at most nMax elements, and no more than the bytes left hold at nMinBytes each (0:
+// the element kind's smallest record, RECORD_MinSize).
+struct RecordCount
+{
+    int32_t nMax;
+    uint32_t nMinBytes = 0;
+    ERecordListCommit eCommit = ERecordListCommit::Replace;
+};
+
+// Why a check refused a field: the reason in printf form, without the record's name.
+class CRecordRefusal
+{
+public:
+    void Refuse(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)))
+    {
+        if (m_bRefused)
+            return;
+        va_list args;
+        va_start(args, pszFormat);
+        std::vsnprintf(m_szReason, sizeof m_szReason, pszFormat, args);
+        va_end(args);
+        m_bRefused = true;
+    }
+    bool IsRefused() const { return m_bRefused; }
+    const char* GetReason() const { return m_szReason; }
+
+private:
+    bool m_bRefused = false;
+    char m_szReason[256] = {};
+};
+
+// ---- what a record kind is -----------------------------------------------------------------------------
+
+// A visitor that does nothing: the test of whether a type declares its fields.
+struct CRecordNoVisitor
+{
+    template <class... F> void operator()(const char*, F&...) {}
+    template <class... F> void Version(int32_t, int32_t, F&...) {}
+    template <class... F> void Flag(const char*, F&...) {}
+    template <class... F> void LooseFlag(const char*, F&...) {}
+    template <class... F> void Range(const char*, int32_t, int32_t, F&...) {}
+    template <class... F> void Record(const char*, F&...) {}
+    template <class... F> void Owned(const char*, F&...) {}
+    template <class... F> void List(const char*, RecordCount, F&...) {}
+    template <class... F> void Text(const char*, uint32_t, F&...) {}
+    template <class... F> void Text(const char*, F&...) {}
+    template <class Fn, class... F> void Check(Fn&&, F&...) {}
+    void Ends(const char*) {}
+    bool Since(int32_t) const { return true; }
+    int32_t Mode() const { return 0; }
+};
+
+template <class T>
+concept DeclaredRecord = requires(CRecordNoVisitor& v, T& t) {
+    { T::RECORD_NAME } -> std::convertible_to<const char*>;
+    T::VisitRecord(v, t);
+};
+
+// A record with its own Read(CMyFile&) and Write(CMyFile&) (the small records of base/).
+template <class T>
+concept ReadWriteRecord = !DeclaredRecord<T> && requires(T& t, const T& c, CMyFile& f) {
+    { t.Read(f) } -> std::convertible_to<bool>;
+    { c.Write(f) } -> std::convertible_to<bool>;
+};
+
+namespace record_detail
+{
+template <class T> struct ListTraits : std::false_type
+{
+};
+// OWNED_POINTERS: the elements are pointers to the records (raw ones deleted by hand unless UNIQUE).
+template <class T> struct ListTraits<std::list<T*>> : std::true_type
+{
+    using Element = T;
+    static constexpr bool OWNED_POINTERS = true;
+    static constexpr bool UNIQUE = false;
+};
+template <class T> struct ListTraits<std::vector<T*>> : std::true_type
+{
+    using Element = T;
+    static constexpr bool OWNED_POINTERS = true;
+    static constexpr bool UNIQUE = false;
+};
+template <class T> struct ListTraits<std::vector<std::unique_ptr<T>>> : std::true_type
+{
+    using Element = T;
+    static constexpr bool OWNED_POINTERS = true;
+    static constexpr bool UNIQUE = true;
+};
+template <class T>
+    requires(!std::is_pointer_v<T>)
+struct ListTraits<std::vector<T>> : std::true_type
+{
+    using Element = T;
+    static constexpr bool OWNED_POINTERS = false;
+    static constexpr bool UNIQUE = false;
+};
+
+// A new element for a read: T::NewForRead() where a kind has no default constructor.
+template <class T> std::unique_ptr<T> NewElement()
+{
+    if constexpr (requires { T::NewForRead(); })
+        return std::unique_ptr<T>(T::NewForRead());
+    else
+        return std::make_unique<T>();
+}
+
+template <class T> using Plain = std::remove_cv_t<T>;
+
+// Calls fn with each record of a list (the element, or what an owned pointer points to).
+template <class L, class Fn> void ForEachRecord(L& list, Fn&& fn)
+{
+    for (auto& element : list)
+    {
+        if constexpr (ListTraits<std::remove_cv_t<L>>::OWNED_POINTERS)
+            fn(*element);
+        else
+            fn(element);
+    }
+}
+
+// The text kinds: the bytes of one unit, and the units of a text.
+template <class T> constexpr uint32_t TextUnitBytes()
+{
+    using P = Plain<T>;
+    if constexpr (std::is_same_v<P, std::u16string> || std::is_same_v<P, CMyWideString>)
+        return 2;
+    else if constexpr (std::is_array_v<P>)
+        return sizeof(std::remove_extent_t<P>);
+    else
+        return 1;
+}
+
+template <class T> uint32_t TextUnits(const T& text)
+{
+    using P = Plain<T>;
+    if constexpr (std::is_same_v<P, std::string> || std::is_same_v<P, std::u16string>)
+        return static_cast<uint32_t>(text.size());
+    else if constexpr (std::is_same_v<P, CMyString> || std::is_same_v<P, CMyWideString>)
+        return static_cast<uint32_t>(text.GetLength());
+    else
+    {
+        uint32_t n = 0;
+        while (n < std::extent_v<P> && text[n] != 0)
+            ++n;
+        return n;
+    }
+}
+} // namespace record_detail
+
+template <class R> uint32_t RECORD_MinSize();
+
+// ---- writing -----------------------------------------------------------------------------------------------
+
+class CRecordWriter
+{
+public:
+    // nVersion: the version to write for the outermost record (0: each record's current one).
+    // nMode: the layout choice the records' declarations ask for with Mode() (0 by default).
+    explicit CRecordWriter(CMyFile& file, int32_t nVersion = 0, int32_t nMode = 0)
+        : m_File(file), m_nRequested(nVersion), m_nMode(nMode)
+    {
+    }
+
+    bool IsOk() const { return m_bOk; }
+    int32_t Mode() const { return m_nMode; }
+
+    template <class R> void WriteRecord(R& record)
+    {
+        const int32_t nOuter = m_nVersion;
+        m_nVersion = 0;
+        std::remove_cv_t<R>::VisitRecord(*this, record);
+        m_nVersion = nOuter;
+    }
+
+    template <class F> void operator()(const char* pszName, F& field)
+    {
+        if constexpr (std::is_array_v<F>)
+            for (auto& element : field)
+                (*this)(pszName, element);
+        else
+        {
+            static_assert(MyFileField<std::remove_cv_t<F>>, "a number field is one of the fixed-width types");
+            Put(field);
+        }
+    }
+    template <class... F> void Version(int32_t nCurrent, int32_t nOldest, F&... member)
+    {
+        m_nVersion = m_nRequested >= nOldest && m_nRequested <= nCurrent ? m_nRequested : nCurrent;
+        m_nRequested = 0; // nested records write their own current version
+        Put(m_nVersion);
+        if constexpr (sizeof...(F) == 1)
+            if constexpr (!(std::is_const_v<F> && ...))
+                ((member = m_nVersion), ...);
+    }
+    bool Since(int32_t nVersion) const { return m_nVersion >= nVersion; }
+    template <class F> void Flag(const char*, F& field) { Put(static_cast<uint8_t>(field ? 1 : 0)); }
+    template <class F> void LooseFlag(const char*, F& field) { Put(static_cast<uint8_t>(field ? 1 : 0)); }
+    template <class F> void Range(const char*, int32_t, int32_t, F& field) { Put(field); }
+    template <class F> void Record(const char*, F& field)
+    {
+        if (!m_bOk)
+            return;
+        if constexpr (DeclaredRecord<std::remove_cv_t<F>>)
+            WriteRecord(field);
+        else
+            m_bOk = field.Write(m_File);
+    }
+    template <class F> void Owned(const char* pszName, F& pointer)
+    {
+        if (pointer)
+            Record(pszName, *pointer);
+    }
+    template <class F> void List(const char* pszName, RecordCount, F& list)
+    {
+        Put(static_cast<int32_t>(list.size()));
+        record_detail::ForEachRecord(list, [&](auto& element) { Record(pszName, element); });
+    }
+    template <class F> void Text(const char* pszName, uint32_t, F& text) { Text(pszName, text); }
+    template <class F> void Text(const char*, F& text)
+    {
+        if (!m_bOk)
+            return;
+        using P = std::remove_cv_t<F>;
+        if constexpr (std::is_same_v<P, CMyString> || std::is_same_v<P, CMyWideString>)
+            m_bOk = text.Write(m_File);
+        else if constexpr (std::is_same_v<P, std::u16string> ||
+                           (std::is_array_v<P> && std::is_same_v<std::remove_extent_t<P>, char16_t>))
+            m_bOk = m_File.WriteWideString(text);
+        else
+            m_bOk = m_File.WriteString(text);
+    }
+    template <class Fn, class F> void Check(Fn&&, F&) {}
+    void Ends(const char*) {}
+
+private:
+    template <class T> void Put(T value)
+    {
+        if (m_bOk)
+            m_bOk = m_File.Write(value);
+    }
+
+    CMyFile& m_File;
+    int32_t m_nRequested;
+    int32_t m_nMode;
+    int32_t m_nVersion = 0;
+    bool m_bOk = true;
+};
+
+// Writes the record (its current version, or nVersion when the record accepts it). True when every byte
+// was written; the record's version member, when it has one and is not const, becomes the version
+// written.
+template <class R> bool RECORD_Write(R& record, CMyFile& file, int32_t nVersion = 0, int32_t nMode = 0)
+{
+    CRecordWriter writer(file, nVersion, nMode);
+    writer.WriteRecord(record);
+    return writer.IsOk();
+}
+
+// ---- the byte size -------------------------------------------------------------------------------------
+
+// The bytes a write would give (bMinimum false), or the fewest bytes any record of the kind that reads
+// can take (bMinimum true: texts empty, lists empty, only the fields of the oldest version).
+class CRecordSizer
+{
+public:
+    explicit CRecordSizer(bool bMinimum, int32_t nMode = 0) : m_bMinimum(bMinimum), m_nMode(nMode) {}
+
+    uint64_t Get() const { return m_nBytes; }
+    int32_t Mode() const { return m_nMode; }
+
+    template <class R> void SizeRecord(R& record)
+    {
+        const int32_t nOuter = m_nVersion;
+        m_nVersion = 0;
+        std::remove_cv_t<R>::VisitRecord(*this, record);
+        m_nVersion = nOuter;
+    }
+
+    template <class F> void operator()(const char*, F&) { m_nBytes += sizeof(F); }
+    template <class... F> void Version(int32_t nCurrent, int32_t nOldest, F&...)
+    {
+        m_nVersion = m_bMinimum ? nOldest : nCurrent;
+        m_nBytes += 4;
+    }
+    bool Since(int32_t nVersion) const { return m_nVersion >= nVersion; }
+    template <class F> void Flag(const char*, F&) { m_nBytes += 1; }
+    template <class F> void LooseFlag(const char*, F&) { m_nBytes += 1; }
+    template <class F> void Range(const char*, int32_t, int32_t, F&) { m_nBytes += sizeof(F); }
+    template <class F> void Record(const char*, F& field)
+    {
+        using P = std::remove_cv_t<F>;
+        if constexpr (DeclaredRecord<P>)
+            SizeRecord(field);
+        else
+        {
+            CMyFile file;
+            file.OpenMemoryWrite();
+            (void)field.Write(file);
+            m_nBytes += file.TakeBytes().size();
+        }
+    }
+    template <class F> void Owned(const char* pszName, F& pointer)
+    {
+        using T = typename std::remove_cv_t<F>::element_type;
+        if (m_bMinimum)
+            m_nBytes += RECORD_MinSize<T>();
+        else if (pointer)
+            Record(pszName, *pointer);
+    }
+    template <class F> void List(const char* pszName, RecordCount, F& list)
+    {
+        m_nBytes += 4;
+        if (!m_bMinimum)
+            record_detail::ForEachRecord(list, [&](auto& element) { Record(pszName, element); });
+    }
+    template <class F> void Text(const char* pszName, uint32_t, F& text) { Text(pszName, text); }
+    template <class F> void Text(const char*, F& text)
+    {
+        const uint32_t nUnits = m_bMinimum ? 0 : record_detail::TextUnits(text);
+        m_nBytes += uint64_t{nUnits + 1} * record_detail::TextUnitBytes<F>();
+    }
+    template <class Fn, class F> void Check(Fn&&, F&) {}
+    void Ends(const char*) {}
+
+private:
+    bool m_bMinimum;
+    int32_t m_nMode;
+    int32_t m_nVersion = 0;
+    uint64_t m_nBytes = 0;
+};
+
+// The bytes RECORD_Write gives for the record.
+template <class R> uint64_t RECORD_Size(const R& record, int32_t nMode = 0)
+{
+    CRecordSizer sizer(false, nMode);
+    sizer.SizeRecord(record);
+    return sizer.Get();
+}
+
+// The fewest bytes a record of the kind that reads can take: the bound of counts of such records.
+template <class R> uint32_t RECORD_MinSize()
+{
+    if constexpr (DeclaredRecord<R>)
+    {
+        const std::unique_ptr<R> pRecord = record_detail::NewElement<R>();
+        CRecordSizer sizer(true);
+        sizer.SizeRecord(*pRecord);
+        return static_cast<uint32_t>(sizer.Get());
+    }
+    else
+    {
+        const std::unique_ptr<R> pRecord = record_detail::NewElement<R>();
+        CMyFile file;
+        file.OpenMemoryWrite();
+        (void)pRecord->Write(file);
+        return static_cast<uint32_t>(file.TakeBytes().size());
+    }
+}
+
+// ---- reading ---------------------------------------------------------------------------------------------
+
+class CRecordReader
+{
+public:
+    explicit CRecordReader(CMyFile& file, int32_t nMode = 0) : m_File(file), m_nMode(nMode) {}
+    ~CRecordReader()
+    {
+        if (m_bFailed)
+            Undo();
+    }
+    CRecordReader(const CRecordReader&) = delete;
+    CRecordReader& operator=(const CRecordReader&) = delete;
+
+    bool IsOk() const { return !m_bFailed; }
+    int32_t Mode() const { return m_nMode; }
+    // The versions read, outermost first, in the order the records were met (the commit walks them in
+    // the same order).
+    const std::vector<int32_t>& GetVersions() const { return m_Versions; }
+
+    // Reads the record's fields into `record` (a scratch record).
+    template <class R> void ReadRecord(R& record)
+    {
+        const Level outer = m_Level;
+        m_Level.pszRecord = R::RECORD_NAME;
+        m_Level.nVersion = 0;
+        if (!outer.bOwnEnds && !outer.bInherited)
+        {
+            m_Level.pszEnds = "the record ends early";
+            m_Level.pszEndsRecord = R::RECORD_NAME;
+        }
+        m_Level.bOwnEnds = false;
+        m_Level.bInherited = outer.bOwnEnds || outer.bInherited;
+        R::VisitRecord(*this, record);
+        m_Level = outer;
+    }
+
+    template <class F> void operator()(const char* pszName, F& field)
+    {
+        if constexpr (std::is_array_v<F>)
+            for (auto& element : field)
+                (*this)(pszName, element);
+        else
+        {
+            static_assert(MyFileField<F>, "a number field is one of the fixed-width types");
+            Get(field);
+        }
+    }
+    template <class... F> void Version(int32_t nCurrent, int32_t nOldest, F&... member)
+    {
+        if (m_bFailed)
+            return;
+        int32_t nVersion = 0;
+        if (!m_File.Read(nVersion) || nVersion < nOldest || nVersion > nCurrent)
+        {
+            Refuse(m_Level.pszRecord, "unknown version %d", nVersion);
+            return;
+        }
+        m_Level.nVersion = nVersion;
+        if (m_nUnrecorded == 0)
+            m_Versions.push_back(nVersion);
+        ((member = nVersion), ...);
+    }
+    bool Since(int32_t nVersion) const { return !m_bFailed && m_Level.nVersion >= nVersion; }
+    template <class F> void Flag(const char* pszName, F& field)
+    {
+        uint8_t nByte = 0;
+        if (!Get(nByte))
+            return;
+        if (nByte > 1)
+        {
+            Refuse(m_Level.pszRecord, "%s %d is neither 0 nor 1", pszName, static_cast<int>(nByte));
+            return;
+        }
+        field = static_cast<F>(nByte);
+    }
+    template <class F> void LooseFlag(const char*, F& field)
+    {
+        uint8_t nByte = 0;
+        if (Get(nByte))
+            field = nByte != 0;
+    }
+    template <class F> void Range(const char* pszName, int32_t nLow, int32_t nHigh, F& field)
+    {
+        static_assert(std::is_integral_v<F> && sizeof(F) <= 4, "a range bounds an integer field");
+        F value{};
+        if (!Get(value))
+            return;
+        if (static_cast<int64_t>(value) < nLow || static_cast<int64_t>(value) > nHigh)
+        {
+            Refuse(m_Level.pszRecord, "%s %lld out of range", pszName, static_cast<long long>(value));
+            return;
+        }
+        field = value;
+    }
+    template <class F> void Record(const char*, F& field)
+    {
+        if (m_bFailed)
+            return;
+        if constexpr (DeclaredRecord<F>)
+            ReadRecord(field);
+        else if (!field.Read(m_File))
+            ShortRead();
+    }
+    template <class T> void Owned(const char* pszName, std::unique_ptr<T>& pointer)
+    {
+        if (m_bFailed)
+            return;
+        std::unique_ptr<T> pNew = record_detail::NewElement<T>();
+        ReadWhole(pszName, *pNew);
+        if (!m_bFailed)
+            pointer = std::move(pNew);
+    }
+    template <class F> void List(const char* pszName, RecordCount count, F& list)
+    {
+        using Traits = record_detail::ListTraits<F>;
+        using T = typename Traits::Element;
+        if (m_bFailed)
+            return;
+        int32_t nCount = -1;
+        if (!Get(nCount))
+            return;
+        const uint32_t nMinBytes = count.nMinBytes != 0 ? count.nMinBytes : RECORD_MinSize<T>();
+        if (nCount > count.nMax || !WLIB_CountFits(m_File, nCount, nMinBytes))
+        {
+            Refuse(m_Level.pszRecord, "bad count %d", nCount);
+            return;
+        }
+        const size_t nBefore = list.size();
+        if constexpr (Traits::OWNED_POINTERS && !Traits::UNIQUE)
+            m_Undo.push_back([&list, nBefore] {
+                auto it = list.begin();
+                std::advance(it, static_cast<std::ptrdiff_t>(nBefore));
+                for (auto at = it; at != list.end(); ++at)
+                    delete *at;
+                list.erase(it, list.end());
+            });
+        else
+            m_Undo.push_back([&list, nBefore] { list.resize(nBefore); });
+        for (int32_t i = 0; i < nCount && !m_bFailed; ++i)
+        {
+            std::unique_ptr<T> pElement = record_detail::NewElement<T>();
+            ReadWhole(pszName, *pElement);
+            if (m_bFailed)
+            {
+                WLIB_NoteReadFailure("%s::Read: %s %d of %d does not read\n", m_Level.pszRecord, pszName, i, nCount);
+                return;
+            }
+            if constexpr (Traits::UNIQUE)
+                list.push_back(std::move(pElement));
+            else if constexpr (Traits::OWNED_POINTERS)
+                list.push_back(pElement.release());
+            else
+                list.push_back(std::move(*pElement));
+        }
+    }
+    template <class F> void Text(const char* pszName, uint32_t nMax, F& text)
+    {
+        if (m_bFailed)
+            return;
+        bool bRead = false;
+        if constexpr (std::is_same_v<F, CMyString> || std::is_same_v<F, CMyWideString>)
+            bRead = text.Read(m_File, nMax);
+        else if constexpr (std::is_array_v<F>)
+        {
+            // A fixed buffer takes its first units, up to its size less the terminator.
+            using Unit = std::remove_extent_t<F>;
+            std::basic_string<Unit> str;
+            if constexpr (std::is_same_v<Unit, char16_t>)
+                bRead = m_File.ReadWideString(str, nMax);
+            else
+                bRead = m_File.ReadString(str, nMax);
+            if (bRead)
+            {
+                std::fill(std::begin(text), std::end(text), Unit{0});
+                std::copy_n(str.begin(), std::min(str.size(), std::extent_v<F> - 1), std::begin(text));
+            }
+        }
+        else if constexpr (std::is_same_v<F, std::u16string>)
+            bRead = m_File.ReadWideString(text, nMax);
+        else
+            bRead = m_File.ReadString(text, nMax);
+        if (!bRead)
+            Refuse(m_Level.pszEndsRecord, "%s longer than %u or %s", pszName, nMax, m_Level.pszEnds);
+    }
+    template <class F> void Text(const char*, F& text)
+    {
+        static_assert(std::is_array_v<F>, "a text without a bound is a fixed-size buffer");
+        if (m_bFailed)
+            return;
+        bool bRead = false;
+        if constexpr (std::is_same_v<std::remove_extent_t<F>, char16_t>)
+            bRead = m_File.ReadWideString(text, std::extent_v<F>);
+        else
+            bRead = m_File.ReadString(text, std::extent_v<F>);
+        if (!bRead)
+        {
+            ShortRead();
+            return;
+        }
+        // The buffer behind the terminator holds what followed in the file: zeros instead.
+        const size_t nLength = record_detail::TextUnits(text);
+        std::fill(std::begin(text) + static_cast<std::ptrdiff_t>(nLength), std::end(text), std::remove_extent_t<F>{0});
+    }
+    template <class Fn, class F> void Check(Fn&& fn, F& field)
+    {
+        if (m_bFailed)
+            return;
+        CRecordRefusal refusal;
+        fn(static_cast<const F&>(field), refusal);
+        if (refusal.IsRefused())
+            Refuse(m_Level.pszRecord, "%s", refusal.GetReason());
+    }
+    void Ends(const char* pszEnds)
+    {
+        m_Level.pszEnds = pszEnds;
+        m_Level.pszEndsRecord = m_Level.pszRecord;
+        m_Level.bOwnEnds = true;
+    }
+
+private:
+    struct Level
+    {
+        const char* pszRecord = "";
+        const char* pszEnds = "the record ends early";
+        const char* pszEndsRecord = "";
+        int32_t nVersion = 0;
+        bool bOwnEnds = false;   // this record set its short-read text
+        bool bInherited = false; // a record around it did
+    };
+
+    // A new element or owned record, committed whole: its versions are not walked again by the commit,
+    // and what it read is its own (a failed one gives back what it read before it is dropped).
+    template <class T> void ReadWhole(const char* pszName, T& element)
+    {
+        const size_t nUndo = m_Undo.size();
+        ++m_nUnrecorded;
+        Record(pszName, element);
+        --m_nUnrecorded;
+        if (m_bFailed)
+            for (size_t i = m_Undo.size(); i > nUndo; --i)
+                m_Undo[i - 1]();
+        m_Undo.resize(nUndo);
+    }
+
+    template <class T> bool Get(T& value)
+    {
+        if (m_bFailed)
+            return false;
+        if (!m_File.Read(value))
+        {
+            ShortRead();
+            return false;
+        }
+        return true;
+    }
+    void ShortRead() { Refuse(m_Level.pszEndsRecord, "%s", m_Level.pszEnds); }
+    void Refuse(const char* pszRecord, const char* pszFormat, ...) __attribute__((format(printf, 3, 4)))
+    {
+        m_bFailed = true;
+        char szReason[320];
+        va_list args;
+        va_start(args, pszFormat);
+        std::vsnprintf(szReason, sizeof szReason, pszFormat, args);
+        va_end(args);
+        WLIB_NoteReadFailure("%s::Read: %s\n", pszRecord, szReason);
+    }
+    // Takes back every element a failed read appended, newest list first.
+    void Undo()
+    {
+        for (auto it = m_Undo.rbegin(); it != m_Undo.rend(); ++it)
+            (*it)();
+        m_Undo.clear();
+    }
+
+    CMyFile& m_File;
+    int32_t m_nMode;
+    Level m_Level;
+    bool m_bFailed = false;
+    int m_nUnrecorded = 0;
+    std::vector<int32_t> m_Versions;
+    std::vector<std::function<void()>> m_Undo;
+};
+
+// ---- committing a read --------------------------------------------------------------------------------------
+
+// Moves what a read put into the scratch record into the record: the fields of the versions read, lists
+// by their commit, nested records field by field.
+class CRecordCommitter
+{
+public:
+    CRecordCommitter(const std::vector<int32_t>& versions, int32_t nMode) : m_Versions(versions), m_nMode(nMode) {}
+
+    int32_t Mode() const { return m_nMode; }
+
+    template <class R> void CommitRecord(R& target, R& scratch)
+    {
+        const int32_t nOuter = m_nVersion;
+        m_nVersion = 0;
+        R::VisitRecord(*this, target, scratch);
+        m_nVersion = nOuter;
+    }
+
+    template <class F> void operator()(const char*, F& target, F& scratch)
+    {
+        if constexpr (std::is_array_v<F>)
+            std::copy(std::begin(scratch), std::end(scratch), std::begin(target));
+        else
+            target = scratch;
+    }
+    template <class... F> void Version(int32_t, int32_t, F&... member)
+    {
+        m_nVersion = m_nNext < m_Versions.size() ? m_Versions[m_nNext] : 0;
+        ++m_nNext;
+        if constexpr (sizeof...(F) == 2)
+            Assign(member...);
+    }
+    bool Since(int32_t nVersion) const { return m_nVersion >= nVersion; }
+    template <class F> void Flag(const char*, F& target, F& scratch) { target = scratch; }
+    template <class F> void LooseFlag(const char*, F& target, F& scratch) { target = scratch; }
+    template <class F> void Range(const char*, int32_t, int32_t, F& target, F& scratch) { target = scratch; }
+    template <class F> void Record(const char*, F& target, F& scratch)
+    {
+        if constexpr (DeclaredRecord<F>)
+            CommitRecord(target, scratch);
+        else
+            target = std::move(scratch);
+    }
+    template <class F> void Owned(const char*, F& target, F& scratch) { target = std::move(scratch); }
+    template <class F> void List(const char*, RecordCount count, F& target, F& scratch)
+    {
+        using Traits = record_detail::ListTraits<F>;
+        switch (count.eCommit)
+        {
+        case ERecordListCommit::Replace:
+            if constexpr (Traits::OWNED_POINTERS && !Traits::UNIQUE)
+                for (auto* p : target)
+                    delete p;
+            target = std::move(scratch);
+            scratch.clear();
+            break;
+        case ERecordListCommit::Append:
+            for (auto& element : scratch)
+                target.push_back(std::move(element));
+            scratch.clear();
+            break;
+        case ERecordListCommit::Merge:
+            if constexpr (Traits::OWNED_POINTERS && !Traits::UNIQUE &&
+                          requires(typename Traits::Element& e) { e.ComesBefore(e); })
+                Merge(target, scratch);
+            break;
+        }
+    }
+    template <class F> void Text(const char*, uint32_t, F& target, F& scratch) { Text(nullptr, target, scratch); }
+    template <class F> void Text(const char*, F& target, F& scratch)
+    {
+        if constexpr (std::is_array_v<F>)
+            std::copy(std::begin(scratch), std::end(scratch), std::begin(target));
+        else
+            target = std::move(scratch);
+    }
+    template <class Fn, class F> void Check(Fn&&, F&, F&) {}
+    void Ends(const char*) {}
+
+private:
+    template <class F> static void Assign(F& target, F& scratch) { target = scratch; }
+
+    // Inserting the elements one by one behind their equals gives the same list as sorting them stably
+    // and merging them behind equal elements held; this way a long list reads in n log n instead of n * n.
+    // A list whose keys were changed in place is not sorted any more: its elements go in one by one.
+    template <class C> static void Merge(C& target, C& scratch)
+    {
+        const auto before = [](const auto* a, const auto* b) { return a->ComesBefore(*b); };
+        if (!std::is_sorted(target.begin(), target.end(), before))
+        {
+            for (auto* p : scratch)
+            {
+                auto it = target.begin();
+                while (it != target.end() && !p->ComesBefore(**it))
+                    ++it;
+                target.insert(it, p);
+            }
+            scratch.clear();
+            return;
+        }
+        if constexpr (requires { scratch.sort(before); })
+        {
+            scratch.sort(before); // std::list::sort is stable
+            target.merge(scratch, before);
+        }
+        else
+        {
+            std::stable_sort(scratch.begin(), scratch.end(), before);
+            C merged;
+            std::merge(target.begin(), target.end(), scratch.begin(), scratch.end(), std::back_inserter(merged), before);
+            target = std::move(merged);
+            scratch.clear();
+        }
+    }
+
+    const std::vector<int32_t>& m_Versions;
+    int32_t m_nMode;
+    size_t m_nNext = 0;
+    int32_t m_nVersion = 0;
+};
+
+// What a read gave: true when it read; when it did not, whether the record's own version was refused (or
+// did not read).
+struct SRecordRead
+{
+    bool bRead = false;
+    bool bVersionRefused = false;
+    operator bool() const { return bRead; }
+};
+
+// Reads the record: into a scratch record first, then, when every field read and passed its checks,
+// beforeCommit(record) and the commit of what was read. False (the reason noted) leaves the record as it
+// was.
+template <class R, class BeforeCommit>
+    requires std::invocable<BeforeCommit&, R&>
+SRecordRead RECORD_Read(R& record, CMyFile& file, BeforeCommit&& beforeCommit, int32_t nMode = 0)
+{
+    const std::unique_ptr<R> pScratch = record_detail::NewElement<R>();
+    CRecordReader reader(file, nMode);
+    reader.ReadRecord(*pScratch);
+    if (!reader.IsOk())
+        return {false, reader.GetVersions().empty()};
+    beforeCommit(record);
+    CRecordCommitter committer(reader.GetVersions(), nMode);
+    committer.CommitRecord(record, *pScratch);
+    return {true, false};
+}
+
+template <class R> SRecordRead RECORD_Read(R& record, CMyFile& file, int32_t nMode = 0)
+{
+    return RECORD_Read(record, file, [](R&) {}, nMode);
+}
+
+// ---- comparing -----------------------------------------------------------------------------------------------
+
+// Whether two records hold the same declared fields (the fuzz targets' round trip: what reads back
+// equals what was written).
+class CRecordComparer
+{
+public:
+    explicit CRecordComparer(int32_t nMode = 0) : m_nMode(nMode) {}
+
+    bool IsEqual() const { return m_bEqual; }
+    int32_t Mode() const { return m_nMode; }
+
+    template <class R> void CompareRecord(const R& a, const R& b)
+    {
+        R::VisitRecord(*this, a, b);
+    }
+
+    template <class F> void operator()(const char*, const F& a, const F& b)
+    {
+        if constexpr (std::is_array_v<F>)
+            m_bEqual = m_bEqual && std::memcmp(a, b, sizeof(F)) == 0;
+        else
+            Same(a, b);
+    }
+    template <class... F> void Version(int32_t, int32_t, const F&... member)
+    {
+        if constexpr (sizeof...(F) == 2)
+            Same(member...);
+    }
+    bool Since(int32_t) const { return true; }
+    template <class F> void Flag(const char*, const F& a, const F& b) { Same(a, b); }
+    template <class F> void LooseFlag(const char*, const F& a, const F& b) { Same(a, b); }
+    template <class F> void Range(const char*, int32_t, int32_t, const F& a, const F& b) { Same(a, b); }
+    template <class F> void Record(const char*, const F& a, const F& b)
+    {
+        if constexpr (DeclaredRecord<F>)
+            CompareRecord(a, b);
+        else
+            m_bEqual = m_bEqual && Bytes(a) == Bytes(b);
+    }
+    template <class F> void Owned(const char* pszName, const F& a, const F& b)
+    {
+        if (!a || !b)
+            m_bEqual = m_bEqual && !a == !b;
+        else
+            Record(pszName, *a, *b);
+    }
+    template <class F> void List(const char* pszName, RecordCount, const F& a, const F& b)
+    {
+        if (a.size() != b.size())
+        {
+            m_bEqual = false;
+            return;
+        }
+        auto ib = b.begin();
+        for (auto ia = a.begin(); ia != a.end() && m_bEqual; ++ia, ++ib)
+        {
+            if constexpr (record_detail::ListTraits<F>::OWNED_POINTERS)
+                Record(pszName, **ia, **ib);
+            else
+                Record(pszName, *ia, *ib);
+        }
+    }
+    template <class F> void Text(const char* pszName, uint32_t, const F& a, const F& b) { Text(pszName, a, b); }
+    template <class F> void Text(const char*, const F& a, const F& b)
+    {
+        if constexpr (std::is_array_v<F>)
+            m_bEqual = m_bEqual && std::equal(std::begin(a), std::end(a), std::begin(b));
+        else if constexpr (std::is_same_v<F, CMyString> || std::is_same_v<F, CMyWideString>)
+            m_bEqual = m_bEqual && a.GetStdString() == b.GetStdString();
+        else
+            m_bEqual = m_bEqual && a == b;
+    }
+    template <class Fn, class F> void Check(Fn&&, const F&, const F&) {}
+    void Ends(const char*) {}
+
+private:
+    template <class F> void Same(const F& a, const F& b)
+    {
+        if constexpr (std::is_floating_point_v<F>)
+            m_bEqual = m_bEqual && std::memcmp(&a, &b, sizeof(F)) == 0; // NaN payloads too
+        else
+            m_bEqual = m_bEqual && a == b;
+    }
+    template <class F> static std::vector<uint8_t> Bytes(const F& record)
+    {
+        CMyFile file;
+        file.OpenMemoryWrite();
+        (void)record.Write(file);
+        return file.TakeBytes();
+    }
+
+    int32_t m_nMode;
+    bool m_bEqual = true;
+};
+
+template <class R> bool RECORD_Equal(const R& a, const R& b, int32_t nMode = 0)
+{
+    CRecordComparer comparer(nMode);
+    comparer.CompareRecord(a, b);
+    return comparer.IsEqual();
+}

@@ -1,0 +1,270 @@
+// Records declared once (base/RecordFields.h): one declaration gives the writer, the reader with its
+// checks and its scratch copy, the byte size and the comparison.
+#include "base/FileProblems.h"
+#include "base/Pt2i.h"
+#include "base/RecordFields.h"
+
+#include "support/RecordTest.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// An element of the sample's list, ordered by its key.
+struct SItem
+{
+    static constexpr const char* RECORD_NAME = "SItem";
+    int32_t m_nKey = 0;
+    int16_t m_nValue = 0;
+    int32_t m_nVersion = -1;
+
+    bool ComesBefore(const SItem& other) const { return m_nKey < other.m_nKey; }
+
+    static constexpr int32_t KEYS_ONLY = 1; // the mode of a list of keys
+
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        if (v.Mode() == KEYS_ONLY)
+        {
+            v("key", self.m_nKey...);
+            return;
+        }
+        v.Version(1, 1, self.m_nVersion...);
+        v("key", self.m_nKey...);
+        v("value", self.m_nValue...);
+    }
+};
+
+// Every field kind: version 3, read from version 2 on (the wide name from 3).
+struct SSample
+{
+    static constexpr const char* RECORD_NAME = "SSample";
+    static constexpr int32_t MAX_ITEMS = 4;
+    static constexpr int32_t MAX_NAME = 8;
+
+    int32_t m_nVersion = 0;
+    double m_dWeight = 1.5;
+    bool m_bOpen = false;
+    uint8_t m_nLoose = 0;
+    int32_t m_nSlot = 0;
+    CPt2i m_ptAt{3, 4};
+    std::unique_ptr<SItem> m_pBest;
+    std::list<SItem*> m_Items;
+    std::vector<SItem> m_Values;
+    std::string m_strName = "ab";
+    char m_szTag[6] = "tag";
+    std::u16string m_strWide = u"w";
+    int32_t m_nNotInTheRecord = 7;
+
+    SSample() = default;
+    SSample(const SSample&) = delete;
+    SSample& operator=(const SSample&) = delete;
+    ~SSample()
+    {
+        for (SItem* p : m_Items)
+            delete p;
+    }
+
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(3, 2, self.m_nVersion...);
+        v("weight", self.m_dWeight...);
+        v.Flag("open flag", self.m_bOpen...);
+        v.LooseFlag("loose flag", self.m_nLoose...);
+        v.Range("slot", -1, 5, self.m_nSlot...);
+        v.Record("place", self.m_ptAt...);
+        v.Check([](const CPt2i& pt, CRecordRefusal& r) {
+            if (pt.x < 0)
+                r.Refuse("place (%d, %d) left of the field", pt.x, pt.y);
+        }, self.m_ptAt...);
+        v.Ends("the record ends in its items");
+        v.Owned("best", self.m_pBest...);
+        v.List("item", RecordCount{MAX_ITEMS, 0, ERecordListCommit::Merge}, self.m_Items...);
+        v.List("value", RecordCount{MAX_ITEMS}, self.m_Values...);
+        v.Ends("the record ends after its items");
+        v.Text("name", MAX_NAME, self.m_strName...);
+        v.Text("tag", self.m_szTag...);
+        if (v.Since(3))
+            v.Text("wide name", MAX_NAME, self.m_strWide...);
+    }
+};
+
+SItem* NewItem(int32_t nKey, int16_t nValue)
+{
+    auto* p = new SItem;
+    p->m_nKey = nKey;
+    p->m_nValue = nValue;
+    return p;
+}
+
+void Fill(SSample& s)
+{
+    s.m_dWeight = -2.25;
+    s.m_bOpen = true;
+    s.m_nLoose = 1;
+    s.m_nSlot = 5;
+    s.m_ptAt = CPt2i(10, -20);
+    s.m_pBest.reset(NewItem(9, 90));
+    s.m_Items = {NewItem(1, 10), NewItem(3, 30)};
+    s.m_Values = {SItem{2, 20, 1}};
+    s.m_strName = "name";
+    std::snprintf(s.m_szTag, sizeof s.m_szTag, "%s", "xy");
+    s.m_strWide = u"wide";
+}
+
+rt::Bytes ItemBytes(int32_t nKey, int16_t nValue)
+{
+    return rt::ByteBuilder().I32(1).I32(nKey).I16(nValue).Get();
+}
+
+// The bytes of a filled sample, version 3 (or 2, without the wide name).
+rt::Bytes FilledBytes(int32_t nVersion = 3)
+{
+    rt::ByteBuilder b;
+    b.I32(nVersion).F64(-2.25).U8(1).U8(1).I32(5).I32s({10, -20}).Raw(ItemBytes(9, 90));
+    b.I32(2).Raw(ItemBytes(1, 10)).Raw(ItemBytes(3, 30));
+    b.I32(1).Raw(ItemBytes(2, 20));
+    b.Str("name").Str("xy");
+    if (nVersion >= 3)
+        b.Wide(u"wide");
+    return b.Get();
+}
+
+rt::Bytes Write(SSample& s)
+{
+    return rt::WriteWith([&](CMyFile& f) { return RECORD_Write(s, f); });
+}
+
+bool Read(SSample& s, const rt::Bytes& bytes)
+{
+    return rt::ReadWith(bytes, [&](CMyFile& f) { return RECORD_Read(s, f); });
+}
+
+TEST(RecordFields, OneDeclarationWritesReadsSizesAndCompares)
+{
+    SSample s;
+    Fill(s);
+    const rt::Bytes bytes = Write(s);
+    EXPECT_EQ(bytes, FilledBytes());
+    EXPECT_EQ(s.m_nVersion, 3) << "the version member is the version written";
+    EXPECT_EQ(RECORD_Size(s), bytes.size());
+
+    SSample back;
+    back.m_nNotInTheRecord = 8;
+    ASSERT_TRUE(Read(back, bytes));
+    EXPECT_TRUE(RECORD_Equal(back, s));
+    EXPECT_EQ(std::string(back.m_szTag, sizeof back.m_szTag), std::string("xy\0\0\0\0", 6))
+        << "a fixed buffer holds zeros behind its text";
+    EXPECT_EQ(back.m_nNotInTheRecord, 8) << "what the record does not hold is not touched";
+    EXPECT_EQ(Write(back), bytes);
+
+    // The smallest record: version 2, an owned item, empty lists and texts.
+    const uint32_t nItem = 10;
+    EXPECT_EQ(RECORD_MinSize<SItem>(), nItem);
+    EXPECT_EQ(RECORD_MinSize<SSample>(), 4u + 8 + 1 + 1 + 4 + 8 + nItem + 4 + 4 + 1 + 1);
+    SItem other{1, 2, 1};
+    EXPECT_FALSE(RECORD_Equal(*s.m_pBest, other));
+}
+
+TEST(RecordFields, AnOlderVersionLeavesTheLaterFieldsAsTheyWere)
+{
+    SSample s;
+    s.m_strWide = u"kept";
+    ASSERT_TRUE(Read(s, FilledBytes(2)));
+    EXPECT_EQ(s.m_nVersion, 2);
+    EXPECT_EQ(s.m_strName, "name");
+    EXPECT_EQ(s.m_strWide, u"kept");
+    rt::ExpectEveryTruncationFailsWith(FilledBytes(2), [](CMyFile& f) {
+        SSample fresh;
+        return RECORD_Read(fresh, f);
+    });
+}
+
+// Each refusal names its reason and leaves the record as it was (and frees what it read: the sanitized
+// build finds a leak).
+TEST(RecordFields, RefusalsNameTheirReasonAndChangeNothing)
+{
+    const rt::Bytes good = FilledBytes();
+    const auto patched = [&](size_t nAt, std::initializer_list<uint8_t> values) {
+        rt::Bytes b = good;
+        std::copy(values.begin(), values.end(), b.begin() + static_cast<std::ptrdiff_t>(nAt));
+        return b;
+    };
+    const size_t nItems = 4 + 8 + 1 + 1 + 4 + 8 + 10;
+    struct Case
+    {
+        std::string name;
+        rt::Bytes bytes;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"Version4", patched(0, {4}), "SSample::Read: unknown version 4"},
+        {"Version1", patched(0, {1}), "SSample::Read: unknown version 1"},
+        {"FlagTwo", patched(12, {2}), "SSample::Read: open flag 2 is neither 0 nor 1"},
+        {"SlotSix", patched(14, {6}), "SSample::Read: slot 6 out of range"},
+        {"PlaceLeft", patched(18, {0xff, 0xff, 0xff, 0xff}), "SSample::Read: place (-1, -20) left of the field"},
+        {"ItemVersion", patched(26, {2}), "SItem::Read: unknown version 2"},
+        {"FiveItems", patched(nItems, {5}), "SSample::Read: bad count 5"},
+        {"NegativeCount", patched(nItems, {0xff, 0xff, 0xff, 0xff}), "SSample::Read: bad count -1"},
+        {"SecondItemDamaged", patched(nItems + 4 + 10, {7}), "SItem::Read: unknown version 7"},
+        {"EndsInTheBestItem", rt::Bytes(good.begin(), good.begin() + 32), "SSample::Read: the record ends in its items"},
+        {"EndsInTheName", rt::Bytes(good.begin(), good.end() - 15), "SSample::Read: name longer than 8 or the record ends after its items"},
+        {"EndsEarly", rt::Bytes(good.begin(), good.begin() + 6), "SSample::Read: the record ends early"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SSample s;
+        Fill(s);
+        s.m_nVersion = 77;
+        const rt::Bytes before = Write(s);
+        s.m_nVersion = 77;
+        WLIB_TakeReadFailure();
+        EXPECT_FALSE(Read(s, c.bytes));
+        EXPECT_EQ(WLIB_TakeReadFailure(), c.reason);
+        EXPECT_EQ(s.m_nVersion, 77);
+        EXPECT_EQ(Write(s), before);
+    }
+}
+
+TEST(RecordFields, TheCallersModeChoosesTheLayout)
+{
+    SItem item{7, 70, 1};
+    const rt::Bytes keyOnly = rt::WriteWith([&](CMyFile& f) { return RECORD_Write(item, f, 0, SItem::KEYS_ONLY); });
+    EXPECT_EQ(keyOnly, rt::ByteBuilder().I32(7).Get());
+    EXPECT_EQ(RECORD_Size(item, SItem::KEYS_ONLY), 4u);
+    SItem back;
+    ASSERT_TRUE(rt::ReadWith(keyOnly, [&](CMyFile& f) { return RECORD_Read(back, f, SItem::KEYS_ONLY); }));
+    EXPECT_EQ(back.m_nKey, 7);
+    EXPECT_EQ(back.m_nValue, 0) << "a field the layout does not hold stays as it was";
+}
+
+TEST(RecordFields, ListsReplaceAppendOrMerge)
+{
+    SSample s;
+    Fill(s);
+    s.m_Items.push_back(NewItem(2, 0)); // held: 1, 3, 2: not sorted, the read goes in one by one
+    ASSERT_TRUE(Read(s, FilledBytes()));
+    std::vector<int32_t> keys;
+    for (const SItem* p : s.m_Items)
+        keys.push_back(p->m_nKey);
+    EXPECT_EQ(keys, (std::vector<int32_t>{1, 1, 3, 2, 3})) << "each behind its equals";
+    EXPECT_EQ(s.m_Values.size(), 1u) << "values replaced";
+
+    for (SItem* p : s.m_Items)
+        delete p;
+    s.m_Items = {NewItem(2, 0), NewItem(3, 0)};
+    ASSERT_TRUE(Read(s, FilledBytes()));
+    keys.clear();
+    for (const SItem* p : s.m_Items)
+        keys.push_back(p->m_nKey);
+    EXPECT_EQ(keys, (std::vector<int32_t>{1, 2, 3, 3})) << "merged into a sorted list";
+}
+
+} // namespace
