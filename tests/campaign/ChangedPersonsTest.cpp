@@ -54,7 +54,8 @@ struct SCourt
         if (!capital)
             return;
         for (CPerson* p : capital->GetGeneralList())
-            if (p && p != ruler && p->GetJob() == PERSON_JOB_OFFICER && p->m_nWorldArmyId == -1 && p->IsAlive())
+            if (p && p != ruler && p->GetJob() == PERSON_JOB_OFFICER && p->m_nWorldArmyId == -1 &&
+                p->IsAlive())
             {
                 general = p;
                 break;
@@ -87,7 +88,8 @@ CPerson* SetSoldierCount(SCourt& k)
 CPerson* GenerateRandom(SCourt& k)
 {
     CPerson* p = k.c.NewPerson();
-    const bool ok = p->GenerateRandom(p->GetId(), "data\\cmn", k.capital, &k.c, -1, true, nullptr, -1, -1, nullptr);
+    const bool ok =
+        p->GenerateRandom(p->GetId(), "data\\cmn", k.capital, &k.c, -1, true, nullptr, -1, -1, nullptr);
     return ok ? p : nullptr;
 }
 
@@ -144,7 +146,8 @@ CPerson* CreateRulerChild(SCourt& k)
     k.c.GetChangedPersons().Clear(false);
     // A child under 15 is the one marked: ages are drawn until one is.
     for (int i = 0; i < 50; ++i)
-        if (CPerson* pChild = CAMPAIGN_CreateRulerChild(k.ruler, pSpouse, &k.c); pChild && pChild->GetAge() < 15)
+        if (CPerson* pChild = CAMPAIGN_CreateRulerChild(k.ruler, pSpouse, &k.c);
+            pChild && pChild->GetAge() < 15)
             return pChild;
     return nullptr;
 }
@@ -218,9 +221,9 @@ protected:
     struct SRun
     {
         std::vector<uint8_t> bytes;
-        bool bListed = false;   // the step's person is in the changed persons
+        bool bListed = false;        // the step's person is in the changed persons
         bool bAllOfCampaign = false; // every person listed is one of the campaign
-        bool bMade = false;     // the step could be made
+        bool bMade = false;          // the step could be made
     };
 
     // Sample campaign 0 of the master list, read with stream 0 seeded 2026 (its own random set).
@@ -294,7 +297,8 @@ TEST_F(ChangedPersons, EveryStepListsHisPersonAndWritesTheSameWhateverTheScreen)
         ASSERT_TRUE(headless.bMade) << step.name;
         EXPECT_TRUE(shown.bListed) << step.name;
         EXPECT_TRUE(headless.bListed) << step.name;
-        EXPECT_TRUE(shown.bAllOfCampaign && headless.bAllOfCampaign) << step.name << ": a person not of the campaign is listed";
+        EXPECT_TRUE(shown.bAllOfCampaign && headless.bAllOfCampaign)
+            << step.name << ": a person not of the campaign is listed";
         ASSERT_FALSE(shown.bytes.empty()) << step.name;
         EXPECT_EQ(shown.bytes, headless.bytes) << step.name;
     }
@@ -310,7 +314,8 @@ TEST_F(ChangedPersons, APersonWhoseMakingFailsIsNeverListed)
     CRandomScope scope(streams);
     c->GetChangedPersons().Clear(false);
     CPerson* p = c->NewPerson();
-    ASSERT_FALSE(p->GenerateRandom(p->GetId(), "data\\cmn", nullptr, c.get(), 0, true, nullptr, -1, 30, nullptr));
+    ASSERT_FALSE(
+        p->GenerateRandom(p->GetId(), "data\\cmn", nullptr, c.get(), 0, true, nullptr, -1, 30, nullptr));
     EXPECT_EQ(c->GetChangedPersons().GetCount(), 0);
     c->GetPersons().Remove(p, true);
 }
