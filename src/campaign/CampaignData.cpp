@@ -28,7 +28,6 @@
 #include "people/PersonList.h"
 #include "people/PoliticalPartyList.h"
 #include "base/wlib_math.h"
-#include "campaign/CampaignShell.h"
 
 #include <algorithm>
 #include <climits>
@@ -771,17 +770,6 @@ struct SRecordLayout
     bool OldAgeWarning() const { return v >= 118; }
 };
 
-bool IsWorldMapModeCurrent()
-{
-    return CAMPAIGN_GetShell().IsWorldMapCurrent();
-}
-
-void MarkChangedInWorldMap(CPerson* pPerson)
-{
-    if (pPerson->GetCampaign() && IsWorldMapModeCurrent())
-        pPerson->MarkChanged();
-}
-
 } // namespace
 
 bool CCampaignData::Write(CMyFile& file)
@@ -1063,7 +1051,7 @@ void RemoveFromAllPosts(CCampaignData& campaign, CPerson& person)
                 e.pObject->m_Generals.Remove(&person);
     }
     person.SetJob(PERSON_JOB_NONE);
-    MarkChangedInWorldMap(&person);
+    person.MarkChanged();
 }
 
 // Step 12 of the link fix-up for one person: a job that fits no place the person holds becomes 128
@@ -1076,12 +1064,12 @@ void FixJob(CCampaignData& campaign, CPerson& person)
     {
         RemoveFromAllPosts(campaign, person);
         person.SetJob(PERSON_JOB_DEPENDANT);
-        MarkChangedInWorldMap(&person);
+        person.MarkChanged();
     }
     else
     {
         person.SetJob(PERSON_JOB_OFFICER);
-        MarkChangedInWorldMap(&person);
+        person.MarkChanged();
         if (CCastle* pCity = person.GetBaseCityLink())
             pCity->GetGeneralList().AddTail(&person);
     }
@@ -1179,7 +1167,7 @@ void CCampaignData::ConvertLinkIDsToRealPointers()
             WLIB_Log(100, "Person(id%d, campaignid:%d) %s is the ruler but his job id was set to something else (%d)\n",
                      pRuler->GetId(), m_nCampaignId, pRuler->GetFullName(), pRuler->GetJob());
             pRuler->SetJob(PERSON_JOB_RULER);
-            MarkChangedInWorldMap(pRuler);
+            pRuler->MarkChanged();
         }
         bool bHasReign = false;
         for (const CHistory* h : pRuler->GetHistoryList())

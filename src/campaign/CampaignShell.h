@@ -1,8 +1,12 @@
-// What the campaign model asks of the game shell: whether the world map is the current game mode, and
-// look-ups in the shell's localised texts. The model never includes the shell; the shell installs its
-// own implementation at start-up, tests install theirs, and without one the defaults below answer.
-// There is one shell per process, so these services are process-wide; what a campaign asks of its
-// world is the campaign's own (CCampaignData::GetWorldQueries).
+// What the campaign model asks of the game shell: look-ups in the shell's localised texts. The model
+// never includes the shell; the shell installs its own implementation at start-up, tests install
+// theirs, and without one the defaults below answer. There is one shell per process, so these services
+// are process-wide; what a campaign asks of its world is the campaign's own
+// (CCampaignData::GetWorldQueries).
+//
+// The model never asks which game mode is current: a step does the same whatever screen is up. What a
+// screen shows of a step the model records for it (a person marked changed, CPerson::MarkChanged; the
+// campaign's events, CCampaignEventListener), and the screen reads it when it is current.
 #pragma once
 
 #include <string>
@@ -14,10 +18,6 @@ class CCampaignShellServices
 {
 public:
     virtual ~CCampaignShellServices() = default;
-
-    // Whether the world map mode is the current game mode: several setters record changed persons
-    // only while it is (false when no mode is current).
-    virtual bool IsWorldMapCurrent() const { return false; }
 
     // The display text of a person's name, looked up by its narrow name in the person-name section of
     // the localised texts; "Unknown" when the name is not there.

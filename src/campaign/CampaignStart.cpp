@@ -3,7 +3,6 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
-#include "campaign/CampaignShell.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "people/Nation.h"
@@ -25,12 +24,6 @@ const char* const SELECTABLE_2[] = {"Caesarians", "Antonians", "Republicans", "P
                                     "Dacia",      "Scythia",   "Egypt",       "Parthia",   "Kanvas",
                                     "Lutetia",    "Judea",     "Han"};
 
-// A person made here records his change only while the world map is the current mode.
-void StartMarkChanged(CPerson* pPerson)
-{
-    if (pPerson->GetCampaign() && CAMPAIGN_GetShell().IsWorldMapCurrent())
-        pPerson->MarkChanged();
-}
 } // namespace
 
 std::span<const char* const> CAMPAIGN_GetSelectableNations(int nCampaign)
@@ -114,7 +107,7 @@ CPerson* CAMPAIGN_CreateRulerSpouse(CPerson* pRuler, CCampaignData* pCampaign)
     if (pCapital)
         pSpouse->SetBaseCity(pCapital->GetId(), true);
     pSpouse->SetJob(PERSON_JOB_DEPENDANT);
-    StartMarkChanged(pSpouse);
+    pSpouse->MarkChanged();
     pRuler->m_nSpouseId = pSpouse->GetId();
     pSpouse->m_nSpouseId = pRuler->GetId();
     pRuler->m_MarriageDate = pCampaign->GetDate();
@@ -153,7 +146,7 @@ CPerson* CAMPAIGN_CreateRulerChild(CPerson* pRuler, CPerson* pSpouse, CCampaignD
         if (pCity)
             pCity->GetGeneralList().Remove(pChild, false);
         pChild->SetJob(PERSON_JOB_DEPENDANT);
-        StartMarkChanged(pChild);
+        pChild->MarkChanged();
     }
     if (pCity && !pCity->GetResidentList().Contains(pChild))
         pCity->GetResidentList().AddTail(pChild);

@@ -3,7 +3,6 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
-#include "campaign/CampaignShell.h"
 #include "campaign/CampaignStart.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -13,16 +12,6 @@
 #include "people/PersonList.h"
 
 #include <vector>
-
-namespace
-{
-// A person made here records his change only while the world map is the current mode.
-void MarkChangedInWorld(CPerson* pPerson)
-{
-    if (pPerson->GetCampaign() && CAMPAIGN_GetShell().IsWorldMapCurrent())
-        pPerson->MarkChanged();
-}
-} // namespace
 
 bool CAMPAIGN_GatherSuccessorCandidates(CCampaignData& campaign, const CPerson* pRuler,
                                         CPersonList& candidates)
@@ -110,7 +99,7 @@ CPerson* CAMPAIGN_CreateSuccessorSpouse(CPerson* pSuccessor, CCampaignData* pCam
         pSpouse->SetBaseCity(pHome->GetId(), true);
         pHome->RegisterPerson(pSpouse);
     }
-    MarkChangedInWorld(pSpouse);
+    pSpouse->MarkChanged();
 
     pSuccessor->m_nSpouseId = pSpouse->GetId();
     pSpouse->m_nSpouseId = pSuccessor->GetId();

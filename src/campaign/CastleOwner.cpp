@@ -4,7 +4,6 @@
 
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
-#include "campaign/CampaignShell.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
 #include "people/HistoryList.h"
@@ -330,8 +329,7 @@ CPerson* CCastle::CreatePerson(int32_t nId, int32_t nJob, double dFraction)
     pPerson->m_JoinDate = m_pCampaign->GetDate();
     pPerson->SetCampaign(m_pCampaign);
     pPerson->SetJob(nJob);
-    if (CAMPAIGN_GetShell().IsWorldMapCurrent())
-        pPerson->MarkChanged();
+    pPerson->MarkChanged();
 
     const CPerson* pSuperior = nullptr;
     if (nJob == PERSON_JOB_RULER)

@@ -50,9 +50,9 @@ bool CAMPAIGN_MakeRuler(CNation& nation, CPerson& person);
 
 // The free court post of the job (the bodyguard 0x4000, the culture 1024, economy 256 or military 512
 // minister) is given to the person directly, asking nobody: he leaves every post, his job becomes the
-// post's, he is marked changed when the flag says the world map is current, and the nation's post holds
-// him. False, with nothing changed, when the post is held, the job is none of the four, or he is not
-// based in the nation's capital (logged).
+// post's, he is marked changed when bMarkChanged says so (the palace always asks it), and the nation's
+// post holds him. False, with nothing changed, when the post is held, the job is none of the four, or
+// he is not based in the nation's capital (logged).
 bool CAMPAIGN_FillCourtPost(CNation& nation, CPerson& person, int32_t nPostJob, bool bMarkChanged);
 
 // Deletes every world army of the nation that holds no person (CCampaignData::DeleteWorldArmy, which

@@ -4,7 +4,6 @@
 
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
-#include "campaign/CampaignShell.h"
 #include "campaign/Castle.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
@@ -51,12 +50,6 @@ SPostBits BitsOf(int32_t nMove)
     default:
         return {NATION_APPOINT_BODYGUARD_CANDIDATE_OBJECTS, false, NATION_APPOINT_BODYGUARD_HOLDER_OBJECTS};
     }
-}
-
-void MarkChangedOnMap(CPerson& person)
-{
-    if (person.GetCampaign() && CAMPAIGN_GetShell().IsWorldMapCurrent())
-        person.MarkChanged();
 }
 
 // The replaced person takes the post the moved person held before (job flags J, old base city B).
@@ -271,7 +264,7 @@ STransferOutcome CAMPAIGN_TransferPerson(CCampaignData& campaign, CNation& natio
     {
         A->RemoveFromAllPosts();
         A->SetJob(PERSON_JOB_OFFICER);
-        MarkChangedOnMap(*A);
+        A->MarkChanged();
     }
 
     // A general of another army leaves it first: he serves in one army at a time.

@@ -3,7 +3,6 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
-#include "campaign/CampaignShell.h"
 #include "campaign/Castle.h"
 #include "campaign/IdAllocator.h"
 #include "campaign/NationArmyActions.h"
@@ -762,6 +761,6 @@ void CPalaceArmyPage::DropOnPost(CPerson& person, int holder)
         return;
     }
     Show(false);
-    CAMPAIGN_FillCourtPost(*nation, person, job, CAMPAIGN_GetShell().IsWorldMapCurrent());
+    CAMPAIGN_FillCourtPost(*nation, person, job, true);
     Show(true);
 }

@@ -5,7 +5,6 @@
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
-#include "campaign/CampaignShell.h"
 #include "campaign/Castle.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
@@ -114,13 +113,11 @@ bool WriteDateMap(CMyFile& file, const CNationDateMap& map)
     return ok;
 }
 
-// Stores a person's job; while the world map mode is current a person of a campaign is also marked
-// changed.
+// Stores a person's job and marks him changed.
 void SetPersonJob(CPerson& person, int32_t job)
 {
     person.SetJob(job);
-    if (person.GetCampaign() && CAMPAIGN_GetShell().IsWorldMapCurrent())
-        person.MarkChanged();
+    person.MarkChanged();
 }
 
 const char* MinisterTitle(CNation::EPost post)

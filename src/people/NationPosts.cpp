@@ -9,7 +9,6 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
-#include "campaign/CampaignShell.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "people/HistoryList.h"
@@ -18,11 +17,6 @@
 
 namespace
 {
-
-bool PostsInWorldMode()
-{
-    return CAMPAIGN_GetShell().IsWorldMapCurrent();
-}
 
 bool PostsIsMinisterJob(int32_t nJob)
 {
@@ -110,8 +104,7 @@ void PostsLetGo(CPerson*& pPerson)
         return;
     }
     pPerson->SetJob(PERSON_JOB_NONE);
-    if (PostsInWorldMode())
-        pPerson->MarkChanged();
+    pPerson->MarkChanged();
 }
 
 } // namespace
@@ -126,8 +119,7 @@ void CNation::SetPostPerson(EPost post, CPerson* pPerson)
     const CPerson* pSuperior = post == POST_PRIME_MINISTER ? m_pRuler : m_pPrimeMinister;
     pPerson->m_nSuperiorId = pSuperior ? pSuperior->GetId() : -1;
     pPerson->SetJob(GetPostJob(post));
-    if (pPerson->GetCampaign() && PostsInWorldMode())
-        pPerson->MarkChanged();
+    pPerson->MarkChanged();
     WLIB_ASSERT(pPerson->GetBaseCityId() == m_nCapitalId);
 }
 

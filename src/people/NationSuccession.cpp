@@ -7,7 +7,6 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
-#include "campaign/CampaignShell.h"
 #include "campaign/Castle.h"
 #include "people/HistoryList.h"
 #include "people/Person.h"
@@ -53,8 +52,7 @@ void CNation::SetRuler(CPerson* pPerson, bool bOpenRecord)
         if (bOpenRecord)
             OpenReignRecord(*pPerson);
         pPerson->SetJob(PERSON_JOB_RULER);
-        if (pPerson->GetCampaign() && CAMPAIGN_GetShell().IsWorldMapCurrent())
-            pPerson->MarkChanged();
+        pPerson->MarkChanged();
     }
     SetPostHolder(POST_RULER, pPerson);
 }

@@ -811,15 +811,13 @@ double CPerson::GetRelativePopularity() const
 void CPerson::SetUnitType(int32_t nType)
 {
     StoreUnitType(nType);
-    if (CAMPAIGN_GetShell().IsWorldMapCurrent())
-        MarkChanged();
+    MarkChanged();
 }
 
 void CPerson::SetSoldierCount(int32_t n)
 {
     StoreSoldierCount(n);
-    if (CAMPAIGN_GetShell().IsWorldMapCurrent())
-        MarkChanged();
+    MarkChanged();
 }
 
 void CPerson::MarkChanged()
@@ -1297,7 +1295,9 @@ bool CPerson::GenerateRandom(int32_t nId, const char* pszDataFolder, CCastle* pC
     }
     else if (nCivilization >= 1 && nCivilization <= 8)
         m_nCivilization = nCivilization;
-    SetUnitType(nAge < 15 ? -1 : 0);
+    // Stored without the change mark: a person of a campaign is marked once he is made (the job
+    // below), and one whose making fails (no name list) is never listed, since his maker deletes him.
+    StoreUnitType(nAge < 15 ? -1 : 0);
 
     // The sex is drawn before the names, so that a woman gets a woman's names.
     if (nSex == -1)
@@ -1397,7 +1397,7 @@ bool CPerson::GenerateRandom(int32_t nId, const char* pszDataFolder, CCastle* pC
         }
 
     SetJob(PERSON_JOB_OFFICER);
-    if (pCampaign && CAMPAIGN_GetShell().IsWorldMapCurrent())
+    if (pCampaign)
         MarkChanged();
 
     if (!bCity || Draw(1, 100) >= 95)

@@ -202,10 +202,14 @@ public:
     // Popularity relative to the most popular person of the nation (1.0 for that person; 0.01 when
     // the most popular has popularity 0 or none is known; 0.0 without a nation).
     double GetRelativePopularity() const;
+    // Store the division's unit type or soldier count and mark the person changed.
     void SetUnitType(int32_t nType);
     void SetSoldierCount(int32_t n);
     void SetSpouseId(int32_t nId) { m_nSpouseId = nId; }
-    // Appends the person to the campaign's changed-persons list (nothing without a campaign).
+    // Lists the person in the campaign's changed-persons list, once until the list is emptied (nothing
+    // without a campaign): the screens that show him refresh what they show of him from it. Every step
+    // of the model marks whatever game mode is current; a screen empties the list when it builds
+    // afresh, and the world map drops what was marked before it showed the campaign.
     void MarkChanged();
 
     // ---- person queries, moves, death and children (PersonQueries.cpp, PersonDeath.cpp) --------

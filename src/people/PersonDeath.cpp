@@ -5,7 +5,6 @@
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignEventListener.h"
-#include "campaign/CampaignShell.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
@@ -19,11 +18,6 @@
 
 namespace
 {
-
-bool InWorldMode()
-{
-    return CAMPAIGN_GetShell().IsWorldMapCurrent();
-}
 
 bool IsDeathCause(int32_t nCause)
 {
@@ -108,8 +102,7 @@ bool CPerson::RemoveFromAllPosts()
         return !(m_nSpouseId == -1 && GetAge() > 15);
     CCastle* pCity = ClearPostLinks(*this);
     SetJob(PERSON_JOB_NONE);
-    if (InWorldMode())
-        MarkChanged();
+    MarkChanged();
     return !pCity || pCity->GetGeneralList().FindById(m_nId) == nullptr;
 }
 
@@ -244,8 +237,7 @@ CPerson* CPerson::CreateChild(int32_t nAge)
     }
     else
         pChild->SetJob(PERSON_JOB_OFFICER);
-    if (InWorldMode())
-        pChild->MarkChanged();
+    pChild->MarkChanged();
     pChild->m_nMotherId = pMother->GetId();
     pChild->m_nFatherId = pFather->GetId();
     if (pCity && !pCity->GetResidentList().Contains(pChild))

@@ -61,7 +61,7 @@ bool CCampaignPersonLinks::GetDate(const CCampaignData* pCampaign, int32_t& nYea
 void CCampaignPersonLinks::MarkPersonChanged(CCampaignData* pCampaign, CPerson* pPerson) const
 {
     if (pCampaign && pPerson)
-        pCampaign->GetChangedPersons().AddTail(pPerson);
+        pCampaign->GetChangedPersons().AddTailOnce(pPerson);
 }
 
 bool CCampaignPersonLinks::GetCityView(const CCastle* pCity, SPersonCityView& view) const

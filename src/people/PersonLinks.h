@@ -49,7 +49,8 @@ public:
         (void)nMonth;
         return false;
     }
-    // Appends the person to the campaign's changed-persons list.
+    // Lists the person in the campaign's changed-persons list (once: a person listed already stays
+    // where he is).
     virtual void MarkPersonChanged(CCampaignData* pCampaign, CPerson* pPerson) const
     {
         (void)pCampaign;

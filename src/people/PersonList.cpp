@@ -259,6 +259,18 @@ void CPersonList::AddTail(CPerson* pPerson)
     NoteMaxAppended(*pPerson);
 }
 
+bool CPersonList::AddTailOnce(CPerson* pPerson)
+{
+    if (!pPerson)
+        return false;
+    if (!m_bPlacesKept && m_list.size() >= PLACES_FROM)
+        KeepPlaces();
+    if (m_bPlacesKept ? m_Places.contains(pPerson) : Contains(pPerson))
+        return false;
+    AddTail(pPerson);
+    return true;
+}
+
 void CPersonList::AddHead(CPerson* pPerson)
 {
     NoteRewrite();

@@ -148,6 +148,9 @@ public:
     void Append(const CPersonList& other);
     void CopyFrom(const CPersonList& other);
     void AddTail(CPerson* pPerson);
+    // AddTail unless the person is listed already (false then, and for a null person). A long list
+    // answers from where each person stands (see m_Places), a short one by a walk.
+    bool AddTailOnce(CPerson* pPerson);
     void AddHead(CPerson* pPerson);
     bool Contains(const CPerson* pPerson) const;
 

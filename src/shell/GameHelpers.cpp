@@ -23,7 +23,6 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "people/Reward.h"
-#include "shell/ModeIds.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
@@ -759,8 +758,6 @@ namespace
 class CShellCampaignServices final : public CCampaignShellServices
 {
 public:
-    bool IsWorldMapCurrent() const override { return g_nCurrentModeId == MODE_WORLD; }
-
     std::u16string GetPersonText(const char* pszName, const CPerson* pPerson, const CCastleList* pCities) const override
     {
         std::u16string out;

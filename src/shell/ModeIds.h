@@ -8,7 +8,6 @@ constexpr int MODE_INTRO = 2;
 constexpr int MODE_BATTLE = 3; // named in the mode list, but no mode is built for it: an invalid id
 constexpr int MODE_BATTLE3D = 4;
 constexpr int MODE_TCTC = 5;
-// The campaign model asks whether this mode is current through CCampaignShellServices::IsWorldMapCurrent.
 constexpr int MODE_WORLD = 6;
 constexpr int MODE_AFBT = 7;
 constexpr int MODE_CLOAD = 8;

@@ -505,6 +505,7 @@ void CDDModeWrld::ServePopupQueue()
 
 HRESULT CDDModeWrld::SpecificAction()
 {
+    m_CampaignChanges.Observe(m_bLeaving ? nullptr : GetCampaign());
     if (m_bLeaving || !GetCampaign())
         return S_OK;
     CheckTreaties();

@@ -28,6 +28,7 @@
 #include "shell/WorldModeServices.h"
 #include "shell/WrldStartInfo.h"
 #include "worldmap/WrldArmyMenuPanel.h"
+#include "worldmap/WrldCampaignChanges.h"
 #include "ui/ButtonSet.h"
 #include "ui/PopupQueue.h"
 #include "worldmap/WrldIdPlan.h"
@@ -547,6 +548,8 @@ private:
     CEventData* m_pCurrentEventData = nullptr; // owned
     // The campaign (owned while held), its random set, routes, events object and preparation.
     CCampaignSession m_Session;
+    // What the map makes of the changes its campaign records (once per pass, SpecificAction).
+    CWrldCampaignChanges m_CampaignChanges;
     // The presentation's draws (an animation's start column, the music track): a set of the map's own,
     // so that showing the map (first, or again after a battle) leaves the campaign's draws as they are.
     CRandomStreams m_DisplayStreams;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -307,6 +308,26 @@ TEST_F(PersonListTest, ClearWithDeletionDeletesAPersonListedTwiceOnce)
 // cleared or renumbered (persons of id 0 without a campaign take a new id uncounted), the list holds
 // the entries a walk of the whole list would have left, each removal counts as a rewrite, and the
 // largest id is the walk's.
+// AddTailOnce on a short list (a walk): a person listed already stays where he is, one taken out or
+// cleared away is appended again; a null person is never listed.
+TEST_F(PersonListTest, AddTailOnceListsEachPersonOnce)
+{
+    CPersonList list;
+    CPerson* a = Make(4);
+    CPerson* b = Make(8);
+    EXPECT_TRUE(list.AddTailOnce(a));
+    EXPECT_TRUE(list.AddTailOnce(b));
+    EXPECT_FALSE(list.AddTailOnce(a));
+    EXPECT_FALSE(list.AddTailOnce(nullptr));
+    EXPECT_EQ(Ids(list), (IdVec{4, 8}));
+    list.Remove(a);
+    EXPECT_TRUE(list.AddTailOnce(a));
+    EXPECT_EQ(Ids(list), (IdVec{8, 4}));
+    list.Clear(false);
+    EXPECT_TRUE(list.AddTailOnce(b));
+    EXPECT_EQ(Ids(list), (IdVec{8}));
+}
+
 TEST_F(PersonListTest, ALongListRemovesAndKeepsItsLargestIdAsTheWalks)
 {
     std::mt19937 draw(2026);
@@ -349,6 +370,13 @@ TEST_F(PersonListTest, ALongListRemovesAndKeepsItsLargestIdAsTheWalks)
              CPerson* p = any();
              list.AddTail(p);
              model.push_back(p);
+         }},
+        {"a person appended unless listed", 8, [&] {
+             CPerson* p = draw() % 2 ? listed() : any();
+             const bool bListed = std::find(model.begin(), model.end(), p) != model.end();
+             EXPECT_EQ(list.AddTailOnce(p), !bListed);
+             if (!bListed)
+                 model.push_back(p);
          }},
         {"a person listed twice, then removed", 4, [&] {
              CPerson* p = listed();

@@ -15,7 +15,6 @@
 #include "people/Nation.h"
 #include "people/Person.h"
 #include "shell/GameHelpers.h"
-#include "shell/ModeIds.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
@@ -304,12 +303,6 @@ TEST_F(LookupTest, CampaignServicesAnswerThroughTheLookupFile)
     EXPECT_EQ(services.GetPersonText("Gaius", nullptr, nullptr), u"Gaius");
     EXPECT_EQ(services.GetEventText(0, 7), u"The harvest fails.");
     EXPECT_EQ(services.GetEventText(2, 7), u""); // the model's "no such text"
-    for (const int nMode : {MODE_WORLD, MODE_AFBT, MODE_MENU, 0})
-    {
-        g_nCurrentModeId = nMode;
-        EXPECT_EQ(services.IsWorldMapCurrent(), nMode == MODE_WORLD) << "mode " << nMode;
-    }
-    g_nCurrentModeId = 0;
 }
 
 // ---- nation tags -------------------------------------------------------------------------------

@@ -422,6 +422,33 @@ TEST_F(WorldMapMode, ThePopupQueueOpensOneDialogAtATime)
     StopShell();
 }
 
+// ---- the campaign's changed persons ------------------------------------------------------------------
+
+// The model marks persons changed whatever mode is current. What was marked before the map showed the
+// campaign is dropped on the map's first pass; what is marked while it shows it stays listed for the
+// screens until a dialog closes.
+TEST_F(WorldMapMode, TheChangedPersonsHoldWhatChangedWhileTheMapShowsTheCampaign)
+{
+    CCampaignData* campaign = SampleCampaign();
+    ASSERT_NE(campaign, nullptr);
+    ASSERT_GE(campaign->GetPersons().GetCount(), 2);
+    CPerson* before = campaign->GetPersons().GetAt(1);
+    CPerson* during = campaign->GetPersons().GetAt(2);
+    before->SetSoldierCount(before->GetSoldierCount() + 1);
+    ASSERT_TRUE(campaign->GetChangedPersons().Contains(before));
+    EnterWorld(CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, 0, campaign));
+    ASSERT_NE(World(), nullptr);
+    ASSERT_EQ(World()->GetCampaign(), campaign);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    EXPECT_EQ(campaign->GetChangedPersons().GetCount(), 0);
+    during->SetSoldierCount(during->GetSoldierCount() + 1);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    EXPECT_EQ(campaign->GetChangedPersons().GetCount(), 1);
+    EXPECT_TRUE(campaign->GetChangedPersons().Contains(during));
+    StopShell();
+}
+
 // ---- the campaign's end -----------------------------------------------------------------------------
 
 // Losing the last city ends the campaign lost; owning everything ends it won; developer mode never
