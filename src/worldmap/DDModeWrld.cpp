@@ -24,12 +24,27 @@
 #include "shell/SoundX.h"
 #include "worldmap/WrldEngagementFront.h"
 #include "worldmap/WrldEventFront.h"
-#include "worldmap/WrldTurnFront.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+namespace
+{
+// A step of the start, timed by its name in the profiler.
+template <class F> auto TimedStep(const char* name, const F& run)
+{
+    struct SStop
+    {
+        const char* name;
+        ~SStop() { PROFILER_StopTimer(name); }
+    };
+    PROFILER_StartTimer(name);
+    const SStop stop{name};
+    return run();
+}
+} // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // Construction
@@ -124,13 +139,9 @@ HRESULT CDDModeWrld::FailInit(const std::string& strReason)
 HRESULT CDDModeWrld::Init()
 {
     g_bGraphicsProfiling = false;
-
-    PROFILER_StartTimer("CDDModeWrld::Init-Bkgnd&Minimap");
-    HRESULT hr = InitBackgroundAndMiniMap();
-    PROFILER_StopTimer("CDDModeWrld::Init-Bkgnd&Minimap");
+    HRESULT hr = TimedStep("CDDModeWrld::Init-Bkgnd&Minimap", [&] { return InitBackgroundAndMiniMap(); });
     if (FAILED(hr))
         return hr;
-
     // Without a start record (the command line's first mode, tests) the map shows no campaign until one
     // is handed in (SetCampaign).
     if (m_StartInfo.GetKind() == CWrldStartInfo::KIND_NONE && !GetCampaign())
@@ -138,35 +149,20 @@ HRESULT CDDModeWrld::Init()
         m_dwLastUpdateTick = GetTickCount();
         return S_OK;
     }
-
-    PROFILER_StartTimer("CDDModeWrld::Init-Data");
-    hr = m_Start.LoadData();
-    PROFILER_StopTimer("CDDModeWrld::Init-Data");
+    hr = TimedStep("CDDModeWrld::Init-Data", [&] { return m_Start.LoadData(); });
     if (FAILED(hr))
         return hr;
     // Every army's reach this turn (the movement radius and the route preview read it), its supply path
     // and its city's share along it: the session's third step, after the map data.
     m_Session.PrepareArmies();
-
-    PROFILER_StartTimer("CDDModeWrld::Init-ImageSets");
-    m_Art.InitImageSets();
-    PROFILER_StopTimer("CDDModeWrld::Init-ImageSets");
-
-    PROFILER_StartTimer("CDDModeWrld::Init-Sprites");
-    InitSprites();
-    PROFILER_StopTimer("CDDModeWrld::Init-Sprites");
-
-    PROFILER_StartTimer("CDDModeWrld::Init-Sound");
-    StartMusic();
-    PROFILER_StopTimer("CDDModeWrld::Init-Sound");
-
-    PROFILER_StartTimer("CDDModeWrld::Init-Events");
-    LoadEventDatabase();
-    PROFILER_StopTimer("CDDModeWrld::Init-Events");
-
-    PROFILER_StartTimer("CDDModeWrld::Init-Misc");
-    InitMisc();
-    PROFILER_StopTimer("CDDModeWrld::Init-Misc");
+    TimedStep("CDDModeWrld::Init-ImageSets", [&] { m_Art.InitImageSets(); });
+    TimedStep("CDDModeWrld::Init-Sprites", [&] { InitSprites(); });
+    TimedStep("CDDModeWrld::Init-Sound", [&] { StartMusic(); });
+    TimedStep("CDDModeWrld::Init-Events", [&] { LoadEventDatabase(); });
+    TimedStep("CDDModeWrld::Init-Misc", [&] {
+        m_Start.ShowStart();
+        m_dwLastUpdateTick = GetTickCount(); // the timed update's due time starts now, not at 0
+    });
     return S_OK;
 }
 
@@ -192,51 +188,6 @@ void CDDModeWrld::InitSprites()
     m_Art.GetBaseColorForClan();
     for (CWrldPanel* panel : GetPanels())
         panel->Build();
-}
-
-void CDDModeWrld::StartMusic()
-{
-    if (!g_pSoundX)
-        return;
-    static const char* const TRACKS[3] = {"sound\\cmn\\music\\track3.wav", "sound\\cmn\\music\\track5.wav",
-                                          "sound\\cmn\\music\\bbeast2.wav"};
-    g_pSoundX->DeleteAllSounds();
-    CRandomScope display(m_DisplayStreams);
-    const int track = WLIB_RandomInt(0, 2, 0, __FILE__, __LINE__);
-    g_pSoundX->LoadSound(TRACKS[track], 13);
-    g_pSoundX->Play(13, 1, 10000, 10000);
-}
-
-void CDDModeWrld::InitMisc()
-{
-    const int kind = m_StartInfo.GetKind();
-    const int32_t player = GetCampaign()->GetPlayerNationId();
-    if (const CNation* nation = GetCampaign()->GetNations().FindById(player))
-        if (const CCastle* capital = nation->GetCapital())
-            m_MiniMap.SetViewCentre(capital->GetPosition());
-    m_MiniMap.ShowViewCentre();
-    if (kind == CWrldStartInfo::KIND_NEW_CAMPAIGN)
-    {
-        m_Help.OnNewCampaign();
-        StartPlayerTurn(true);
-    }
-    else
-    {
-        if (kind == CWrldStartInfo::KIND_BATTLE_RETURN)
-            m_Start.OpenBattleReport();
-        // In another nation's turn the end of turn goes on; otherwise the player's turn (under
-        // autoplay it ends at once).
-        if (GetCampaign()->GetActiveNationId() != player)
-        {
-            m_bEndTurnInProgress = true;
-            ProceddEndTurn();
-            UpdateDatePanel();
-        }
-        else
-            StartPlayerTurn(false);
-    }
-    // The timed update's due time starts now, not at 0.
-    m_dwLastUpdateTick = GetTickCount();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -348,7 +299,7 @@ void CDDModeWrld::LeaveWorldMode(int nModeId, bool bFlag)
             end->m_bVictory = !bFlag && NationHasCastles(GetCampaign()->GetPlayerNationId()) &&
                               GetCampaign()->GetPlayerDeadRulerId() == -1;
             GetCampaign()->SetListener(nullptr, false);
-            end->m_pCampaign = ReleaseCampaign();
+            end->m_pCampaign = m_Session.Release();
             delete m_pPrevModeData->m_pModeData;
             m_pPrevModeData->m_pModeData = end;
         }
@@ -364,7 +315,7 @@ void CDDModeWrld::LeaveWorldMode(int nModeId, bool bFlag)
                 delete m_pPrevModeData->m_pModeData;
                 m_pPrevModeData->m_pModeData = pSetup;
             }
-            ReleaseCampaign();
+            m_Session.Release();
         }
     }
     m_Orders.Release();
@@ -433,28 +384,9 @@ HRESULT CDDModeWrld::Render()
     return CDDMode::Render();
 }
 
-void CDDModeWrld::RefreshNationColoursShown()
-{
-    if (!GetScrollScene() || !GetCampaign())
-        return;
-    m_Art.GetBaseColorForClan();
-    for (CNation* nation : GetCampaign()->GetNations())
-        if (nation)
-            m_DatePanel.UpdateNationFlag(nation);
-    for (CCastle* castle : GetCampaign()->GetCastles())
-        if (castle)
-            m_CityMarks.RefreshCastleSprite(castle);
-    m_Armies.RefreshArmyColours();
-}
-
 std::unique_ptr<CDDDlgPalace> CDDModeWrld::MakePlayersPalace()
 {
     return m_ButtonBar.MakePlayersPalace();
-}
-
-bool CDDModeWrld::ScrollAtScreenEdge()
-{
-    return !m_pCurrentDialog && m_MiniMap.ScrollAtScreenEdge(CPt2i(m_nMouseX, m_nMouseY));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -532,11 +464,6 @@ int32_t CDDModeWrld::GetPlayerNationId() const
 CDate CDDModeWrld::GetCurrentDate() const
 {
     return GetCampaign() ? GetCampaign()->GetDate() : CDate();
-}
-
-CCampaignData* CDDModeWrld::ReadCampaignFromFile(int nFileId, int32_t nCampaignId, std::string* pstrReason)
-{
-    return WRLD_ReadCampaignFromFile(nFileId, nCampaignId, pstrReason);
 }
 
 bool CDDModeWrld::LoadCampaignFromFile(int nFileId)

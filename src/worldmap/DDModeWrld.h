@@ -1,29 +1,21 @@
-// The world map mode (mode 6): the campaign map on a scrolling scene with its minimap, the 20 ms timed
-// update, the popup queue, the end of turn across frames, the campaign's end and its hand-over, loading
-// and saving the campaign.
+// The world map mode (mode 6): the campaign map on a scrolling scene with its minimap.
 //
-// The mode keeps its own work: the frame and its timers, the start and the leave, the entry of the
-// dialogs' results (worldmap/WrldEngagementFront.h), the turn and its front (worldmap/WrldTurnFront.h).
-// What the player sees and clicks belongs to the map's panels (worldmap/WrldPanel.h), each in its own
-// file with its own id ranges (worldmap/WrldIdPlan.h): the city marks and flags, the armies on the map,
-// the button bar, the date and turn panel, the influence overlay, the army panel and its menu, the
-// minimap and its view; beside them the army orders, the notices at the castles and the first-visit
-// help. The mode routes its messages to them, and its documented operations below are one-line
-// delegations to them.
+// The mode keeps its own work: the frame with its 20 ms timed update and the popup queue, the start and
+// the leave (the campaign's end, a battle), the entry of the dialogs' results (worldmap/
+// WrldEngagementFront.h) and the turn across frames with its front (worldmap/WrldTurnFront.h). What the
+// player sees and clicks belongs to the map's panels (worldmap/WrldPanel.h), each in its own file with
+// its own id ranges (worldmap/WrldIdPlan.h): the city marks and flags, the armies on the map, the button
+// bar, the date and turn panel, the influence overlay, the army panel and its menu, the minimap and its
+// view; beside them the army orders, the notices at the castles, the first-visit help, the input router
+// and the start's data step. The documented operations below are one-line delegations to them.
 //
 // How a visit starts is the start record (CWrldStartInfo) the previous mode hands over; the mode keeps
 // a deep copy of it. Kinds 1 and 4 carry the campaign itself, kind 2 the campaign and the battle's
-// return record (the battle report opens with the computed figures), kind 3 a saved-game file whose
-// campaign Init reads. Init refuses, with a logged reason and a notice for the player, a missing map
-// background, a kind-3 record without its pair, a slot that is missing, empty or unreadable, and a
-// campaign whose ids do not fit the map's id plan; the shell then goes back to where the player came
-// from (the campaign loader, the campaign menu or the main menu).
-//
-// Clicks belong to the map. Escape opens the options dialog (save page, main menu with a question);
-// closing the window asks first (CDDMode::AskBeforeClosing); Alt+X ends the game at once.
-//
-// Once LeaveWorldMode has handed the campaign over (to the campaign-end mode or a battle), the mode
-// touches it no more: every chain that can leave checks the leaving flag.
+// return record, kind 3 a saved-game file whose campaign Init reads. Init refuses, with a logged reason
+// and a notice for the player, what it cannot show (worldmap/WrldStartSteps.h); the shell then goes back
+// to where the player came from. Escape opens the options dialog; closing the window asks first
+// (CDDMode::AskBeforeClosing); Alt+X ends the game at once. Once LeaveWorldMode has handed the campaign
+// over, the mode touches it no more: every chain that can leave checks the leaving flag.
 #pragma once
 
 #include "base/Pt2i.h"
@@ -51,6 +43,7 @@
 #include "worldmap/WrldMapArt.h"
 #include "worldmap/WrldMiniMapPanel.h"
 #include "worldmap/WrldStartSteps.h"
+#include "worldmap/WrldTurnFront.h"
 
 #include <array>
 #include <cstdint>
@@ -66,30 +59,23 @@ class CDDScrollScene;
 class CEventData;
 class CWrldEngagementFront;
 class CWrldEventFront;
-class CWrldTurnFront;
-class ICampaignTurnFront;
 
 class CDDModeWrld : public CDDMode, public CCampaignEventListener, public CWorldModeServices
 {
 public:
-    // The layout of the 1024 x 768 screen: the map view is the screen less a band of 155 pixels at the
-    // bottom; the bottom panel (1024 x 176) starts 176 pixels above the bottom (y 592).
-    static constexpr int SCREEN_WIDTH = 1024, SCREEN_HEIGHT = 768;
-    static constexpr int VIEW_BOTTOM_BAND = 155;
-    static constexpr int PANEL_WIDTH = 1024, PANEL_HEIGHT = 176, PANEL_TOP = SCREEN_HEIGHT - PANEL_HEIGHT;
+    // The 1024 x 768 screen: the map view is the screen less a band of 155 pixels at the bottom; the
+    // bottom panel (1024 x 176) starts 176 pixels above the bottom (y 592).
+    static constexpr int SCREEN_WIDTH = 1024, SCREEN_HEIGHT = 768, VIEW_BOTTOM_BAND = 155;
+    static constexpr int PANEL_WIDTH = 1024, PANEL_HEIGHT = 176;
     static constexpr const char* BACKGROUND_PATH = "images\\wrld\\CampaignLong\\wrld_bkgnd_big.bmp";
-    static constexpr const char* EVENT_DATABASE_PATH = "data\\wrld\\event\\wrld_event_db.edb";
-    // The scene's text block of the loading texts.
     static constexpr int LOADING_TEXT_ID = CWrldIdPlan::LOADING_TEXT.base;
     // The monthly steps of the map's end of turn (ProceddEndTurn).
     static constexpr int32_t WRLD_TURN_STEPS = 3;
-    // The panels' ids, as the map's readers name them.
     static constexpr int DATE_TEXT_YEAR = CWrldDatePanel::DATE_TEXT_YEAR, DATE_TEXT_ERA = CWrldDatePanel::DATE_TEXT_ERA;
     static constexpr int DATE_TEXT_MONTH = CWrldDatePanel::DATE_TEXT_MONTH, DATE_TEXT_TURN = CWrldDatePanel::DATE_TEXT_TURN;
     static constexpr int DATE_LINE_STEP = CWrldDatePanel::DATE_LINE_STEP;
     static constexpr int SUPPLY_LINE_FIRST_ID = CWrldArmyLayer::SUPPLY_LINE_FIRST_ID;
     static constexpr int LEGEND_TEXT_FIRST_ID = CWrldInfluenceOverlay::LEGEND_TEXT_FIRST_ID;
-    static constexpr int DISBAND_QUESTION_TAG = CWrldArmyOrders::DISBAND_QUESTION_TAG;
 
     // Takes a deep copy of the start record (the transfer record's payload) and deletes the transfer
     // record. Kinds 1, 2 and 4: the campaign becomes the mode's at once.
@@ -97,30 +83,27 @@ public:
     ~CDDModeWrld() override; // Release first
 
     // --- CDDMode
-    // The seven steps: background and minimap, data, image sets, sprites, sound, events, the rest.
-    // 0 on success; E_FAIL (logged, a notice queued, the way back requested) when the map cannot be shown.
+    // The seven profiled steps: background and minimap, data, image sets, sprites, sound, events, the
+    // rest. 0 on success; E_FAIL (FailInit) when the map cannot be shown.
     HRESULT Init() override;
     // Treaty consistency; with no dialog open edge scrolling, the timed update and the popup queue. 0.
     HRESULT SpecificAction() override;
     HRESULT Render() override;
-    // The pointer, keys and wheel go to the panels (DDModeWrldInput.cpp); every message then goes on to
-    // the default procedure.
+    // The pointer, keys and wheel go to the input router; every message then goes on to the default
+    // procedure.
     LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     // The disband question's answer, else the table of reactions (worldmap/WrldDialogRouter.h).
     int HandleDialogClosing(CDDDialog* dialog) override;
-    void HandleOptionsDialogClosing(CDDDialog* optionsDialog) override
-    {
-        CDDMode::HandleOptionsDialogClosing(optionsDialog);
-    }
+    void HandleOptionsDialogClosing(CDDDialog* dialog) override { CDDMode::HandleOptionsDialogClosing(dialog); }
     void PrepareForRendering() override { CDDMode::PrepareForRendering(); }
     // Deletes the scene (the panels forget its objects), the campaign if still held, the queued dialogs
     // and notices, the current event.
     void Release() override;
 
-    // --- CCampaignEventListener. A child of the player's ruler queues the birth notice; an army that
-    // leaves the campaign stops being the moving or selected army before its sprites go. An open palace
-    // is told of deaths and removed armies, an open city screen of removed armies (the hooks of
-    // shell/DDDlgPalace.h and DDDlgCityMain.h). Deaths and comings of age go to the events object.
+    // --- CCampaignEventListener: an open palace is told of deaths and removed armies, an open city
+    // screen of removed armies (shell/DDDlgPalace.h, DDDlgCityMain.h); deaths and comings of age go on
+    // to the events object; a child of the player's ruler queues the birth notice; an army that leaves
+    // stops being the moving or selected army before its sprites go.
     void OnPersonDied(CPerson* pPerson, int32_t nCause) override;
     void OnPersonCameOfAge(CPerson* pPerson) override;
     void OnChildBorn(CPerson* pChild) override { m_CastleNotices.OnChildBorn(pChild); }
@@ -135,10 +118,7 @@ public:
     bool SaveCampaignToFile(int nFileId) override;
     CPt2i GetMapPictureSize() const override { return CPt2i(m_nBkgndWidth, m_nBkgndHeight); }
     uint32_t GetNationBaseColor(int32_t nNationId) const override { return m_Art.GetBaseColor(nNationId); }
-    bool RecolourFromPurple(CMyImage& image, int nColourIndex) const override
-    {
-        return m_Art.RecolourFromPurple(image, nColourIndex);
-    }
+    bool RecolourFromPurple(CMyImage& image, int nColour) const override { return m_Art.RecolourFromPurple(image, nColour); }
     void RetireToCampaignEnd() override { LeaveWorldMode(MODE_CMPGNEND, true); }
     bool FoundRebelNation(CPerson& leader) override;
     CWorldModeServices* GetWorldModeServices() override { return this; }
@@ -146,98 +126,75 @@ public:
     CRandomStreams* GetSimulationStreams() override { return &GetRandomStreams(); }
 
     // --- the campaign
-    // The campaign of a campaign list file (WRLD_ReadCampaignFromFile).
-    static CCampaignData* ReadCampaignFromFile(int nFileId, int32_t nCampaignId, std::string* pstrReason = nullptr);
+    static CCampaignData* ReadCampaignFromFile(int nFileId, int32_t nCampaignId, std::string* pstrReason = nullptr)
+    {
+        return WRLD_ReadCampaignFromFile(nFileId, nCampaignId, pstrReason);
+    }
     // Replaces the held campaign by the one of the file (the id: the pair's first int, -1 the first).
     // False (no campaign held, reason logged) when it cannot be read.
     bool LoadCampaignFromFile(int nFileId);
-    // Takes over the campaign to play (the one held before is deleted); null holds none. The map's
-    // campaign session takes it (campaign/CampaignSession.h, its first step): the session's random set
-    // becomes a copy of the current one (live while a campaign is held) and, unless told otherwise (a
-    // campaign that comes back from a battle or the campaign's end keeps its map data), the campaign's
-    // world is prepared.
+    // Takes over the campaign to play (null: none), as the map's campaign session's first step
+    // (campaign/CampaignSession.h): with a copy of the current random set and, unless it comes back with
+    // its map data (from a battle or the campaign's end), its world prepared.
     void SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld = true);
     // The campaign with its random set, routes, events object and preparation, as the runner holds its
     // own; every draw of the map's campaign comes from the session's set.
     CCampaignSession& GetSession() { return m_Session; }
     CRandomStreams& GetRandomStreams() { return m_Session.GetStreams(); }
-    // The presentation's draws (an animation's start column, the music track): a set of the map's own,
-    // so that showing the map (first, or again after a battle) leaves the campaign's draws as they are.
-    CRandomStreams& GetDisplayStreams() { return m_DisplayStreams; }
-    // The route model of the campaign held (the session's; null without a campaign).
     CWorldArmyRoutes* GetRoutes() { return m_Session.GetRoutes(); }
 
-    // --- the frame, the timed update and the end of the campaign
+    // --- the frame and the end of the campaign
     // Runs one timed update when at least the interval has passed since the due time (unsigned tick
     // difference, so the 32-bit tick may wrap); the due time then advances by exactly the interval.
     // True when an update ran.
     bool TimedUpdate(DWORD dwNow);
-    // Any city or army of a nation other than `nNationId`.
+    // Any city or army of a nation other than `nNationId`; the nation exists and owns a city.
     bool HasOtherNations(int32_t nNationId) const;
-    // The nation exists and owns a city.
     bool NationHasCastles(int32_t nNationId) const;
     // Hands the campaign over and signals the mode change: mode 16 with a CCmpgnEndData {flag, won,
     // campaign} where won = !flag, the player's nation has a city and no ruler died; mode 5 forgets the
     // campaign (the battle's set-up carries it). Sets the leaving flag; nothing happens a second time.
     void LeaveWorldMode(int nModeId, bool bFlag);
     bool IsLeaving() const { return m_bLeaving; }
+    // Logs the reason, queues a notice naming it, asks for the way back and returns E_FAIL.
+    HRESULT FailInit(const std::string& strReason);
     static void ClearStatsFolder() { WRLD_ClearStatsFolder(); }
-    // Reads the world event database into the campaign's (the session's fourth step, once). False
-    // (logged) when it cannot be read.
     bool LoadEventDatabase() { return m_Session.LoadEventDatabase(); }
-    // Creates every panel's scene objects, in the panels' order.
+    // Every panel's scene objects, in the panels' order.
     void InitSprites();
-    // Draws one of the three map tunes and loops it; silent when the files are absent.
-    void StartMusic();
+    void StartMusic() { m_Art.StartMusic(); }
 
     // --- the turn (DDModeWrldTurn.cpp)
-    // The start of the player's turn when no end of turn ran before it (a new campaign, one loaded or
-    // back in the player's turn): the model's start (campaign/PlayerTurn.h: the player's armies may act
-    // again, with the refill flag their movement back; the old-age warning, not under autoplay, opens
-    // when it is due), then ShowPlayerTurn.
-    void StartPlayerTurn(bool bRefillMovement);
-    // What the map shows of the player's turn once it has started: the view goes to the centre kept,
-    // the player's nation acts, the date panel shows his turn; under autoplay the turn ends again at
-    // once (until the autoplay turns, if counted, run out).
-    void ShowPlayerTurn();
-    void OpenOldAgeWarning() { m_CastleNotices.OpenOldAgeWarning(); }
+    // The player's turn started and shown (CWrldTurnFront).
+    void StartPlayerTurn(bool bRefillMovement) { TurnFront().StartPlayerTurn(bRefillMovement); }
+    void ShowPlayerTurn() { TurnFront().ShowPlayerTurn(); }
     // The end of turn across frames, on one campaign turn (campaign/CampaignTurn.h) with the map's
-    // front. The first call (the end-turn button) clears the selection, shows the computer's turn and
-    // runs the computer step and the nations' turns until an army must walk: it becomes the moving
-    // army, and the timed update walks it (WalkMovingArmy) and calls this again when it is done. Once
-    // every nation has acted, the next timed update closes the month and the player's turn starts.
-    // With the end of turn in progress and no turn held (a campaign loaded or back from a battle in
-    // another nation's turn), the acting nation's turn is resumed.
+    // front: the first call (the end-turn button) clears the selection, shows the computer's turn and
+    // runs the nations' turns until an army must walk; the timed update walks it and calls again, and
+    // once every nation has acted closes the month. In progress without a turn held (a campaign loaded
+    // or back from a battle in another nation's turn), the acting nation's turn is resumed.
     void ProceddEndTurn();
     bool IsEndTurnInProgress() const { return m_bEndTurnInProgress; }
+    // A campaign that starts in another nation's turn: the end of turn goes on.
+    void ResumeEndTurn();
     // The timed update's walk: an army of the end of turn takes the turn's walk, the player's own army
-    // the map's (CWrldArmyOrders, the same step and checks).
+    // the map's (CWrldArmyOrders: the same step and checks).
     void WalkMovingArmy();
-    // The world map's steps of the map's end of turn (bit n: CCampaignTurn::EWorldStep n): every one.
+    // Every world step of the campaign turn (bit n: CCampaignTurn::EWorldStep n).
     static uint32_t GetTurnWorldSteps();
+    ICampaignTurnFront* GetTurnFront() { return &TurnFront(); }
     // The map's front of its campaign turns (made on first need).
-    ICampaignTurnFront* GetTurnFront();
-    // The turn in progress (null between turns).
+    CWrldTurnFront& TurnFront();
     CCampaignTurn* GetTurn() const { return m_pTurn.get(); }
     int GetTurnsEnded() const { return m_nTurnsEnded; }
     // Autoplay for n turns: the player's turn then starts as usual with autoplay off (0: no limit).
     void SetAutoPlayTurns(int n) { m_nAutoPlayTurns = n; }
-    // A computer nation's offer to the player, waiting in the popup queue (CWrldTurnFront).
+    int GetAutoPlayTurns() const { return m_nAutoPlayTurns; }
     bool OfferTreatyToPlayer(CNation* pFrom, CNation* pTo, int32_t nKind, bool bRefusalBooked = false);
+    void OpenOldAgeWarning() { m_CastleNotices.OpenOldAgeWarning(); }
 
-    // --- the input, routed to the panels (worldmap/WrldInput.h)
-    void HandleChar(WPARAM wParam) { m_Input.HandleChar(wParam); }
-    void HandleMouseMove(const CPt2i& point) { m_Input.HandleMouseMove(point); }
-    void HandleLButtonDown(const CPt2i& point, WPARAM wParam) { m_Input.HandleLButtonDown(point, wParam); }
-    void HandleLButtonUp(const CPt2i& point) { m_Input.HandleLButtonUp(point); }
-    void HandleRButtonDown(const CPt2i& point) { m_Input.HandleRButtonDown(point); }
-    CDDSprite* GetMapClickTarget(const CPt2i& point) { return m_Input.GetMapClickTarget(point); }
-    CDDSprite* GetDraggedSprite() const { return m_Input.GetDraggedSprite(); }
-    void SetDraggedSprite(CDDSprite* pSprite) { m_Input.SetDraggedSprite(pSprite); }
-
-    // --- the panels
+    // --- the panels and the parts beside them
     CWrldMapArt& GetArt() { return m_Art; }
-    const CWrldMapArt& GetArt() const { return m_Art; }
     CWrldCityMarks& GetCityMarks() { return m_CityMarks; }
     CWrldArmyLayer& GetArmyLayer() { return m_Armies; }
     CWrldButtonBar& GetButtonBar() { return m_ButtonBar; }
@@ -248,6 +205,7 @@ public:
     CWrldArmyOrders& GetOrders() { return m_Orders; }
     CWrldCastleNotices& GetCastleNotices() { return m_CastleNotices; }
     CWrldFirstVisitHelp& GetFirstVisitHelp() { return m_Help; }
+    CWrldInput& GetInput() { return m_Input; }
     // The panels in the order their objects are made.
     std::array<CWrldPanel*, 7> GetPanels();
 
@@ -258,24 +216,17 @@ public:
     static int GetBannerRow(double dRatio) { return CWrldArmyLayer::GetBannerRow(dRatio); }
     static int GetBannerColumn(int32_t nMorale) { return CWrldArmyLayer::GetBannerColumn(nMorale); }
     static int GetStackCounterColumn(int nArmies) { return CWrldArmyLayer::GetStackCounterColumn(nArmies); }
-    static uint32_t GetRouteLineColour(bool bCurrent, double dCost, double dMovesLeft)
-    {
-        return CWrldArmyLayer::GetRouteLineColour(bCurrent, dCost, dMovesLeft);
-    }
-    static uint32_t GetSupplyLineColour(bool bHasAmounts, int32_t nAmount, int32_t nNeed)
-    {
-        return CWrldArmyLayer::GetSupplyLineColour(bHasAmounts, nAmount, nNeed);
-    }
+    static uint32_t GetRouteLineColour(bool b, double d, double m) { return CWrldArmyLayer::GetRouteLineColour(b, d, m); }
+    static uint32_t GetSupplyLineColour(bool b, int32_t a, int32_t n) { return CWrldArmyLayer::GetSupplyLineColour(b, a, n); }
     static const char* GetYearPrefixKey(int32_t nYear) { return CWrldDatePanel::GetYearPrefixKey(nYear); }
-    static int GetInfluenceBorderBits(int32_t nOwner, int32_t nLeft, int32_t nUp, int32_t nRight, int32_t nDown)
+    static int GetInfluenceBorderBits(int32_t o, int32_t l, int32_t u, int32_t r, int32_t d)
     {
-        return CWrldInfluenceOverlay::GetInfluenceBorderBits(nOwner, nLeft, nUp, nRight, nDown);
+        return CWrldInfluenceOverlay::GetInfluenceBorderBits(o, l, u, r, d);
     }
-    static int GetRelationCode(const CNation& player, int32_t nId) { return CWrldInfluenceOverlay::GetRelationCode(player, nId); }
+    static int GetRelationCode(const CNation& player, int32_t n) { return CWrldInfluenceOverlay::GetRelationCode(player, n); }
     static int GetEdgeScrollStep(int nPointer, int nSize) { return CWrldMiniMapPanel::GetEdgeScrollStep(nPointer, nSize); }
     static double GetWheelZoomDelta(int nWheelDelta) { return CWrldMiniMapPanel::GetWheelZoomDelta(nWheelDelta); }
     static int GetCityBackgroundFileId(int nCiv) { return CWrldCastleNotices::GetCityBackgroundFileId(nCiv); }
-    // The city marks and flags
     void UpdateCitySizeSprites() { m_CityMarks.UpdateCitySizeSprites(); }
     void UpdateCastleInfoIcon(CCastle* pCastle, int nMode) { m_CityMarks.UpdateCastleInfoIcon(pCastle, nMode); }
     void AnimateCastleSprite(CCastle* pCastle) { m_CityMarks.AnimateCastleSprite(pCastle); }
@@ -284,23 +235,16 @@ public:
     void RefreshCastleSprite(CCastle* pCastle) { m_CityMarks.RefreshCastleSprite(pCastle); }
     void SetCastleDisplayMode(int nButtonId) { m_ButtonBar.SetCastleDisplayMode(nButtonId); }
     int GetCastleDisplayMode() const { return m_CityMarks.GetDisplayMode(); }
-    bool AreFlagsShown() const { return m_CityMarks.AreFlagsShown(); }
-    // The nations' colours
     int GetNationColor(int32_t nNationId) const { return m_Art.GetNationColor(nNationId); }
     void GetBaseColorForClan() { m_Art.GetBaseColorForClan(); }
     uint32_t GetBaseColor(int32_t nNationId) const { return m_Art.GetBaseColor(nNationId); }
     void CreateNationFlagImageSets(CNation* pNation) { m_Art.CreateNationFlagImageSets(pNation); }
-    void RecolourImageSet(int nImageSetId, int nColourIndex) { m_Art.RecolourImageSet(nImageSetId, nColourIndex); }
+    void RecolourImageSet(int nImageSetId, int nColour) { m_Art.RecolourImageSet(nImageSetId, nColour); }
     const CColorConversionDB& GetColorConversionDB() const { return m_Art.GetColorConversionDB(); }
-    // The nations as the map shows them follow the campaign's colours again, after a nation was founded
-    // or recoloured while a screen was open: the base colours, the bottom panel's flags, every city's
-    // flags and minimap dot, and the army figures whose colour changed (made again in the new colour).
-    void RefreshNationColoursShown();
-    // The date and turn panel
+    void RefreshNationColoursShown() { m_Art.RefreshNationColoursShown(); }
     void UpdateDatePanel() { m_DatePanel.UpdateDatePanel(); }
     void UpdateNationFlag(CNation* pNation) { m_DatePanel.UpdateNationFlag(pNation); }
     void SetActingNation(int32_t nNationId) { m_DatePanel.SetActingNation(nNationId); }
-    // The armies on the map
     void CreateArmySprites(CWorldArmy* pArmy) { m_Armies.CreateArmySprites(pArmy); }
     void RemoveArmySprites(CWorldArmy* pArmy) { m_Armies.RemoveArmySprites(pArmy); }
     CDDSprite* GetArmyFigureSprite(CWorldArmy* pArmy) const { return m_Armies.GetArmyFigureSprite(pArmy); }
@@ -319,35 +263,25 @@ public:
     int ShowDefenseRadius(CWorldArmy* pArmy) { return m_Armies.ShowDefenseRadius(pArmy); }
     void HideWaypointMarkers() { m_Armies.HideWaypointMarkers(); }
     void HideStepMarkers() { m_Armies.HideStepMarkers(); }
-    // The army panel
-    void ShowArmyPanel(CWorldArmy* pArmy, bool bSelect, bool bKeepButtons)
-    {
-        m_ArmyPanel.ShowArmyPanel(pArmy, bSelect, bKeepButtons);
-    }
+    void ShowArmyPanel(CWorldArmy* pArmy, bool bSelect, bool bKeep) { m_ArmyPanel.ShowArmyPanel(pArmy, bSelect, bKeep); }
     void UpdateArmyGeneralIcons(CDDSprite* pPortrait, const CPerson* pLeader)
     {
         m_ArmyPanel.UpdateArmyGeneralIcons(pPortrait, pLeader);
     }
     CWrldArmyMenuPanel& GetArmyMenuPanel() { return m_ArmyPanel.GetMenuPanel(); }
-    // The influence overlay
     void UpdateInfluenceMap() { m_Overlay.UpdateInfluenceMap(); }
     void ShowMarkerSprite(bool bShow) { m_Overlay.ShowMarkerSprite(bShow); }
-    CDDSprite* GetSpriteAtPointIgnoringMarker(const CPt2i& point) { return m_Overlay.GetSpriteAtPointIgnoringMarker(point); }
+    CDDSprite* GetSpriteAtPointIgnoringMarker(const CPt2i& pt) { return m_Overlay.GetSpriteAtPointIgnoringMarker(pt); }
     int GetInfluenceView() const { return m_Overlay.GetInfluenceView(); }
     void SetInfluenceView(int nView) { m_Overlay.SetInfluenceView(nView); }
     int GetInfluenceRepaintCount() const { return m_Overlay.GetInfluenceRepaintCount(); }
     int GetLegendRowCount() const { return m_Overlay.GetLegendRowCount(); }
-    // The minimap and the view
     const CPt2i& GetViewCentre() const { return m_MiniMap.GetViewCentre(); }
-    bool ScrollAtScreenEdge();
-    void ZoomMap(double dZoom, bool bAbsolute) { m_MiniMap.ZoomMap(dZoom, bAbsolute); }
+    bool ScrollAtScreenEdge() { return !m_pCurrentDialog && m_MiniMap.ScrollAtScreenEdge(CPt2i(m_nMouseX, m_nMouseY)); }
     void CentreViewOnCastle(int32_t nCastleId) { m_MiniMap.CentreViewOnCastle(nCastleId); }
-    // The army orders
-    void SelectArmy(CWorldArmy* pArmy, bool bCentreView, bool bDrawRoute, bool bShowMovementRadius,
-                    bool bShowDefenseRadius, bool bDistributeSupplies, bool bAllowControlButton)
+    void SelectArmy(CWorldArmy* pArmy, bool bCentre, bool bRoute, bool bMove, bool bDefence, bool bSupplies, bool bControl)
     {
-        m_Orders.SelectArmy(pArmy, bCentreView, bDrawRoute, bShowMovementRadius, bShowDefenseRadius,
-                            bDistributeSupplies, bAllowControlButton);
+        m_Orders.SelectArmy(pArmy, bCentre, bRoute, bMove, bDefence, bSupplies, bControl);
     }
     void ReselectPlayersArmy() { m_Orders.ReselectPlayersArmy(); }
     CWorldArmy* GetSelectedArmy() const { return m_Orders.GetSelectedArmy(); }
@@ -357,9 +291,9 @@ public:
     int GetLastSelectedArmyId() const { return m_Orders.GetLastSelectedArmyId(); }
     void SetLastSelectedArmyId(int nId) { m_Orders.SetLastSelectedArmyId(nId); }
     bool IsMoveOrderArmed() const { return m_Orders.IsMoveOrderArmed(); }
-    CWorldArmy* FindNextArmy(int32_t nNationId, bool bSkipFortified, bool bSkipComputer)
+    CWorldArmy* FindNextArmy(int32_t n, bool bSkipFortified, bool bSkipComputer)
     {
-        return m_Orders.FindNextArmy(nNationId, bSkipFortified, bSkipComputer);
+        return m_Orders.FindNextArmy(n, bSkipFortified, bSkipComputer);
     }
     bool FindArmyRoute(CWorldArmy* pArmy, const CPt2i& target, bool bSetDestination, bool bKeepRoute)
     {
@@ -368,18 +302,19 @@ public:
     void FloodArmyReach(CWorldArmy* pArmy) { m_Orders.FloodArmyReach(pArmy); }
     void FinishMove(CWorldArmy* pArmy) { m_Orders.FinishMove(pArmy); }
     size_t GetArmiesWaitingToMarchOn() const { return m_Orders.GetArmiesWaitingToMarchOn(); }
-    // The notices at the castles and the city openers
-    bool TalkToCastlePersons(int32_t nCastleId, const CPt2i& position)
-    {
-        return m_CastleNotices.TalkToCastlePersons(nCastleId, position);
-    }
+    bool TalkToCastlePersons(int32_t nCastle, const CPt2i& at) { return m_CastleNotices.TalkToCastlePersons(nCastle, at); }
     void ResolveSpouseCorruption(CPerson* pVisitor) { m_CastleNotices.ResolveSpouseCorruption(pVisitor); }
-    void DisplayCityMainPage(int32_t nCastleId, int32_t nFirstPage) { m_CastleNotices.DisplayCityMainPage(nCastleId, nFirstPage); }
+    void DisplayCityMainPage(int32_t nCastle, int32_t nPage) { m_CastleNotices.DisplayCityMainPage(nCastle, nPage); }
     bool OpenCityPopup(int32_t nCastleId) { return m_CastleNotices.OpenCityPopup(nCastleId); }
     void OnCastleClicked(int32_t nCastleId, WPARAM wParam) { m_CastleNotices.OnCastleClicked(nCastleId, wParam); }
     CUiCastleNoticeList& GetCastleNoticeList() { return m_CastleNotices.GetNoticeList(); }
-
     std::unique_ptr<CDDDlgPalace> MakePlayersPalace();
+    void HandleChar(WPARAM wParam) { m_Input.HandleChar(wParam); }
+    void HandleMouseMove(const CPt2i& point) { m_Input.HandleMouseMove(point); }
+    void HandleLButtonDown(const CPt2i& point, WPARAM wParam) { m_Input.HandleLButtonDown(point, wParam); }
+    void HandleLButtonUp(const CPt2i& point) { m_Input.HandleLButtonUp(point); }
+    void HandleRButtonDown(const CPt2i& point) { m_Input.HandleRButtonDown(point); }
+    CDDSprite* GetMapClickTarget(const CPt2i& point) { return m_Input.GetMapClickTarget(point); }
 
     // --- what tests, panels and dialogs read
     const CWrldStartInfo& GetStartInfo() const { return m_StartInfo; }
@@ -395,36 +330,24 @@ public:
     bool AreMarksShown() const { return m_bShowMarks; }
     void SetMarksShown(bool b) { m_bShowMarks = b; }
     const std::string& GetInitFailure() const { return m_strInitFailure; }
-    // Logs the reason, queues a notice naming it, asks for the way back and returns E_FAIL.
-    HRESULT FailInit(const std::string& strReason);
-    // The map's side of the engagements and the table of reactions to its closing dialogs
-    // (worldmap/WrldEngagementFront.h).
+    // The map's side of the engagements and the table of reactions to its closing dialogs.
     CWrldEngagementFront& GetEngagementFront();
-    // The campaign's life (worldmap/WrldEventFront.h): the events object of the held campaign (made on
-    // first need, again when the campaign changes; null without a campaign) and its front.
+    // The events object of the held campaign (made on first need, again when the campaign changes; null
+    // without a campaign) and its front (worldmap/WrldEventFront.h).
     CCampaignEvents* GetCampaignEvents();
     CWrldEventFront* GetEventFront();
 
 private:
     HRESULT InitBackgroundAndMiniMap();
-    // The view on the capital; the first-visit help, the battle report; the player's turn, or the end
-    // of turn resumed.
-    void InitMisc();
-    // Hands the campaign over (LeaveWorldMode): the session holds it no more.
-    CCampaignData* ReleaseCampaign() { return m_Session.Release(); }
     void ServePopupQueue();
-    CWrldTurnFront& TurnFront();
 
     CUIntMap m_OccupiedSpaceWaypoints;
     CWrldStartInfo m_StartInfo;
     bool m_bShowMarks = false;
     bool m_bEventNoticeOpen = false;
     CEventData* m_pCurrentEventData = nullptr; // owned
-    // The campaign (owned while held), its random set, routes, events object and preparation.
-    CCampaignSession m_Session;
-    CRandomStreams m_DisplayStreams;
-    int m_nBkgndWidth = 0;
-    int m_nBkgndHeight = 0;
+    CCampaignSession m_Session; // the campaign (owned while held), its random set, routes and events
+    int m_nBkgndWidth = 0, m_nBkgndHeight = 0;
     DWORD m_dwLastUpdateTick = 0;
     DWORD m_dwUpdateInterval = 20;
     bool m_bEndTurnInProgress = false;
@@ -432,8 +355,6 @@ private:
     bool m_bAutoPlay = false;
     CIntSet m_KnownIds;
     CUiPopupQueue m_PopupQueue;
-
-    // The panels and the parts beside them.
     CWrldMapArt m_Art{*this};
     CWrldCityMarks m_CityMarks{*this};
     CWrldArmyLayer m_Armies{*this};
@@ -447,7 +368,6 @@ private:
     CWrldFirstVisitHelp m_Help{*this};
     CWrldInput m_Input{*this};
     CWrldStartSteps m_Start{*this};
-
     bool m_bLeaving = false;
     bool m_bUpdatesPaused = false;     // a dialog was open: the due time restarts when it closes
     unsigned m_nClosedDialogsSeen = 0; // the shell's closed-dialog count at the last frame
@@ -458,5 +378,5 @@ private:
     std::unique_ptr<CCampaignTurn> m_pTurn; // the end of turn in progress
     int m_nTurnsEnded = 0;
     int m_nAutoPlayTurns = 0;
-    std::unique_ptr<CWrldEventFront> m_pEventFront; // the campaign's events
+    std::unique_ptr<CWrldEventFront> m_pEventFront;
 };

@@ -31,11 +31,6 @@ CWrldTurnFront& CDDModeWrld::TurnFront()
     return *m_pTurnFront;
 }
 
-ICampaignTurnFront* CDDModeWrld::GetTurnFront()
-{
-    return &TurnFront();
-}
-
 bool CDDModeWrld::OfferTreatyToPlayer(CNation* pFrom, CNation* pTo, int32_t nKind, bool bRefusalBooked)
 {
     return TurnFront().OfferTreatyToPlayer(pFrom, pTo, nKind, bRefusalBooked);
@@ -144,6 +139,13 @@ void CDDModeWrld::ProceddEndTurn()
     }
 }
 
+void CDDModeWrld::ResumeEndTurn()
+{
+    m_bEndTurnInProgress = true;
+    ProceddEndTurn();
+    m_DatePanel.UpdateDatePanel();
+}
+
 void CDDModeWrld::WalkMovingArmy()
 {
     CWorldArmy* moving = m_Orders.GetMovingArmy();
@@ -156,39 +158,4 @@ void CDDModeWrld::WalkMovingArmy()
         return;
     }
     m_Orders.WalkPlayersArmy();
-}
-
-void CDDModeWrld::StartPlayerTurn(bool bRefillMovement)
-{
-    if (!GetCampaign() || m_bLeaving)
-        return;
-    // The model's start of the player's turn; the map shows it.
-    const uint32_t what = PLAYER_TURN_ARMIES | (bRefillMovement ? PLAYER_TURN_REFILL : 0u) |
-                          (m_bAutoPlay ? 0u : PLAYER_TURN_OLD_AGE_WARNING);
-    const int32_t started = CAMPAIGN_StartPlayerTurn(*GetCampaign(), GetRoutes(), what);
-    ShowPlayerTurn();
-    if (bRefillMovement)
-        m_Orders.QueueArmiesToMarchOn();
-    if (started == PLAYER_TURN_WARN_OLD_AGE)
-        m_CastleNotices.OpenOldAgeWarning();
-}
-
-void CDDModeWrld::ShowPlayerTurn()
-{
-    if (!GetCampaign() || m_bLeaving)
-        return;
-    m_MiniMap.ShowViewCentre();
-    m_DatePanel.SetActingNation(GetCampaign()->GetPlayerNationId());
-    m_DatePanel.UpdateDatePanel();
-    if (!m_bAutoPlay)
-        return;
-    // Autoplay: the turn ends again at once, until the counted autoplay turns run out.
-    if (m_nAutoPlayTurns > 0 && m_nTurnsEnded >= m_nAutoPlayTurns)
-    {
-        m_bAutoPlay = false;
-        m_nAutoPlayTurns = 0;
-        WLIB_Log(100, "CDDModeWrld - autoplay over after %d turns\n", m_nTurnsEnded);
-        return;
-    }
-    ProceddEndTurn();
 }

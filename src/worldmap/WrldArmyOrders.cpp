@@ -280,7 +280,7 @@ bool CWrldArmyOrders::OnArmyDown(CDDSprite& sprite)
     if (armyId < 0)
         return false;
     if (m_Mode.IsDeveloperMode())
-        m_Mode.SetDraggedSprite(&sprite);
+        m_Mode.GetInput().SetDraggedSprite(&sprite);
     else
         SelectArmyWithToggles(m_Mode.GetCampaign()->GetWorldArmies().FindById(armyId));
     return true;

@@ -59,7 +59,7 @@ void CWrldCityMarks::Build()
         if (CDDSprite* s = scene->NewWorldSprite1(20712, CWrldIdPlan::CASTLE_UNREST.Encode(c), pos.x, pos.y, -1))
         {
             const int columns = s->GetImageSet() ? s->GetImageSet()->m_nColumns : 1;
-            CRandomScope display(m_Mode.GetDisplayStreams());
+            CRandomScope display(art.GetDisplayStreams());
             const int column = WLIB_RandomInt(0, std::max(columns, 1) - 1, 0, __FILE__, __LINE__);
             s->SetCol(column);
             s->Show(false);
@@ -341,7 +341,7 @@ bool CWrldCityMarks::OnMapDown(CDDSprite& sprite, WPARAM wParam)
         {
             const bool developer = m_Mode.IsDeveloperMode();
             if (developer && (wParam & MK_CONTROL) != 0)
-                m_Mode.SetDraggedSprite(&sprite);
+                m_Mode.GetInput().SetDraggedSprite(&sprite);
             else if (!(developer && (wParam & MK_SHIFT) != 0))
                 m_Mode.GetCastleNotices().OnCastleClicked(range.Decode(id), wParam);
             return true;

@@ -1,13 +1,17 @@
 #include "worldmap/WrldMapArt.h"
 
+#include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
 #include "engine/DDImageSet.h"
 #include "engine/DDScrollScene.h"
 #include "engine/DDSprite.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "shell/GameHelpers.h"
+#include "shell/SoundX.h"
 #include "shell/filedefs.h"
 #include "worldmap/DDModeWrld.h"
 
@@ -120,6 +124,19 @@ void CWrldMapArt::InitImageSets()
     NewImageSet(20717, "images\\cmn\\cmn_icon_MiniDivType.bmp", 24, 4);
 }
 
+void CWrldMapArt::StartMusic()
+{
+    if (!g_pSoundX)
+        return;
+    static const char* const TRACKS[3] = {"sound\\cmn\\music\\track3.wav", "sound\\cmn\\music\\track5.wav",
+                                          "sound\\cmn\\music\\bbeast2.wav"};
+    g_pSoundX->DeleteAllSounds();
+    CRandomScope display(m_DisplayStreams);
+    const int track = WLIB_RandomInt(0, 2, 0, __FILE__, __LINE__);
+    g_pSoundX->LoadSound(TRACKS[track], 13);
+    g_pSoundX->Play(13, 1, 10000, 10000);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Nation colours
 
@@ -209,4 +226,19 @@ void CWrldMapArt::CreateNationFlagImageSets(CNation* pNation)
         for (CDDSprite* sprite : users)
             sprite->SetImageSet(made);
     }
+}
+
+void CWrldMapArt::RefreshNationColoursShown()
+{
+    CCampaignData* campaign = m_Mode.GetCampaign();
+    if (!m_Mode.GetScrollScene() || !campaign)
+        return;
+    GetBaseColorForClan();
+    for (CNation* nation : campaign->GetNations())
+        if (nation)
+            m_Mode.GetDatePanel().UpdateNationFlag(nation);
+    for (CCastle* castle : campaign->GetCastles())
+        if (castle)
+            m_Mode.GetCityMarks().RefreshCastleSprite(castle);
+    m_Mode.GetArmyLayer().RefreshArmyColours();
 }

@@ -1,11 +1,14 @@
-// The world map's pictures that its panels share: the image sets of the map (city icons per
-// civilisation, flag backgrounds per colour, army symbols, dots, ships, icons, the influence and port
-// art), their recolouring from the purple base colour, the nations' colours and base colours, and the
-// four flag image sets of a nation.
+// The world map's art that its panels share: the image sets of the map (city icons per civilisation,
+// flag backgrounds per colour, army symbols, dots, ships, icons, the influence and port art), their
+// recolouring from the purple base colour, the nations' colours and base colours, the four flag image
+// sets of a nation, and the map's music. The presentation's draws (an animation's start column, the
+// music track) come from a random set of the map's own, so that showing the map (first, or again after
+// a battle) leaves the campaign's draws as they are.
 #pragma once
 
 #include "base/ColorConversionDB.h"
 #include "base/Pt2i.h"
+#include "base/RandomStreams.h"
 #include "base/UIntMap.h"
 
 #include <cstdint>
@@ -43,6 +46,13 @@ public:
     // Makes or remakes the nation's four flag image sets (large, mini, button, mini button); the sprites
     // that showed the old sets are pointed at the new ones.
     void CreateNationFlagImageSets(CNation* pNation);
+    // The nations as the map shows them follow the campaign's colours again, after a nation was founded
+    // or recoloured while a screen was open: the base colours, the bottom panel's flags, every city's
+    // flags and minimap dot, and the army figures whose colour changed (made again in the new colour).
+    void RefreshNationColoursShown();
+    // Draws one of the three map tunes and loops it as sound 13; silent when the files are absent.
+    void StartMusic();
+    CRandomStreams& GetDisplayStreams() { return m_DisplayStreams; }
 
 private:
     void NewImageSet(int nId, const char* path, int nRows, int nColumns, const CPt2i& hotSpot = CPt2i(0, 0));
@@ -50,4 +60,5 @@ private:
     CDDModeWrld& m_Mode;
     CUIntMap m_BaseColorByNation;
     CColorConversionDB m_ColorConversionDB;
+    CRandomStreams m_DisplayStreams;
 };

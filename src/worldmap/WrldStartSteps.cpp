@@ -165,3 +165,30 @@ void CWrldStartSteps::OpenBattleReport()
     m_Mode.GetEngagementFront().StoreReturnReport(*dialog, report);
     m_Mode.NewDialog(dialog.release());
 }
+
+void CWrldStartSteps::ShowStart()
+{
+    CCampaignData* campaign = m_Mode.GetCampaign();
+    const int kind = m_Mode.GetStartInfo().GetKind();
+    const int32_t player = campaign->GetPlayerNationId();
+    if (const CNation* nation = campaign->GetNations().FindById(player))
+        if (const CCastle* capital = nation->GetCapital())
+            m_Mode.GetMiniMap().SetViewCentre(capital->GetPosition());
+    m_Mode.GetMiniMap().ShowViewCentre();
+    if (kind == CWrldStartInfo::KIND_NEW_CAMPAIGN)
+    {
+        m_Mode.GetFirstVisitHelp().OnNewCampaign();
+        m_Mode.StartPlayerTurn(true);
+    }
+    else
+    {
+        if (kind == CWrldStartInfo::KIND_BATTLE_RETURN)
+            OpenBattleReport();
+        // In another nation's turn the end of turn goes on; otherwise the player's turn (under
+        // autoplay it ends at once).
+        if (campaign->GetActiveNationId() != player)
+            m_Mode.ResumeEndTurn();
+        else
+            m_Mode.StartPlayerTurn(false);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
+#include "campaign/PlayerTurn.h"
 #include "engine/Renderer.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
@@ -170,4 +171,44 @@ bool CWrldTurnFront::OfferTreatyToPlayer(CNation* pFrom, CNation* pTo, int32_t n
     pDialog->m_bRefusalBooked = bRefusalBooked;
     m_mode.GetPopupQueue().Push(std::move(pDialog));
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The player's turn
+
+void CWrldTurnFront::StartPlayerTurn(bool bRefillMovement)
+{
+    CCampaignData* campaign = m_mode.GetCampaign();
+    if (!campaign || m_mode.IsLeaving())
+        return;
+    // The model's start of the player's turn; the map shows it.
+    const uint32_t what = PLAYER_TURN_ARMIES | (bRefillMovement ? PLAYER_TURN_REFILL : 0u) |
+                          (m_mode.IsAutoPlay() ? 0u : PLAYER_TURN_OLD_AGE_WARNING);
+    const int32_t started = CAMPAIGN_StartPlayerTurn(*campaign, m_mode.GetRoutes(), what);
+    ShowPlayerTurn();
+    if (bRefillMovement)
+        m_mode.GetOrders().QueueArmiesToMarchOn();
+    if (started == PLAYER_TURN_WARN_OLD_AGE)
+        m_mode.OpenOldAgeWarning();
+}
+
+void CWrldTurnFront::ShowPlayerTurn()
+{
+    if (!m_mode.GetCampaign() || m_mode.IsLeaving())
+        return;
+    m_mode.GetMiniMap().ShowViewCentre();
+    m_mode.GetDatePanel().SetActingNation(m_mode.GetCampaign()->GetPlayerNationId());
+    m_mode.GetDatePanel().UpdateDatePanel();
+    if (!m_mode.IsAutoPlay())
+        return;
+    // Autoplay: the turn ends again at once, until the counted autoplay turns run out.
+    const int turns = m_mode.GetAutoPlayTurns();
+    if (turns > 0 && m_mode.GetTurnsEnded() >= turns)
+    {
+        m_mode.SetAutoPlay(false);
+        m_mode.SetAutoPlayTurns(0);
+        WLIB_Log(100, "CDDModeWrld - autoplay over after %d turns\n", m_mode.GetTurnsEnded());
+        return;
+    }
+    m_mode.ProceddEndTurn();
 }

@@ -7,7 +7,8 @@
 // nation, a colour changed, a joint attack ended, broken treaties) are queued as their dialogs (none
 // under autoplay); the old-age warning opens at once; a city that changed hands is redrawn. The end of
 // turn runs across frames: an army that must walk becomes the map's moving army, which the timed update
-// walks; each nation that acts becomes the acting nation.
+// walks; each nation that acts becomes the acting nation. When the turn is over, the front shows the
+// player's turn.
 #pragma once
 
 #include "campaign/CampaignTurnParties.h"
@@ -44,6 +45,16 @@ public:
     // the popup queue; its closing carries out the answer. `bRefusalBooked`: the turn has already
     // booked the offer as refused. Any other kind queues nothing (false).
     bool OfferTreatyToPlayer(CNation* pFrom, CNation* pTo, int32_t nKind, bool bRefusalBooked);
+
+    // The start of the player's turn when no end of turn ran before it (a new campaign, one loaded or
+    // back in the player's turn): the model's start (campaign/PlayerTurn.h: the player's armies may act
+    // again, with the refill flag their movement back; the old-age warning, not under autoplay, opens
+    // when it is due), then ShowPlayerTurn; with the refill the armies that keep a route march on.
+    void StartPlayerTurn(bool bRefillMovement);
+    // What the map shows of the player's turn once it has started (after an end of turn, whose close
+    // started it): the view goes to the centre kept, the player's nation acts, the date panel shows his
+    // turn; under autoplay the turn ends again at once (until the autoplay turns, if counted, run out).
+    void ShowPlayerTurn();
 
 private:
     CDDModeWrld& m_mode;
