@@ -14,6 +14,7 @@
 CWrldIdPlan::CWrldIdPlan()
 {
     const SEntry plan[] = {
+        {"minimap", MINIMAP},
         {"castle", CASTLE_SPRITE},
         {"castle flag", CASTLE_FLAG},
         {"castle flag background", CASTLE_FLAG_BKGND},

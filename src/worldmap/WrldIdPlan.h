@@ -33,7 +33,9 @@ public:
     static constexpr int32_t NATION_SPAN = MAX_NATION_ID + 1;
     static constexpr int32_t MAP_POINT_SPAN = MAX_MAP_POINTS + 1;
 
-    // The world map's ranges.
+    // The world map's ranges. The minimap is sprite 1; the bottom panel's picture around it is sprite 2,
+    // the first castle sprite's id (a city of id 0 would take its place).
+    static constexpr IdRange MINIMAP{1, 1};
     static constexpr IdRange CASTLE_SPRITE{2, CASTLE_SPAN};
     static constexpr IdRange CASTLE_FLAG{503, CASTLE_SPAN};
     static constexpr IdRange CASTLE_FLAG_BKGND{1004, CASTLE_SPAN};

@@ -26,8 +26,9 @@ void CWrldMiniMapPanel::CreateMiniMap(int nPanelTop)
     const CRect miniMap(MINIMAP_DX, nPanelTop + MINIMAP_DY, MINIMAP_DX + MINIMAP_WIDTH,
                         nPanelTop + MINIMAP_DY + MINIMAP_HEIGHT);
     // The minimap's frame picture lies over the panel around the minimap.
-    if (!Scene()->NewMiniMap(FILE_GetFileName(FILEID_MINIMAP), FILE_GetFileName(FILEID_MINIMAP_FRAME), 1, 2, 1, 2, 0,
-                             nPanelTop, miniMap))
+    // Image sets and sprites 1 (the minimap) and 2 (the panel's picture).
+    if (!Scene()->NewMiniMap(FILE_GetFileName(FILEID_MINIMAP), FILE_GetFileName(FILEID_MINIMAP_FRAME), 1, 2,
+                             CWrldIdPlan::MINIMAP.base, 2, 0, nPanelTop, miniMap))
         WLIB_Log(75, "CDDModeWrld::Init - the minimap %s cannot be shown\n", FILE_GetFileName(FILEID_MINIMAP));
 }
 

@@ -1,12 +1,15 @@
 // The world map's minimap, with the frame of the view it shows, and the view itself: its centre (kept
 // across the end of turn), edge scrolling, zooming and centring. A click in the minimap centres the view
-// there. The minimap and its frame picture are the scroll scene's own objects, made with the background.
+// there. The minimap (sprite 1), the bottom panel's picture around it (sprite 2) and the view frame are
+// made by the scroll scene with the background.
 #pragma once
 
 #include "base/Pt2i.h"
 #include "platform/win32.h"
+#include "worldmap/WrldIdPlan.h"
 #include "worldmap/WrldPanel.h"
 
+#include <array>
 #include <cstdint>
 
 class CWrldMiniMapPanel : public CWrldPanel
@@ -14,6 +17,7 @@ class CWrldMiniMapPanel : public CWrldPanel
 public:
     // The minimap (521 x 150) lies 10 pixels right and 16 down from the bottom panel's top-left; its
     // picture and the bottom panel's picture around it.
+    static constexpr std::array<IdRange, 1> SPRITE_IDS = {CWrldIdPlan::MINIMAP};
     static constexpr int MINIMAP_WIDTH = 521, MINIMAP_HEIGHT = 150;
     static constexpr int MINIMAP_DX = 10, MINIMAP_DY = 16;
     static constexpr int FILEID_MINIMAP = 2328;
@@ -23,7 +27,7 @@ public:
     // leaves the frame rather than resting on its last pixel, so the edge is a band, not a line.
     static constexpr int SCROLL_EDGE_BAND = 4;
 
-    explicit CWrldMiniMapPanel(CDDModeWrld& mode) : CWrldPanel(mode, "minimap", {}) {}
+    explicit CWrldMiniMapPanel(CDDModeWrld& mode) : CWrldPanel(mode, "minimap", SPRITE_IDS) {}
 
     // The minimap and the bottom panel's picture, the panel's top at `nPanelTop`; a minimap that cannot
     // be shown is logged.
