@@ -61,8 +61,6 @@ constexpr int RELEASE_ORDER[] = {
     CWrldArmyPanel::BTN_DISBAND,    CWrldArmyPanel::BTN_GO_HOME,       CWrldButtonBar::BTN_STACK_NEXT,
     CWrldButtonBar::BTN_STACK_PREVIOUS};
 
-constexpr double ZOOM_STEP = 0.05;
-
 // The notices of the palace button while the palace cannot open.
 constexpr const char* PALACE_LATER_KEY = "LOCALTEXT_WRLD_PALACE_COMES_LATER";
 constexpr const char* PALACE_NO_CAPITAL_KEY = "LOCALTEXT_WRLD_PALACE_NO_CAPITAL";
@@ -186,13 +184,13 @@ void CWrldButtonBar::RunButtonAction(int nId)
         view.ZoomMap(DDSCROLL_ZOOM_LARGEST, true);
         break;
     case BTN_ZOOM_IN:
-        view.ZoomMap(ZOOM_STEP, false);
+        view.ZoomMap(CWrldMiniMapPanel::ZOOM_STEP, false);
         break;
     case BTN_ZOOM_MIDDLE:
         view.ZoomMap(DDSCROLL_ZOOM_MEAN, true);
         break;
     case BTN_ZOOM_OUT:
-        view.ZoomMap(-ZOOM_STEP, false);
+        view.ZoomMap(-CWrldMiniMapPanel::ZOOM_STEP, false);
         break;
     case BTN_ZOOM_MIN:
         view.ZoomMap(DDSCROLL_ZOOM_SMALLEST, true);

@@ -140,7 +140,6 @@ void CWrldCastleNotices::OpenOldAgeWarning()
         m_Mode.NewDialog(notice);
 }
 
-
 void CWrldCastleNotices::OnChildBorn(CPerson* pChild)
 {
     CCampaignData* campaign = m_Mode.GetCampaign();

@@ -16,8 +16,6 @@
 
 namespace
 {
-constexpr double ZOOM_STEP = 0.05;
-
 CPt2i PointOf(LPARAM lParam)
 {
     const auto bits = static_cast<uintptr_t>(lParam);
@@ -81,10 +79,10 @@ void CWrldInput::HandleChar(WPARAM wParam)
         view.ZoomMap(DDSCROLL_ZOOM_MEAN, true);
         break;
     case 'a':
-        view.ZoomMap(-ZOOM_STEP, false);
+        view.ZoomMap(-CWrldMiniMapPanel::ZOOM_STEP, false);
         break;
     case 'z':
-        view.ZoomMap(ZOOM_STEP, false);
+        view.ZoomMap(CWrldMiniMapPanel::ZOOM_STEP, false);
         break;
     case 'M':
         // Turning developer mode off leaves the gold it gave.

@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr double ZOOM_STEP = 0.05;
 constexpr int WHEEL_NOTCH = 120;
 
 CPt2i CentreOf(const CRect& view)

@@ -23,6 +23,8 @@ public:
     static constexpr int FILEID_MINIMAP = 2328;
     static constexpr int FILEID_MINIMAP_FRAME = 2839;
     static constexpr int SCROLL_STEP = 30;
+    // A zoom step of the keys, the wheel's notch and the zoom buttons.
+    static constexpr double ZOOM_STEP = 0.05;
     // The pointer scrolls the view within this many pixels of a screen edge: in a window the pointer
     // leaves the frame rather than resting on its last pixel, so the edge is a band, not a line.
     static constexpr int SCROLL_EDGE_BAND = 4;
