@@ -14,6 +14,7 @@
 CWrldIdPlan::CWrldIdPlan()
 {
     const SEntry plan[] = {
+        {"minimap", MINIMAP},
         {"castle", CASTLE_SPRITE},
         {"castle flag", CASTLE_FLAG},
         {"castle flag background", CASTLE_FLAG_BKGND},
@@ -22,9 +23,11 @@ CWrldIdPlan::CWrldIdPlan()
         {"embarked army", ARMY_EMBARKED},
         {"embarked army banner", ARMY_EMBARKED_BANNER},
         {"fleet", FLEET_FIGURE},
+        {"army panel", ARMY_PANEL},
         {"button bar", BUTTON_BAR},
         {"army stack counter", ARMY_STACK_COUNTER},
         {"army control marker", ARMY_CONTROL_MARKER},
+        {"stack buttons", STACK_BUTTONS},
         {"army minimap dot", ARMY_MINIMAP_DOT},
         {"castle minimap dot", CASTLE_MINIMAP_DOT},
         {"marker", MARKER},
@@ -44,6 +47,17 @@ CWrldIdPlan::CWrldIdPlan()
     };
     for (const SEntry& entry : plan)
         Add(entry.strName, entry.range);
+}
+
+const CUiIdPlan& CWrldIdPlan::TextPlan()
+{
+    static const CUiIdPlan plan = {
+        {"date texts", DATE_TEXTS},
+        {"overlay legend texts", LEGEND_TEXTS},
+        {"loading text", LOADING_TEXT},
+        {"army panel texts", ARMY_PANEL_TEXTS},
+    };
+    return plan;
 }
 
 namespace

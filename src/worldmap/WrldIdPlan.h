@@ -5,6 +5,10 @@
 // and the bounds of the object ids follow from the spans: castle and nation ids 0 .. 500, army ids
 // 0 .. 10,000, map points 0 .. 302. A campaign outside those bounds would make sprite ids collide: the
 // world map refuses it (CWrldIdPlan::CheckCampaign).
+//
+// Each range belongs to one part of the map's screen (worldmap/WrldPanel.h): the city marks, the armies,
+// the army panel, the button bar, the date panel, the overlay. Text blocks are numbered apart from the
+// sprites (a scene keeps them in a map of their own): their ranges form a plan of their own (TextPlan).
 #pragma once
 
 #include "ui/IdPlan.h"
@@ -29,7 +33,9 @@ public:
     static constexpr int32_t NATION_SPAN = MAX_NATION_ID + 1;
     static constexpr int32_t MAP_POINT_SPAN = MAX_MAP_POINTS + 1;
 
-    // The world map's ranges.
+    // The world map's ranges. The minimap is sprite 1; the bottom panel's picture around it is sprite 2,
+    // the first castle sprite's id (a city of id 0 would take its place).
+    static constexpr IdRange MINIMAP{1, 1};
     static constexpr IdRange CASTLE_SPRITE{2, CASTLE_SPAN};
     static constexpr IdRange CASTLE_FLAG{503, CASTLE_SPAN};
     static constexpr IdRange CASTLE_FLAG_BKGND{1004, CASTLE_SPAN};
@@ -38,9 +44,13 @@ public:
     static constexpr IdRange ARMY_EMBARKED{21507, ARMY_SPAN};
     static constexpr IdRange ARMY_EMBARKED_BANNER{31508, ARMY_SPAN};
     static constexpr IdRange FLEET_FIGURE{41509, ARMY_SPAN};
-    static constexpr IdRange BUTTON_BAR{51510, 32};
+    // The army panel's order buttons, toggles, flag and portrait (51510 .. 51522); the button bar
+    // around the minimap (51524 .. 51541) and the stack buttons beside the army panel.
+    static constexpr IdRange ARMY_PANEL{51510, 13};
+    static constexpr IdRange BUTTON_BAR{51524, 18};
     static constexpr IdRange ARMY_STACK_COUNTER{51542, ARMY_SPAN};
     static constexpr IdRange ARMY_CONTROL_MARKER{61543, ARMY_SPAN};
+    static constexpr IdRange STACK_BUTTONS{71544, 2};
     static constexpr IdRange ARMY_MINIMAP_DOT{71546, ARMY_SPAN};
     static constexpr IdRange CASTLE_MINIMAP_DOT{81547, CASTLE_SPAN};
     static constexpr IdRange MARKER{82048, 1};
@@ -58,8 +68,18 @@ public:
     static constexpr IdRange PANEL_ICONS{87862, 3};
     static constexpr IdRange OVERLAY_LEGEND{87865, 1};
 
-    // The plan with every range above.
+    // Text block ids: the date panel's (year 9, era 10, month 12, whose turn 14), the overlay legend's
+    // (its title, then one per row), the loading text, the army panel's lines.
+    static constexpr int32_t LEGEND_MAX_ROWS = 40;
+    static constexpr IdRange DATE_TEXTS{9, 6};
+    static constexpr IdRange LEGEND_TEXTS{88000, LEGEND_MAX_ROWS + 1};
+    static constexpr IdRange LOADING_TEXT{90001, 1};
+    static constexpr IdRange ARMY_PANEL_TEXTS{90010, 7};
+
+    // The plan with every sprite range above.
     CWrldIdPlan();
+    // The plan of the text block ranges.
+    static const CUiIdPlan& TextPlan();
     // Whether the campaign's ids fit the plan: castle and nation ids 0 .. 500, army ids 0 .. 10,000,
     // fewer than 303 map points, person ids 0 .. 50,000. False with the reason in `strReason`.
     static bool CheckCampaign(CCampaignData& campaign, std::string& strReason);

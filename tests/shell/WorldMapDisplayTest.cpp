@@ -29,6 +29,7 @@
 #include "shell/WrldStartInfo.h"
 #include "shell/filedefs.h"
 #include "worldmap/DDModeWrld.h"
+#include "ui/ButtonSet.h"
 #include "ui/DlgHelp.h"
 #include "ui/Texts.h"
 #include "worldmap/WrldIdPlan.h"
