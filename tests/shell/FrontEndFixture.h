@@ -274,10 +274,13 @@ private:
     }
 
     // One file with its permissions, or a hard link to it with `link`; true for a file gone since it was
-    // listed.
+    // listed. A file that shrinks while it is copied is copied as far as it reaches: a test whose working
+    // folder is the shared tree may open the log there ("result.txt", truncated on every open) while
+    // another test copies the tree. On a failure errno says what failed.
     static bool CopyOneFile(const std::string& from, const std::string& to, bool link)
     {
-        ::unlink(to.c_str());
+        if (::unlink(to.c_str()) != 0)
+            errno = 0;
         if (link && ::link(from.c_str(), to.c_str()) == 0)
             return true;
         const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -292,6 +295,8 @@ private:
         for (off_t left = st.st_size; ok && left > 0;)
         {
             const ssize_t n = ::sendfile(out, in, nullptr, static_cast<size_t>(left));
+            if (n == 0)
+                break; // the end of a file that shrank since fstat
             ok = n > 0;
             left -= n;
         }
