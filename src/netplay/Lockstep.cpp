@@ -911,9 +911,9 @@ CLockstep::EStartState CLockstep::StartState(uint32_t nNow)
     }
     if (bAllDone)
         return STARTED;
-    if (IsOlderThan(m_nStartBegun, nNow, START_LIMIT_MS))
+    if (IsOlderThan(m_nStartBegun, nNow, m_nStartLimitMs))
     {
-        WLIB_Log(75, "Lockstep: the start handshake did not complete within %u ms\n", START_LIMIT_MS);
+        WLIB_Log(75, "Lockstep: the start handshake did not complete within %u ms\n", m_nStartLimitMs);
         return START_FAILED;
     }
     return START_WAITING;

@@ -196,6 +196,9 @@ public:
     };
     static constexpr uint32_t READY_RESEND_MS = 10000;
     static constexpr uint32_t START_LIMIT_MS = 60000;
+    // Another limit, for a clock that runs faster than time (the runner's tests): the peers' set-up is
+    // not faster for it.
+    void SetStartLimit(uint32_t nMilliseconds) { m_nStartLimitMs = nMilliseconds; }
     void BeginStart(uint32_t nNow);
     EStartState StartState(uint32_t nNow);
 
@@ -383,6 +386,7 @@ private:
     bool m_bPeerEndReached = false; // a peer ended the battle and its last record has been applied
     uint32_t m_nEndAnnouncedAt = 0;
     uint32_t m_nEndWaitMs = END_WAIT_MS;
+    uint32_t m_nStartLimitMs = START_LIMIT_MS;
     bool m_bEndWaitLogged = false;
     bool m_bPaced = true;
     // The chat: the last line sent (its message bytes), its send stamps, the lines received; the

@@ -42,6 +42,7 @@ public:
     {
         std::this_thread::sleep_for(std::chrono::microseconds(uint64_t{milliseconds} * 1000 / m_nScale));
     }
+    uint32_t GetScale() const { return m_nScale; }
 
 private:
     uint32_t m_nScale;
@@ -168,6 +169,10 @@ public:
         } clockBack{pClock != nullptr};
 
         Attach(runner);
+        // The start waits as long in time as unscaled: under load the other process may take seconds to
+        // build its battle and answer.
+        if (pClock)
+            m_pLockstep->SetStartLimit(CLockstep::START_LIMIT_MS * pClock->GetScale());
         const auto wait = std::chrono::milliseconds(m_Command.nConnectWaitMs);
         if (m_Command.bHost)
         {
