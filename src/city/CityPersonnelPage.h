@@ -8,7 +8,8 @@
 // CWorldArmy::Disband); it keeps only its sprites and the screen's army lists in step. A portrait dragged
 // onto a holder moves its person through the model's moves (campaign/CityArmyActions.h): into the
 // selected army, as its leader or not, the lead from one general to another, back to the city, or into
-// the free governor's post. The page decides only which holder took the drop.
+// the free governor's post. The page (its moves, CCityGeneralMoves) decides only which holder took
+// the drop.
 //
 // The page is a router over its parts (city/CityPersonnelPart.h), each in its own file with its own
 // sprites, ids and input: the army panel with its flags and mini-map (CCityArmyPanel), the reserve panel
