@@ -213,7 +213,8 @@ void BM_Battle3DModeFrameWithDust(benchmark::State& state)
     if (whole.empty())
         return;
     const double dFrames = static_cast<double>(whole.size());
-    state.counters["figures"] = static_cast<double>(battle->runner.GetSession().GetBattlefield().GetUnits().GetSize());
+    state.counters["figures"] =
+        static_cast<double>(battle->runner.GetSession().GetBattlefield().GetUnits().GetSize());
     state.counters["dust_clouds"] = dClouds / dFrames;
     state.counters["dust_shown"] = dShown / dFrames;
     state.counters["billboards_drawn"] = dDrawn / dFrames;

@@ -231,10 +231,12 @@ SBattleViewLoaders BATTLE_RendererLoaders(CGLRenderer* pRenderer)
     SBattleViewLoaders loaders;
     if (!pRenderer)
         return loaders;
-    loaders.textures = [pRenderer](const char* pszPath, int32_t nId) { pRenderer->LoadTexture(pszPath, nId, 0, ""); };
+    loaders.textures = [pRenderer](const char* pszPath, int32_t nId)
+    { pRenderer->LoadTexture(pszPath, nId, 0, ""); };
     loaders.billboards = [pRenderer](CBillboard* type, CMyImage& sheet)
     { pRenderer->CreateBillboardTextures(type, &sheet); };
-    loaders.decals = [pRenderer](const char* pszPath, int32_t nId) { pRenderer->CreateTextureFromFile(pszPath, nId); };
+    loaders.decals = [pRenderer](const char* pszPath, int32_t nId)
+    { pRenderer->CreateTextureFromFile(pszPath, nId); };
     return loaders;
 }
 

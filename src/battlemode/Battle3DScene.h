@@ -94,7 +94,8 @@ SBattleViewLoaders BATTLE_RendererLoaders(CGLRenderer* pRenderer);
 // The same view with the pictures through the given loaders.
 std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBattleSession& session,
                                                const CBattleInfo& info, const SBattleViewLoaders& loaders,
-                                               int32_t nLocalArmy = -1, const CTerrainRectDB* pTerrainDB = nullptr);
+                                               int32_t nLocalArmy = -1,
+                                               const CTerrainRectDB* pTerrainDB = nullptr);
 
 // The start view: with a local army (its army id nLocalArmy) the camera takes the army's facing as its
 // yaw, so that it looks the way the army faces, and is centred on the army's division 0 (an army

@@ -977,7 +977,8 @@ TEST_F(Battle3DSceneTest, EveryFileTheSceneAsksForIsInTheSampleData)
             files.push_back(BATTLE_MiniMapFileName(sample.pszName));
             files.emplace_back(BATTLE_MINIMAP_FRAME);
             for (int32_t a = 0; a < 2; ++a)
-                files.emplace_back(FILE_GetFileName(BATTLE_MINIMAP_DOT_FILE + info.m_ArmyInfos[a].m_nNationColor));
+                files.emplace_back(
+                    FILE_GetFileName(BATTLE_MINIMAP_DOT_FILE + info.m_ArmyInfos[a].m_nNationColor));
             for (const std::string& strFile : files)
             {
                 CMyFile file;

@@ -342,9 +342,6 @@ TEST_F(BattleInputTest, KeysInSingleAndNetworkBattles)
     }
 }
 
-
-
-
 // A move awaiting its target: Escape cancels it before it opens the options; a minimap click gives it at
 // once, facing from the one selected division toward the target; the entry starts two frames after the
 // frame it was given in. The camera: a right click centres only off the interface; the wheel zooms 2

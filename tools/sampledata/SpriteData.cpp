@@ -406,7 +406,8 @@ CMyImage DrawUnit(UnitArt art, int row, int column, CPt2i& offset)
         }
         const int headX = facing ? cx + half : cx - half - (elephant ? 7 : 5);
         ArtFillRect(image, CRect(headX, bodyTop - 4, headX + (elephant ? 7 : 5), bodyTop + 5), beast);
-        ArtFillRect(image, CRect(cx - half + 3, bodyTop + 1, cx + half - 3, feet - 8), CLOTH_DARK); // saddle cloth
+        ArtFillRect(image, CRect(cx - half + 3, bodyTop + 1, cx + half - 3, feet - 8),
+                    CLOTH_DARK); // saddle cloth
         DrawFoot(image, UnitArt::Mounted, cx, bodyTop + 4, 0, facing);
         if (art == UnitArt::Commander)
             ArtFillRect(image, CRect(cx - 1, bodyTop - 24, cx + 1, bodyTop - 19), METAL); // plume
