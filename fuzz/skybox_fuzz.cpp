@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     C3DScene scene;
     int loads = 0;
-    CMeshInst* inst = scene.BuildSkyBox(sky, 1, 2, 100, "images\\bttl\\sky", CFloatRect(-10.0f, -10.0f, 10.0f, 10.0f),
-                                        [&](const char* path, int32_t) { loads += path != nullptr; });
+    CMeshInst* inst =
+        scene.BuildSkyBox(sky, 1, 2, 100, "images\\bttl\\terrain", CFloatRect(-10.0f, -10.0f, 10.0f, 10.0f),
+                          [&](const char* path, int32_t) { loads += path != nullptr; });
     FUZZ_CHECK(inst && inst->m_pMesh && inst->m_pMesh->FacesAreValid());
     int named = 0;
     for (const std::string& name : sky.m_Names)

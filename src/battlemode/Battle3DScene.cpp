@@ -226,13 +226,33 @@ int32_t BATTLE_BuildDecals(C3DScrollScene& scene, const CBattlefieldInfo& info,
     return nMade;
 }
 
+SBattleViewLoaders BATTLE_RendererLoaders(CGLRenderer* pRenderer)
+{
+    SBattleViewLoaders loaders;
+    if (!pRenderer)
+        return loaders;
+    loaders.textures = [pRenderer](const char* pszPath, int32_t nId)
+    { pRenderer->LoadTexture(pszPath, nId, 0, ""); };
+    loaders.billboards = [pRenderer](CBillboard* type, CMyImage& sheet)
+    { pRenderer->CreateBillboardTextures(type, &sheet); };
+    loaders.decals = [pRenderer](const char* pszPath, int32_t nId)
+    { pRenderer->CreateTextureFromFile(pszPath, nId); };
+    return loaders;
+}
+
 std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBattleSession& session,
                                                const CBattleInfo& info, CGLRenderer* pRenderer, int32_t nLocalArmy,
                                                const CTerrainRectDB* pTerrainDB)
 {
-    if (pRenderer)
-        scene.SetTextureLoader([pRenderer](const char* pszPath, int32_t nId)
-                               { pRenderer->LoadTexture(pszPath, nId, 0, ""); });
+    return BATTLE_MakeView(scene, session, info, BATTLE_RendererLoaders(pRenderer), nLocalArmy, pTerrainDB);
+}
+
+std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBattleSession& session,
+                                               const CBattleInfo& info, const SBattleViewLoaders& loaders,
+                                               int32_t nLocalArmy, const CTerrainRectDB* pTerrainDB)
+{
+    if (loaders.textures)
+        scene.SetTextureLoader(loaders.textures);
     const CBattlefield& field = session.GetBattlefield();
     if (!BATTLE_InitScene(scene, field.GetInfo(), info.m_strBattlefieldName.GetString(), field.GetWidth(),
                           field.GetHeight()))
@@ -241,14 +261,8 @@ std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBat
     for (size_t i = 0; i < anColours.size(); ++i)
         anColours[i] = info.m_ArmyInfos[i].m_nNationColor;
     auto view = std::make_unique<CBattle3DView>(scene, session, anColours);
-    BillboardTextureLoader loader;
-    if (pRenderer)
-        loader = [pRenderer](CBillboard* type, CMyImage& sheet) { pRenderer->CreateBillboardTextures(type, &sheet); };
-    BATTLE_LoadImageSets(scene, session, *view, loader, pTerrainDB);
-    std::function<void(const char*, int32_t)> decalTextures;
-    if (pRenderer)
-        decalTextures = [pRenderer](const char* pszPath, int32_t nId) { pRenderer->CreateTextureFromFile(pszPath, nId); };
-    BATTLE_BuildDecals(scene, field.GetInfo(), decalTextures);
+    BATTLE_LoadImageSets(scene, session, *view, loaders.billboards, pTerrainDB);
+    BATTLE_BuildDecals(scene, field.GetInfo(), loaders.decals);
     BATTLE_BuildWater(scene, field.GetInfo());
     view->BuildBillboards();
     BATTLE_SetStartView(scene, field, nLocalArmy);

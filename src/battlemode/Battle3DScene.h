@@ -21,6 +21,8 @@ class CBattleInfo;
 class CBattleSession;
 class CBattlefield;
 class CBattlefieldInfo;
+class CBillboard;
+class CMyImage;
 class CGLRenderer;
 class CTerrainRectDB;
 
@@ -79,6 +81,21 @@ bool BATTLE_InitScene(C3DScrollScene& scene, const CBattlefieldInfo& info, const
 std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBattleSession& session,
                                                const CBattleInfo& info, CGLRenderer* pRenderer,
                                                int32_t nLocalArmy = -1, const CTerrainRectDB* pTerrainDB = nullptr);
+// Where the view's pictures go: the scene's textures (terrain, sky box, water; set as the scene's texture
+// loader when given), the billboard sheets and the decal textures. With a renderer all three go to it;
+// an empty one leaves those pictures unread.
+struct SBattleViewLoaders
+{
+    std::function<void(const char* path, int32_t textureId)> textures;
+    std::function<void(CBillboard* type, CMyImage& sheet)> billboards;
+    std::function<void(const char* path, int32_t textureId)> decals;
+};
+SBattleViewLoaders BATTLE_RendererLoaders(CGLRenderer* pRenderer);
+// The same view with the pictures through the given loaders.
+std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBattleSession& session,
+                                               const CBattleInfo& info, const SBattleViewLoaders& loaders,
+                                               int32_t nLocalArmy = -1,
+                                               const CTerrainRectDB* pTerrainDB = nullptr);
 
 // The start view: with a local army (its army id nLocalArmy) the camera takes the army's facing as its
 // yaw, so that it looks the way the army faces, and is centred on the army's division 0 (an army

@@ -49,6 +49,19 @@ CBattle3DView::CBattle3DView(C3DScrollScene& scene, const CBattleSession& sessio
 
 CBattle3DView::~CBattle3DView() = default;
 
+CBillboardInst* CBattle3DView::NewInst(int32_t nId, int32_t nType)
+{
+    CBillboardInst* inst = m_Scene.NewBillboardInst(nId, nType, false);
+    if (inst)
+    {
+        inst->m_Rotation.w = TILT_W;
+        inst->m_Rotation.x = TILT_X;
+        inst->m_Rotation.y = 0.0f;
+        inst->m_Rotation.z = 0.0f;
+    }
+    return inst;
+}
+
 CPt2i CBattle3DView::FieldToMiniMap(const CPt2i& ptField) const
 {
     // Battle field points are the scene's less its field corner.
@@ -139,10 +152,10 @@ void CBattle3DView::BuildBillboards()
                                             unit->GetIndexInBattalion());
         SFigureInsts& insts = m_FigureInsts.emplace_back();
         insts.pUnit = unit;
-        insts.pFigure = m_Scene.NewBillboardInst(nId, GetUnitBillboardType(*unit), false);
+        insts.pFigure = NewInst(nId, GetUnitBillboardType(*unit));
         // A figure of the local army has its health ring, hidden until its division is selected.
         if (field.GetLocalArmy() && unit->GetArmy() == field.GetLocalArmy())
-            if (CBillboardInst* ring = m_Scene.NewBillboardInst(BATTLE_ID_HIGHLIGHT + nId, BATTLE_BB_HIGHLIGHT, false))
+            if (CBillboardInst* ring = NewInst(BATTLE_ID_HIGHLIGHT + nId, BATTLE_BB_HIGHLIGHT))
             {
                 ring->m_bVisible = false;
                 insts.pRing = ring;
@@ -152,17 +165,17 @@ void CBattle3DView::BuildBillboards()
         for (const CDivision* division : local->GetDivisions())
         {
             if (CBillboardInst* inst =
-                    m_Scene.NewBillboardInst(BATTLE_ID_DIVISION_CENTRE + division->GetNumber(), BATTLE_BB_DIVISION_CENTRE, false))
+                    NewInst(BATTLE_ID_DIVISION_CENTRE + division->GetNumber(), BATTLE_BB_DIVISION_CENTRE))
                 inst->m_bVisible = false;
             if (CBillboardInst* inst =
-                    m_Scene.NewBillboardInst(BATTLE_ID_DIVISION_TARGET + division->GetNumber(), BATTLE_BB_DIVISION_TARGET, false))
+                    NewInst(BATTLE_ID_DIVISION_TARGET + division->GetNumber(), BATTLE_BB_DIVISION_TARGET))
                 inst->m_bVisible = false;
         }
     m_TerrainInsts.clear();
     for (const CTerrain* object : field.GetTerrainObjects())
     {
         const int32_t nId = (object->IsSpecialType() ? BATTLE_ID_FLAG : BATTLE_ID_TERRAIN_OBJECT) + object->GetObjectId();
-        CBillboardInst* inst = m_Scene.NewBillboardInst(nId, GetTerrainBillboardType(*object), false);
+        CBillboardInst* inst = NewInst(nId, GetTerrainBillboardType(*object));
         m_TerrainInsts.push_back(inst);
         if (inst)
         {
@@ -175,7 +188,7 @@ void CBattle3DView::BuildBillboards()
     const int32_t nParticleType = weather.GetPrecipitationKind() == 1 ? BATTLE_BB_SNOW : BATTLE_BB_RAIN;
     m_ParticleInsts.assign(static_cast<size_t>(std::max(m_nParticles, 0)), nullptr);
     for (int32_t i = 0; i < m_nParticles; ++i)
-        if (CBillboardInst* inst = m_Scene.NewBillboardInst(BATTLE_ID_PRECIPITATION + i, nParticleType, false))
+        if (CBillboardInst* inst = NewInst(BATTLE_ID_PRECIPITATION + i, nParticleType))
         {
             m_ParticleInsts[static_cast<size_t>(i)] = inst;
             inst->m_bVisible = false;
@@ -458,7 +471,7 @@ void CBattle3DView::UpdateProjectiles()
                 live.emplace(nSerial, -1);
                 continue;
             }
-            m_Scene.NewBillboardInst(nId, BATTLE_BB_PROJECTILE, false);
+            NewInst(nId, BATTLE_BB_PROJECTILE);
             live.emplace(nSerial, nId);
         }
         CBillboardInst* inst = nId >= 0 ? m_Scene.GetBillboardInst(nId) : nullptr;
@@ -522,11 +535,36 @@ void CBattle3DView::UpdateDust()
     }
     std::vector<int32_t>& shown = m_DustShown;
     shown.clear();
+    // The squares of the field (clouds outside it count in the nearest square).
+    const int32_t nColumns = std::max(1, (field.GetWidth() + DUST_SQUARE - 1) / DUST_SQUARE);
+    const int32_t nRows = std::max(1, (field.GetHeight() + DUST_SQUARE - 1) / DUST_SQUARE);
+    m_DustSquares.resize(static_cast<size_t>(nColumns) * static_cast<size_t>(nRows));
+    const auto squareOf = [&](const CPt2i& pt) -> SDustSquare&
+    {
+        const int32_t c = std::clamp(pt.x / DUST_SQUARE, 0, nColumns - 1);
+        const int32_t r = std::clamp(pt.y / DUST_SQUARE, 0, nRows - 1);
+        return m_DustSquares[static_cast<size_t>(r) * static_cast<size_t>(nColumns) + static_cast<size_t>(c)];
+    };
     for (const std::unique_ptr<CTimedWeatherObj>& cloud : weather.GetAreaObjects())
     {
         const int32_t nNumber = cloud->GetId();
         if (nNumber < 0 || nNumber >= CWeatherParams::DUST_POOL_SIZE)
             continue;
+        SDustSquare& square = squareOf(cloud->GetPosition());
+        const float fClear = 1.0f - std::clamp(cloud->m_fIntensity, 0.0f, 1.0f);
+        if (square.nCall != m_nCall)
+            square = {m_nCall, nNumber, fClear};
+        else
+            square.fClear *= fClear;
+    }
+    for (const std::unique_ptr<CTimedWeatherObj>& cloud : weather.GetAreaObjects())
+    {
+        const int32_t nNumber = cloud->GetId();
+        if (nNumber < 0 || nNumber >= CWeatherParams::DUST_POOL_SIZE)
+            continue;
+        const SDustSquare& square = squareOf(cloud->GetPosition());
+        if (square.nNumber != nNumber)
+            continue; // drawn by its square's cloud
         const size_t n = static_cast<size_t>(nNumber);
         const int32_t nId = BATTLE_ID_DUST_FIRST + nNumber;
         CBillboardInst* inst = m_DustInsts[n];
@@ -538,7 +576,7 @@ void CBattle3DView::UpdateDust()
             const int32_t nType = BATTLE_BB_DUST_FIRST + std::clamp(cloud->m_nPicture, 0, 11);
             if (!inst)
             {
-                inst = m_Scene.NewBillboardInst(nId, nType, false);
+                inst = NewInst(nId, nType);
                 if (!inst)
                     continue;
                 m_DustInsts[n] = inst;
@@ -558,7 +596,7 @@ void CBattle3DView::UpdateDust()
         m_DustSeen[n] = m_nCall;
         shown.push_back(nId);
         inst->m_fScale = cloud->m_fScale;
-        inst->m_Material.m_Color[3] = std::clamp(cloud->m_fIntensity, 0.0f, 1.0f);
+        inst->m_Material.m_Color[3] = 1.0f - square.fClear;
         inst->m_bVisible = true;
     }
     // The clouds that faded since the last call hide their billboards.

@@ -85,10 +85,22 @@ public:
     // The dust billboards shown now (their ids, in the weather's order of its clouds).
     const std::vector<int32_t>& GetDustBillboards() const { return m_Dust; }
 
+    // Every billboard of the view leans back by a quarter of a right angle: the rotation of -pi/4 about
+    // (1, 0, 0). So it faces a camera that looks down on the field, and its normal takes the billboards'
+    // light from above (upright, the light grazed it and the figures were dark silhouettes).
+    static constexpr float TILT_W = 0.9238795f;  // cos(pi/8)
+    static constexpr float TILT_X = -0.3826834f; // sin(-pi/8)
+
     // The dead figures' tint (ambient and diffuse).
     static constexpr float DEAD_TINT = 0.45f;
     // Dust clouds stand this far above the ground.
     static constexpr float DUST_LIFT = 24.0f;
+    // The dust is drawn one cloud per square of this side (field units): a cloud's picture is 300 wide,
+    // and every moving horseman raises one most frames, so hundreds of clouds lay over each other where
+    // cavalry rides, each a large see-through picture to blend. The square's cloud is its oldest (the
+    // first in the weather's order, so it stays until it fades), with the opacity of all the square's
+    // clouds over each other: 1 - the product of (1 - each one's intensity).
+    static constexpr int32_t DUST_SQUARE = 150;
     // A figure this far outside the field hides.
     static constexpr int32_t OUTSIDE_MARGIN = 10;
     // The monster's mesh and instance id, texture id, frames, scale and height above the ground.
@@ -107,6 +119,8 @@ private:
     void UpdateProjectiles();
     void UpdatePrecipitation();
     void UpdateDust();
+    // A billboard instance of the scene with the view's tilt (null when the scene makes none).
+    CBillboardInst* NewInst(int32_t nId, int32_t nType);
     void UpdateFog();
     void UpdateMonster(uint32_t nTick);
     CMeshInst* BuildMonsterMesh();
@@ -140,5 +154,14 @@ private:
     std::vector<uint32_t> m_DustSeen;
     std::vector<int32_t> m_DustStart; // the start frame of the cloud each billboard shows
     std::vector<CBillboardInst*> m_DustInsts; // the scene's billboard of each number, once made
+    // Per dust square: the call it was last filled in, its cloud's number and the light all its clouds
+    // let through.
+    struct SDustSquare
+    {
+        uint32_t nCall = 0;
+        int32_t nNumber = -1;
+        float fClear = 1.0f;
+    };
+    std::vector<SDustSquare> m_DustSquares;
     uint32_t m_nCall = 0;
 };

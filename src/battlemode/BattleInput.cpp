@@ -60,6 +60,9 @@ void CBattleInput::Attach()
     if (!scene->GetTextBlock(SPEED_TEXT_ID))
         if (CTextBlock* text = scene->NewTextBlock(SPEED_TEXT_ID, 0, u"FFx1", CPt2i(10, 10)))
             text->SetVisible(false);
+    if (!scene->GetTextBlock(SPEED_LEVEL_TEXT_ID))
+        if (CTextBlock* text = scene->NewTextBlock(SPEED_LEVEL_TEXT_ID, 0, u"", SPEED_LEVEL_TEXT_AT))
+            text->SetVisible(false);
     for (int i = 0; i < 3; ++i)
         if (!scene->GetTextBlock(FRAME_RATE_TEXT_FIRST + i))
             if (CTextBlock* text = scene->NewTextBlock(FRAME_RATE_TEXT_FIRST + i, 0, u"",
@@ -253,6 +256,25 @@ void CBattleInput::StepChat(DWORD dwNow)
     chat->Step(dwNow);
 }
 
+void CBattleInput::StepSpeedText(DWORD dwNow)
+{
+    if (!m_bSpeedShown)
+        return;
+    // The first step after the key starts the time, so the text shows for its time on the mode's clock
+    // however long the key's message took to come through.
+    if (!m_bSpeedTimed)
+    {
+        m_bSpeedTimed = true;
+        m_dwSpeedShownAt = dwNow;
+    }
+    if (dwNow - m_dwSpeedShownAt < SPEED_LEVEL_SHOWN_MS)
+        return;
+    m_bSpeedShown = false;
+    C3DScrollScene* scene = Scene();
+    if (CTextBlock* text = scene ? scene->GetTextBlock(SPEED_LEVEL_TEXT_ID) : nullptr)
+        text->SetVisible(false);
+}
+
 void CBattleInput::ShowFrameRate(float fCurrent, float fAverage, float fMinimum)
 {
     C3DScrollScene* scene = Scene();
@@ -389,12 +411,31 @@ void CBattleInput::ChangeSpeed(int nSign)
     else if (nSign > 0 && nDelay >= 0 && nDelay < 135)
         nDelay += 15;
     else
+    {
+        ShowSpeedLevel();
         return;
+    }
     m_nSpeedDelay = nDelay;
     if (g_pOptions)
     {
         g_pOptions->SetGameSpeed(10 - nDelay / 15);
         m_nSpeedDelay = g_pOptions->m_nGameSpeedDelay;
+    }
+    ShowSpeedLevel();
+}
+
+void CBattleInput::ShowSpeedLevel()
+{
+    // The level as the options dialog's game speed shows it (10 the fastest).
+    const int32_t nLevel = std::clamp(10 - m_nSpeedDelay / 15, 1, 10);
+    m_bSpeedShown = true;
+    m_bSpeedTimed = false;
+    C3DScrollScene* scene = Scene();
+    if (CTextBlock* text = scene ? scene->GetTextBlock(SPEED_LEVEL_TEXT_ID) : nullptr)
+    {
+        const std::string strText = "Game speed: " + std::to_string(nLevel) + " / 10";
+        text->SetTextAnsi(strText.c_str());
+        text->SetVisible(true);
     }
 }
 

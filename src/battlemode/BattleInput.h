@@ -37,6 +37,12 @@ public:
     static constexpr CPt2i PAUSE_POSITION{974, 547};
     // The speed text (text block 5, "FFx%d", font 0 at (10, 10)).
     static constexpr int SPEED_TEXT_ID = 5;
+    // The game speed's text (block 37, font 0 at (10, 25), under the FFx text): "Game speed: <level> / 10",
+    // the options' level of the battle speed, shown for SPEED_LEVEL_SHOWN_MS after '+' or '-' (also when
+    // the key leaves the speed as it is, at either end), so that the keys show what they did.
+    static constexpr int SPEED_LEVEL_TEXT_ID = 37;
+    static constexpr CPt2i SPEED_LEVEL_TEXT_AT{10, 25};
+    static constexpr DWORD SPEED_LEVEL_SHOWN_MS = 3000;
     // The frame-rate texts (blocks 6, 7, 8, font 0 at (800, 10), (800, 25), (800, 40)), shown by 'D'.
     static constexpr int FRAME_RATE_TEXT_FIRST = 6;
     static constexpr int FRAME_RATE_TEXT_X = 800;
@@ -66,6 +72,9 @@ public:
     // Once per pass in a network battle: the lines other players sent join the chat lines, the entry's
     // cursor blinks, the lines show or age (CBattleChat::Step).
     void StepChat(DWORD dwNow);
+    // Hides the game speed's text once it has been shown SPEED_LEVEL_SHOWN_MS (from the first step after
+    // the key).
+    void StepSpeedText(DWORD dwNow);
     // The frame statistics into the frame-rate texts ("Current FPS: %f", "Average FPS: %f",
     // "Min FPS: %f"), whether they are shown or not.
     void ShowFrameRate(float fCurrent, float fAverage, float fMinimum);
@@ -109,6 +118,8 @@ public:
     // The battle speed value: the options' battle speed delay (0..150 in steps of 15; '+' and '-' move it
     // within 0..135 and write it back through COptionsInfo::SetGameSpeed).
     int32_t GetSpeedDelay() const { return m_nSpeedDelay; }
+    // When the game speed's text was last shown (the first step after the key).
+    DWORD GetSpeedTextShownAt() const { return m_dwSpeedShownAt; }
     int GetPressedCameraButton() const { return m_nPressedCamera; }
     bool IsFrameRateShown() const { return m_bFrameRateShown; }
     // A division formation was chosen in the panel and waits for its target: a plain click on the field
@@ -144,6 +155,7 @@ private:
     COrientation DivisionFacingTo(const CPt2i& target) const;
     void KeyC();
     void ChangeSpeed(int nSign);
+    void ShowSpeedLevel();
     void ChangeFramesPerCall(int nDelta);
     void ToggleFrameRate();
     void OpenChat();
@@ -173,4 +185,7 @@ private:
     std::unique_ptr<CBattleChat> m_pChat;
     bool m_bAllyOrderGiven = false;
     int32_t m_nSpeedDelay = 0;
+    bool m_bSpeedShown = false;
+    bool m_bSpeedTimed = false;
+    DWORD m_dwSpeedShownAt = 0;
 };

@@ -321,6 +321,7 @@ HRESULT CDDModeBattle3D::SpecificAction()
     if (m_pInput)
     {
         m_pInput->StepChat(dwNow);
+        m_pInput->StepSpeedText(dwNow);
         m_pInput->ScrollStep(dwNow);
     }
     return 0;

@@ -24,12 +24,21 @@
 #include "battle/TerrainRectDB.h"
 #include "battlemode/BattleImageSets.h"
 #include "engine/3d/DetailTexture.h"
+#include "engine/3d/SkyBox.h"
 #include "engine/DDSprite.h"
 #include "support/BattleDescriptions.h"
 #include "support/InSampleTree.h"
+#include "sampledata/SampleBattlefields.h"
+#include "shell/filedefs.h"
+#include "shell/GameHelpers.h"
+#include "base/ColorConversionDB.h"
+#include "base/MyImage.h"
+#include "engine/3d/3DScene.h"
+#include "base/MyFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -307,6 +316,56 @@ TEST_F(Battle3DViewTest, DustCloudsShowOnTheirNumbersBillboards)
     inst = m_Scene.GetBillboardInst(BATTLE_ID_DUST_FIRST + nNumber);
     EXPECT_TRUE(inst->m_bVisible);
     EXPECT_EQ(inst->m_pType->m_nId, BATTLE_BB_DUST_FIRST + 2);
+}
+
+// The dust is drawn one cloud a square of CBattle3DView::DUST_SQUARE: the square's oldest cloud shows, with
+// the opacity of all its clouds over each other; the others' billboards stay hidden, and when the shown one
+// fades the next oldest of the square takes over. A cloud alone in its square shows as it is.
+TEST_F(Battle3DViewTest, DustShowsOneCloudASquareWithTheirOpacity)
+{
+    for (int32_t i = 0; i < 12; ++i)
+        m_Scene.NewBillboard(BATTLE_BB_DUST_FIRST + i, (BATTLE_BB_DUST_FIRST + i) * 1500, 1);
+    CWeatherParams& weather = m_Runner.GetSession().GetWeather();
+    constexpr int32_t S = CBattle3DView::DUST_SQUARE;
+    struct SCloud
+    {
+        CPt2i pt;
+        float fIntensity, fDecay;
+    };
+    // Three in the square (20, 16), the second fading first; one in the next square.
+    const SCloud clouds[] = {{{20 * S + 10, 16 * S + 10}, 0.5f, 0.3f},
+                             {{20 * S + 140, 16 * S + 5}, 0.4f, 0.3f},
+                             {{20 * S + 70, 16 * S + 149}, 0.3f, 0.9f},
+                             {{21 * S, 16 * S + 10}, 0.25f, 0.9f}};
+    std::vector<int32_t> ids;
+    for (const SCloud& c : clouds)
+    {
+        const int32_t nNumber = weather.TakeDustId();
+        weather.AddTimedObject(nNumber, c.pt, c.fIntensity, c.fDecay, 0, 0, 1.0f, 1.0f, 0.2f);
+        ids.push_back(BATTLE_ID_DUST_FIRST + nNumber);
+    }
+    m_View.Update();
+    EXPECT_EQ(m_View.GetDustBillboards(), (std::vector<int32_t>{ids[0], ids[3]}));
+    const CBillboardInst* first = m_Scene.GetBillboardInst(ids[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->m_bVisible);
+    EXPECT_FLOAT_EQ(first->m_Material.m_Color[3], 1.0f - 0.5f * 0.6f * 0.7f);
+    EXPECT_FLOAT_EQ(m_Scene.GetBillboardInst(ids[3])->m_Material.m_Color[3], 0.25f);
+    for (const int k : {1, 2})
+    {
+        const CBillboardInst* other = m_Scene.GetBillboardInst(ids[static_cast<size_t>(k)]);
+        EXPECT_TRUE(other == nullptr || !other->m_bVisible) << k;
+    }
+
+    UpdateWeather(weather, 1, true); // 0.15, 0.12: the first two fade; 0.27 and 0.225 stay
+    m_View.Update();
+    EXPECT_EQ(m_View.GetDustBillboards(), (std::vector<int32_t>{ids[2], ids[3]}));
+    EXPECT_FALSE(m_Scene.GetBillboardInst(ids[0])->m_bVisible);
+    const CBillboardInst* third = m_Scene.GetBillboardInst(ids[2]);
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(third->m_bVisible);
+    EXPECT_FLOAT_EQ(third->m_Material.m_Color[3], 0.3f * 0.9f);
+    EXPECT_EQ(third->m_Position.x, static_cast<float>(clouds[2].pt.x + m_Scene.GetFieldRectInt().left));
 }
 
 // The water boxes of a description: a mesh and instance 15001 + box index each, its surface over the box
@@ -799,6 +858,8 @@ TEST_F(Battle3DSceneTest, TheViewsTypesAndInstances)
         ASSERT_NE(inst->m_pType, nullptr);
         EXPECT_GT(inst->m_pType->GetCellCount(), 0);
         types.insert(inst->m_pType->m_nId);
+        // Leaning back by pi/4 about x, facing the camera above and the light.
+        EXPECT_EQ(inst->m_Rotation, (CQuat{CBattle3DView::TILT_W, CBattle3DView::TILT_X, 0.0f, 0.0f}));
     }
     // One type per (civilisation, sheet) with both armies in one colour.
     std::set<std::pair<int, int32_t>> sheets;
@@ -822,6 +883,111 @@ TEST_F(Battle3DSceneTest, TheViewsTypesAndInstances)
     const CBillboardInst* particle = scene.GetBillboardInst(BATTLE_ID_PRECIPITATION);
     ASSERT_NE(particle, nullptr);
     EXPECT_EQ(particle->m_pType->m_nId, BATTLE_BB_SNOW);
+    EXPECT_EQ(particle->m_Rotation, (CQuat{CBattle3DView::TILT_W, CBattle3DView::TILT_X, 0.0f, 0.0f}));
+    // The tilt is the rotation of -pi/4 about (1, 0, 0): cos and sin of -pi/8.
+    EXPECT_NEAR(CBattle3DView::TILT_W, std::cos(-M_PI / 8.0), 1e-7);
+    EXPECT_NEAR(CBattle3DView::TILT_X, std::sin(-M_PI / 8.0), 1e-7);
+}
+
+// The sample unit sheets carry a colour area that the conversions recolour: loaded for red and for blue,
+// every sheet shows the colour's cloth and keeps no purple pixel of the conversion's, so the armies of
+// two colours show as two colours on the field.
+TEST_F(Battle3DSceneTest, TheFiguresWearTheirArmysColour)
+{
+    CColorConversionDB conversions;
+    ASSERT_TRUE(conversions.Load(BATTLE_COLOUR_CONVERSIONS));
+    for (const int32_t nColour : {0, 4})
+    {
+        char szName[64];
+        std::snprintf(szName, sizeof szName, "Purple to %s", GAME_GetColorName(nColour));
+        const CColorConversion* conversion = conversions.GetConversion(conversions.FindByName(szName));
+        ASSERT_NE(conversion, nullptr) << szName;
+        std::set<uint32_t> purple, target;
+        for (int32_t i = 0; i < conversion->GetPairCount(); ++i)
+        {
+            purple.insert(conversion->GetSourceColor(i));
+            target.insert(conversion->GetTargetColor(i));
+        }
+        for (int32_t nCivilisation = 1; nCivilisation <= 8; ++nCivilisation)
+            for (int32_t nKind = 0; nKind <= 8; ++nKind)
+            {
+                const int32_t nFileId = BATTLE_UnitSheetFileId(nCivilisation, nKind, nColour);
+                if (nFileId < 0)
+                    continue;
+                C3DScene scene;
+                int nLoaded = 0, nCloth = 0, nPurple = 0;
+                BATTLE_LoadBillboard(scene, nFileId, &conversions,
+                                     [&](CBillboard*, CMyImage& sheet)
+                                     {
+                                         ++nLoaded;
+                                         for (int32_t y = 0; y < sheet.GetHeight(); ++y)
+                                             for (int32_t x = 0; x < sheet.GetWidth(); ++x)
+                                             {
+                                                 const uint32_t pixel = sheet.GetPixelRGB(x, y) & 0xFFFFFFu;
+                                                 nCloth += target.count(pixel) != 0;
+                                                 nPurple += purple.count(pixel) != 0;
+                                             }
+                                     });
+                EXPECT_EQ(nLoaded, 1) << nFileId;
+                EXPECT_GT(nCloth, 0) << nFileId << " " << szName;
+                EXPECT_EQ(nPurple, 0) << nFileId << " " << szName;
+            }
+    }
+}
+
+// Every file the battle scene asks for is in the sample data: on every sample battlefield, in snow and in
+// rain, the terrain, sky-box and water textures, the decal textures, the minimap, its frame and the
+// colour dots each open, and every billboard type's sheet was read (its loader called once per type).
+TEST_F(Battle3DSceneTest, EveryFileTheSceneAsksForIsInTheSampleData)
+{
+    for (const SSampleBattlefield& sample : GetSampleBattlefields())
+        for (const int32_t nWeather : {0, 1})
+        {
+            SCOPED_TRACE(std::string(sample.pszName) + (nWeather == 1 ? " in snow" : " in rain"));
+            CBattleInfo info;
+            std::string strError;
+            ASSERT_EQ(CBattleRunner::ReadDescription(
+                          std::string(VELLGARD_FIXTURES) + "/battle/two_computer_armies.bdi", info, strError),
+                      BATTLE_RUNNER_DONE)
+                << strError;
+            info.m_strBattlefieldName = sample.pszName;
+            info.m_nWeatherKind = nWeather;
+            CBattleRunner runner;
+            ASSERT_EQ(runner.SetUpFromDescription(info, 1, strError), BATTLE_RUNNER_DONE) << strError;
+            std::vector<std::string> files;
+            std::set<const CBillboard*> sheets;
+            SBattleViewLoaders loaders;
+            loaders.textures = [&](const char* pszPath, int32_t) { files.emplace_back(pszPath); };
+            loaders.decals = loaders.textures;
+            loaders.billboards = [&](CBillboard* type, CMyImage&) { sheets.insert(type); };
+            C3DScrollScene scene;
+            const std::unique_ptr<CBattle3DView> view = BATTLE_MakeView(
+                scene, runner.GetSession(), info, loaders, 0, runner.GetSetUpResult().pTerrainDB.get());
+            ASSERT_NE(view, nullptr);
+            // The terrain and every named sky face, from the terrain folder (the version-4 description
+            // names none).
+            const CSkyBoxInfo& skyBox = runner.GetSession().GetBattlefield().GetInfo().m_SkyBox;
+            const auto named = std::count_if(std::begin(skyBox.m_Names), std::end(skyBox.m_Names),
+                                             [](const std::string& name) { return !name.empty(); });
+            EXPECT_EQ(named, sample.nVersion >= 14 ? 5 : 0);
+            const auto sky = [](const std::string& f)
+            { return f.rfind("images\\bttl\\terrain\\sample_sky_", 0) == 0; };
+            EXPECT_EQ(std::count_if(files.begin(), files.end(), sky), named);
+            EXPECT_GT(files.size(), static_cast<size_t>(named));
+            files.push_back(BATTLE_MiniMapFileName(sample.pszName));
+            files.emplace_back(BATTLE_MINIMAP_FRAME);
+            for (int32_t a = 0; a < 2; ++a)
+                files.emplace_back(
+                    FILE_GetFileName(BATTLE_MINIMAP_DOT_FILE + info.m_ArmyInfos[a].m_nNationColor));
+            for (const std::string& strFile : files)
+            {
+                CMyFile file;
+                EXPECT_TRUE(file.Open(strFile.c_str(), "rb")) << strFile;
+            }
+            EXPECT_GT(scene.GetBillboardTypeCount(), 0u);
+            EXPECT_EQ(sheets.size(), scene.GetBillboardTypeCount());
+            info.ClearArmyPersons();
+        }
 }
 
 // The walled sample field: every terrain object shows its type's icon from the database the set-up

@@ -275,6 +275,34 @@ TEST_F(BattleInputTest, KeysInSingleAndNetworkBattles)
             EXPECT_EQ(input.GetSpeedDelay(), bNetwork ? s.nFrom : s.nTo) << s.nFrom << s.key << " network " << bNetwork;
             EXPECT_EQ(g_pOptions->m_nGameSpeedDelay, input.GetSpeedDelay()) << "the options keep it";
         }
+        // The speed shows: "Game speed: <level> / 10" under the FFx text, also at either end, until it has
+        // been shown for its time on the mode's clock.
+        const CTextBlock* level = m_pScene->GetTextBlock(CBattleInput::SPEED_LEVEL_TEXT_ID);
+        ASSERT_NE(level, nullptr);
+        if (!bNetwork)
+        {
+            const std::pair<char, std::u16string> shown[] = {
+                {'-', u"Game speed: 4 / 10"}, {'+', u"Game speed: 5 / 10"}, {'+', u"Game speed: 6 / 10"}};
+            for (const auto& [key, strText] : shown)
+            {
+                Char(key);
+                EXPECT_EQ(level->GetText(), strText) << key;
+                EXPECT_FALSE(level->IsHidden()) << key;
+                EXPECT_EQ(level->GetPos(), CPt2i(10, 25));
+            }
+            g_pOptions->m_nGameSpeedDelay = 0;
+            input.Attach();
+            Char('+');
+            EXPECT_EQ(level->GetText(), u"Game speed: 10 / 10") << "the fastest, shown at its end";
+            input.StepSpeedText(1000); // the first step starts its time
+            EXPECT_EQ(input.GetSpeedTextShownAt(), 1000u);
+            input.StepSpeedText(1000 + CBattleInput::SPEED_LEVEL_SHOWN_MS - 1);
+            EXPECT_FALSE(level->IsHidden());
+            input.StepSpeedText(1000 + CBattleInput::SPEED_LEVEL_SHOWN_MS);
+            EXPECT_TRUE(level->IsHidden());
+        }
+        else
+            EXPECT_TRUE(level->IsHidden()) << "the speed keys do nothing in a network battle";
         // The pause notice, not in a network battle; it closes on a key.
         plat::ScriptKeyPress(VK_PAUSE);
         Pump();
@@ -314,14 +342,44 @@ TEST_F(BattleInputTest, KeysInSingleAndNetworkBattles)
     }
 }
 
-
-
-
 // A move awaiting its target: Escape cancels it before it opens the options; a minimap click gives it at
 // once, facing from the one selected division toward the target; the entry starts two frames after the
 // frame it was given in. The camera: a right click centres only off the interface; the wheel zooms 2
 // points a notch; camera buttons act on release wherever the mouse is then, the leave-battle button only
 // when released over itself.
+// The zoom keys as the README says: six presses of 'a' zoom out (the camera rises, farther from the
+// ground it looks at), six of 'z' zoom in again; 'A' is the farthest view, 'Z' the closest, 'x' zoom 70.
+TEST_F(BattleInputTest, TheZoomKeysDoWhatTheReadmeSays)
+{
+    ASSERT_NE(Start([](CBattle3DData&) {}), nullptr);
+    const auto distance = [this]
+    { return (m_pScene->m_Camera.m_Eye - m_pScene->m_Camera.m_Target).Length(); };
+    const int32_t nStart = m_pScene->GetZoom();
+    const float fStart = distance();
+    for (int i = 0; i < 6; ++i)
+        Char('a');
+    EXPECT_EQ(m_pScene->GetZoom(), nStart - 30);
+    EXPECT_GT(distance(), fStart) << "'a' zooms out";
+    for (int i = 0; i < 6; ++i)
+        Char('z');
+    EXPECT_EQ(m_pScene->GetZoom(), nStart);
+    EXPECT_FLOAT_EQ(distance(), fStart);
+    Char('z');
+    EXPECT_LT(distance(), fStart) << "'z' zooms in";
+    const std::pair<char, int32_t> jumps[] = {{'A', 0}, {'Z', 100}, {'x', 70}};
+    float fLast = 0.0f;
+    for (const auto& [key, nZoom] : jumps)
+    {
+        Char(key);
+        EXPECT_EQ(m_pScene->GetZoom(), nZoom) << key;
+        if (key == 'Z')
+        {
+            EXPECT_LT(distance(), fLast) << "'Z' is closer than 'A'";
+        }
+        fLast = distance();
+    }
+}
+
 TEST_F(BattleInputTest, WaitingTargetsAndTheCamera)
 {
     CDDModeBattle3D* mode = Start();

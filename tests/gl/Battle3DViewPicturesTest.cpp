@@ -260,7 +260,13 @@ TEST_F(Battle3DViewPicturesTest, DustCloudsShowOverTheFigures)
     m_Scene.SetZoom(DUST_ZOOM, false);
     m_Scene.CenterViewAt(CPt2i(static_cast<int32_t>(x / n) + field.left, static_cast<int32_t>(y / n) + field.top));
     m_pView->Update();
-    ASSERT_EQ(m_pView->GetDustBillboards().size(), static_cast<size_t>(DUST_CLOUDS));
+    // One cloud a square of the view's dust squares is drawn.
+    std::set<std::pair<int32_t, int32_t>> squares;
+    for (const auto& cloud : weather.GetAreaObjects())
+        squares.emplace(cloud->GetPosition().x / CBattle3DView::DUST_SQUARE,
+                        cloud->GetPosition().y / CBattle3DView::DUST_SQUARE);
+    ASSERT_GT(squares.size(), 1u);
+    ASSERT_EQ(m_pView->GetDustBillboards().size(), squares.size());
     for (const int32_t nId : m_pView->GetDustBillboards())
     {
         const CBillboardInst* inst = m_Scene.GetBillboardInst(nId);
@@ -269,6 +275,35 @@ TEST_F(Battle3DViewPicturesTest, DustCloudsShowOverTheFigures)
         EXPECT_NE(inst->m_pType, nullptr) << nId;
     }
     ExpectPictures("battle3d_view_dust");
+}
+
+// Looking out over the field's edge the sky box shows: its sides (the sky with the far hills, the horizon)
+// stand where the terrain ends, so the upper part of the picture is sky blue, not the plain grey of faces
+// without their pictures, and the lower part is the field and the hills' band.
+TEST_F(Battle3DViewPicturesTest, TheFieldsEdgeShowsTheSkyAndTheHorizon)
+{
+    Build("two_computer_armies", -1, false, SNOW_ZOOM);
+    const CRect& field = m_Scene.GetFieldRectInt();
+    m_Scene.SetYaw(COrientation::FromDegrees(180.0f));
+    m_Scene.CenterViewAt(CPt2i((field.left + field.right) / 2, field.top + 200));
+    m_Scene.ChangePitch(-40.0f);
+    m_pView->Update();
+    m_Scene.PrepareForRendering();
+    ASSERT_EQ(m_pRenderer->Render(static_cast<CDDScene*>(&m_Scene)), S_OK);
+    CMyImage frame;
+    ASSERT_TRUE(sampleview::ReadFrame(frame));
+    const CMyImage cut = rt::CropScreenImage(frame, FIELD_CUT);
+    int nSky = 0;
+    int nTop = 0;
+    for (int y = 0; y < cut.GetHeight() / 4; ++y)
+        for (int x = 0; x < cut.GetWidth(); ++x, ++nTop)
+        {
+            const uint32_t rgb = cut.GetPixelRGB(x, y);
+            const int r = static_cast<int>(rgb & 0xFF);
+            const int b = static_cast<int>((rgb >> 16) & 0xFF);
+            nSky += b > r + 40 ? 1 : 0;
+        }
+    EXPECT_GT(nSky, nTop * 9 / 10) << "the sky's blue above the horizon";
 }
 
 // The walled sample field seen from the south at its gate: the walls, the gate, the houses and the far

@@ -204,7 +204,7 @@ inline bool BuildSampleBattlefield(CSampleBattleScene& scene, const STextureHook
         sky.m_Names[3] = "sample_sky_south.bmp";
         sky.m_Names[4] = "sample_sky_east.bmp";
         sky.m_Names[5] = "sample_sky_west.bmp";
-        scene.BuildSkyBox(sky, SKY_MESH, SKY_INST, SKY_TEXTURE, "images\\bttl\\sky",
+        scene.BuildSkyBox(sky, SKY_MESH, SKY_INST, SKY_TEXTURE, "images\\bttl\\terrain",
                           CFloatRect(-3000.0f, -3000.0f, 3000.0f, 3000.0f),
                           [&](const char* path, int32_t id) { load(path, id); });
     }

@@ -88,6 +88,35 @@ TEST(FormationSampleData, SetsReadWholeAndPlaceFiguresApart)
         }
 }
 
+// The player chooses among the division formations in the battle's formation panel: nine of them, each
+// placing its battalions' figures apart (footprints 6 wide) at the foot's scale and the riders' 2.7.
+TEST(FormationSampleData, EveryDivisionFormationPlacesItsFiguresApart)
+{
+    fs::path tree;
+    ASSERT_EQ(testdata::SharedSampleData(tree), 0);
+    CFormationSet set;
+    ASSERT_TRUE(set.Load((tree / "data/cmn/cmn_data_DefaultFormationLists.fed").string().c_str()));
+    EXPECT_EQ(set.GetDivFormations().GetCount(), 9);
+    for (const CDivFormation* pDiv : set.GetDivFormations())
+        for (float fScale : {1.0f, 2.7f})
+        {
+            std::vector<CPt2i> places;
+            for (int b = 0; b < DIV_FORMATION_SLOTS; ++b)
+            {
+                const CBattFormation* pBatt = set.GetBattFormations().FindById(pDiv->GetSlotFormationId(b));
+                ASSERT_NE(pBatt, nullptr) << pDiv->GetId();
+                const CPt2i battalion = pDiv->GetSlotPosition(b, COrientation(), 1.0f);
+                for (int i = 0; i < BATT_FORMATION_SLOTS; ++i)
+                    places.push_back(battalion + pBatt->GetSlotPosition(i, COrientation(), fScale));
+            }
+            for (size_t i = 0; i < places.size(); ++i)
+                for (size_t j = i + 1; j < places.size(); ++j)
+                    ASSERT_FALSE(std::abs(places[i].x - places[j].x) < 6 &&
+                                 std::abs(places[i].y - places[j].y) < 6)
+                        << "division formation " << pDiv->GetId() << " scale " << fScale;
+        }
+}
+
 // Where the sample battles deploy an army: every side of the single-battle presets, and a campaign
 // battle's sides (attackers facing 90 with code 6 alone, 7 and 5 when two; defenders facing 270 with 2,
 // 3 and 1). The battle places division d at the army's point plus the formation's slot turned by the

@@ -490,8 +490,9 @@ TEST(SampleData, BattlefieldAltitudeMapFollowsTheTerrain)
         EXPECT_NEAR(h, v.y + SAMPLE_TERRAIN_LIFT, step) << "at " << v.x << ", " << v.z;
     }
 
-    for (const char* path : {"images\\bttl\\terrain\\sample_water.bmp", "images\\bttl\\sky\\sample_sky_top.bmp",
-                             "images\\bttl\\sky\\sample_sky_north.bmp", "images\\bttl\\sky\\sample_sky_west.bmp"})
+    for (const char* path :
+         {"images\\bttl\\terrain\\sample_water.bmp", "images\\bttl\\terrain\\sample_sky_top.bmp",
+          "images\\bttl\\terrain\\sample_sky_north.bmp", "images\\bttl\\terrain\\sample_sky_west.bmp"})
     {
         CMyImage picture;
         EXPECT_EQ(picture.LoadBmp(path), S_OK) << path;

@@ -67,7 +67,7 @@ bool WriteSky(std::string& error)
             for (int y = 127 - hill; y < 128; ++y)
                 side.SetPixel(x, y, ArtRgb(90, 120, 110));
         }
-        if (!ArtSave(side, std::string("images\\bttl\\sky\\sample_sky_") + sides[s] + ".bmp", &error))
+        if (!ArtSave(side, std::string("images\\bttl\\terrain\\sample_sky_") + sides[s] + ".bmp", &error))
             return false;
     }
     CMyImage top = ArtMakeImage(128, 128);
@@ -79,7 +79,7 @@ bool WriteSky(std::string& error)
             top.SetPixel(x, y, ArtRgb(static_cast<uint32_t>(70 + w * 2), static_cast<uint32_t>(120 + w),
                                       static_cast<uint32_t>(200 + w / 2)));
         }
-    return ArtSave(top, "images\\bttl\\sky\\sample_sky_top.bmp", &error);
+    return ArtSave(top, "images\\bttl\\terrain\\sample_sky_top.bmp", &error);
 }
 } // namespace
 

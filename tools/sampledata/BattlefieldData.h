@@ -14,7 +14,7 @@ constexpr float SAMPLE_TERRAIN_LIFT = 50.0f;
 //                                              units; grey level v is a height of v x 3000 / 255; the
 //                                              terrain's heights raised by SAMPLE_TERRAIN_LIFT)
 //   images\bttl\terrain\sample_water.bmp      (the water texture)
-//   images\bttl\sky\sample_sky_top.bmp, sample_sky_north.bmp, sample_sky_south.bmp,
+//   images\bttl\terrain\sample_sky_top.bmp, sample_sky_north.bmp, sample_sky_south.bmp,
 //   sample_sky_east.bmp, sample_sky_west.bmp  (sky-box faces; the bottom face stays plain)
 // False, with a message in `error`, when a file cannot be written.
 bool WriteBattlefieldSampleData(std::string& error);

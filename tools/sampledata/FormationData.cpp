@@ -9,6 +9,10 @@ namespace
 {
 constexpr int BLOCK_SPACING = 30;
 constexpr int DIVISION_SPACING = 380;
+// Battalions one behind the other stand this far apart: a block (leader 30 ahead, four ranks) is 150 deep
+// and a column (ten ranks) 330, 405 and 891 at the riders' scale 2.7.
+constexpr int BLOCK_DEPTH = 420;
+constexpr int COLUMN_DEPTH = 900;
 constexpr int ARMY_COLUMNS = 3;
 constexpr int ARMY_SPACING_X = 1600;
 constexpr int ARMY_SPACING_Y = 600;
@@ -54,9 +58,38 @@ void MakeSampleFormationSet(CFormationSet& set)
     auto* pDouble = new CDivFormation(2);
     pDouble->SetName("Two lines");
     for (int i = 0; i < DIV_FORMATION_SLOTS; ++i)
-        pDouble->SetSlot(i, CPt2i((i % 2 == 0 ? -1 : 1) * DIVISION_SPACING / 2, (i / 2) * 400),
+        pDouble->SetSlot(i, CPt2i((i % 2 == 0 ? -1 : 1) * DIVISION_SPACING / 2, (i / 2) * COLUMN_DEPTH),
                          COrientation(), 2);
     set.GetDivFormations().Add(pDouble);
+    // More division formations for the player's choice in the battle's formation panel (no army
+    // formation names them, so the computer's armies and the battles they fight do not change): the
+    // battalions' places (x across, y back), in the block or the column.
+    struct SDivShape
+    {
+        int32_t nId;
+        const char* pszName;
+        int32_t nBattalionFormation;
+        CPt2i slots[DIV_FORMATION_SLOTS];
+    };
+    const int S = DIVISION_SPACING;
+    const int D = BLOCK_DEPTH;
+    const SDivShape shapes[] = {
+        {3, "Column", 1, {{0, 0}, {0, D}, {0, 2 * D}, {0, 3 * D}}},
+        {4, "Wedge", 1, {{0, 0}, {-S, D}, {S, D}, {0, 2 * D}}},
+        {5, "Square", 1, {{-S / 2, -D / 2}, {S / 2, -D / 2}, {-S / 2, D / 2}, {S / 2, D / 2}}},
+        {6, "Open line", 1, {{-3 * S * 3 / 4, 0}, {-S * 3 / 4, 0}, {S * 3 / 4, 0}, {3 * S * 3 / 4, 0}}},
+        {7, "Echelon left", 1, {{S * 3 / 2, 0}, {S / 2, 250}, {-S / 2, 500}, {-S * 3 / 2, 750}}},
+        {8, "Echelon right", 1, {{-S * 3 / 2, 0}, {-S / 2, 250}, {S / 2, 500}, {S * 3 / 2, 750}}},
+        {9, "Two columns", 2, {{-S / 2, 0}, {S / 2, 0}, {-S / 2, COLUMN_DEPTH}, {S / 2, COLUMN_DEPTH}}},
+    };
+    for (const SDivShape& shape : shapes)
+    {
+        auto* p = new CDivFormation(shape.nId);
+        p->SetName(shape.pszName);
+        for (int i = 0; i < DIV_FORMATION_SLOTS; ++i)
+            p->SetSlot(i, shape.slots[i], COrientation(), shape.nBattalionFormation);
+        set.GetDivFormations().Add(p);
+    }
 
     auto* pArmy = new CArmyFormation(1);
     pArmy->SetName("Four lines");

@@ -3,9 +3,11 @@
 // block of five files and four ranks 30 apart behind its leader (130 wide: 351 at the cavalry's scale
 // 2.7), a division puts its four battalions 380 apart, and army formation 1 its twelve divisions in four
 // lines of three, 1600 apart across and 600 apart in depth, centred on the army's point. A second
-// battalion formation (a column of two files) and a second division formation (two lines of two) give the
-// lists more than one entry. After army formation 1 come the formations of the other types that have a
-// formation plan (plans/PlanFormations.h), drawn in to 7/10 across and 500 forward.
+// battalion formation (a column of two files) and a second division formation (two lines of two, 900
+// apart in depth) give the lists more than one entry; seven more division formations (column, wedge,
+// square, open line, the two echelons, two columns), which no army formation names, fill the battle's
+// formation panel for the player. After army formation 1 come the formations of the other types that
+// have a formation plan (plans/PlanFormations.h), drawn in to 7/10 across and 500 forward.
 //
 // Every formation fits the field of the battles that use it: from a deployment point 2400 from a side edge
 // and 1600 from the back edge (BATTLE_GetDeploymentPoint) every figure stands on the 8960 x 8960 field.

@@ -1,6 +1,7 @@
 #include "SpriteData.h"
 
 #include "ImageArt.h"
+#include "WorldMapArt.h"
 
 #include "base/MyFile.h"
 #include "shell/filedefs.h"
@@ -333,9 +334,12 @@ const UnitSheet UNIT_SHEETS[] = {
     {9101, "GaulMarshall", 16, 51, UnitArt::Commander},
 };
 
-// The "Generic" sheets are purple; the battles recolour them to the nation's colour.
-constexpr uint32_t CLOTH = ArtRgb(136, 48, 168);
-constexpr uint32_t CLOTH_DARK = ArtRgb(72, 24, 96);
+// The "Generic" sheets are purple; the battles recolour them to the nation's colour with the
+// conversions "Purple to <colour>", which map the purple base and its dark and light shades (the
+// world map's, WorldMapArt.cpp) and no other pixel: the cloth is drawn in exactly those three.
+const uint32_t CLOTH = WORLD_ART_PURPLE_BASE;
+const uint32_t CLOTH_DARK = ArtShade(WORLD_ART_PURPLE_BASE, 0.6);
+const uint32_t CLOTH_LIGHT = ArtShade(WORLD_ART_PURPLE_BASE, 1.35);
 constexpr uint32_t SKIN = ArtRgb(220, 176, 136);
 constexpr uint32_t METAL = ArtRgb(176, 176, 184);
 constexpr uint32_t WOOD = ArtRgb(120, 84, 48);
@@ -349,7 +353,8 @@ void DrawFoot(CMyImage& image, UnitArt art, int cx, int feet, int phase, int fac
     const int stride = (phase == 1) ? 2 : (phase == 3 ? -2 : 0);
     ArtFillRect(image, CRect(cx - 3 + stride, feet - 9, cx - 1 + stride, feet), CLOTH_DARK); // legs
     ArtFillRect(image, CRect(cx + 1 - stride, feet - 9, cx + 3 - stride, feet), CLOTH_DARK);
-    ArtFillRect(image, CRect(cx - 4, feet - 19, cx + 4, feet - 8), CLOTH); // body
+    ArtFillRect(image, CRect(cx - 4, feet - 19, cx + 4, feet - 8), CLOTH);        // body
+    ArtFillRect(image, CRect(cx - 4, feet - 19, cx + 4, feet - 16), CLOTH_LIGHT); // shoulders
     ArtFillDisc(image, cx, feet - 22, 3, SKIN);                            // head
     const int side = facing ? 1 : -1;
     switch (art)
@@ -401,6 +406,8 @@ CMyImage DrawUnit(UnitArt art, int row, int column, CPt2i& offset)
         }
         const int headX = facing ? cx + half : cx - half - (elephant ? 7 : 5);
         ArtFillRect(image, CRect(headX, bodyTop - 4, headX + (elephant ? 7 : 5), bodyTop + 5), beast);
+        ArtFillRect(image, CRect(cx - half + 3, bodyTop + 1, cx + half - 3, feet - 8),
+                    CLOTH_DARK); // saddle cloth
         DrawFoot(image, UnitArt::Mounted, cx, bodyTop + 4, 0, facing);
         if (art == UnitArt::Commander)
             ArtFillRect(image, CRect(cx - 1, bodyTop - 24, cx + 1, bodyTop - 19), METAL); // plume
