@@ -2,7 +2,7 @@
 // reserved gold, income per head, supplies, the reserve of soldiers of each unit type with its limit,
 // and the counters of completed buildings. Embedded in every city record (campaign/Castle.h).
 //
-// Record (version 12, little-endian; older versions 1 to 11 are read, see CastleResource.cpp):
+// Record (version 12, little-endian; older versions 1 to 11 are read, see VisitRecord):
 // version, spare double S, 10 flag bytes, horse-archer pair, double A, archers (count, limit),
 // double B, arenas built, spare L, cavalry (count, limit), double C, chariots (count, limit),
 // double E, catapults (limit, count), elephants (count, limit), treasury, income per head,

@@ -5,7 +5,7 @@
 // Record (version 6), all int32, little-endian:
 //   version, A1..A6, A10..A13, merit total, A14, merit of type 2, of types 0 and 1, of type 3, of
 //   type 4, of type 7, seventh tally, A7, A8, A9, military rank, E3, E1, E2.
-// Versions 1 to 5 are read as well (see Read).
+// Versions 1 to 5 are read as well (see VisitRecord).
 #pragma once
 
 #include "base/RecordFields.h"

@@ -5,7 +5,7 @@
 //   int32 version 6; bytes setting 1, quality 1, quality 2, setting 2, quality 3; int32 setting 3;
 //   bytes quality 4, setting 4; int32 level; bytes setting 5, proficiency 3, 2, 0, 1, setting 6,
 //   proficiency 4, 7, 6, setting 7, proficiency 5.
-// Versions 2 to 5 are read as well (see Read).
+// Versions 2 to 5 are read as well (see VisitRecord).
 #pragma once
 
 #include "base/RecordFields.h"
