@@ -18,10 +18,17 @@
 //                                                           //   elements (std::list / std::vector of
 //                                                           //   owned pointers, std::vector of
 //                                                           //   std::unique_ptr or of values)
+//                                                           //   (elements may be numbers, and a
+//                                                           //   std::set of numbers takes each once)
+//         v.Skip("old tally", 4);                           // bytes older versions hold and nothing
+//                                                           //   keeps: read and dropped, written as 0
 //         v.Text("name", 255, self.m_strName...);           // narrow or wide text and its terminator
 //                                                           //   (std::string, std::u16string, CMyString,
 //                                                           //   CMyWideString; char[N] and char16_t[N]
 //                                                           //   buffers take their size as the bound)
+//         v.FixedText("name", 257, self.m_strName...);      // a text in a field of fixed size (older
+//                                                           //   records): read up to its first 0,
+//                                                           //   written padded with 0 bytes
 //         if (v.Since(2))                                   // fields from a record version on
 //             v.Text("name", 1024, self.m_szName...);
 //         v.Check(fn, self.m_ptTarget...);                  // a check of a field just read:
@@ -67,6 +74,7 @@
 #include <iterator>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -87,6 +95,8 @@ struct RecordCount
     int32_t nMax;
     uint32_t nMinBytes = 0;
     ERecordListCommit eCommit = ERecordListCommit::Replace;
+    // A count below 0 reads as an empty list (older writers wrote -1 for none) instead of a refusal.
+    bool bNegativeIsEmpty = false;
 };
 
 // Why a check refused a field: the reason in printf form, without the record's name.
@@ -126,7 +136,9 @@ struct CRecordNoVisitor
     template <class... F> void List(const char*, RecordCount, F&...) {}
     template <class... F> void Text(const char*, uint32_t, F&...) {}
     template <class... F> void Text(const char*, F&...) {}
+    template <class... F> void FixedText(const char*, uint32_t, F&...) {}
     template <class Fn, class... F> void Check(Fn&&, F&...) {}
+    void Skip(const char*, uint32_t) {}
     void Ends(const char*) {}
     bool Since(int32_t) const { return true; }
     int32_t Mode() const { return 0; }
@@ -172,6 +184,13 @@ template <class T> struct ListTraits<std::vector<std::unique_ptr<T>>> : std::tru
 template <class T>
     requires(!std::is_pointer_v<T>)
 struct ListTraits<std::vector<T>> : std::true_type
+{
+    using Element = T;
+    static constexpr bool OWNED_POINTERS = false;
+    static constexpr bool UNIQUE = false;
+};
+
+template <class T> struct ListTraits<std::set<T>> : std::true_type
 {
     using Element = T;
     static constexpr bool OWNED_POINTERS = false;
@@ -226,6 +245,27 @@ template <class T> uint32_t TextUnits(const T& text)
         while (n < std::extent_v<P> && text[n] != 0)
             ++n;
         return n;
+    }
+}
+// The bytes of a narrow text (std::string or CMyString).
+template <class T> std::string NarrowBytes(const T& text)
+{
+    if constexpr (std::is_same_v<Plain<T>, CMyString>)
+        return text.GetStdString();
+    else
+        return text;
+}
+
+// Writes a record with its own Write; one whose Write is not const (it notes the version written)
+// writes a copy when it is held const.
+template <class F> bool WriteOwn(F& record, CMyFile& file)
+{
+    if constexpr (requires { record.Write(file); })
+        return record.Write(file);
+    else
+    {
+        std::remove_cv_t<F> copy(record);
+        return copy.Write(file);
     }
 }
 } // namespace record_detail
@@ -285,8 +325,10 @@ public:
             return;
         if constexpr (DeclaredRecord<std::remove_cv_t<F>>)
             WriteRecord(field);
+        else if constexpr (MyFileField<std::remove_cv_t<F>>)
+            Put(field);
         else
-            m_bOk = field.Write(m_File);
+            m_bOk = record_detail::WriteOwn(field, m_File);
     }
     template <class F> void Owned(const char* pszName, F& pointer)
     {
@@ -312,7 +354,18 @@ public:
         else
             m_bOk = m_File.WriteString(text);
     }
+    template <class F> void FixedText(const char*, uint32_t nSize, F& text)
+    {
+        const std::string bytes = record_detail::NarrowBytes(text);
+        for (uint32_t i = 0; i < nSize; ++i)
+            Put(static_cast<uint8_t>(i < bytes.size() ? bytes[i] : 0));
+    }
     template <class Fn, class F> void Check(Fn&&, F&) {}
+    void Skip(const char*, uint32_t nBytes)
+    {
+        for (uint32_t i = 0; i < nBytes; ++i)
+            Put(uint8_t{0});
+    }
     void Ends(const char*) {}
 
 private:
@@ -374,13 +427,17 @@ public:
         using P = std::remove_cv_t<F>;
         if constexpr (DeclaredRecord<P>)
             SizeRecord(field);
-        else
+        else if constexpr (MyFileField<P>)
+            m_nBytes += sizeof(P);
+        else if constexpr (requires(P& p, CMyFile& f) { p.Write(f); })
         {
             CMyFile file;
             file.OpenMemoryWrite();
-            (void)field.Write(file);
+            (void)record_detail::WriteOwn(field, file);
             m_nBytes += file.TakeBytes().size();
         }
+        else
+            m_nBytes += P::RECORD_MIN_SIZE; // a record that is only read gives its fewest bytes
     }
     template <class F> void Owned(const char* pszName, F& pointer)
     {
@@ -402,7 +459,9 @@ public:
         const uint32_t nUnits = m_bMinimum ? 0 : record_detail::TextUnits(text);
         m_nBytes += uint64_t{nUnits + 1} * record_detail::TextUnitBytes<F>();
     }
+    template <class F> void FixedText(const char*, uint32_t nSize, F&) { m_nBytes += nSize; }
     template <class Fn, class F> void Check(Fn&&, F&) {}
+    void Skip(const char*, uint32_t nBytes) { m_nBytes += nBytes; }
     void Ends(const char*) {}
 
 private:
@@ -430,6 +489,10 @@ template <class R> uint32_t RECORD_MinSize()
         sizer.SizeRecord(*pRecord);
         return static_cast<uint32_t>(sizer.Get());
     }
+    else if constexpr (MyFileField<R>)
+        return sizeof(R);
+    else if constexpr (requires { R::RECORD_MIN_SIZE; })
+        return R::RECORD_MIN_SIZE;
     else
     {
         const std::unique_ptr<R> pRecord = record_detail::NewElement<R>();
@@ -459,6 +522,9 @@ public:
     // The versions read, outermost first, in the order the records were met (the commit walks them in
     // the same order).
     const std::vector<int32_t>& GetVersions() const { return m_Versions; }
+    // The first version word read (the outermost record's), accepted or not.
+    bool IsOuterVersionRead() const { return m_bOuterVersionRead; }
+    int32_t GetOuterVersion() const { return m_nOuterVersion; }
 
     // Reads the record's fields into `record` (a scratch record).
     template <class R> void ReadRecord(R& record)
@@ -493,7 +559,13 @@ public:
         if (m_bFailed)
             return;
         int32_t nVersion = 0;
-        if (!m_File.Read(nVersion) || nVersion < nOldest || nVersion > nCurrent)
+        const bool bRead = m_File.Read(nVersion);
+        if (bRead && !m_bOuterVersionRead)
+        {
+            m_bOuterVersionRead = true;
+            m_nOuterVersion = nVersion;
+        }
+        if (!bRead || nVersion < nOldest || nVersion > nCurrent)
         {
             Refuse(m_Level.pszRecord, "unknown version %d", nVersion);
             return;
@@ -541,6 +613,8 @@ public:
             return;
         if constexpr (DeclaredRecord<F>)
             ReadRecord(field);
+        else if constexpr (MyFileField<F>)
+            Get(field);
         else if (!field.Read(m_File))
             ShortRead();
     }
@@ -562,6 +636,8 @@ public:
         int32_t nCount = -1;
         if (!Get(nCount))
             return;
+        if (nCount < 0 && count.bNegativeIsEmpty)
+            nCount = 0;
         const uint32_t nMinBytes = count.nMinBytes != 0 ? count.nMinBytes : RECORD_MinSize<T>();
         if (nCount > count.nMax || !WLIB_CountFits(m_File, nCount, nMinBytes))
         {
@@ -577,7 +653,7 @@ public:
                     delete *at;
                 list.erase(it, list.end());
             });
-        else
+        else if constexpr (requires { list.resize(nBefore); })
             m_Undo.push_back([&list, nBefore] { list.resize(nBefore); });
         for (int32_t i = 0; i < nCount && !m_bFailed; ++i)
         {
@@ -592,8 +668,10 @@ public:
                 list.push_back(std::move(pElement));
             else if constexpr (Traits::OWNED_POINTERS)
                 list.push_back(pElement.release());
-            else
+            else if constexpr (requires { list.push_back(std::move(*pElement)); })
                 list.push_back(std::move(*pElement));
+            else
+                list.insert(std::move(*pElement)); // a set keeps a repeated value once
         }
     }
     template <class F> void Text(const char* pszName, uint32_t nMax, F& text)
@@ -644,6 +722,21 @@ public:
         const size_t nLength = record_detail::TextUnits(text);
         std::fill(std::begin(text) + static_cast<std::ptrdiff_t>(nLength), std::end(text), std::remove_extent_t<F>{0});
     }
+    template <class F> void FixedText(const char*, uint32_t nSize, F& text)
+    {
+        if (m_bFailed)
+            return;
+        std::vector<char> buffer(size_t{nSize} + 1, 0);
+        if (!m_File.Read(buffer.data(), nSize))
+        {
+            ShortRead();
+            return;
+        }
+        if constexpr (std::is_same_v<F, CMyString>)
+            text.Assign(buffer.data());
+        else
+            text = buffer.data();
+    }
     template <class Fn, class F> void Check(Fn&& fn, F& field)
     {
         if (m_bFailed)
@@ -652,6 +745,14 @@ public:
         fn(static_cast<const F&>(field), refusal);
         if (refusal.IsRefused())
             Refuse(m_Level.pszRecord, "%s", refusal.GetReason());
+    }
+    void Skip(const char*, uint32_t nBytes)
+    {
+        for (uint32_t i = 0; i < nBytes && !m_bFailed; ++i)
+        {
+            uint8_t nDropped = 0;
+            Get(nDropped);
+        }
     }
     void Ends(const char* pszEnds)
     {
@@ -721,6 +822,8 @@ private:
     bool m_bFailed = false;
     int m_nUnrecorded = 0;
     std::vector<int32_t> m_Versions;
+    bool m_bOuterVersionRead = false;
+    int32_t m_nOuterVersion = 0;
     std::vector<std::function<void()>> m_Undo;
 };
 
@@ -783,7 +886,12 @@ public:
             break;
         case ERecordListCommit::Append:
             for (auto& element : scratch)
-                target.push_back(std::move(element));
+            {
+                if constexpr (requires { target.push_back(std::move(element)); })
+                    target.push_back(std::move(element));
+                else
+                    target.insert(element);
+            }
             scratch.clear();
             break;
         case ERecordListCommit::Merge:
@@ -801,7 +909,9 @@ public:
         else
             target = std::move(scratch);
     }
+    template <class F> void FixedText(const char*, uint32_t, F& target, F& scratch) { target = std::move(scratch); }
     template <class Fn, class F> void Check(Fn&&, F&, F&) {}
+    void Skip(const char*, uint32_t) {}
     void Ends(const char*) {}
 
 private:
@@ -852,6 +962,8 @@ struct SRecordRead
 {
     bool bRead = false;
     bool bVersionRefused = false;
+    bool bVersionFound = false; // the outermost version word was read (accepted or not): nVersion
+    int32_t nVersion = 0;
     operator bool() const { return bRead; }
 };
 
@@ -866,11 +978,11 @@ SRecordRead RECORD_Read(R& record, CMyFile& file, BeforeCommit&& beforeCommit, i
     CRecordReader reader(file, nMode);
     reader.ReadRecord(*pScratch);
     if (!reader.IsOk())
-        return {false, reader.GetVersions().empty()};
+        return {false, reader.GetVersions().empty(), reader.IsOuterVersionRead(), reader.GetOuterVersion()};
     beforeCommit(record);
     CRecordCommitter committer(reader.GetVersions(), nMode);
     committer.CommitRecord(record, *pScratch);
-    return {true, false};
+    return {true, false, reader.IsOuterVersionRead(), reader.GetOuterVersion()};
 }
 
 template <class R> SRecordRead RECORD_Read(R& record, CMyFile& file, int32_t nMode = 0)
@@ -915,6 +1027,8 @@ public:
     {
         if constexpr (DeclaredRecord<F>)
             CompareRecord(a, b);
+        else if constexpr (MyFileField<F>)
+            Same(a, b);
         else
             m_bEqual = m_bEqual && Bytes(a) == Bytes(b);
     }
@@ -951,7 +1065,9 @@ public:
         else
             m_bEqual = m_bEqual && a == b;
     }
+    template <class F> void FixedText(const char* pszName, uint32_t, const F& a, const F& b) { Text(pszName, a, b); }
     template <class Fn, class F> void Check(Fn&&, const F&, const F&) {}
+    void Skip(const char*, uint32_t) {}
     void Ends(const char*) {}
 
 private:
@@ -966,7 +1082,7 @@ private:
     {
         CMyFile file;
         file.OpenMemoryWrite();
-        (void)record.Write(file);
+        (void)record_detail::WriteOwn(record, file);
         return file.TakeBytes();
     }
 

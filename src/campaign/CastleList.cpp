@@ -14,61 +14,18 @@
 #include <cstdint>
 #include <utility>
 
-namespace
-{
-// The smallest city record: a version-20 record with empty texts and lists is far longer; 8 bytes is
-// a safe lower bound for the count check (version and at least one more field).
-constexpr uint32_t kMinCityRecordBytes = 8;
-} // namespace
 
 CCastleList::~CCastleList() = default;
 
 // ---------------------------------------------------------------------------------------------------
 bool CCastleList::Read(CMyFile& file)
 {
-    int32_t version = 0;
-    if (!file.Read(version))
-    {
-        WLIB_NoteReadFailure("CCastleList::Read() - record cut short before its version\n");
-        return false;
-    }
-    if (version != VERSION)
-    {
-        WLIB_NoteReadFailure("CCastleList::Read() - unknown version %d\n", version);
-        return false;
-    }
-    int32_t count = 0;
-    if (!file.Read(count) || count > MAX_READ_COUNT || !WLIB_CountFits(file, count, kMinCityRecordBytes))
-    {
-        WLIB_NoteReadFailure("CCastleList::Read() - bad city count %d\n", count);
-        return false;
-    }
-    List read;
-    read.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i)
-    {
-        CCastle* pCity = new CCastle;
-        read.push_back(pCity);
-        if (!pCity->Read(file))
-        {
-            // The file position after a damaged record is meaningless: the rest cannot be read.
-            WLIB_NoteReadFailure("CCastleList::Read() - city record %d of %d failed\n", i + 1, count);
-            for (CCastle* p : read)
-                delete p;
-            return false;
-        }
-    }
-    m_list.insert(m_list.end(), read.begin(), read.end());
-    return true;
+    return RECORD_Read(*this, file);
 }
 
 bool CCastleList::Write(CMyFile& file) const
 {
-    bool ok = file.Write(VERSION);
-    ok = file.Write(static_cast<int32_t>(m_list.size())) && ok;
-    for (CCastle* pCity : m_list)
-        ok = pCity->Write(file) && ok;
-    return ok;
+    return RECORD_Write(*this, file);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 // with real populations.
 #pragma once
 
+#include "base/RecordFields.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +27,7 @@ class CPt2i;
 class CCastleList
 {
 public:
+    static constexpr const char* RECORD_NAME = "CCastleList";
     static constexpr int32_t VERSION = 1;
     // Sane bound on the cities one record may hold.
     static constexpr int32_t MAX_READ_COUNT = 100000;
@@ -45,6 +48,14 @@ public:
     virtual bool Read(CMyFile& file);
     // Version 1, the count and every city. False when a write failed.
     virtual bool Write(CMyFile& file) const;
+
+    // A city record takes far more than 8 bytes; 8 (its version and one more field) is a safe lower
+    // bound for the count check. The cities read are appended.
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(VERSION, VERSION);
+        v.List("city", RecordCount{MAX_READ_COUNT, 8, ERecordListCommit::Append}, self.m_list...);
+    }
 
     // ---- membership -----------------------------------------------------------------------------
     // With the flag, deletes every city (virtual destructor); then empties the list.

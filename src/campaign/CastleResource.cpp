@@ -3,7 +3,6 @@
 #include "base/MyFile.h"
 #include "base/wlib_math.h"
 #include "people/UnitTypes.h"
-#include "campaign/CastleRecordReader.h"
 
 #include <cmath>
 
@@ -157,145 +156,13 @@ void CCastleResource::SetReserveLimit(int nUnitType, int32_t nLimit)
 
 bool CCastleResource::Write(CMyFile& file)
 {
-    m_nVersion = WRITE_VERSION;
-    bool ok = file.Write(m_nVersion);
-    ok = file.Write(m_dSpareS) && ok;
-    ok = file.Write(m_aFlags, FLAG_COUNT) && ok;
-    ok = file.Write(m_nHorseArcherCount) && ok;
-    ok = file.Write(m_nHorseArcherLimit) && ok;
-    ok = file.Write(m_dA) && ok;
-    ok = file.Write(m_nArcherCount) && ok;
-    ok = file.Write(m_nArcherLimit) && ok;
-    ok = file.Write(m_dB) && ok;
-    ok = file.Write(m_nArenasBuilt) && ok;
-    ok = file.Write(m_nSpareL) && ok;
-    ok = file.Write(m_nCavalryCount) && ok;
-    ok = file.Write(m_nCavalryLimit) && ok;
-    ok = file.Write(m_dC) && ok;
-    ok = file.Write(m_nChariotCount) && ok;
-    ok = file.Write(m_nChariotLimit) && ok;
-    ok = file.Write(m_dE) && ok;
-    ok = file.Write(m_nCatapultLimit) && ok;
-    ok = file.Write(m_nCatapultCount) && ok;
-    ok = file.Write(m_nElephantCount) && ok;
-    ok = file.Write(m_nElephantLimit) && ok;
-    ok = file.Write(m_nTreasury) && ok;
-    ok = file.Write(m_dIncomePerHead) && ok;
-    ok = file.Write(m_nHeavyInfantryCount) && ok;
-    ok = file.Write(m_nHeavyInfantryLimit) && ok;
-    ok = file.Write(m_nLibrariesBuilt) && ok;
-    ok = file.Write(m_nLightInfantryCount) && ok;
-    ok = file.Write(m_nLightInfantryLimit) && ok;
-    ok = file.Write(m_nMarketsBuilt) && ok;
-    ok = file.Write(m_nPopulation) && ok;
-    ok = file.Write(m_nSpareK) && ok;
-    ok = file.Write(m_nSpareM) && ok;
-    ok = file.Write(m_nSpareN) && ok;
-    ok = file.Write(m_nBarracksBuilt) && ok;
-    ok = file.Write(m_nStablesBuilt) && ok;
-    ok = file.Write(m_nSlot5Counter) && ok;
-    ok = file.Write(m_nShipCount) && ok;
-    ok = file.Write(m_dH) && ok;
-    ok = file.Write(m_dD) && ok;
-    ok = file.Write(m_nShipLimit) && ok;
-    ok = file.Write(m_nSpareO) && ok;
-    ok = file.Write(m_nReservedGold) && ok;
-    ok = file.Write(m_nSupplies) && ok;
-    return ok;
+    return RECORD_Write(*this, file);
 }
 
 bool CCastleResource::Read(CMyFile& file)
 {
-    int32_t version = 0;
-    if (!file.Read(version))
-        return false;
-    m_nVersion = version;
-    if (version < OLDEST_VERSION || version > WRITE_VERSION)
-        return false;
-
-    // Read into a copy so that a record cut short leaves this one as it was.
-    CCastleResource r(*this);
-    CCastleRecordReader in(file);
-    const int v = version;
-    in.Get(r.m_dSpareS);
-    in.Get(r.m_aFlags);
-    in.Get(r.m_nHorseArcherCount);
-    in.Get(r.m_nHorseArcherLimit);
-    in.Get(r.m_dA);
-    in.Get(r.m_nArcherCount);
-    in.Get(r.m_nArcherLimit);
-    in.Get(r.m_dB);
-    in.Get(r.m_nArenasBuilt);
-    in.Get(r.m_nSpareL);
-    in.Get(r.m_nCavalryCount);
-    in.Get(r.m_nCavalryLimit);
-    in.Get(r.m_dC);
-    in.Get(r.m_nChariotCount);
-    in.Get(r.m_nChariotLimit);
-    in.Get(r.m_dE);
-    in.Get(r.m_nCatapultLimit);
-    in.Get(r.m_nCatapultCount);
-    in.Get(r.m_nElephantCount);
-    in.Get(r.m_nElephantLimit);
-    in.Get(r.m_nTreasury);
-    in.Get(r.m_dIncomePerHead);
-    in.Get(r.m_nHeavyInfantryCount);
-    in.Get(r.m_nHeavyInfantryLimit);
-    in.Get(r.m_nLibrariesBuilt);
-    in.Get(r.m_nLightInfantryCount);
-    in.Get(r.m_nLightInfantryLimit);
-    in.Get(r.m_nMarketsBuilt);
-    in.Get(r.m_nPopulation);
-    in.Get(r.m_nSpareK);
-    in.Get(r.m_nSpareM);
-    in.Get(r.m_nSpareN);
-    in.Get(r.m_nBarracksBuilt);
-    in.Get(r.m_nStablesBuilt);
-    if (v >= 2)
-    {
-        if (v <= 9)
-            in.Drop<int32_t>(); // a word after the stables counter, versions 2 to 9
-        in.Get(r.m_nSlot5Counter);
-    }
-    if (v >= 3)
-    {
-        in.Get(r.m_nShipCount);
-        if (v <= 10)
-        {
-            // Five values after the ships count: doubles from version 7, words before.
-            for (int i = 0; i < 5; ++i)
-            {
-                if (v >= 7)
-                    in.Drop<double>();
-                else
-                    in.Drop<int32_t>();
-            }
-        }
-        in.Get(r.m_dH);
-        in.Get(r.m_dD);
-    }
-    if (v >= 4)
-    {
-        if (v <= 10)
-        {
-            if (v >= 7)
-                in.Drop<double>();
-            else
-                in.Drop<int32_t>();
-        }
-        in.Get(r.m_nShipLimit);
-        if (v >= 5 && v <= 11)
-            in.Drop<int32_t>();
-    }
-    if (v >= 6)
-        in.Get(r.m_nSpareO);
-    if (v >= 8)
-        in.Get(r.m_nReservedGold);
-    if (v >= 9)
-        in.Get(r.m_nSupplies);
-
-    if (!in.Ok())
-        return false;
-    *this = r;
-    return true;
+    const SRecordRead read = RECORD_Read(*this, file);
+    if (!read && read.bVersionFound)
+        m_nVersion = read.nVersion; // the version found, even one that is refused
+    return read;
 }

@@ -2,7 +2,7 @@
 // reserved gold, income per head, supplies, the reserve of soldiers of each unit type with its limit,
 // and the counters of completed buildings. Embedded in every city record (campaign/Castle.h).
 //
-// Record (version 12, little-endian; older versions 1 to 11 are read, see CastleResource.cpp):
+// Record (version 12, little-endian; older versions 1 to 11 are read, see VisitRecord):
 // version, spare double S, 10 flag bytes, horse-archer pair, double A, archers (count, limit),
 // double B, arenas built, spare L, cavalry (count, limit), double C, chariots (count, limit),
 // double E, catapults (limit, count), elephants (count, limit), treasury, income per head,
@@ -11,6 +11,8 @@
 // double H, double D, ships limit, spare O, reserved gold, supplies.
 #pragma once
 
+#include "base/RecordFields.h"
+
 #include <cstdint>
 
 class CMyFile;
@@ -18,6 +20,7 @@ class CMyFile;
 class CCastleResource
 {
 public:
+    static constexpr const char* RECORD_NAME = "CCastleResource";
     static constexpr int32_t WRITE_VERSION = 12;
     static constexpr int32_t OLDEST_VERSION = 1;
     static constexpr int FLAG_COUNT = 10;
@@ -56,6 +59,78 @@ public:
     // Reads versions 1 to 12. The version found is stored in the version member. An unknown version
     // or a record cut short fails: false, and every other member keeps its value.
     bool Read(CMyFile& file);
+
+    // Older versions hold words and doubles that nothing keeps any more: a word after the stables
+    // counter (versions 2 to 9), five values after the ships count and one before the ships limit
+    // (versions 3 and 4 to 10; doubles from version 7, words before), a word after the ships limit
+    // (versions 5 to 11).
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(WRITE_VERSION, OLDEST_VERSION, self.m_nVersion...);
+        v("spare S", self.m_dSpareS...);
+        v("flags", self.m_aFlags...);
+        v("horse-archer count", self.m_nHorseArcherCount...);
+        v("horse-archer limit", self.m_nHorseArcherLimit...);
+        v("double A", self.m_dA...);
+        v("archer count", self.m_nArcherCount...);
+        v("archer limit", self.m_nArcherLimit...);
+        v("double B", self.m_dB...);
+        v("arenas built", self.m_nArenasBuilt...);
+        v("spare L", self.m_nSpareL...);
+        v("cavalry count", self.m_nCavalryCount...);
+        v("cavalry limit", self.m_nCavalryLimit...);
+        v("double C", self.m_dC...);
+        v("chariot count", self.m_nChariotCount...);
+        v("chariot limit", self.m_nChariotLimit...);
+        v("double E", self.m_dE...);
+        v("catapult limit", self.m_nCatapultLimit...);
+        v("catapult count", self.m_nCatapultCount...);
+        v("elephant count", self.m_nElephantCount...);
+        v("elephant limit", self.m_nElephantLimit...);
+        v("treasury", self.m_nTreasury...);
+        v("income per head", self.m_dIncomePerHead...);
+        v("heavy infantry count", self.m_nHeavyInfantryCount...);
+        v("heavy infantry limit", self.m_nHeavyInfantryLimit...);
+        v("libraries built", self.m_nLibrariesBuilt...);
+        v("light infantry count", self.m_nLightInfantryCount...);
+        v("light infantry limit", self.m_nLightInfantryLimit...);
+        v("markets built", self.m_nMarketsBuilt...);
+        v("population", self.m_nPopulation...);
+        v("spare K", self.m_nSpareK...);
+        v("spare M", self.m_nSpareM...);
+        v("spare N", self.m_nSpareN...);
+        v("barracks built", self.m_nBarracksBuilt...);
+        v("stables built", self.m_nStablesBuilt...);
+        const uint32_t nOldValue = v.Since(7) ? 8 : 4;
+        if (v.Since(2))
+        {
+            if (!v.Since(10))
+                v.Skip("old word", 4);
+            v("slot-5 counter", self.m_nSlot5Counter...);
+        }
+        if (v.Since(3))
+        {
+            v("ships count", self.m_nShipCount...);
+            if (!v.Since(11))
+                v.Skip("old values", 5 * nOldValue);
+            v("double H", self.m_dH...);
+            v("double D", self.m_dD...);
+        }
+        if (v.Since(4))
+        {
+            if (!v.Since(11))
+                v.Skip("old value", nOldValue);
+            v("ships limit", self.m_nShipLimit...);
+            if (v.Since(5) && !v.Since(12))
+                v.Skip("old word", 4);
+        }
+        if (v.Since(6))
+            v("spare O", self.m_nSpareO...);
+        if (v.Since(8))
+            v("reserved gold", self.m_nReservedGold...);
+        if (v.Since(9))
+            v("supplies", self.m_nSupplies...);
+    }
 
     // ---- members, in declaration order ---------------------------------------------------------
     double m_dSpareS = 0.0;

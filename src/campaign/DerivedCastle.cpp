@@ -13,8 +13,6 @@ namespace
 {
 // Extension words in file order: word 2, 1, 5, 6, 3, 4, 7, 8 (indices from 0).
 constexpr int kWordFileOrder[CDerivedCastle::EXTENSION_WORD_COUNT] = {1, 0, 4, 5, 2, 3, 6, 7};
-// A lower bound on a derived city record, for the count check.
-constexpr uint32_t kMinDerivedRecordBytes = 8;
 } // namespace
 
 bool CDerivedCastle::Write(CMyFile& file)
@@ -83,42 +81,10 @@ CDerivedCastle* CDerivedCastleList::GetAt(int nIndex) const
 
 bool CDerivedCastleList::Write(CMyFile& file) const
 {
-    bool ok = file.Write(VERSION);
-    ok = file.Write(static_cast<int32_t>(m_list.size())) && ok;
-    for (CDerivedCastle* p : m_list)
-        ok = p->Write(file) && ok;
-    return ok;
+    return RECORD_Write(*this, file);
 }
 
 bool CDerivedCastleList::Read(CMyFile& file)
 {
-    int32_t version = 0;
-    if (!file.Read(version))
-        return false;
-    if (version != VERSION)
-    {
-        WLIB_Log(100, "CDerivedCastleList::Read() - unknown version %d\n", version);
-        return false;
-    }
-    int32_t count = 0;
-    if (!file.Read(count) || count > MAX_READ_COUNT || !WLIB_CountFits(file, count, kMinDerivedRecordBytes))
-    {
-        WLIB_NoteReadFailure("CDerivedCastleList::Read() - bad count %d\n", count);
-        return false;
-    }
-    std::vector<CDerivedCastle*> read;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        CDerivedCastle* p = new CDerivedCastle;
-        read.push_back(p);
-        if (!p->Read(file))
-        {
-            WLIB_NoteReadFailure("CDerivedCastleList::Read() - derived city %d of %d failed\n", i + 1, count);
-            for (CDerivedCastle* q : read)
-                delete q;
-            return false;
-        }
-    }
-    m_list.insert(m_list.end(), read.begin(), read.end());
-    return true;
+    return RECORD_Read(*this, file);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "base/Pt2i.h"
+#include "base/RecordFields.h"
 #include "base/wlib_string.h"
 #include "campaign/Castle.h"
 
@@ -46,6 +47,7 @@ public:
 class CDerivedCastleList
 {
 public:
+    static constexpr const char* RECORD_NAME = "CDerivedCastleList";
     static constexpr int32_t VERSION = 1;
     static constexpr int32_t MAX_READ_COUNT = 100000;
 
@@ -66,6 +68,13 @@ public:
     void Clear();
     int GetCount() const { return static_cast<int>(m_list.size()); }
     CDerivedCastle* GetAt(int nIndex) const; // from 0; null out of range
+
+    // A derived city takes at least 8 bytes (a lower bound for the count check).
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(VERSION, VERSION);
+        v.List("derived city", RecordCount{MAX_READ_COUNT, 8, ERecordListCommit::Append}, self.m_list...);
+    }
     std::vector<CDerivedCastle*>::const_iterator begin() const { return m_list.begin(); }
     std::vector<CDerivedCastle*>::const_iterator end() const { return m_list.end(); }
 

@@ -10,6 +10,7 @@
 // The flags keep the byte the file holds, so a record written back is the same bytes.
 #pragma once
 
+#include "base/RecordFields.h"
 #include "base/wlib_string.h"
 
 #include <array>
@@ -20,6 +21,7 @@ class CMyFile;
 class CEventFnInfo
 {
 public:
+    static constexpr const char* RECORD_NAME = "CEventFnInfo";
     static constexpr int FLAG_COUNT = 34;
     static constexpr int32_t CURRENT_VERSION = 3;
     // Fixed field sizes of versions 1 and 2.
@@ -49,6 +51,32 @@ public:
     // Reads versions 1 to 3. False (with a log line) on any other version, after reading the version
     // only, and on a record that ends early or holds an overlong text.
     bool Read(CMyFile& file);
+
+    // File order of the flags (numbers from 1): the three runs before the description, then the six
+    // after it (version 1 ends before flags 33 and 34; Read sets them false).
+    static constexpr int FLAGS_BEFORE_DESCRIPTION[] = {1,  2,  3,  4,  5,  6,  7,  8,  11, 12, 13, 14, 15, 16,
+                                                       17, 18, 19, 20, 21, 22, 23, 24, 27, 28, 29, 30, 31, 32};
+    static constexpr int FLAGS_AFTER_DESCRIPTION[] = {9, 10, 25, 26, 33, 34};
+
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(CURRENT_VERSION, 1, self.m_nVersion...);
+        v("id", self.m_nId...);
+        v("second id", self.m_nSecondId...);
+        if (v.Since(3))
+            v.Text("name", MAX_NAME_LENGTH, self.m_strName...);
+        else
+            v.FixedText("name", OLD_NAME_SIZE, self.m_strName...);
+        for (int n : FLAGS_BEFORE_DESCRIPTION)
+            v("flag", self.m_abFlags[n - 1]...);
+        if (v.Since(3))
+            v.Text("description", MAX_DESCRIPTION_LENGTH, self.m_strDescription...);
+        else
+            v.FixedText("description", OLD_DESCRIPTION_SIZE, self.m_strDescription...);
+        for (int n : FLAGS_AFTER_DESCRIPTION)
+            if (n <= 32 || v.Since(2))
+                v("flag", self.m_abFlags[n - 1]...);
+    }
 
     int32_t m_nId = -1;
     int32_t m_nSecondId = -1;

@@ -21,39 +21,12 @@ bool CHistory::operator==(const CHistory& o) const
 
 bool CHistory::Write(CMyFile& file) const
 {
-    bool ok = file.Write(CURRENT_VERSION);
-    ok = file.Write(m_nId) && ok;
-    ok = file.Write(m_nRulerId) && ok;
-    ok = file.Write(m_nNationId) && ok;
-    CDate start(m_start);
-    CDate end(m_end);
-    ok = start.Write(file) && ok;
-    ok = end.Write(file) && ok;
-    for (int32_t v : m_anCounters)
-        ok = file.Write(v) && ok;
-    return ok;
+    return RECORD_Write(*this, file);
 }
 
 bool CHistory::Read(CMyFile& file)
 {
-    int32_t version = 0;
-    if (!file.Read(version) || version != CURRENT_VERSION)
-    {
-        WLIB_NoteReadFailure("CHistory::Read: unknown version %d or short record\n", version);
-        return false;
-    }
-    CHistory h(*this);
-    bool ok = file.Read(h.m_nId) && file.Read(h.m_nRulerId) && file.Read(h.m_nNationId) && h.m_start.Read(file) &&
-              h.m_end.Read(file);
-    for (int i = 0; ok && i < HISTORY_COUNTER_COUNT; ++i)
-        ok = file.Read(h.m_anCounters[i]);
-    if (!ok)
-    {
-        WLIB_NoteReadFailure("CHistory::Read: damaged or short record\n");
-        return false;
-    }
-    *this = h;
-    return true;
+    return RECORD_Read(*this, file);
 }
 
 void CHistoryList::Clear(bool bDeleteRecords)

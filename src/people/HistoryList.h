@@ -10,6 +10,7 @@
 #pragma once
 
 #include "base/Date.h"
+#include "base/RecordFields.h"
 
 #include <cstdint>
 #include <map>
@@ -48,6 +49,7 @@ enum EHistoryCounter
 class CHistory
 {
 public:
+    static constexpr const char* RECORD_NAME = "CHistory";
     static constexpr int32_t CURRENT_VERSION = 2;
     // Bytes of one version-2 record.
     static constexpr uint32_t RECORD_SIZE = 4 * 4 + 2 * 12 + HISTORY_COUNTER_COUNT * 4;
@@ -62,6 +64,17 @@ public:
     bool Read(CMyFile& file);
 
     bool operator==(const CHistory& other) const;
+
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(CURRENT_VERSION, CURRENT_VERSION);
+        v("id", self.m_nId...);
+        v("ruler id", self.m_nRulerId...);
+        v("nation id", self.m_nNationId...);
+        v.Record("start", self.m_start...);
+        v.Record("end", self.m_end...);
+        v("counters", self.m_anCounters...);
+    }
 
     int32_t m_nId = -1;
     int32_t m_nRulerId = -1;

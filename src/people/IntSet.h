@@ -5,6 +5,8 @@
 // same layout.
 #pragma once
 
+#include "base/RecordFields.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <set>
@@ -15,6 +17,7 @@ class CIntSet
 {
 public:
     using Set = std::set<int32_t>;
+    static constexpr const char* RECORD_NAME = "CIntSet";
     static constexpr int32_t CURRENT_VERSION = 2;
     static constexpr int32_t MAX_VALUES = 1000000;
 
@@ -37,6 +40,12 @@ public:
     // Empties the set, then reads versions 1 and 2 (a repeated value is kept once). Fails on an
     // unknown version, a count the file cannot hold or a short record; the set is then empty.
     bool Read(CMyFile& file);
+
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(CURRENT_VERSION, 1);
+        v.List("value", RecordCount{MAX_VALUES, 4}, self.m_set...);
+    }
 
 private:
     Set m_set;

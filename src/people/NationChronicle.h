@@ -18,6 +18,7 @@ class CMyFile;
 class CNationChronicle : public CHistory
 {
 public:
+    static constexpr const char* RECORD_NAME = "CNationChronicle";
     static constexpr int32_t CURRENT_VERSION = 3;
     static constexpr int MAX_MONTHS = 12;
 
@@ -34,8 +35,27 @@ public:
     // record or a short record fails; the chronicle is then unchanged.
     bool Read(CMyFile& file);
 
+    // The reign record, then the chronicle's own version and lists (each read replaces the one held).
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Record("reign record", Reign(self)...);
+        v.Version(CURRENT_VERSION, 1);
+        v.Record("population history", self.m_populationHistory...);
+        if (v.Since(2))
+        {
+            v.Record("declined offers", self.m_declinedOffers...);
+            v.Record("reserved list", self.m_reservedList...);
+        }
+        if (v.Since(3))
+            v.Record("recent peace", self.m_recentPeace...);
+    }
+
     CIntList m_populationHistory;
     CIntList m_declinedOffers;
     CIntList m_recentPeace;
     CIntList m_reservedList;
+
+private:
+    static CHistory& Reign(CNationChronicle& c) { return c; }
+    static const CHistory& Reign(const CNationChronicle& c) { return c; }
 };

@@ -61,18 +61,5 @@ void CPoliticalParty::Reset()
 bool CPoliticalParty::Read(CMyFile& file)
 {
     Reset();
-    int32_t version = 0;
-    if (!file.Read(version) || version < 1 || version > 3)
-    {
-        WLIB_Log(75, "CPoliticalParty::Read: unknown version %d or short record\n", version);
-        return false;
-    }
-    bool ok = file.Read(m_nId1) && file.Read(m_nId2) && m_platform.Read(file);
-    if (ok && version >= 2)
-        ok = file.Read(m_nId3) && file.Read(m_nId4) && m_memberIds.Read(file);
-    if (ok && version >= 3)
-        ok = file.Read(m_nValue1) && file.Read(m_dFactor);
-    if (!ok)
-        WLIB_Log(75, "CPoliticalParty::Read: damaged or short record (version %d)\n", version);
-    return ok;
+    return RECORD_Read(*this, file);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "base/IntList.h"
+#include "base/RecordFields.h"
 
 #include <cstdint>
 
@@ -18,6 +19,9 @@ class CPoliticalPlatform
 {
 public:
     static constexpr int WEIGHTS = 6;
+    // The fewest bytes of a record: version 1, six int32 codes. (The platform is read only, and its
+    // version-1 codes become weights as they are read: it keeps its own reader.)
+    static constexpr uint32_t RECORD_MIN_SIZE = 4 + WEIGHTS * 4;
 
     CPoliticalPlatform() = default;
     virtual ~CPoliticalPlatform() = default;
@@ -32,6 +36,7 @@ public:
 class CPoliticalParty
 {
 public:
+    static constexpr const char* RECORD_NAME = "CPoliticalParty";
     explicit CPoliticalParty(int32_t nId = -1); // reset, then party id 1 := id
     virtual ~CPoliticalParty() = default;
 
@@ -39,6 +44,25 @@ public:
     // Resets, then reads versions 1 to 3. An unknown version, a damaged nested record or a short
     // record fails.
     bool Read(CMyFile& file);
+
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(3, 1);
+        v("party id 1", self.m_nId1...);
+        v("party id 2", self.m_nId2...);
+        v.Record("platform", self.m_platform...);
+        if (v.Since(2))
+        {
+            v("party id 3", self.m_nId3...);
+            v("party id 4", self.m_nId4...);
+            v.Record("member ids", self.m_memberIds...);
+        }
+        if (v.Since(3))
+        {
+            v("party value 1", self.m_nValue1...);
+            v("party factor", self.m_dFactor...);
+        }
+    }
 
     int32_t m_nValue1 = 1;
     double m_dFactor = 0.01;

@@ -13,6 +13,7 @@ class CMyFile;
 class CPoliticalPartyList
 {
 public:
+    static constexpr const char* RECORD_NAME = "CPoliticalPartyList";
     static constexpr int32_t CURRENT_VERSION = 1;
     static constexpr int32_t MAX_PARTIES = 10000;
 
@@ -23,6 +24,14 @@ public:
     // Deletes every party held, then reads the list. An unknown version, a count the file cannot hold
     // or a damaged party fails (the list then stays empty).
     bool Read(CMyFile& file);
+
+    // A count of 0 or less is an empty list; the smallest party is its version, two ids and a
+    // version-1 platform (4 + 8 + 28 bytes).
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(CURRENT_VERSION, CURRENT_VERSION);
+        v.List("party", RecordCount{MAX_PARTIES, 40, ERecordListCommit::Replace, true}, self.m_parties...);
+    }
 
 private:
     std::vector<std::unique_ptr<CPoliticalParty>> m_parties;

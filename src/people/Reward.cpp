@@ -96,58 +96,10 @@ int32_t CReward::GetMeritScore() const
 
 bool CReward::Write(CMyFile& file)
 {
-    m_nVersion = CURRENT_VERSION;
-    const int32_t* a = m_anAwards;
-    const int32_t fields[] = {CURRENT_VERSION, a[0], a[1], a[2], a[3], a[4], a[5], a[9], a[10], a[11], a[12],
-                              m_nMeritTotal, a[13], m_nMeritType2, m_nMeritType01, m_nMeritType3, m_nMeritType4,
-                              m_nMeritType7, m_nSeventhTally, a[6], a[7], a[8], m_nMilitaryRank, m_anExtra[2],
-                              m_anExtra[0], m_anExtra[1]};
-    bool ok = true;
-    for (int32_t v : fields)
-        ok = file.Write(v) && ok;
-    return ok;
+    return RECORD_Write(*this, file);
 }
 
 bool CReward::Read(CMyFile& file)
 {
-    int32_t version = 0;
-    if (!file.Read(version))
-    {
-        WLIB_Log(75, "CReward::Read: record ends early\n");
-        return false;
-    }
-    if (version < 1 || version > CURRENT_VERSION)
-    {
-        WLIB_Log(75, "CReward::Read - Error:  Invalid version of reward file used.\n");
-        return false;
-    }
-    CReward r(*this);
-    int32_t* a = r.m_anAwards;
-    int32_t dropped = 0;
-    bool ok = true;
-    auto read = [&](std::initializer_list<int32_t*> fields) {
-        for (int32_t* p : fields)
-            ok = ok && file.Read(*p);
-    };
-    read({&a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[9], &a[10], &a[11], &a[12], &r.m_nMeritTotal, &a[13],
-          &r.m_nMeritType2, &r.m_nMeritType01, &r.m_nMeritType3});
-    if (version <= 2)
-        read({&dropped}); // the old layout held one more tally here
-    else
-        read({&r.m_nMeritType4, &r.m_nMeritType7});
-    read({&r.m_nSeventhTally, &a[6], &a[7], &a[8]});
-    if (version >= 4)
-        read({&r.m_nMilitaryRank});
-    if (version >= 5)
-        read({&r.m_anExtra[2]});
-    if (version >= 6)
-        read({&r.m_anExtra[0], &r.m_anExtra[1]});
-    if (!ok)
-    {
-        WLIB_Log(75, "CReward::Read: record ends early (version %d)\n", version);
-        return false;
-    }
-    r.m_nVersion = version;
-    *this = r;
-    return true;
+    return RECORD_Read(*this, file);
 }

@@ -5,8 +5,10 @@
 // Record (version 6), all int32, little-endian:
 //   version, A1..A6, A10..A13, merit total, A14, merit of type 2, of types 0 and 1, of type 3, of
 //   type 4, of type 7, seventh tally, A7, A8, A9, military rank, E3, E1, E2.
-// Versions 1 to 5 are read as well (see Read).
+// Versions 1 to 5 are read as well (see VisitRecord).
 #pragma once
+
+#include "base/RecordFields.h"
 
 #include <cstdint>
 
@@ -18,6 +20,7 @@ public:
     static constexpr int AWARD_COUNT = 14;
     static constexpr int EXTRA_COUNT = 3;
     static constexpr int32_t CURRENT_VERSION = 6;
+    static constexpr const char* RECORD_NAME = "CReward";
 
     CReward() = default; // everything 0
     CReward(const CReward&) = default;
@@ -51,9 +54,40 @@ public:
 
     // Writes version 6; true when everything was written.
     virtual bool Write(CMyFile& file);
-    // Reads versions 1 to 6. An unknown version logs "CReward::Read - Error:  Invalid version of
-    // reward file used.\n" and fails; a short record fails too. On failure the record is unchanged.
+    // Reads versions 1 to 6. An unknown version or a short record fails; the record is then unchanged.
     virtual bool Read(CMyFile& file);
+
+    // Versions 1 and 2 hold one more tally where the merits of types 4 and 7 stand; nothing keeps it.
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(CURRENT_VERSION, 1, self.m_nVersion...);
+        for (int n : {1, 2, 3, 4, 5, 6, 10, 11, 12, 13})
+            v("award", self.m_anAwards[n - 1]...);
+        v("merit total", self.m_nMeritTotal...);
+        v("award 14", self.m_anAwards[13]...);
+        v("merit of type 2", self.m_nMeritType2...);
+        v("merit of types 0 and 1", self.m_nMeritType01...);
+        v("merit of type 3", self.m_nMeritType3...);
+        if (v.Since(3))
+        {
+            v("merit of type 4", self.m_nMeritType4...);
+            v("merit of type 7", self.m_nMeritType7...);
+        }
+        else
+            v.Skip("old tally", 4);
+        v("seventh tally", self.m_nSeventhTally...);
+        for (int n : {7, 8, 9})
+            v("award", self.m_anAwards[n - 1]...);
+        if (v.Since(4))
+            v("military rank", self.m_nMilitaryRank...);
+        if (v.Since(5))
+            v("extra 3", self.m_anExtra[2]...);
+        if (v.Since(6))
+        {
+            v("extra 1", self.m_anExtra[0]...);
+            v("extra 2", self.m_anExtra[1]...);
+        }
+    }
 
     int32_t m_nMeritTotal = 0;
     int32_t m_nMeritType2 = 0;

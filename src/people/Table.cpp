@@ -120,71 +120,19 @@ int32_t CTable::GetStrength(int nUnitType, bool bReset)
 
 bool CTable::Write(CMyFile& file)
 {
-    m_nVersion = CURRENT_VERSION;
-    bool ok = file.Write(CURRENT_VERSION);
-    for (int8_t b : {m_nSetting1, m_nQuality1, m_nQuality2, m_nSetting2, m_nQuality3})
-        ok = file.Write(b) && ok;
-    ok = file.Write(m_nSetting3) && ok;
-    ok = file.Write(m_nQuality4) && ok;
-    ok = file.Write(m_nSetting4) && ok;
-    ok = file.Write(m_nLevel) && ok;
-    for (int8_t b : {m_nSetting5, m_anProficiency[3], m_anProficiency[2], m_anProficiency[0], m_anProficiency[1],
-                     m_nSetting6, m_anProficiency[4], m_anProficiency[7], m_anProficiency[6], m_nSetting7,
-                     m_anProficiency[5]})
-        ok = file.Write(b) && ok;
-    return ok;
+    return RECORD_Write(*this, file);
 }
 
 bool CTable::Read(CMyFile& file)
 {
-    int32_t version = 0;
-    if (!file.Read(version))
-    {
-        WLIB_Log(75, "CTable::Read: record ends early\n");
+    if (!RECORD_Read(*this, file))
         return false;
-    }
-    if (version < 2 || version > CURRENT_VERSION)
+    if (m_nVersion <= 3)
     {
-        WLIB_Log(75, "CTable::Read: unknown version %d\n", version);
-        return false;
+        m_anProficiency[1] = m_anProficiency[0];
+        m_anProficiency[4] = 0;
+        m_anProficiency[7] = 0;
     }
-    CTable t(*this);
-    bool ok = true;
-    auto bytes = [&](std::initializer_list<int8_t*> fields) {
-        for (int8_t* p : fields)
-            ok = ok && file.Read(*p);
-    };
-    bytes({&t.m_nSetting1, &t.m_nQuality1, &t.m_nQuality2, &t.m_nSetting2, &t.m_nQuality3});
-    ok = ok && file.Read(t.m_nSetting3);
-    bytes({&t.m_nQuality4, &t.m_nSetting4});
-    ok = ok && file.Read(t.m_nLevel);
-    bytes({&t.m_nSetting5, &t.m_anProficiency[3], &t.m_anProficiency[2]});
-    if (version <= 3)
-    {
-        int8_t both = 0;
-        int8_t dropped = 0;
-        bytes({&both, &t.m_nLegacyByte, &dropped, &t.m_nSetting6});
-        t.m_anProficiency[0] = both;
-        t.m_anProficiency[1] = both;
-        t.m_anProficiency[4] = 0;
-        t.m_anProficiency[7] = 0;
-    }
-    else
-    {
-        bytes({&t.m_anProficiency[0], &t.m_anProficiency[1], &t.m_nSetting6, &t.m_anProficiency[4],
-               &t.m_anProficiency[7]});
-        if (version >= 5)
-            bytes({&t.m_anProficiency[6], &t.m_nSetting7});
-        if (version >= 6)
-            bytes({&t.m_anProficiency[5]});
-    }
-    if (!ok)
-    {
-        WLIB_Log(75, "CTable::Read: record ends early (version %d)\n", version);
-        return false;
-    }
-    t.m_nVersion = version;
-    *this = t;
     return true;
 }
 

@@ -5,8 +5,10 @@
 //   int32 version 6; bytes setting 1, quality 1, quality 2, setting 2, quality 3; int32 setting 3;
 //   bytes quality 4, setting 4; int32 level; bytes setting 5, proficiency 3, 2, 0, 1, setting 6,
 //   proficiency 4, 7, 6, setting 7, proficiency 5.
-// Versions 2 to 5 are read as well (see Read).
+// Versions 2 to 5 are read as well (see VisitRecord).
 #pragma once
+
+#include "base/RecordFields.h"
 
 #include <cstdint>
 
@@ -16,6 +18,7 @@ class CTable
 {
 public:
     static constexpr int32_t CURRENT_VERSION = 6;
+    static constexpr const char* RECORD_NAME = "CTable";
     static constexpr int UNIT_TYPES = 8; // proficiencies for unit types 0..7
 
     CTable(); // construction defaults
@@ -44,6 +47,46 @@ public:
     virtual bool Write(CMyFile& file);
     // Reads versions 2 to 6. An unknown version or a short record fails; the table is then unchanged.
     virtual bool Read(CMyFile& file);
+
+    // Versions 2 and 3 hold one proficiency for unit types 0 and 1 (Read copies it to type 1 and sets
+    // types 4 and 7 to 0), the legacy byte and a byte nothing keeps; types 6, 5 and setting 7 come
+    // with versions 5 and 6.
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(CURRENT_VERSION, 2, self.m_nVersion...);
+        v("setting 1", self.m_nSetting1...);
+        v("quality 1", self.m_nQuality1...);
+        v("quality 2", self.m_nQuality2...);
+        v("setting 2", self.m_nSetting2...);
+        v("quality 3", self.m_nQuality3...);
+        v("setting 3", self.m_nSetting3...);
+        v("quality 4", self.m_nQuality4...);
+        v("setting 4", self.m_nSetting4...);
+        v("level", self.m_nLevel...);
+        v("setting 5", self.m_nSetting5...);
+        v("proficiency 3", self.m_anProficiency[3]...);
+        v("proficiency 2", self.m_anProficiency[2]...);
+        if (!v.Since(4))
+        {
+            v("proficiency 0 and 1", self.m_anProficiency[0]...);
+            v("legacy byte", self.m_nLegacyByte...);
+            v.Skip("old byte", 1);
+            v("setting 6", self.m_nSetting6...);
+            return;
+        }
+        v("proficiency 0", self.m_anProficiency[0]...);
+        v("proficiency 1", self.m_anProficiency[1]...);
+        v("setting 6", self.m_nSetting6...);
+        v("proficiency 4", self.m_anProficiency[4]...);
+        v("proficiency 7", self.m_anProficiency[7]...);
+        if (v.Since(5))
+        {
+            v("proficiency 6", self.m_anProficiency[6]...);
+            v("setting 7", self.m_nSetting7...);
+        }
+        if (v.Since(6))
+            v("proficiency 5", self.m_anProficiency[5]...);
+    }
 
     bool SameValues(const CTable& other) const; // every member but the version
 

@@ -10,6 +10,7 @@
 
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,77 @@ TEST(RecordFields, ListsReplaceAppendOrMerge)
     for (const SItem* p : s.m_Items)
         keys.push_back(p->m_nKey);
     EXPECT_EQ(keys, (std::vector<int32_t>{1, 2, 3, 3})) << "merged into a sorted list";
+}
+
+// Numbers as list elements (a set keeps each once), a list whose negative count means none, bytes of
+// an older version that nothing keeps and a text in a field of fixed size.
+struct SNumbers
+{
+    static constexpr const char* RECORD_NAME = "SNumbers";
+    int32_t m_nVersion = 0;
+    std::set<int32_t> m_Set;
+    std::vector<int16_t> m_Values;
+    int32_t m_nLast = 0;
+    std::string m_strTag = "ab";
+
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(2, 1, self.m_nVersion...);
+        v.List("value", RecordCount{3, 4}, self.m_Set...);
+        v.List("short", RecordCount{3, 2, ERecordListCommit::Append, true}, self.m_Values...);
+        if (!v.Since(2))
+            v.Skip("old word", 4);
+        v("last", self.m_nLast...);
+        v.FixedText("tag", 4, self.m_strTag...);
+    }
+};
+
+TEST(RecordFields, NumberListsNegativeCountsAndDroppedBytes)
+{
+    SNumbers n;
+    n.m_Set = {5, -1};
+    n.m_Values = {7};
+    n.m_nLast = 9;
+    const rt::Bytes bytes = rt::WriteWith([&](CMyFile& f) { return RECORD_Write(n, f); });
+    EXPECT_EQ(bytes, rt::ByteBuilder().I32(2).I32(2).I32s({-1, 5}).I32(1).I16(7).I32(9).FixedStr("ab", 4).Get());
+    EXPECT_EQ(RECORD_Size(n), bytes.size());
+    EXPECT_EQ(RECORD_MinSize<SNumbers>(), 4u + 4 + 4 + 4 + 4 + 4);
+
+    // Version 1: a repeated value is kept once, -1 values mean none, the old word is dropped; a fixed
+    // field without a 0 byte is a text of its whole size.
+    SNumbers back;
+    back.m_Values = {3};
+    const rt::Bytes old = rt::ByteBuilder().I32(1).I32(3).I32s({4, 4, 2}).I32(-1).I32(77).I32(9).Raw(std::string("wxyz")).Get();
+    ASSERT_TRUE(rt::ReadWith(old, [&](CMyFile& f) { return RECORD_Read(back, f); }));
+    EXPECT_EQ(back.m_Set, (std::set<int32_t>{2, 4}));
+    EXPECT_EQ(back.m_Values, (std::vector<int16_t>{3})) << "nothing appended";
+    EXPECT_EQ(back.m_nLast, 9);
+    EXPECT_EQ(back.m_strTag, "wxyz");
+    SNumbers written;
+    written.m_nVersion = 1;
+    written.m_Set = {2, 4};
+    written.m_Values = {3};
+    written.m_nLast = 9;
+    written.m_strTag = "wxyz";
+    EXPECT_TRUE(RECORD_Equal(back, written));
+    const rt::Bytes v1 = rt::WriteWith([&](CMyFile& f) { return RECORD_Write(written, f, 1); });
+    EXPECT_EQ(v1, rt::ByteBuilder().I32(1).I32(2).I32s({2, 4}).I32(1).I16(3).I32(0).I32(9).Raw(std::string("wxyz")).Get());
+
+    // A refused read tells the version word it met.
+    SRecordRead read;
+    EXPECT_FALSE(rt::ReadWith(rt::ByteBuilder().I32(5).Get(), [&](CMyFile& f) {
+        read = RECORD_Read(back, f);
+        return read.bRead;
+    }));
+    EXPECT_TRUE(read.bVersionFound);
+    EXPECT_EQ(read.nVersion, 5);
+    WLIB_TakeReadFailure();
+    EXPECT_FALSE(rt::ReadWith(rt::ByteBuilder().I32(2).I32(4).Get(), [&](CMyFile& f) {
+        read = RECORD_Read(back, f);
+        return read.bRead;
+    }));
+    EXPECT_EQ(read.nVersion, 2);
+    EXPECT_EQ(WLIB_TakeReadFailure(), "SNumbers::Read: bad count 4");
 }
 
 } // namespace
