@@ -424,18 +424,20 @@ std::string CBattleRunner::ArmyLabel(int nArmyId) const
 std::string CBattleRunner::DescribeArmies() const
 {
     std::string out;
-    char sz[160];
+    char sz[256];
     for (const CArmy* pArmy : m_Session.GetBattlefield().GetArmies())
     {
         if (pArmy == nullptr)
             continue;
         std::snprintf(sz, sizeof sz,
                       "trace frame %d army %d ai %d situation %d formation %d phase %d engagement %.3f "
-                      "advance-blocked %d divisions",
+                      "advance-blocked %d human %d flags-up %d position %d,%d divisions",
                       static_cast<int>(m_Session.GetBattleFrame()), static_cast<int>(pArmy->GetArmyId()),
                       static_cast<int>(pArmy->GetAIMode()), static_cast<int>(pArmy->GetSituationCode()),
                       static_cast<int>(pArmy->GetArmyFormationId()), static_cast<int>(pArmy->GetPhaseState()),
-                      pArmy->GetEngagementLevel(), pArmy->IsAdvanceBlocked() ? 1 : 0);
+                      pArmy->GetEngagementLevel(), pArmy->IsAdvanceBlocked() ? 1 : 0,
+                      pArmy->IsHuman() ? 1 : 0, pArmy->AreFlagsUp() ? 1 : 0,
+                      static_cast<int>(pArmy->GetPosition().x), static_cast<int>(pArmy->GetPosition().y));
         out += sz;
         for (const CDivision* pDivision : pArmy->GetDivisions())
         {
@@ -811,6 +813,23 @@ int CBattleRunner::SetUpReplay(CReplayBttlData& replay, std::string& strError)
     if (nSetUp == BATTLE_RUNNER_DONE)
         ReplayJournal(replay.m_Journal);
     return nSetUp;
+}
+
+int CBattleRunner::SetUpReplayByComputer(CReplayBttlData& replay, uint32_t nSeed, std::string& strError)
+{
+    m_PlaybackInfo.SetEqualTo(replay.GetDescription());
+    m_PlaybackInfo.m_bPlayback = false;
+    m_PlaybackInfo.m_bRecord = false;
+    m_PlaybackInfo.m_nBattleKind = 0;
+    MakeEveryArmyComputer(m_PlaybackInfo);
+    return SetUpFromDescription(m_PlaybackInfo, nSeed, strError);
+}
+
+void CBattleRunner::MakeEveryArmyComputer(CBattleInfo& info)
+{
+    for (CArmyInfo& army : info.m_ArmyInfos)
+        if (army.m_Player.IsHuman())
+            army.m_Player.m_nKind = 1;
 }
 
 int CBattleRunner::WriteJournal(const std::string& strPath, std::string& strError) const

@@ -212,6 +212,13 @@ public:
     // sets it holds, then its journal replayed (ReplayJournal), whatever the battle's kind. The replay
     // must outlive the run (its description's persons fight). The results of SetUpFromDescription.
     int SetUpReplay(CReplayBttlData& replay, std::string& strError);
+    // The battle of a replay's description fought by the computer alone: every army a computer player
+    // (MakeEveryArmyComputer), stream 0 seeded with nSeed, none of the replay's orders. How two computer
+    // armies fight a recorded battle (a single-battle menu battle's replay holds the preset's armies).
+    int SetUpReplayByComputer(CReplayBttlData& replay, uint32_t nSeed, std::string& strError);
+    // Every army record of the description whose player is human becomes a computer player's (kind 1):
+    // no local army, every army's formation set the computer's.
+    static void MakeEveryArmyComputer(CBattleInfo& info);
 
     // ---- whole battles -----------------------------------------------------------------------------------
     // A whole battle of armies of the shape (battle/ArmyScenario.h) on the open field, or (strField not

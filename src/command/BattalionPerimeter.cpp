@@ -223,8 +223,10 @@ CRect CBattalion::GetBattalionConcentrationRect() const
         return ZERO_RECT;
     const int nLive = m_nLiveUnits;
     CPt2i centre;
+    // A battalion of three or fewer gathers on its leader: the active figure in slot 0, which after a
+    // loss is the first survivor (the figure first in the list keeps its place when it falls).
     if (nLive <= 3)
-        centre = m_Units.IsEmpty() ? PT2I_NONE : m_Units.GetAt(0)->GetPosition();
+        centre = GetLeaderPosition();
     else
         centre = GetUnitListCentre(&m_Units, false);
     const int n = m_nLiveUnits;

@@ -127,7 +127,9 @@ void CDivision::SetPerimeters(CRect rect)
         s = {3.0, 1.5, 1.3, 1.3, 1.3, 1.0, 0.5, 0.5};
     else
     {
-        WLIB_Log(75, "CDivision::SetPerimeters - Err wrong batt type div\n");
+        // A division of kind 3 (horse archers) has no region table: it keeps no perimeters, on every
+        // refresh of every battle, so the line is a trace, not a warning of the default log.
+        WLIB_Log(WLIB_LOG_TRACE, "CDivision::SetPerimeters - Err wrong batt type div\n");
         return;
     }
     m_nPerimeterKind = nKind;

@@ -118,6 +118,22 @@ TEST_F(BattalionPerimeterTest, ConcentrationRectAndOccupiedRect)
     EXPECT_EQ(CBattalion::GetUnitListCentre(&big->GetUnits(), false), PT2I_NONE);
 }
 
+// Once the leader has fallen, a battalion of three or fewer centres its square on the survivor in slot
+// 0, not on the body of the figure first in its list: the square round the body, 600 away, met nothing
+// of the survivors' row, so the rectangle was empty and the battalion's regions lay round the field's
+// corner, where it saw no enemy.
+TEST_F(BattalionPerimeterTest, AfterTheLeaderFallsTheSquareIsTheFirstSurvivors)
+{
+    CBattalion* b = Row(m_pA, 1, 4, CPt2i(3000, 3000));
+    CUnit* pLeader = b->GetUnits().GetAt(0);
+    b->OnUnitKilled(pLeader);
+    pLeader->SetPosition(CVector2d(2400.0, 3000.0), false);
+    ASSERT_EQ(b->GetLiveUnits(), 3);
+    EXPECT_EQ(b->GetLeaderPosition(), CPt2i(3010, 3000));
+    // A square of 45 each side round (3010, 3000), cut to the survivors' row (3010..3030).
+    EXPECT_EQ(b->GetBattalionConcentrationRect(), CRect(3010, 3000, 3030, 3000));
+}
+
 TEST_F(BattalionPerimeterTest, FightingFlagAndTheArchersAlert)
 {
     CBattalion* b = Row(m_pA, 1, 10, CPt2i(3000, 3000));

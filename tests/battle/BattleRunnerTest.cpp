@@ -725,3 +725,45 @@ TEST(BattleRunnerCommandLine, DescriptionsRunAndPrintTheAfterBattleValues)
     EXPECT_NE(unknown.err.find("no campaign 999999"), std::string::npos) << unknown.err;
     EXPECT_TRUE(unknown.out.empty()) << unknown.out;
 }
+
+// --computer-armies hands every army of a description or a replay to the computer: the human army of
+// the description with orders is a computer player's (the trace's "human" field), and a replay is fought
+// by the computer alone with the seed given.
+TEST(BattleRunnerCommandLine, ComputerArmiesTakeEveryArmyOfADescriptionOrAReplay)
+{
+    const std::string fixtures = VELLGARD_FIXTURES "/battle/";
+    const std::string human = "--description '" + fixtures +
+                              "human_with_orders.bdi' --seed 1 --frames 16 "
+                              "--hash-every 16 --army-trace 16,16";
+    const auto humanFlags = [](const std::string& out)
+    {
+        std::vector<std::string> flags;
+        for (const std::string& line : Lines(out))
+            if (line.rfind("trace frame 16 army ", 0) == 0)
+                flags.push_back(line.substr(line.find(" human ") + 7, 1));
+        return flags;
+    };
+    const SCommandResult asGiven = RunBattleInSampleData(human);
+    ASSERT_EQ(asGiven.nExit, 0) << asGiven.err;
+    EXPECT_EQ(humanFlags(asGiven.out), (std::vector<std::string>{"1", "0"})) << asGiven.out;
+    const SCommandResult byComputer = RunBattleInSampleData(human + " --computer-armies");
+    ASSERT_EQ(byComputer.nExit, 0) << byComputer.err;
+    EXPECT_EQ(humanFlags(byComputer.out), (std::vector<std::string>{"0", "0"})) << byComputer.out;
+
+    const std::string replay =
+        "--replay data/bttl3d/replays/skirmish_short.rpd --computer-armies --frames 16 "
+        "--hash-every 16 --army-trace 16,16";
+    const SCommandResult a = RunBattleInSampleData(replay + " --seed 3");
+    const SCommandResult b = RunBattleInSampleData(replay + " --seed 4");
+    ASSERT_EQ(a.nExit, 0) << a.err;
+    ASSERT_EQ(b.nExit, 0) << b.err;
+    EXPECT_EQ(humanFlags(a.out), (std::vector<std::string>{"0", "0"})) << a.out;
+    EXPECT_NE(Lines(a.out)[0], Lines(b.out)[0]) << "the seed reaches the battle";
+
+    // Only with a description or a replay.
+    const SCommandResult scenario =
+        RunBattleInSampleData("--scenario duel --seed 1 --frames 2 --computer-armies");
+    EXPECT_EQ(scenario.nExit, 3) << scenario.out;
+    EXPECT_NE(scenario.err.find("--computer-armies needs --description or --replay"), std::string::npos)
+        << scenario.err;
+}

@@ -86,6 +86,8 @@ const char* const USAGE =
     "       vellgard-battle --description FILE --seed N [--frames F] [--orders FILE] [--result]\n"
     "       vellgard-battle --replay FILE [--frames F] [--hash-every K] [--result]\n"
     "plays a replay (.rpd) headless; --record FILE writes a --description battle (also a --net one) as a replay.\n"
+    "--computer-armies makes every army of a --description or --replay battle a computer player; a replay is\n"
+    "then fought without its orders, seeded with --seed N (its own seed without it).\n"
     "       vellgard-battle --net host [--port P] | --net join ADDRESS:PORT, with a battle and [--hash-log FILE]\n"
     "       [--net-stats]\n"
     "plays the battle as one of two peers of a network battle (the host prints \"port P\"; the hash log gets\n"
@@ -105,7 +107,8 @@ const char* const USAGE =
     "--plan-stats prints, after the run, per army the formation plan runs by formation type\n"
     "(\"plan runs army A: TYPE:COUNT ...\").\n"
     "--army-trace K,FROM prints from frame FROM on, after every K-th frame, per army its AI mode,\n"
-    "situation, formation, phase, engagement and each division's order type, position, order target,\n"
+    "situation, formation, phase, engagement, whether its plan is given up, whether a human plays it, whether\n"
+    "its flags stand, its position, and each division's order type, position, order target,\n"
     "role flags and live figures.\n"
     "--check-every K runs every invariant check after every K-th frame and after the last (default 10;\n"
     "1: after every frame); the frame and draw counters are checked after every frame.\n"
@@ -141,6 +144,8 @@ struct SBattleArgs
     bool bResult = false;
     bool bPlanStats = false;
     bool bNetStats = false;
+    // --computer-armies: a description's or a replay's battle with every army the computer's.
+    bool bComputerArmies = false;
     // --seed FIRST-LAST (campaign battles): one battle per seed in turn; nSeed is the first.
     long long nLastSeed = -1;
     long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCheckEvery = DEFAULT_CHECK_EVERY, nCampaign = -1, nArmyA = -1,
@@ -254,10 +259,16 @@ int RunBattle(const SBattleArgs& a, SPlanTotals* pTotals = nullptr)
     {
         // A campaign battle's replay fights with the campaign it carries, a menu battle's with the
         // campaign its description names, as a written description does.
-        nSetUp = replay.Load(a.strReplay.c_str(), &strError) &&
-                         CAMPAIGN_BindReplayCampaign(replay, descriptionCampaign, strError)
-                     ? runner.SetUpReplay(replay, strError)
-                     : BATTLE_RUNNER_DATA_UNREADABLE;
+        if (!replay.Load(a.strReplay.c_str(), &strError) ||
+            !CAMPAIGN_BindReplayCampaign(replay, descriptionCampaign, strError))
+            nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
+        else if (a.bComputerArmies)
+        {
+            const int32_t nSeed = a.nSeed > 0 ? static_cast<int32_t>(a.nSeed) : replay.m_nSeed;
+            nSetUp = runner.SetUpReplayByComputer(replay, static_cast<uint32_t>(nSeed), strError);
+        }
+        else
+            nSetUp = runner.SetUpReplay(replay, strError);
         if (nSetUp == BATTLE_RUNNER_DONE && !runner.CheckSubCommanders(strError))
             nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
     }
@@ -271,6 +282,8 @@ int RunBattle(const SBattleArgs& a, SPlanTotals* pTotals = nullptr)
         // A network battle is one (its replay says so); the kind changes nothing in the battle.
         if (!a.strNet.empty())
             description.info.m_nBattleKind = CReplayBttlData::NETWORK_BATTLE_KIND;
+        if (a.bComputerArmies)
+            CBattleRunner::MakeEveryArmyComputer(description.info);
         if (nSetUp == BATTLE_RUNNER_DONE)
             nSetUp = runner.SetUpFromDescription(description.info, static_cast<uint32_t>(a.nSeed), strError);
         if (nSetUp == BATTLE_RUNNER_DONE && !runner.CheckSubCommanders(strError))
@@ -482,6 +495,11 @@ int main(int argc, char** argv)
             args.bResult = true;
             continue;
         }
+        else if (!std::strcmp(a, "--computer-armies"))
+        {
+            args.bComputerArmies = true;
+            continue;
+        }
         else
             return Usage((std::string("unknown argument ") + a).c_str());
         if (!ok)
@@ -502,6 +520,10 @@ int main(int argc, char** argv)
         return Usage("--replay takes the battle and its orders from the replay alone");
     if (!args.strRecord.empty() && args.strDescription.empty())
         return Usage("--record needs --description");
+    if (args.bComputerArmies && args.strDescription.empty() && args.strReplay.empty())
+        return Usage("--computer-armies needs --description or --replay");
+    if (args.bComputerArmies && !args.strNet.empty())
+        return Usage("--computer-armies and --net exclude each other");
     if (!args.strReplay.empty() && args.nSeed < 0)
         args.nSeed = 0; // the replay's own seed is used
     SArmyScenarioShape shape;
