@@ -359,8 +359,8 @@ public:
     // 'F' / 'f' flip the marks, 'c' founding a nation, 'e' ends the campaign, 'q' autoplay).
     void HandleChar(WPARAM wParam);
     // A dragged sprite follows the pointer (developer mode); otherwise, with the move order armed for
-    // the player's own army, the path to the cell under the pointer is previewed when the army reaches
-    // it this turn. Over the button bar the preview is cleared.
+    // the player's own army, the path to the cell under the pointer (over another army's figure, to
+    // that army's cell) is previewed. Over the button bar the preview is cleared.
     void HandleMouseMove(const CPt2i& point);
     void HandleLButtonDown(const CPt2i& point, WPARAM wParam);
     void HandleLButtonUp(const CPt2i& point);
@@ -520,6 +520,10 @@ private:
     void SetMoveOrderArmed(bool bArmed);
     // The map click with the move order armed (see HandleMapDown).
     void GiveMoveOrder(CWorldArmy* pArmy, const CPt2i& point);
+    // The field point a move order of the army aims at from the screen point: over another army's
+    // figure, that army's spot (a figure stands above its army's spot, so the cell under the pointer
+    // is a cell beside it); elsewhere the point under the pointer.
+    CPt2i GetMoveOrderPoint(const CWorldArmy& army, const CPt2i& point);
     // Selects the army with the toggles' options when it is the player's own, else with none.
     void SelectArmyWithToggles(CWorldArmy* pArmy);
     bool CanPlayerSeeArmy(const CWorldArmy& army) const;

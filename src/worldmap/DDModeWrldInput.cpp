@@ -828,7 +828,7 @@ void CDDModeWrld::HandleMouseMove(const CPt2i& point)
     const CPathMapInformation* grid = routes ? routes->GetGrid(*army) : nullptr;
     if (!grid)
         return;
-    const CPt2i cell = grid->WorldToCell(scene->ScreenToField(point));
+    const CPt2i cell = grid->WorldToCell(GetMoveOrderPoint(*army, point));
     if (!grid->IsOnGrid(cell))
         return;
     // Within this turn's reach the path is the reach map's own chain; beyond it the whole route is
@@ -1073,7 +1073,7 @@ void CDDModeWrld::GiveMoveOrder(CWorldArmy* pArmy, const CPt2i& point)
     {
         // A cell the army cannot stand on (the sea for a land army) is refused before any planning: the
         // highway route would end at the vertex nearest to it.
-        const CPt2i cell = grid->WorldToCell(scene->ScreenToField(point));
+        const CPt2i cell = grid->WorldToCell(GetMoveOrderPoint(*pArmy, point));
         if (grid->IsOnGrid(cell) && cell != grid->WorldToCell(pArmy->GetPosition()) &&
             (!grid->IsPassableWorld(grid->CellToWorld(cell)) ||
              !FindArmyRoute(pArmy, grid->CellToWorld(cell), false, true)))
@@ -1099,6 +1099,21 @@ void CDDModeWrld::GiveMoveOrder(CWorldArmy* pArmy, const CPt2i& point)
                                        "marches on by itself when your next turn starts.");
     SetMoveOrderArmed(false);
     DrawRouteLines();
+}
+
+CPt2i CDDModeWrld::GetMoveOrderPoint(const CWorldArmy& army, const CPt2i& point)
+{
+    // The player points at an army by its figure, which is drawn above the army's spot: the order goes
+    // to the spot, where the engagement checks find the armies standing there.
+    if (const CDDSprite* sprite = GetMapClickTarget(point))
+        for (const IdRange& range :
+             {CWrldIdPlan::ARMY_FIGURE, CWrldIdPlan::ARMY_EMBARKED, CWrldIdPlan::FLEET_FIGURE})
+            if (range.Contains(sprite->GetID()))
+                if (const CWorldArmy* other =
+                        GetCampaign()->GetWorldArmies().FindById(range.Decode(sprite->GetID()));
+                    other && other != &army)
+                    return other->GetPosition();
+    return GetScrollScene()->ScreenToField(point);
 }
 
 void CDDModeWrld::HandleMapDown(CDDSprite* pSprite, const CPt2i& point, WPARAM wParam)
