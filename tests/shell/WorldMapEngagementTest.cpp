@@ -814,7 +814,9 @@ TEST_F(WorldMapEngagement, TheScreensOfOneBattleAgreeOnItsFigures)
                 << "the army on the map is the report's before less its lost";
         }
         else if (road.anUnitsAfter[side] >= 0)
+        {
             EXPECT_LE(road.anUnitsAfter[side], road.anReport[side][0] - road.anReport[side][1]);
+        }
     }
 }
 
