@@ -849,9 +849,10 @@ void CDDModeAfbt::ShowStars(bool bShow)
 {
     for (CDDSprite* s : m_Stars)
         s->Show(bShow);
+    // The caption asks to drag a star: it stands only while a star is there to drag.
     if (m_pScene)
         if (CTextBlock* caption = m_pScene->GetTextBlock(STAR_CAPTION_ID))
-            caption->SetVisible(bShow);
+            caption->SetVisible(bShow && !m_Stars.empty());
 }
 
 void CDDModeAfbt::StartDrag(const CPt2i& point)
@@ -921,6 +922,7 @@ int CDDModeAfbt::HandleDialogClosing(CDDDialog* dialog)
         m_pDraggedStar->Show(false);
         m_Stars.erase(std::remove(m_Stars.begin(), m_Stars.end(), m_pDraggedStar), m_Stars.end());
         m_pDraggedStar = nullptr;
+        ShowStars(m_nCurrentPage == PAGE_OWN);
     }
     else
         ReturnStar();

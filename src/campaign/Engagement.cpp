@@ -662,12 +662,18 @@ SBattleReport CEngagement::ReportFromReturn(const SBattleReturn& ret) const
             report.nStrength2Begin += nValue;
     report.nStrength1End = sideA.GetTotalStrength();
     report.nStrength2End = sideB.GetTotalStrength();
+    // An army's loss is counted as the map will show it once the report is booked: a general who fell
+    // is buried then, and the soldiers he still led leave the army with him.
     for (const CWorldArmyList* pSide : {&sideA, &sideB})
         for (const CWorldArmy* pArmy : *pSide)
         {
             int32_t nBefore = 0;
             ret.m_UnitsBeforeByArmy.Find(static_cast<uint32_t>(pArmy->m_nId), nBefore);
-            report.unitLosses[pArmy->m_nId] = nBefore - pArmy->GetUnitCount();
+            int64_t nAfter = 0;
+            for (const CPerson* pGeneral : pArmy->m_Generals)
+                if (pGeneral && pGeneral->IsAlive())
+                    nAfter += pGeneral->GetSoldierCount();
+            report.unitLosses[pArmy->m_nId] = static_cast<int32_t>(nBefore - nAfter);
         }
     double dInverse = 1.0;
     ComputeLossRatio(report.nStrength1Begin, report.nStrength2Begin, report.nStrength1End,

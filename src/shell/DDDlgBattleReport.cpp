@@ -9,6 +9,7 @@
 #include "engine/DDSprite.h"
 #include "engine/LocalTextManager.h"
 #include "people/Nation.h"
+#include "people/Person.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
@@ -169,9 +170,15 @@ void CDDDlgBattleReport::AddArmyTable(const CWorldArmy* pArmy, const CPt2i& posi
         std::max({TABLE_VALUE_OFFSET, LabelWidth("LOCALTEXT_WRLD_BATTLE_RESULT_TOTAL") + VALUE_GAP,
                   LabelWidth(lossKey) + VALUE_GAP});
     NewLocalTextBlock(TOTAL_LABEL_BASE + a, Local("LOCALTEXT_WRLD_BATTLE_RESULT_TOTAL"), q);
-    // The total is the army's size before the battle: what is left plus what was lost.
-    const std::u16string total =
-        (land || fleet) ? WLIB_FormatWString(u"%d %s", pArmy->GetUnitCount() + losses, units.c_str()) : u"";
+    // The total is the army's size before the battle: what is left plus what was lost. What is left is
+    // what its living generals lead: a general who fell takes the soldiers he still led with him when
+    // the report is booked, and the losses count them.
+    int64_t nLeft = 0;
+    for (const CPerson* pGeneral : pArmy->m_Generals)
+        if (pGeneral && pGeneral->IsAlive())
+            nLeft += pGeneral->GetSoldierCount();
+    const int32_t nBefore = static_cast<int32_t>(nLeft + losses);
+    const std::u16string total = (land || fleet) ? WLIB_FormatWString(u"%d %s", nBefore, units.c_str()) : u"";
     NewTextBlock(TOTAL_VALUE_BASE + a, valueFont, total.c_str(), q + CPt2i(valueOffset, 0));
     if (land || fleet)
     {

@@ -23,6 +23,7 @@
 #include "worldmap/WrldArmyLayer.h"
 #include "worldmap/WrldArmyPanel.h"
 #include "worldmap/WrldEngagementFront.h"
+#include "worldmap/WrldIdPlan.h"
 
 #include <algorithm>
 #include <memory>
@@ -181,7 +182,7 @@ void CWrldArmyOrders::PreviewPathTo(const CPt2i& point)
     const CPathMapInformation* grid = routes ? routes->GetGrid(*army) : nullptr;
     if (!grid)
         return;
-    const CPt2i cell = grid->WorldToCell(m_Mode.GetScrollScene()->ScreenToField(point));
+    const CPt2i cell = grid->WorldToCell(GetMoveOrderPoint(*army, point));
     if (!grid->IsOnGrid(cell))
         return;
     // Within this turn's reach the path is the reach map's own chain; beyond it the whole route is
@@ -218,6 +219,19 @@ void CWrldArmyOrders::OnBarDown()
     }
 }
 
+CPt2i CWrldArmyOrders::GetMoveOrderPoint(const CWorldArmy& army, const CPt2i& point)
+{
+    // The player points at an army by its figure, which is drawn above the army's spot: the order goes
+    // to the spot, where the engagement checks find the armies standing there.
+    if (const CDDSprite* sprite = m_Mode.GetMapClickTarget(point))
+        for (const IdRange& range : {CWrldIdPlan::ARMY_FIGURE, CWrldIdPlan::ARMY_EMBARKED, CWrldIdPlan::FLEET_FIGURE})
+            if (range.Contains(sprite->GetID()))
+                if (const CWorldArmy* other = m_Mode.GetCampaign()->GetWorldArmies().FindById(range.Decode(sprite->GetID()));
+                    other && other != &army)
+                    return other->GetPosition();
+    return m_Mode.GetScrollScene()->ScreenToField(point);
+}
+
 bool CWrldArmyOrders::GiveMoveOrderAt(const CPt2i& point)
 {
     if (!IsPlayersArmedOrder())
@@ -238,7 +252,7 @@ void CWrldArmyOrders::GiveMoveOrder(CWorldArmy* pArmy, const CPt2i& point)
     {
         // A cell the army cannot stand on (the sea for a land army) is refused before any planning: the
         // highway route would end at the vertex nearest to it.
-        const CPt2i cell = grid->WorldToCell(scene->ScreenToField(point));
+        const CPt2i cell = grid->WorldToCell(GetMoveOrderPoint(*pArmy, point));
         if (grid->IsOnGrid(cell) && cell != grid->WorldToCell(pArmy->GetPosition()) &&
             (!grid->IsPassableWorld(grid->CellToWorld(cell)) ||
              !FindArmyRoute(pArmy, grid->CellToWorld(cell), false, true)))

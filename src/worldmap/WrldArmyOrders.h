@@ -135,6 +135,10 @@ public:
 private:
     bool CanPlayerSeeArmy(const CWorldArmy& army) const;
     void GiveMoveOrder(CWorldArmy* pArmy, const CPt2i& point);
+    // The field point a move order of the army aims at from the screen point: over another army's
+    // figure, that army's spot (a figure stands above its army's spot, so the cell under the pointer
+    // is a cell beside it); elsewhere the point under the pointer.
+    CPt2i GetMoveOrderPoint(const CWorldArmy& army, const CPt2i& point);
     bool IsPlayersArmedOrder() const;
 
     CDDModeWrld& m_Mode;

@@ -200,7 +200,7 @@ protected:
         AddBattalion(*second, 2, 4, 5, 7, 0, true);
         AddBattalion(*second, 3, 7, 0, 0, 12, false);
         NewDivision(r.m_Own, 3, m_pFallen, 40, 10, 50, 2000, true);
-        r.m_Own.results.m_nMeritPoints = 12000;
+        r.m_Own.results.m_nMeritPoints = m_nOwnMerit;
         r.m_Own.results.m_nDead = 55;
         r.m_Own.results.m_nLost = 12;
         r.m_Own.results.m_nSurvivors = 233;
@@ -246,6 +246,7 @@ protected:
     static CPt2i Inside(const CDDSprite* s) { return CPt2i(s->GetX() + 1, s->GetY() + 1); }
 
     bool m_bStranger = false;
+    int32_t m_nOwnMerit = 12000; // two reward stars
     bool m_bSecondIsRuler = false;
     std::vector<std::unique_ptr<CPerson>> m_Persons;
     CPerson* m_pOwn = nullptr;
@@ -509,6 +510,48 @@ TEST_F(AfterBattleModeTest, StarsPromoteOnceAndTheHighestRankIsRefused)
     CDDSprite* stars = mode->GetScene()->GetSprite(mode->GetEntryPortrait(6, 1)->GetID() - 5 + CDDModeAfbt::DECOR_STARS);
     ASSERT_NE(stars, nullptr);
     EXPECT_EQ(stars->GetRow(), 2);
+}
+
+// The caption that asks to drag a star onto a general stands exactly while a star is there to drag:
+// with the own page, not after the last star was given, not on a page without stars.
+TEST_F(AfterBattleModeTest, TheStarCaptionStandsOnlyWhileAStarIsThere)
+{
+    m_nOwnMerit = 5000; // one star
+    CDDModeAfbt* mode = Start(CBattleSetupData::ORIGIN_SINGLE_BATTLE);
+    ASSERT_NE(mode, nullptr);
+    ASSERT_EQ(mode->GetStarsLeft(), 1);
+    const CTextBlock* caption = mode->GetScene()->GetTextBlock(CDDModeAfbt::STAR_CAPTION_ID);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FALSE(caption->IsHidden());
+    DragStar(*mode, Inside(mode->GetEntryPortrait(6, 1)));
+    auto* confirm = dynamic_cast<CDDDlgConfirm*>(mode->GetCurrentDialog());
+    ASSERT_NE(confirm, nullptr);
+    confirm->m_bConfirmed = true;
+    mode->HandleDialogClosing(confirm);
+    mode->CloseDialog();
+    EXPECT_EQ(mode->GetStarsLeft(), 0);
+    EXPECT_TRUE(caption->IsHidden()) << "the last star is given";
+    // The enemy's page and back: the own page comes back without the caption.
+    for (int page : {CDDModeAfbt::PAGE_ENEMY, CDDModeAfbt::PAGE_OWN})
+    {
+        CDDSprite* commander = mode->GetCommanderPortrait(page);
+        ASSERT_NE(commander, nullptr);
+        ClickAt(Inside(commander).x, Inside(commander).y);
+        ASSERT_EQ(mode->GetCurrentPage(), page);
+        EXPECT_TRUE(caption->IsHidden()) << page;
+    }
+}
+
+TEST_F(AfterBattleModeTest, ABattleWithoutStarsShowsNoStarCaption)
+{
+    m_nOwnMerit = 4999;
+    CDDModeAfbt* mode = Start(CBattleSetupData::ORIGIN_SINGLE_BATTLE);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->GetStarsLeft(), 0);
+    const CTextBlock* caption = mode->GetScene()->GetTextBlock(CDDModeAfbt::STAR_CAPTION_ID);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->IsHidden());
+    Shot("afterbattle_without_stars.bmp");
 }
 
 TEST_F(AfterBattleModeTest, AGeneralIdNamingNoPersonIsShownWithoutPortrait)

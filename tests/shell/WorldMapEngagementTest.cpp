@@ -18,6 +18,8 @@
 #include "battle/FormationSet.h"
 #include "battle/BattleInfo.h"
 #include "battle/BattleOutcome.h"
+#include "battle/Battlefield.h"
+#include "battle/Unit.h"
 #include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
@@ -306,11 +308,39 @@ protected:
         uint64_t nBattleHash = 0;
         CRandomStreams setAfter;
         std::unique_ptr<CCampaignData> pCampaignAfter;
+        // What the player reads of each side (0 his army, 1 the enemy's): the figures the battle put on
+        // the field, the after-battle page's totals (on the field, fallen, fled, survivors, merit), the
+        // report's table (before, lost) and the army's soldiers on the map after the report closed
+        // (-1 when it is gone); and whether he won.
+        int32_t anFielded[2] = {0, 0};
+        int32_t anPage[2][5] = {};
+        int32_t anReport[2][2] = {{-1, -1}, {-1, -1}};
+        int32_t anUnitsBefore[2] = {0, 0};
+        int32_t anUnitsAfter[2] = {-1, -1};
+        bool bVictory = false;
     };
 
+    // The number at the start of a shown text ("  304", "1200 units").
+    static int32_t NumberIn(const CTextBlock* text)
+    {
+        EXPECT_NE(text, nullptr);
+        if (!text)
+            return -1;
+        const std::u16string& t = text->GetText();
+        size_t i = t.find_first_not_of(u' ');
+        int32_t n = 0;
+        bool bAny = false;
+        for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i, bAny = true)
+            n = n * 10 + (t[i] - u'0');
+        EXPECT_TRUE(bAny) << "no number shown";
+        return bAny ? n : -1;
+    }
+
     // The whole road (below); with bComputersTurn the battle comes in the enemy nation's turn (its army
-    // arrives on the player's) and that turn goes on after the report. A trace given is filled.
-    void PlayTheRoad(bool bComputersTurn, SRoadTrace* pTrace = nullptr);
+    // arrives on the player's) and that turn goes on after the report. A trace given is filled. The
+    // battle runs until it is over or for at most nBattleCalls frames of the screen (40 battle frames
+    // each).
+    void PlayTheRoad(bool bComputersTurn, SRoadTrace* pTrace = nullptr, int nBattleCalls = 5);
     void ExpectTheSameAsFoughtHeadless(SRoadTrace& road);
 
     CWorldArmy* own = nullptr;
@@ -515,7 +545,7 @@ TEST_F(WorldMapEngagement, AfterTheShellsResetNoLauncherIsRegistered)
 // once in the persons (and through them in the world armies), the campaign and its random set are
 // handed on once, and world-army morale and movement stay as they were (a fought battle changes
 // neither).
-void WorldMapEngagement::PlayTheRoad(bool bComputersTurn, SRoadTrace* pTrace)
+void WorldMapEngagement::PlayTheRoad(bool bComputersTurn, SRoadTrace* pTrace, int nBattleCalls)
 {
     Enter(std::make_shared<CSetupBattleLauncher>());
     CCampaignData* campaign = World()->GetCampaign();
@@ -529,6 +559,8 @@ void WorldMapEngagement::PlayTheRoad(bool bComputersTurn, SRoadTrace* pTrace)
     {
         pTrace->campaignAtCommand = CampaignSaveBytes(*campaign);
         pTrace->setAtCommand = World()->GetRandomStreams();
+        pTrace->anUnitsBefore[0] = own->GetUnitCount();
+        pTrace->anUnitsBefore[1] = enemy->GetUnitCount();
     }
     Command(bComputersTurn ? enemy : own);
     ASSERT_EQ(Frame(), S_OK);
@@ -542,7 +574,7 @@ void WorldMapEngagement::PlayTheRoad(bool bComputersTurn, SRoadTrace* pTrace)
     auto* battle = dynamic_cast<CDDModeBattle3D*>(g_pCurrentMode);
     ASSERT_NE(battle, nullptr);
     battle->SetFramesPerCall(40);
-    for (int i = 0; i < 5 && !battle->IsBattleOver(); ++i)
+    for (int i = 0; i < nBattleCalls && !battle->IsBattleOver(); ++i)
         ASSERT_EQ(FrameAfter(100), S_OK);
     ASSERT_EQ(g_pCurrentMode, battle);
     // The soldiers, wins and losses of every general of both armies before the results count.
@@ -555,6 +587,10 @@ void WorldMapEngagement::PlayTheRoad(bool bComputersTurn, SRoadTrace* pTrace)
         if (p && (own->m_Generals.Contains(p) || enemy->m_Generals.Contains(p)))
             before[p->GetId()] = {p->GetSoldierCount(), p->GetReward().m_anExtra[0], p->GetReward().m_anExtra[1]};
     ASSERT_FALSE(before.empty());
+    // The figures each army of the battle put on the field.
+    std::map<int32_t, int32_t> fielded;
+    for (const CUnit* unit : battle->GetSession().GetBattlefield().GetUnits())
+        ++fielded[unit->GetArmyId()];
     if (pTrace)
     {
         pTrace->nBattleFrames = battle->GetSession().GetBattleFrame();
@@ -594,6 +630,20 @@ void WorldMapEngagement::PlayTheRoad(bool bComputersTurn, SRoadTrace* pTrace)
         EXPECT_EQ(p->GetReward().m_anExtra[0], before[nId].nWon + (bWon ? 1 : 0)) << nId;
         EXPECT_EQ(p->GetReward().m_anExtra[1], before[nId].nLost + (bWon ? 0 : 1)) << nId;
     }
+    if (pTrace)
+    {
+        // The after-battle pages of both armies, and the figures each army had on the field.
+        Shot("campaign_afterbattle.bmp");
+        pTrace->bVictory = bVictory;
+        const CDDScene& scene = *afbt->GetScene();
+        for (int side = 0; side < 2; ++side)
+        {
+            const int nFirstTotal = side == 0 ? 7 : 32; // the own page's five totals, the enemy's
+            for (int row = 0; row < 5; ++row)
+                pTrace->anPage[side][row] = NumberIn(scene.GetTextBlock(nFirstTotal + row));
+            pTrace->anFielded[side] = fielded[side == 0 ? record.m_Own.nArmyId : record.m_Enemies[0].nArmyId];
+        }
+    }
     const CRandomStreams handed = record.m_RandomSet;
     std::set<int32_t> ownIds;
     for (const CPerson* p : record.m_Own.persons)
@@ -606,7 +656,21 @@ void WorldMapEngagement::PlayTheRoad(bool bComputersTurn, SRoadTrace* pTrace)
     EXPECT_GE(World()->GetRandomStreams().nCount, handed.nCount) << "the campaign's set ran on";
     auto* report = dynamic_cast<CDDDlgBattleReport*>(World()->GetCurrentDialog());
     ASSERT_NE(report, nullptr);
+    if (pTrace)
+        for (int side = 0; side < 2; ++side)
+        {
+            const int32_t a = side == 0 ? nOwnId : nEnemyId;
+            pTrace->anReport[side][0] =
+                NumberIn(report->GetTextBlock(CDDDlgBattleReport::TOTAL_VALUE_BASE + a));
+            pTrace->anReport[side][1] =
+                NumberIn(report->GetTextBlock(CDDDlgBattleReport::LOSS_VALUE_BASE + a));
+        }
+    Shot("campaign_battle_report.bmp");
     Close();
+    if (pTrace)
+        for (int side = 0; side < 2; ++side)
+            if (const CWorldArmy* a = campaign->GetWorldArmies().FindById(side == 0 ? nOwnId : nEnemyId))
+                pTrace->anUnitsAfter[side] = a->GetUnitCount();
     // After the closing: nothing counted a second time; the fallen left their armies and died once.
     for (const auto& [nId, nSoldiers] : expected)
     {
@@ -722,6 +786,38 @@ void WorldMapEngagement::ExpectTheSameAsFoughtHeadless(SRoadTrace& road)
     const CRandomStreams after = set;
     EXPECT_EQ(NextTurnLine(std::unique_ptr<CCampaignData>(session.Release()), after),
               NextTurnLine(std::move(road.pCampaignAfter), road.setAfter));
+}
+
+// One battle, one set of figures: each after-battle page counts the figures its army had on the field
+// (every one fallen, fled or surviving), the report counts the armies in soldiers as the map holds them
+// (before the battle, and lost: the fallen and fled, and the soldiers a fallen general takes with him),
+// and the map shows the winner with what the report leaves it and the loser with no more (its flight
+// costs it a fifth).
+TEST_F(WorldMapEngagement, TheScreensOfOneBattleAgreeOnItsFigures)
+{
+    SRoadTrace road;
+    PlayTheRoad(false, &road, 400);
+    ASSERT_GT(road.anPage[0][1] + road.anPage[0][2] + road.anPage[1][1] + road.anPage[1][2], 0)
+        << "the battle was fought";
+    for (int side = 0; side < 2; ++side)
+    {
+        SCOPED_TRACE(side == 0 ? "his army" : "the enemy's");
+        const int32_t* page = road.anPage[side];
+        EXPECT_EQ(page[0], road.anFielded[side]) << "on the field";
+        EXPECT_EQ(page[0], page[1] + page[2] + page[3]) << "fallen + fled + survivors";
+        EXPECT_EQ(road.anReport[side][0], road.anUnitsBefore[side]) << "the report's before";
+        EXPECT_GE(road.anReport[side][1], 0);
+        const bool bWon = (side == 0) == road.bVictory;
+        if (bWon)
+        {
+            EXPECT_EQ(road.anUnitsAfter[side], road.anReport[side][0] - road.anReport[side][1])
+                << "the army on the map is the report's before less its lost";
+        }
+        else if (road.anUnitsAfter[side] >= 0)
+        {
+            EXPECT_LE(road.anUnitsAfter[side], road.anReport[side][0] - road.anReport[side][1]);
+        }
+    }
 }
 
 // The same road when the battle comes in a computer nation's turn: its turn resumes after the report.

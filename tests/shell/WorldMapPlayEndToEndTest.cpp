@@ -37,6 +37,8 @@
 #include "ui/DlgHelp.h"
 #include "ui/ButtonSet.h"
 #include "ui/PopupQueue.h"
+#include "base/wlib_math.h"
+#include "base/PathMapInformation.h"
 #include "worldmap/WrldIdPlan.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +57,7 @@ namespace
 constexpr int kEndTurnButton = 51524;
 constexpr int kMoveButton = 51510;
 constexpr int kControlButton = 51519;
+constexpr int kNextArmyButton = 51536;
 constexpr int kSlot = 2;
 
 class WorldMapPlayEndToEnd : public FrontEndTest
@@ -94,8 +97,18 @@ protected:
     {
         Scene().CenterViewAt(army.GetPosition());
         World()->UpdateArmySprites(&army);
+        CPt2i at;
+        ASSERT_NO_FATAL_FAILURE(PointAtFigure(army, at));
+        Click(at.x, at.y);
+    }
+
+    // The screen point nearest to the middle of the army's figure, as the view stands, where the map
+    // finds the figure under the pointer.
+    static void PointAtFigure(const CWorldArmy& army, CPt2i& at)
+    {
         const CDDSprite* figure = Scene().GetSprite(CWrldIdPlan::ARMY_FIGURE.Encode(army.m_nId));
         ASSERT_NE(figure, nullptr);
+        ASSERT_FALSE(figure->IsHidden());
         const CPt2i middle =
             figure->GetPos() + CPt2i(figure->GetWidth() / 2, (figure->GetRect().bottom - figure->GetRect().top) / 2);
         const CPt2i centre = ScreenOf(middle);
@@ -104,7 +117,7 @@ protected:
                 for (int dx = -r; dx <= r; ++dx)
                     if (World()->GetSpriteAtPointIgnoringMarker(centre + CPt2i(dx, dy)) == figure)
                     {
-                        Click(centre.x + dx, centre.y + dy);
+                        at = centre + CPt2i(dx, dy);
                         return;
                     }
         FAIL() << "the army's figure cannot be pointed at";
@@ -413,3 +426,86 @@ TEST_F(WorldMapPlayEndToEnd, TheWesternSeaAsRomeReachesABattleWithinFiveTurns)
     Shot("western_sea_battle_question.bmp");
     StopShell();
 }
+
+// The README's route to the first battle of The Western Sea, as a new player follows it, for either
+// nation: >> selects his army (the view goes to it), Ctrl takes it from the computer (the move order
+// comes armed with it), and a click on the enemy army's figure, where the view shows it, sends his
+// army onto the enemy's spot: the map asks whether he commands the battle. The figure stands above
+// its army's spot; the cell under the pointer is not the enemy's, but the order goes to the army.
+namespace
+{
+struct SReadmeRoute
+{
+    const char* pszNation;
+    const char* pszEnemy;
+    bool bPointerMoves; // the pointer travels to the figure before the click (the route previewed)
+};
+
+class WorldMapPlayEndToEndReadme : public WorldMapPlayEndToEnd,
+                                   public ::testing::WithParamInterface<SReadmeRoute>
+{
+};
+} // namespace
+
+TEST_P(WorldMapPlayEndToEndReadme, TheWesternSeaMeetsABattleInTheFirstTurn)
+{
+    constexpr int kWesternSea = 1;
+    const SReadmeRoute& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartNewCampaign(kWesternSea, c.pszNation));
+    CCampaignData& campaign = *World()->GetCampaign();
+    CNation* player = campaign.GetNations().FindById(campaign.GetPlayerNationId());
+    ASSERT_NE(player, nullptr);
+
+    // >>: his army selected, the view on it; the computer runs it.
+    ClickCentre(Scene().GetSprite(kNextArmyButton));
+    CWorldArmy* own = World()->GetSelectedArmy();
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->GetNationId(), player->GetId());
+    ASSERT_EQ(own->m_nKind, CWorldArmy::KIND_LAND);
+    EXPECT_TRUE(own->m_bAutomatic);
+
+    // Ctrl: the army is his to order, the move order armed (Mv is not pressed: that would disarm it).
+    ClickCentre(Scene().GetSprite(kControlButton));
+    ASSERT_FALSE(own->m_bAutomatic);
+    ASSERT_TRUE(World()->IsMoveOrderArmed());
+
+    // The enemy army stands on the screen beside his; a click on its figure.
+    CWorldArmy* enemy = nullptr;
+    for (CWorldArmy* army : campaign.GetWorldArmies())
+        if (army && army->m_nKind == CWorldArmy::KIND_LAND && player->IsAtWarWithId(army->GetNationId()) &&
+            (!enemy || WLIB_GetDistance(army->GetPosition(), own->GetPosition()) <
+                           WLIB_GetDistance(enemy->GetPosition(), own->GetPosition())))
+            enemy = army;
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_EQ(std::string(enemy->GetNation()->GetName()), c.pszEnemy);
+    CPt2i at;
+    ASSERT_NO_FATAL_FAILURE(PointAtFigure(*enemy, at));
+    const CPathMapInformation& land = campaign.GetLandPathMap();
+    ASSERT_NE(land.WorldToCell(Scene().ScreenToField(at)), land.WorldToCell(enemy->GetPosition()))
+        << "the figure's middle lies over the enemy's own cell";
+    if (c.bPointerMoves)
+    {
+        Send(WM_MOUSEMOVE, 0, at.x, at.y);
+        Shot((std::string("western_sea_") + c.pszNation + "_route.bmp").c_str());
+    }
+    Click(at.x, at.y);
+    ASSERT_EQ(World()->GetMovingArmy(), own);
+    for (int i = 0; i < 1000 && World()->GetMovingArmy() && !AsksToCommand(); ++i)
+        ASSERT_EQ(FrameAfter(20), S_OK);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    EXPECT_EQ(land.WorldToCell(own->GetPosition()), land.WorldToCell(enemy->GetPosition()))
+        << "his army stands on the enemy's spot";
+    EXPECT_TRUE(AsksToCommand()) << "no command question";
+    Shot((std::string("western_sea_") + c.pszNation + "_question.bmp").c_str());
+    StopShell();
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadmeRoute, WorldMapPlayEndToEndReadme,
+                         ::testing::Values(SReadmeRoute{"Rome", "Carthage", true},
+                                           SReadmeRoute{"Carthage", "Rome", true},
+                                           SReadmeRoute{"Rome", "Carthage", false}),
+                         [](const ::testing::TestParamInfo<SReadmeRoute>& info)
+                         {
+                             return std::string(info.param.pszNation) +
+                                    (info.param.bPointerMoves ? "PointerMoved" : "StraightClick");
+                         });
