@@ -84,7 +84,8 @@ void CArmy::ProtectFlags()
                 WLIB_Log(WLIB_LOG_TRACE, "ProtectFlags(): no enemy units are heading for flag %d\n", k);
                 continue;
             }
-            WLIB_Log(WLIB_LOG_TRACE, "ProtectFlags(): getting list of %d friendly units to intercept enemy at flag %d\n",
+            WLIB_Log(WLIB_LOG_TRACE,
+                     "ProtectFlags(): getting list of %d friendly units to intercept enemy at flag %d\n",
                      attackers.GetSize(), k);
             CUnitList defenders;
             CollectInterceptUnits(attackers.GetSize(), F, &defenders, 500);

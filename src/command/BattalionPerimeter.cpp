@@ -235,7 +235,8 @@ CRect CBattalion::GetBattalionConcentrationRect() const
     // are traces, which a player's log leaves out.
     if (n <= 0)
     {
-        WLIB_Log(WLIB_LOG_TRACE, "Battalion has no units left, but still in the battlefield. Army %d Div %d Batt %d\n",
+        WLIB_Log(WLIB_LOG_TRACE,
+                 "Battalion has no units left, but still in the battlefield. Army %d Div %d Batt %d\n",
                  nArmyId, nDivision, m_nIndex);
         return ZERO_RECT;
     }

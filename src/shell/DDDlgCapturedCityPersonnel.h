@@ -2,8 +2,8 @@
 // (dialog type 53): one person of the city with his card, the question on top and the options the
 // world map prepared (put them to death, keep the governor, do nothing) in a message-with-options list
 // with OK only. The mildest option (do nothing) is the one selected when the dialog opens: a player who
-// only clicks OK has nobody killed. The world map carries the chosen option out when the dialog closes; the dialog changes
-// nothing in the model and owns none of the persons it shows.
+// only clicks OK has nobody killed. The world map carries the chosen option out when the dialog closes; the
+// dialog changes nothing in the model and owns none of the persons it shows.
 #pragma once
 
 #include "base/Pt2i.h"

@@ -502,8 +502,8 @@ TEST_F(Battle3DModeTest, TheMainMenuQuestionSpeaksOfASaveOnlyInACampaignBattle)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.nKind);
-        CDDModeBattle3D* mode =
-            StartBattle(true, COMPUTER, false, [&](CBattle3DData& data) { data.m_Info.m_nBattleKind = c.nKind; });
+        CDDModeBattle3D* mode = StartBattle(
+            true, COMPUTER, false, [&](CBattle3DData& data) { data.m_Info.m_nBattleKind = c.nKind; });
         ASSERT_NE(mode, nullptr);
         EXPECT_TRUE(mode->HoldsCampaign());
         EXPECT_EQ(mode->HoldsSavableCampaign(), c.bSavable);

@@ -364,7 +364,8 @@ TEST_F(WorldNotices, TheCapturedCityQuestionShowsItsOptionsCardAndQuestion)
     EXPECT_EQ(nobody.GetOptionCount(), 3);
 
     // A list of fewer options keeps its own first selectable one.
-    CDDDlgCapturedCityPersonnel two(nullptr, std::vector<std::u16string>(options.begin(), options.begin() + 2));
+    CDDDlgCapturedCityPersonnel two(nullptr,
+                                    std::vector<std::u16string>(options.begin(), options.begin() + 2));
     EXPECT_EQ(two.GetSelectedOption(), 1);
 }
 

@@ -91,9 +91,9 @@ const SNationKind NATION_KINDS[8] = {
 
 // The name list of each people (data\cmn), in the order of NATION_KINDS (Roman, Carthaginian, Persian,
 // Egyptian, Indian, Chinese, steppe, Celtic): a nation's persons carry names of its own people's list.
-const char* const PEOPLE_NAME_LISTS[8] = {"name list roman.txt",    "name list carthage.txt", "name list persian.txt",
-                                          "name list egyptian.txt", "name list indian.txt",   "name list chinese.txt",
-                                          "name list huns.txt",     "name list celtic.txt"};
+const char* const PEOPLE_NAME_LISTS[8] = {
+    "name list roman.txt",  "name list carthage.txt", "name list persian.txt", "name list egyptian.txt",
+    "name list indian.txt", "name list chinese.txt",  "name list huns.txt",    "name list celtic.txt"};
 
 // One sample campaign: how many nations, which kinds, the year and the player's nation.
 struct SCampaign
@@ -242,8 +242,8 @@ struct SBuilder
         {
             const int n = nNext + t;
             const char* pszGiven = names.given[static_cast<size_t>(n % nGiven)];
-            const std::string full =
-                std::string(pszGiven) + " " + names.family[static_cast<size_t>((n / nGiven) % (nPairs / nGiven))];
+            const std::string full = std::string(pszGiven) + " " +
+                                     names.family[static_cast<size_t>((n / nGiven) % (nPairs / nGiven))];
             if (std::strlen(pszGiven) <= CARD_NAME_CHARACTERS && !usedNames.count(full) &&
                 !(avoid && avoid->count(pszGiven)))
             {

@@ -319,7 +319,8 @@ SSampleNameList SampleNameList(const std::string& strFile, bool bMale)
 {
     for (const SNameList& l : NameLists())
         if (strFile == l.pszFile)
-            return bMale ? SSampleNameList{l.personalMale, l.familyMale} : SSampleNameList{l.personalFemale, l.familyFemale};
+            return bMale ? SSampleNameList{l.personalMale, l.familyMale}
+                         : SSampleNameList{l.personalFemale, l.familyFemale};
     return {};
 }
 
