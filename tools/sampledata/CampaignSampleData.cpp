@@ -222,35 +222,41 @@ struct SBuilder
     int anNamed[8][2] = {};
     std::map<int32_t, int> personKinds; // person id -> people, for the persons named here
 
-    // Given names longer than this are passed over: the name under a general's card on the deployment
-    // screen has the width of the card's column.
+    // Given names longer than this are passed over while others are free: the name under a general's
+    // card on the deployment screen has the width of the card's column.
     static constexpr size_t CARD_NAME_CHARACTERS = 9;
 
     // Names the person from the name list of the people nKind (it indexes NATION_KINDS): the next pair
-    // of given and family name whose full name is free, whose given name fits under a card and is not in
-    // `avoid`.
+    // of given and family name whose full name is free, whose given name is not a single battle's lord's
+    // (they take the family of the army's leader), not in `avoid` and fits under a card; failing that
+    // the next such pair of any length, then one that may share a lord's given name.
     void Name(CPerson& p, bool bMale, int nKind, const std::set<std::string>* avoid = nullptr)
     {
         const SSampleNameList names = SampleNameList(PEOPLE_NAME_LISTS[nKind], bMale);
         if (names.given.empty() || names.family.empty())
             return;
+        static const std::vector<std::string> lords = SampleBattleCommanderNames();
         int& nNext = anNamed[nKind][bMale ? 1 : 0];
         const int nGiven = static_cast<int>(names.given.size());
         const int nPairs = nGiven * static_cast<int>(names.family.size());
         int nPick = nNext;
-        for (int t = 0; t < nPairs; ++t)
-        {
-            const int n = nNext + t;
-            const char* pszGiven = names.given[static_cast<size_t>(n % nGiven)];
-            const std::string full = std::string(pszGiven) + " " +
-                                     names.family[static_cast<size_t>((n / nGiven) % (nPairs / nGiven))];
-            if (std::strlen(pszGiven) <= CARD_NAME_CHARACTERS && !usedNames.count(full) &&
-                !(avoid && avoid->count(pszGiven)))
+        bool bFound = false;
+        for (int nPass = 0; nPass < 3 && !bFound; ++nPass)
+            for (int t = 0; t < nPairs && !bFound; ++t)
             {
-                nPick = n;
-                break;
+                const int n = nNext + t;
+                const char* pszGiven = names.given[static_cast<size_t>(n % nGiven)];
+                const std::string full =
+                    std::string(pszGiven) + " " + names.family[static_cast<size_t>((n / nGiven) % (nPairs / nGiven))];
+                const bool bLord = std::find(lords.begin(), lords.end(), pszGiven) != lords.end();
+                const bool bAvoided = avoid && avoid->count(pszGiven);
+                if (!usedNames.count(full) && !bAvoided && (nPass == 2 || !bLord) &&
+                    (nPass >= 1 || std::strlen(pszGiven) <= CARD_NAME_CHARACTERS))
+                {
+                    nPick = n;
+                    bFound = true;
+                }
             }
-        }
         nNext = nPick + 1;
         const char* pszGiven = names.given[static_cast<size_t>(nPick % nGiven)];
         const char* pszFamily = names.family[static_cast<size_t>((nPick / nGiven) % (nPairs / nGiven))];
@@ -1320,6 +1326,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
 
     if (!DressSampleBattleCampaign(nId, c, error))
         return false;
+    for (CPerson* p : c.GetPersons()) // the lords' names are taken too
+        b.usedNames.insert(p->GetFullName());
     if (nId == SAMPLE_THREE_ROADS_CAMPAIGN && !AddPlayersFleet(b, *nations[static_cast<size_t>(def.nPlayer)],
                                                                 kindOf(def.nPlayer), error))
         return false;
