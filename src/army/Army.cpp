@@ -66,8 +66,11 @@ bool CArmy::SetUpDivisions(CArmyInfo& info, const CArmyFormationList& formations
     CArmyFormation* pFormation = formations.FindByID(info.m_nArmyFormationID);
     if (pFormation == nullptr)
     {
-        WLIB_Log(100, "CArmy::CArmy() - m_pArmyFormationList->GetCount() == %d\n", formations.GetCount());
-        WLIB_Log(100, "CArmy::CArmy() - info.m_nArmyFormationID == %d\n", info.m_nArmyFormationID);
+        // A record that names no formation (-1) takes the first by rule: only a named formation that is
+        // missing is worth a warning.
+        const UINT nLevel = info.m_nArmyFormationID == -1 ? WLIB_LOG_TRACE : WLIB_LOG_FAILURE;
+        WLIB_Log(nLevel, "CArmy::CArmy() - m_pArmyFormationList->GetCount() == %d\n", formations.GetCount());
+        WLIB_Log(nLevel, "CArmy::CArmy() - info.m_nArmyFormationID == %d\n", info.m_nArmyFormationID);
         pFormation = formations.GetFirst();
         info.m_nArmyFormationID = pFormation->GetId();
     }
@@ -85,7 +88,7 @@ bool CArmy::SetUpDivisions(CArmyInfo& info, const CArmyFormationList& formations
         const int32_t nGeneralId = info.m_nGeneralIDs[nNumber];
         if (nGeneralId == -1)
             continue;
-        WLIB_Log(100, "CArmy::CArmy() Creating division # %d\n", nNumber);
+        WLIB_Log(25, "CArmy::CArmy() Creating division # %d\n", nNumber);
         ++nMade;
         CPt2i position;
         COrientation facing;
@@ -101,7 +104,7 @@ bool CArmy::SetUpDivisions(CArmyInfo& info, const CArmyFormationList& formations
         // Late divisions take the division formation of slot 0.
         const int nSlot = nNumber < 12 ? nNumber : 0;
         const int32_t nDivFormationId = pFormation->GetSlotDivFormationId(nSlot);
-        WLIB_Log(100, "CArmy::CArmy() Assigning div formation and other pointers.. for div %d\n", nNumber);
+        WLIB_Log(25, "CArmy::CArmy() Assigning div formation and other pointers.. for div %d\n", nNumber);
         CPerson* pGeneral = info.m_Persons.FindById(nGeneralId);
         if (nNumber == 0)
             m_pGeneral = pGeneral;

@@ -53,9 +53,10 @@ void CArmy::CollectInterceptUnits(int n, CPt2i pt, CUnitList* pOut, int nRadius)
     }
 }
 
+// The flag watch narrates its decisions as traces: they are the battle going on, not faults.
 void CArmy::ProtectFlags()
 {
-    WLIB_Log(75, "ProtectFlags(): checking if units need to be sent to protect flags\n");
+    WLIB_Log(WLIB_LOG_TRACE, "ProtectFlags(): checking if units need to be sent to protect flags\n");
     if (m_pField == nullptr)
         return;
     for (int k = 0; k < 2; ++k)
@@ -66,12 +67,12 @@ void CArmy::ProtectFlags()
         const CPt2i F = pFlag->GetPosition();
         if (!pFlag->IsUnderAttack())
         {
-            WLIB_Log(75, "ProtectFlags(): flag %d is not under attack\n", k);
+            WLIB_Log(WLIB_LOG_TRACE, "ProtectFlags(): flag %d is not under attack\n", k);
             CUnitList nearby;
             m_pField->CollectEnemyUnitsInRect(CRect(F.x - 75, F.y - 75, F.x + 75, F.y + 75), nearby, this);
             if (nearby.IsEmpty())
             {
-                WLIB_Log(75, "ProtectFlags(): no enemy units nearby.\n");
+                WLIB_Log(WLIB_LOG_TRACE, "ProtectFlags(): no enemy units nearby.\n");
                 continue;
             }
             CUnitList attackers;
@@ -80,25 +81,26 @@ void CArmy::ProtectFlags()
                     attackers.Add(nearby.GetAt(i));
             if (attackers.IsEmpty())
             {
-                WLIB_Log(75, "ProtectFlags(): no enemy units are heading for flag %d\n", k);
+                WLIB_Log(WLIB_LOG_TRACE, "ProtectFlags(): no enemy units are heading for flag %d\n", k);
                 continue;
             }
-            WLIB_Log(75, "ProtectFlags(): getting list of %d friendly units to intercept enemy at flag %d\n",
+            WLIB_Log(WLIB_LOG_TRACE,
+                     "ProtectFlags(): getting list of %d friendly units to intercept enemy at flag %d\n",
                      attackers.GetSize(), k);
             CUnitList defenders;
             CollectInterceptUnits(attackers.GetSize(), F, &defenders, 500);
-            WLIB_Log(75, "ProtectFlags(): found %d friendly units\n", defenders.GetSize());
+            WLIB_Log(WLIB_LOG_TRACE, "ProtectFlags(): found %d friendly units\n", defenders.GetSize());
             for (int i = 0; i < defenders.GetSize() && !attackers.IsEmpty(); ++i)
             {
                 CUnit* pUnit = defenders.GetAt(i);
-                WLIB_Log(75, "ProtectFlags(): checking [%d:%d:%d:%d]\n", pUnit->GetSlotIndex(),
+                WLIB_Log(WLIB_LOG_TRACE, "ProtectFlags(): checking [%d:%d:%d:%d]\n", pUnit->GetSlotIndex(),
                          pUnit->GetBattalionIndex(), pUnit->GetDivisionNumber(), pUnit->GetArmyId());
                 CUnit* pAttacker =
                     attackers.FindNearestAttackable(pUnit->GetPosition(), 200, 2, true, CRect(0, 0, 0, 0));
                 if (pAttacker == nullptr)
                     continue;
                 WLIB_Log(
-                    75,
+                    WLIB_LOG_TRACE,
                     "ProtectFlags(): dispatching unit [%d:%d:%d:%d] to intercept enemy unit [%d:%d:%d:%d]\n",
                     pUnit->GetSlotIndex(), pUnit->GetBattalionIndex(), pUnit->GetDivisionNumber(),
                     pUnit->GetArmyId(), pAttacker->GetSlotIndex(), pAttacker->GetBattalionIndex(),
@@ -106,22 +108,22 @@ void CArmy::ProtectFlags()
                 SendUnit(pUnit, pAttacker->GetPosition());
                 attackers.Remove(pAttacker);
             }
-            WLIB_Log(75, "ProtectFlags(): continuing...\n");
+            WLIB_Log(WLIB_LOG_TRACE, "ProtectFlags(): continuing...\n");
         }
         else if (pFlag->IsUnderSustainedAttack())
         {
-            WLIB_Log(75, "ProtectFlags(): flag %d has been under attack for a while\n", k);
+            WLIB_Log(WLIB_LOG_TRACE, "ProtectFlags(): flag %d has been under attack for a while\n", k);
         }
         else
         {
             // A fresh attack: at most ten defenders round the flag.
-            WLIB_Log(75, "ProtectFlags(): sending %d units to protect flag\n", 10);
+            WLIB_Log(WLIB_LOG_TRACE, "ProtectFlags(): sending %d units to protect flag\n", 10);
             CUnitList defenders;
             CollectInterceptUnits(10, F, &defenders, 500);
             for (int i = 0; i < defenders.GetSize(); ++i)
             {
                 CUnit* pUnit = defenders.GetAt(i);
-                WLIB_Log(75, "ProtectFlags(): sending unit [%d:%d:%d:%d] to protect flag\n",
+                WLIB_Log(WLIB_LOG_TRACE, "ProtectFlags(): sending unit [%d:%d:%d:%d] to protect flag\n",
                          pUnit->GetSlotIndex(), pUnit->GetBattalionIndex(), pUnit->GetDivisionNumber(),
                          pUnit->GetArmyId());
                 const int a = WLIB_RandomInt(-100, 100, 0, __FILE__, __LINE__);

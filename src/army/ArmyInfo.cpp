@@ -80,33 +80,33 @@ bool CArmyInfo::Write(CMyFile& file)
 {
     m_nVersion = RECORD_VERSION;
     bool ok = file.Write(m_nVersion);
-    WLIB_Log(100, "CArmyInfo::Wrote m_nVersion = %d\n", m_nVersion);
+    WLIB_Log(25, "CArmyInfo::Wrote m_nVersion = %d\n", m_nVersion);
     ok = file.Write(m_nNationID) && ok;
-    WLIB_Log(100, "CArmyInfo::Wrote m_nNationID = %d\n", m_nNationID);
+    WLIB_Log(25, "CArmyInfo::Wrote m_nNationID = %d\n", m_nNationID);
     ok = file.Write(m_nLordID) && ok;
-    WLIB_Log(100, "CArmyInfo::Wrote m_nLordID = %d\n", m_nLordID);
+    WLIB_Log(25, "CArmyInfo::Wrote m_nLordID = %d\n", m_nLordID);
     ok = file.Write(m_eCivilization) && ok;
-    WLIB_Log(100, "CArmyInfo::Wrote m_eCivilization = %d\n", m_eCivilization);
+    WLIB_Log(25, "CArmyInfo::Wrote m_eCivilization = %d\n", m_eCivilization);
     ok = file.Write(m_nArmyFormationID) && ok;
-    WLIB_Log(100, "CArmyInfo::Wrote m_nArmyFormationID = %d\n", m_nArmyFormationID);
+    WLIB_Log(25, "CArmyInfo::Wrote m_nArmyFormationID = %d\n", m_nArmyFormationID);
     ok = m_Facing.Write(file) && ok;
     ok = m_Position.Write(file) && ok;
     ok = m_Persons.Write(file, false) && ok;
     ok = m_Player.Write(file) && ok;
     ok = file.Write(m_nNationColor) && ok;
-    WLIB_Log(100, "CArmyInfo::Wrote m_nNationColor = %d\n", m_nNationColor);
+    WLIB_Log(25, "CArmyInfo::Wrote m_nNationColor = %d\n", m_nNationColor);
     for (int i = 0; i < GENERAL_COUNT; ++i)
     {
         ok = file.Write(m_nGeneralIDs[i]) && ok;
-        WLIB_Log(100, "CArmyInfo::Wrote m_nGeneralIDs[%d] = %d\n", i, m_nGeneralIDs[i]);
+        WLIB_Log(25, "CArmyInfo::Wrote m_nGeneralIDs[%d] = %d\n", i, m_nGeneralIDs[i]);
     }
     ok = file.Write(static_cast<uint8_t>(m_bShouldUseDefaultArmyFormList ? 1 : 0)) && ok;
-    WLIB_Log(100, "CArmyInfo::Wrote m_bShouldUseDefaultArmyFormList = %d\n",
+    WLIB_Log(25, "CArmyInfo::Wrote m_bShouldUseDefaultArmyFormList = %d\n",
              m_bShouldUseDefaultArmyFormList ? 1 : 0);
     ok = file.Write(mm_nNationFlagID) && ok;
-    WLIB_Log(100, "CArmyInfo::Wrote mm_nNationFlagID = %d\n", mm_nNationFlagID);
+    WLIB_Log(25, "CArmyInfo::Wrote mm_nNationFlagID = %d\n", mm_nNationFlagID);
     ok = file.Write(m_nMorale) && ok;
-    WLIB_Log(100, "CArmyInfo::Wrote m_nMorale = %d\n", m_nMorale);
+    WLIB_Log(25, "CArmyInfo::Wrote m_nMorale = %d\n", m_nMorale);
     return ok;
 }
 
@@ -168,18 +168,18 @@ bool CArmyInfo::Read(CMyFile& file)
     m_nMorale = nMorale;
     if (bLog)
     {
-        WLIB_Log(100, "CArmyInfo::Read m_nNationID = %d\n", m_nNationID);
-        WLIB_Log(100, "CArmyInfo::Read m_nLordID = %d\n", m_nLordID);
-        WLIB_Log(100, "CArmyInfo::Read m_eCivilization = %d\n", m_eCivilization);
-        WLIB_Log(100, "CArmyInfo::Read m_nArmyFormationID = %d\n", m_nArmyFormationID);
-        WLIB_Log(100, "CArmyInfo::Read m_nNationColor = %d\n", m_nNationColor);
+        WLIB_Log(25, "CArmyInfo::Read m_nNationID = %d\n", m_nNationID);
+        WLIB_Log(25, "CArmyInfo::Read m_nLordID = %d\n", m_nLordID);
+        WLIB_Log(25, "CArmyInfo::Read m_eCivilization = %d\n", m_eCivilization);
+        WLIB_Log(25, "CArmyInfo::Read m_nArmyFormationID = %d\n", m_nArmyFormationID);
+        WLIB_Log(25, "CArmyInfo::Read m_nNationColor = %d\n", m_nNationColor);
         for (int i = 0; i < GENERAL_COUNT; ++i)
-            WLIB_Log(100, "CArmyInfo::Read m_nGeneralIDs[%d] = %d\n", i, m_nGeneralIDs[i]);
-        WLIB_Log(100, "CArmyInfo::Read m_bShouldUseDefaultArmyFormList = %d\n",
+            WLIB_Log(25, "CArmyInfo::Read m_nGeneralIDs[%d] = %d\n", i, m_nGeneralIDs[i]);
+        WLIB_Log(25, "CArmyInfo::Read m_bShouldUseDefaultArmyFormList = %d\n",
                  m_bShouldUseDefaultArmyFormList ? 1 : 0);
-        WLIB_Log(100, "CArmyInfo::Read mm_nNationFlagID = %d\n", mm_nNationFlagID);
+        WLIB_Log(25, "CArmyInfo::Read mm_nNationFlagID = %d\n", mm_nNationFlagID);
         if (nVersion >= 3)
-            WLIB_Log(100, "CArmyInfo::Read m_nMorale = %d\n", m_nMorale);
+            WLIB_Log(25, "CArmyInfo::Read m_nMorale = %d\n", m_nMorale);
     }
     return true;
 }

@@ -260,7 +260,8 @@ int32_t CArmy::ChooseSituation()
     // A missing general weighs neutral: aggressiveness 0.5.
     float g = 0.5f;
     if (m_pGeneral == nullptr)
-        WLIB_Log(75, "CArmy::ChooseSituation: army %d has no general, aggressiveness 0.5\n", m_nArmyId);
+        WLIB_Log(WLIB_LOG_TRACE, "CArmy::ChooseSituation: army %d has no general, aggressiveness 0.5\n",
+                 m_nArmyId);
     else if (m_pGeneral->IsActiveAdult())
         g = m_pGeneral->GetAggressiveness();
     const float G = 0.5f + g;

@@ -28,7 +28,7 @@ void CArmyList::Action()
 
 bool CArmy::Action()
 {
-    WLIB_Log(100, "Army::Action:Entering\n");
+    WLIB_Log(25, "Army::Action:Entering\n");
     if (m_bActive == 0)
         return true;
     // The army's position and engagement level.
@@ -100,7 +100,7 @@ bool CArmy::Action()
             m_bActive = 0;
         }
     }
-    WLIB_Log(100, "Army::Action:Exiting\n");
+    WLIB_Log(25, "Army::Action:Exiting\n");
     return true;
 }
 

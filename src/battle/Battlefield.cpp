@@ -29,7 +29,7 @@
 
 CBattlefield::CBattlefield(int nWidth, int nHeight, int nCellSize)
 {
-    WLIB_Log(100, "Entering CBattlefield::CBattlefield()\n");
+    WLIB_Log(25, "Entering CBattlefield::CBattlefield()\n");
     Clear();
     m_nWidth = std::max(nWidth, 0);
     m_nHeight = std::max(nHeight, 0);
@@ -39,7 +39,7 @@ CBattlefield::CBattlefield(int nWidth, int nHeight, int nCellSize)
     m_nRows = (m_nHeight + m_nCellSize - 1) / m_nCellSize;
     m_Cells =
         std::make_unique<CBattlefieldCell[]>(static_cast<size_t>(m_nColumns) * static_cast<size_t>(m_nRows));
-    WLIB_Log(100, "Exiting CBattlefield::CBattlefield()\n");
+    WLIB_Log(25, "Exiting CBattlefield::CBattlefield()\n");
 }
 
 CBattlefield::~CBattlefield()

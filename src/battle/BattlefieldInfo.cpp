@@ -9,7 +9,7 @@
 
 CBattlefieldInfo::CBattlefieldInfo() : m_AltitudeMap(20000)
 {
-    WLIB_Log(100, "Entering CBattlefieldInfo::CBattlefieldInfo()\n");
+    WLIB_Log(25, "Entering CBattlefieldInfo::CBattlefieldInfo()\n");
     Reset();
 }
 

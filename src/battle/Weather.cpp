@@ -198,9 +198,9 @@ void CWeatherKeyframe::Lerp(const CWeatherKeyframe& other, float t)
 
 CWeatherParams::CWeatherParams()
 {
-    WLIB_Log(100, "Entering CWeatherParams::CWeatherParams()\n");
+    WLIB_Log(25, "Entering CWeatherParams::CWeatherParams()\n");
     Reset();
-    WLIB_Log(100, "Exiting CWeatherParams::CWeatherParams()\n");
+    WLIB_Log(25, "Exiting CWeatherParams::CWeatherParams()\n");
 }
 
 CWeatherParams::~CWeatherParams()
@@ -210,7 +210,7 @@ CWeatherParams::~CWeatherParams()
 
 void CWeatherParams::Reset()
 {
-    WLIB_Log(100, "Entering CWeatherParams::Reset()\n");
+    WLIB_Log(25, "Entering CWeatherParams::Reset()\n");
     m_nPrecipitationKind = WEATHER_KIND_RAIN;
     m_nActivePrecipitation = 0;
     m_Precipitation.clear();

@@ -714,16 +714,17 @@ void CBattleInterface::ShowOrderTarget(const CPt2i& field, DWORD dwNow)
 
 // ---------------------------------------------------------------- pages
 
+// A replay takes no orders: its order buttons would do nothing, so they never show.
 void CBattleInterface::ShowArmyOrderButtons(bool bShow)
 {
     for (int i = 0; i < ARMY_ORDER_COUNT; ++i)
-        ShowSprite(ARMY_ORDER_FIRST + i, bShow);
+        ShowSprite(ARMY_ORDER_FIRST + i, bShow && !InReplay());
 }
 
 void CBattleInterface::ShowDivisionOrderButtons(bool bShow)
 {
     for (int i = 0; i < DIV_ORDER_COUNT; ++i)
-        ShowSprite(DIV_ORDER_FIRST + i, bShow);
+        ShowSprite(DIV_ORDER_FIRST + i, bShow && !InReplay());
 }
 
 void CBattleInterface::EnterOwnArmyPage()
@@ -781,7 +782,7 @@ void CBattleInterface::LeaveOwnArmyPage()
 void CBattleInterface::EnterAllyPage()
 {
     for (int i = 0; i < ALLY_ORDER_COUNT; ++i)
-        ShowSprite(ALLY_ORDER_FIRST + i, true);
+        ShowSprite(ALLY_ORDER_FIRST + i, !InReplay());
     ShowSprite(ALLY_FLAG_SMALL, false);
     ShowSprite(ALLY_FLAG_SMALL_BKGND, false);
     ShowSprite(ALLY_FLAG_BIG, true);

@@ -227,6 +227,11 @@ bool CDDModeAfbt::HoldsCampaign()
     return m_pPayload && m_pPayload->m_Record.m_pCampaign != nullptr;
 }
 
+bool CDDModeAfbt::HoldsSavableCampaign()
+{
+    return HoldsCampaign() && m_pPayload->m_Record.m_nBattleOrigin == CBattleSetupData::ORIGIN_CAMPAIGN;
+}
+
 CRandomStreams* CDDModeAfbt::GetSimulationStreams()
 {
     return m_pPayload && m_pPayload->m_Record.m_bHasRandomSet ? &m_pPayload->m_Record.m_RandomSet : nullptr;

@@ -98,6 +98,7 @@ public:
     void Release() override;
     // The close-window question while the campaign is still here.
     bool HoldsCampaign() override;
+    bool HoldsSavableCampaign() override;
     // The campaign's random set the battle handed back (a campaign battle), else none.
     CRandomStreams* GetSimulationStreams() override;
 

@@ -349,7 +349,7 @@ void CDDModeBattle3D::BeforeFrame(int32_t nNext)
         if (m_pInput)
             m_pInput->ShowFrameRate(m_fCurrentFps, m_fAverageFps, m_fMinFps);
         if (m_fCurrentFps > 10.5f)
-            WLIB_Log(100, "!!!!!!!!!!!!FPS is over 10.5!!!!!!!!!\n");
+            WLIB_Log(25, "!!!!!!!!!!!!FPS is over 10.5!!!!!!!!!\n");
     }
     ++m_nFpsFrames;
 }

@@ -28,6 +28,7 @@
 #include "battle/BattleOutcome.h"
 #include "battle/BattleSession.h"
 #include "battle/BattleSetUp.h"
+#include "battle/BattleSetupData.h"
 #include "battlemode/BattleInput.h"
 #include "battlemode/BattleInterface.h"
 #include "battlemode/PlayerOrderRoute.h"
@@ -91,6 +92,10 @@ public:
     // Deletes the campaign when it did not move to mode 7; safe to call more than once.
     void Release() override;
     bool HoldsCampaign() override { return m_Info.m_pCampaign != nullptr; }
+    bool HoldsSavableCampaign() override
+    {
+        return HoldsCampaign() && m_Info.m_nBattleKind == CBattleSetupData::ORIGIN_CAMPAIGN;
+    }
 
     // Shows a dialog now when none is open, else queues it (it opens when the one before has closed).
     void ShowDialog(CDDDialog* dialog, bool bPopup = false);

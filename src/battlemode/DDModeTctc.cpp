@@ -88,7 +88,7 @@ int TctcDotIndex(int nSlot, int nBattalion, int nUnit)
 
 CDDModeTctc::CDDModeTctc(CPrevModeData* prevModeData)
 {
-    WLIB_Log(100, "Entering CDDModeTctc::CDDModeTctc()\n");
+    WLIB_Log(25, "Entering CDDModeTctc::CDDModeTctc()\n");
     auto* pSetup = prevModeData ? dynamic_cast<CBattleSetup*>(prevModeData->m_pModeData) : nullptr;
     if (pSetup != nullptr)
     {
@@ -103,7 +103,7 @@ CDDModeTctc::CDDModeTctc(CPrevModeData* prevModeData)
     delete prevModeData;
     m_pBattlefield = std::make_unique<CBattlefield>(DEPLOYMENT_FIELD_SIZE, DEPLOYMENT_FIELD_SIZE, DEPLOYMENT_FIELD_CELL);
     SetModeId(MODE_TCTC);
-    WLIB_Log(100, "Exiting CDDModeTctc::CDDModeTctc()\n");
+    WLIB_Log(25, "Exiting CDDModeTctc::CDDModeTctc()\n");
 }
 
 CDDModeTctc::~CDDModeTctc()
@@ -220,7 +220,7 @@ bool CDDModeTctc::ReadCustomFormations()
 
 HRESULT CDDModeTctc::Init()
 {
-    WLIB_Log(100, "Entering CDDModeTctc::Init()\n");
+    WLIB_Log(25, "Entering CDDModeTctc::Init()\n");
     std::string strWhy;
     if (m_bBroken || !InitArmyData(strWhy))
     {
@@ -237,7 +237,7 @@ HRESULT CDDModeTctc::Init()
     BuildScene();
     if (IsNetworkBattle())
         StartExchange();
-    WLIB_Log(100, "Exiting CDDModeTctc::Init()\n");
+    WLIB_Log(25, "Exiting CDDModeTctc::Init()\n");
     return S_OK;
 }
 
@@ -333,6 +333,11 @@ void CDDModeTctc::BuildScene()
         if (CDDImageSet* pSet = scene->NewImageSet(pszPortrait, 100 + c, 1, 1, nullptr, false))
             card.pPortrait = scene->NewPortraitSprite(pSet, PORTRAIT_SPRITE_FIRST + c,
                                                       card.pPerson->GetShortName().c_str(), 20, at.x, at.y, 100);
+        if (CTextBlock* pName = card.pPortrait ? card.pPortrait->GetTextBlock() : nullptr)
+        {
+            pName->m_nFont = CARD_NAME_FONT;
+            pName->m_nY = CARD_NAME_Y;
+        }
         std::string strMini = pszPortrait != nullptr ? pszPortrait : "";
         if (strMini.size() > 4)
             strMini = strMini.substr(0, strMini.size() - 4) + "Mini.bmp";

@@ -137,6 +137,10 @@ public:
     static constexpr int PORTRAIT_SPRITE_FIRST = 4126; // ..4137
     static constexpr int ICON_SPRITE_FIRST = 77;       // ..88
     static constexpr int LORD_CARD_X = 41, LORD_CARD_Y = 25;
+    // The general's name under his card: below the card's frame (the portrait's own name place, 65, lies
+    // under the frame's lower edge) and in a light font with a shadow, as the cards' column is dark.
+    static constexpr int CARD_NAME_Y = 70;
+    static constexpr int CARD_NAME_FONT = 22;
     static constexpr int NOTICE_X = 213, NOTICE_Y = 171;
     static constexpr const char* NOTICE_BACKGROUND = "images\\wrld\\dlgDivInfo_bkgnd_DlgNotEnoughGold.bmp";
     static constexpr const char* MUST_SELECT_MARSHAL_KEY = "LOCALTEXT_TCTC_MUST_SELECT_MARSHALL";
@@ -190,6 +194,10 @@ public:
     void SignalModeChange(int modeId) override;
     void Release() override;
     bool HoldsCampaign() override { return m_Setup.m_pCampaign != nullptr; }
+    bool HoldsSavableCampaign() override
+    {
+        return HoldsCampaign() && m_Setup.m_nBattleOrigin == CBattleSetupData::ORIGIN_CAMPAIGN;
+    }
 
     // --- the deployment (what the screen's input does)
     // The persons, local side, cards and formation set; false with the reason for a set-up that cannot

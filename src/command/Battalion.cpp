@@ -151,7 +151,8 @@ bool CBattalion::Action()
         return false;
     if (m_Units.GetCount(true, false) == 0)
     {
-        WLIB_Log(75, "[CBattalion::Action] m_bIsStillInTheBattlefield is true, but GetCount(true) is zero\n");
+        WLIB_Log(WLIB_LOG_TRACE,
+                 "[CBattalion::Action] m_bIsStillInTheBattlefield is true, but GetCount(true) is zero\n");
         return false;
     }
     UpdateFightingState();

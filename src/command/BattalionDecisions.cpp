@@ -217,7 +217,7 @@ bool CBattalion::AdvanceOnEnemy()
             T = Q;
         else
         {
-            WLIB_Log(75,
+            WLIB_Log(WLIB_LOG_TRACE,
                      "We see the enemy, but can't locate their concentration point.\n Army%d, Div%d, Batt%d",
                      m_nArmyId, m_nDivisionNumber, m_nIndex);
             T = GetPointTowards(ShrunkByThirds(GetFarFrontRect()), 1.0);

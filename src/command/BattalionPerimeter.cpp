@@ -233,9 +233,12 @@ CRect CBattalion::GetBattalionConcentrationRect() const
     const CArmy* pArmy = GetArmy();
     const int nArmyId = pArmy != nullptr ? pArmy->GetArmyId() : -1;
     const int nDivision = m_pDivision != nullptr ? m_pDivision->GetNumber() : -1;
+    // A battalion whose figures are gone or scattered is a state of every battle, not a fault: its lines
+    // are traces, which a player's log leaves out.
     if (n <= 0)
     {
-        WLIB_Log(75, "Battalion has no units left, but still in the battlefield. Army %d Div %d Batt %d\n",
+        WLIB_Log(WLIB_LOG_TRACE,
+                 "Battalion has no units left, but still in the battlefield. Army %d Div %d Batt %d\n",
                  nArmyId, nDivision, m_nIndex);
         return ZERO_RECT;
     }
@@ -245,7 +248,7 @@ CRect CBattalion::GetBattalionConcentrationRect() const
     // An occupied rectangle without a counted figure meets nothing.
     const CRect result = IsOccupiedRectEmpty(occupied) ? ZERO_RECT : square.GetIntersection(occupied);
     if (IsAllZero(result))
-        WLIB_Log(75,
+        WLIB_Log(WLIB_LOG_TRACE,
                  "CBattallion::GetBattalionConcentrationRect(): Battalion rect has no intersection. Army %d "
                  "Div %d "
                  "Batt %d\n",
@@ -267,7 +270,7 @@ CRect CBattalion::GetBattalionOccupiedRect() const
         r.bottom = std::max(r.bottom, pt.y);
     }
     if (IsAllZero(r))
-        WLIB_Log(75, "GetBattalionOccupiedRect retruns null. Army %d, Div %d, Batt %d\n",
+        WLIB_Log(WLIB_LOG_TRACE, "GetBattalionOccupiedRect retruns null. Army %d, Div %d, Batt %d\n",
                  GetArmy() != nullptr ? GetArmy()->GetArmyId() : -1,
                  m_pDivision != nullptr ? m_pDivision->GetNumber() : -1, m_nIndex);
     return r;

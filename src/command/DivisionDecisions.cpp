@@ -58,7 +58,7 @@ void CDivision::Think()
 
     const CPerson* pCommander = m_pGeneral;
     if (pCommander == nullptr)
-        WLIB_Log(75, "CDivision::Think: division %d has no commander, leadership 0\n", m_nNumber);
+        WLIB_Log(WLIB_LOG_TRACE, "CDivision::Think: division %d has no commander, leadership 0\n", m_nNumber);
     const int nLeadership = pCommander != nullptr ? pCommander->GetLeadership() : 0;
     const int nSteadiness = pCommander != nullptr ? pCommander->m_nResolve : NEUTRAL_TRAIT;
     const int nTenacity = pCommander != nullptr ? pCommander->m_nHonour : NEUTRAL_TRAIT;

@@ -420,7 +420,8 @@ double CDivision::GetAggressiveness() const
     if (m_pGeneral != nullptr)
         dCommander = m_pGeneral->GetAggressiveness();
     else
-        WLIB_Log(75, "CDivision::GetAggressiveness: division %d has no commander, aggressiveness 0.5\n",
+        WLIB_Log(WLIB_LOG_TRACE,
+                 "CDivision::GetAggressiveness: division %d has no commander, aggressiveness 0.5\n",
                  m_nNumber);
     const CPerson* pArmyGeneral = nullptr;
     if (m_pArmy != nullptr)
@@ -434,7 +435,8 @@ double CDivision::GetAggressiveness() const
     if (pArmyGeneral != nullptr)
         dGeneral = pArmyGeneral->GetAggressiveness();
     else
-        WLIB_Log(75, "CDivision::GetAggressiveness: army without a general, aggressiveness 0.5\n");
+        WLIB_Log(WLIB_LOG_TRACE,
+                 "CDivision::GetAggressiveness: army without a general, aggressiveness 0.5\n");
     return std::max((3.0 * dGeneral + 5.0 * dCommander) * 0.125, 0.1);
 }
 

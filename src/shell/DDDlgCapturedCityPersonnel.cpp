@@ -16,6 +16,7 @@ CDDDlgCapturedCityPersonnel::CDDDlgCapturedCityPersonnel(CPerson* pPerson, std::
         list.AddString(option.c_str());
     Init(u"", list, BACKGROUND, FIRST_OPTION, ROW_SPACING, OPTIONS_PER_COLUMN, OK_POS, DEFAULT_POS, false);
     SetTypeId(DDDLG_TYPE_CAPTURED_CITY_PERSONNEL);
+    SelectOption(DEFAULT_OPTION);
     // Unopened, the dialog reads as cancelled with no option.
     m_nChosenOption = 0;
     if (m_pPerson)

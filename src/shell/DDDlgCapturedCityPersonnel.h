@@ -1,8 +1,9 @@
 // CDDDlgCapturedCityPersonnel: what becomes of the people of a city the player's army has just taken
 // (dialog type 53): one person of the city with his card, the question on top and the options the
 // world map prepared (put them to death, keep the governor, do nothing) in a message-with-options list
-// with OK only. The world map carries the chosen option out when the dialog closes; the dialog changes
-// nothing in the model and owns none of the persons it shows.
+// with OK only. The mildest option (do nothing) is the one selected when the dialog opens: a player who
+// only clicks OK has nobody killed. The world map carries the chosen option out when the dialog closes; the
+// dialog changes nothing in the model and owns none of the persons it shows.
 #pragma once
 
 #include "base/Pt2i.h"
@@ -25,6 +26,9 @@ public:
     static constexpr const char* OPTION_KEYS[3] = {"LOCALTEXT_WRLD_CAPTURED_CITY_PERSONNEL_OPTION_KILL",
                                                    "LOCALTEXT_WRLD_CAPTURED_CITY_PERSONNEL_OPTION_KEEP_GOV",
                                                    "LOCALTEXT_WRLD_CAPTURED_CITY_PERSONNEL_OPTION_DO_NOTHING"};
+    // The option selected when the dialog opens: do nothing (the mildest). With fewer options the
+    // list's own first selectable one stays.
+    static constexpr int DEFAULT_OPTION = 3;
     // The layout: the option list (screen), its spacing and columns, OK (on the dialog), the person's
     // card and the question (on the dialog).
     static constexpr CPt2i FIRST_OPTION{300, 300};

@@ -137,6 +137,18 @@ HRESULT CDDDlgMessageWithOptions::Init(const char16_t* message, CWideStringList&
     return S_OK;
 }
 
+bool CDDDlgMessageWithOptions::SelectOption(int n)
+{
+    CDDCmbSprite* chosen = n >= 1 && n <= m_nOptionCount ? GetOptionSprite(n) : nullptr;
+    if (!chosen || m_DisabledOptions.Contains(n))
+        return false;
+    for (int k = 1; k <= m_nOptionCount; ++k)
+        if (CDDCmbSprite* sprite = GetOptionSprite(k))
+            sprite->SetState(k == n);
+    m_nSelectedOption = n;
+    return true;
+}
+
 CDDCmbSprite* CDDDlgMessageWithOptions::GetOptionSprite(int n) const
 {
     if (n < 1 || n > MAX_OPTIONS)

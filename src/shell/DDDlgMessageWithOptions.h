@@ -63,6 +63,9 @@ public:
     CDDCmbSprite* GetOptionSprite(int n) const;
     int GetOptionCount() const { return m_nOptionCount; }
     int GetSelectedOption() const { return m_nSelectedOption; }
+    // Makes option n the selected one (the others unselected), as the player's click would; false (and
+    // nothing changes) when n names no option or a disabled one.
+    bool SelectOption(int n);
     int GetPressedOption() const { return m_nPressedOption; }
     bool IsDisabled(int n) const { return m_DisabledOptions.Contains(n); }
 

@@ -38,7 +38,7 @@ constexpr int TAB_LABEL_ID = 76; // + page
 constexpr int MAIN_MENU_LABEL_ID = 2;
 constexpr const char* TAB_KEYS[4] = {"LOCALTEXT_GOPTIONS_GAMEPLAY", "LOCALTEXT_GOPTIONS_VIDEO",
                                      "LOCALTEXT_GOPTIONS_SOUND", "LOCALTEXT_GOPTIONS_SAVE"};
-constexpr const char* MAIN_MENU_QUESTION = "LOCALTEXT_OPTIONS_CONFIRM_MAIN_MENU";
+constexpr const char* MAIN_MENU_QUESTION = CDDDlgOptions::MAIN_MENU_QUESTION_KEY;
 
 CPt2i PointOf(LPARAM lParam)
 {
@@ -451,7 +451,9 @@ LRESULT CDDDlgOptions::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPA
         if (m_pMainMenuButton && m_pMainMenuButton->GetState() && m_pMainMenuButton->HitTest(point, false))
         {
             ApplyAndWrite();
-            AskQuestion(MAIN_MENU_QUESTION);
+            // A data tree without the mode's own words asks in the campaign's.
+            AskQuestion(TextIndexOf(m_pszMainMenuQuestion) >= 0 ? m_pszMainMenuQuestion : MAIN_MENU_QUESTION,
+                        MAIN_MENU_QUESTION);
         }
         if (m_pReturnButton)
             m_pReturnButton->SetState(false);
@@ -618,7 +620,7 @@ void CDDDlgOptions::ApplyAndWrite()
 // ---------------------------------------------------------------------------------------------------
 // Questions
 
-void CDDDlgOptions::AskQuestion(const char* key)
+void CDDDlgOptions::AskQuestion(const char* key, const char* tagKey)
 {
     const int index = TextIndexOf(key);
     auto* question = new CDDDlgConfirm(
@@ -626,7 +628,7 @@ void CDDDlgOptions::AskQuestion(const char* key)
         FILE_GetFileName(FILEID_OK_BUTTON_SMALL), FILE_GetFileName(FILEID_CANCEL_BUTTON_SMALL),
         CPt2i(QUESTION_MESSAGE_X, QUESTION_MESSAGE_Y), CPt2i(QUESTION_OK_X, QUESTION_BUTTONS_Y),
         CPt2i(QUESTION_CANCEL_X, QUESTION_BUTTONS_Y), index, -1, -1, -1, -1);
-    question->SetSpareValue(QuestionTag(key));
+    question->SetSpareValue(QuestionTag(tagKey ? tagKey : key));
     delete SetChild(question);
 }
 

@@ -100,6 +100,14 @@ public:
     // leave.
     void HideMainMenuButton();
     bool IsMainMenuOffered() const { return m_pMainMenuButton != nullptr; }
+    // The words of the question "main menu" asks: by default a campaign's (what was not saved is lost);
+    // a mode that holds no campaign gives words of its own (a single battle: it ends unfinished). The
+    // answer is read the same way whatever the words.
+    void SetMainMenuQuestion(const char* key) { m_pszMainMenuQuestion = key; }
+    const char* GetMainMenuQuestion() const { return m_pszMainMenuQuestion; }
+    static constexpr const char* MAIN_MENU_QUESTION_KEY = "LOCALTEXT_OPTIONS_CONFIRM_MAIN_MENU";
+    static constexpr const char* LEAVE_BATTLE_QUESTION_KEY = "LOCALTEXT_OPTIONS_CONFIRM_LEAVE_BATTLE";
+    static constexpr const char* PLAIN_MAIN_MENU_QUESTION_KEY = "LOCALTEXT_OPTIONS_CONFIRM_MAIN_MENU_PLAIN";
 
     // --- the save page (DDDlgOptionsSave.cpp)
     // Builds or refreshes the row of the slot from the description.
@@ -166,8 +174,9 @@ private:
     bool HandleSliderDown(SSlider& slider, int firstSpriteId, const CPt2i& sliderPos, const CPt2i& point);
     void HandleSliderDrag(SSlider& slider, int firstSpriteId, const CPt2i& sliderPos, const CPt2i& point);
     CDDCmbSprite* NewToggle(int fileId, int imageSetId, int id, const CPt2i& position, bool state);
-    // A yes/no question as the child dialog, tagged with the text index of its key.
-    void AskQuestion(const char* key);
+    // A yes/no question as the child dialog, tagged with the text index of its key (or of tagKey when
+    // given: one question in other words).
+    void AskQuestion(const char* key, const char* tagKey = nullptr);
     // The name entry for the slot name buffer, tagged with the prompt's text index.
     void OpenNameEntry();
     // Tells the player that saving failed.
@@ -188,6 +197,7 @@ private:
     bool m_abSlotEmpty[SLOT_COUNT] = {true, true, true, true, true};
     CDDCmbSprite* m_pReturnButton = nullptr;
     CDDCmbSprite* m_pMainMenuButton = nullptr;
+    const char* m_pszMainMenuQuestion = MAIN_MENU_QUESTION_KEY;
     CDDCmbSprite* m_pSaveButton = nullptr;
     CDDCmbSprite* m_pMusicSwitch = nullptr;
     CDDCmbSprite* m_pEffectsSwitch = nullptr;

@@ -493,7 +493,7 @@ LRESULT CDDMode::RunRouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         }
         break;
     case WM_CHAR:
-        if (!typing && (wParam == 'r' || wParam == 'R'))
+        if (!typing && IsRecorderKey(wParam))
             SetRecordingScreenshots(!m_bRecordingScreenshots, nullptr);
         break;
     case WM_PAINT:
@@ -592,6 +592,12 @@ CDDDialog* CDDMode::CreateOptionsDialog(bool inWorldMap, bool savedCampaignFound
     // In the main menu "main menu" would lead nowhere.
     if (m_nModeId == MODE_MENU)
         options->HideMainMenuButton();
+    // Without a campaign that is saved no save is involved: a battle ends unfinished, elsewhere nothing
+    // is lost.
+    else if (!HoldsSavableCampaign())
+        options->SetMainMenuQuestion(m_nModeId == MODE_BATTLE3D || m_nModeId == MODE_TCTC
+                                         ? CDDDlgOptions::LEAVE_BATTLE_QUESTION_KEY
+                                         : CDDDlgOptions::PLAIN_MAIN_MENU_QUESTION_KEY);
     return options;
 }
 

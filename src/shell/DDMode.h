@@ -123,6 +123,9 @@ public:
     // Starts or stops the frame recorder, saying so on the terminal (with the reason when it stops by
     // itself).
     void SetRecordingScreenshots(bool bOn, const char* pszStopReason);
+    // The character that starts and stops the frame recorder on every screen (R, either case): a screen
+    // that reacts to any character leaves it to the recorder.
+    static bool IsRecorderKey(WPARAM wParam) { return wParam == 'r' || wParam == 'R'; }
     // Bytes free on the disk of the game folder; tests replace it (null: the real one).
     using FreeSpaceProbe = uint64_t (*)();
     static void SetFreeSpaceProbe(FreeSpaceProbe probe);
@@ -147,6 +150,10 @@ public:
     // world map (its services' campaign); every other mode that holds one (the 3-D battle's, carried
     // into the after-battle mode) answers itself.
     virtual bool HoldsCampaign();
+    // Whether leaving for the main menu loses play a save could have kept: a campaign of the world map
+    // or of a campaign battle. A single or network battle carries a campaign only for its persons and
+    // is never saved. The base answers HoldsCampaign; the battle modes narrow it to campaign battles.
+    virtual bool HoldsSavableCampaign() { return HoldsCampaign(); }
     // The question before the window closes on a held campaign (text LOCALTEXT_CONFIRM_QUIT_CAMPAIGN,
     // tagged QUIT_QUESTION_TAG, laid out as the options' questions); yes ends the game (mode 0), no
     // leaves everything as it was. With a dialog open (the options, a question of theirs, a notice) the

@@ -290,7 +290,10 @@ LRESULT CDDModeSMenu::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
     switch (message)
     {
     case WM_CHAR:
-        SignalModeChange(wParam == 'q' ? MODE_QUIT : MODE_TCTC);
+        // Any character starts the selected battle ('q' quits) except R, which runs the frame recorder
+        // on this screen: starting the battle would close the screen it just began to record.
+        if (!IsRecorderKey(wParam))
+            SignalModeChange(wParam == 'q' ? MODE_QUIT : MODE_TCTC);
         break;
     case WM_LBUTTONDOWN:
     {

@@ -8,6 +8,7 @@
 #include "army/PopupMessageData.h"
 #include "battle/BattleJournal.h"
 #include "battle/BattleRunner.h"
+#include "battle/BattleSetupData.h"
 #include "battle/Order.h"
 #include "battle/Battlefield.h"
 #include "battlemode/AfterBattleModeData.h"
@@ -26,6 +27,7 @@
 #include "shell/Battle3DData.h"
 #include "shell/BattleSetup.h"
 #include "shell/DDDlgNotice.h"
+#include "shell/DDDlgOptions.h"
 #include "shell/DPlayManager.h"
 #include "shell/gamedefs.h"
 #include "shell/MultiSession.h"
@@ -485,6 +487,35 @@ TEST(Battle3DModeEnd, TheTimerStartsOnceAndTheDialogOpensOnce)
 }
 } // namespace
 
+// "Main menu" in the options speaks of the last save only in a campaign battle: a single battle carries
+// its campaign for the persons alone and is never saved, so its question says the battle ends.
+TEST_F(Battle3DModeTest, TheMainMenuQuestionSpeaksOfASaveOnlyInACampaignBattle)
+{
+    struct SCase
+    {
+        int32_t nKind;
+        bool bSavable;
+        const char* pszKey;
+    };
+    const SCase cases[] = {{0, false, CDDDlgOptions::LEAVE_BATTLE_QUESTION_KEY},
+                           {CBattleSetupData::ORIGIN_CAMPAIGN, true, CDDDlgOptions::MAIN_MENU_QUESTION_KEY}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.nKind);
+        CDDModeBattle3D* mode = StartBattle(
+            true, COMPUTER, false, [&](CBattle3DData& data) { data.m_Info.m_nBattleKind = c.nKind; });
+        ASSERT_NE(mode, nullptr);
+        EXPECT_TRUE(mode->HoldsCampaign());
+        EXPECT_EQ(mode->HoldsSavableCampaign(), c.bSavable);
+        GAME_WndProc(g_pRenderer->GetWindow(), WM_KEYDOWN, VK_ESCAPE, 0);
+        auto* options = dynamic_cast<CDDDlgOptions*>(mode->GetCurrentDialog());
+        ASSERT_NE(options, nullptr);
+        EXPECT_STREQ(options->GetMainMenuQuestion(), c.pszKey);
+        StopShell();
+        m_pCampaign = nullptr; // the shell's mode deleted it with the battle
+    }
+}
+
 // ---- replays ----------------------------------------------------------------------------------------------
 
 namespace
@@ -633,6 +664,37 @@ TEST_F(Battle3DReplayTest, AMissingReplayShowsANoticeThenTheMenu)
     for (int i = 0; i < 4 && g_nCurrentModeId == MODE_BATTLE3D; ++i)
         ASSERT_EQ(GAME_Action(), S_OK);
     EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
+}
+
+// At the default level a battle writes what went wrong and nothing else: the sample replay played in the
+// mode from its first frame to its end (the menu) writes nothing while it runs, so that a battle of any
+// length leaves the log under 10 KB (the old traces took some 16 KB a second). Ten frames a pass, as the
+// fastest battle speed plays it.
+TEST_F(Battle3DReplayTest, TheSampleReplayLeavesTheLogQuietAtTheDefaultLevel)
+{
+    constexpr int MAX_PASSES = 20000; // 200,000 frames: far beyond the replay's end
+    constexpr std::uintmax_t LOG_LIMIT = 10 * 1024;
+    rt::CapturedLog log(WLIB_LOG_DEFAULT_THRESHOLD);
+    ASSERT_TRUE(log.IsOpen());
+    CDDModeBattle3D* mode = StartReplayMode(true, "skirmish_short");
+    ASSERT_NE(mode, nullptr);
+    ASSERT_FALSE(mode->IsReplayUnreadable());
+    mode->SetFramesPerCall(10);
+    ASSERT_EQ(GAME_Action(), S_OK); // the set-up's last lines and the first frames
+    const std::uintmax_t nStarted = log.Size();
+    std::uintmax_t nRan = nStarted; // before the pass that ended the battle
+    int32_t nFrames = 0;
+    for (int pass = 0; pass < MAX_PASSES && g_pCurrentMode == mode; ++pass)
+    {
+        nFrames = mode->GetSession().GetBattleFrame();
+        nRan = log.Size();
+        ASSERT_EQ(GAME_Action(), S_OK);
+    }
+    EXPECT_EQ(g_nCurrentModeId, MODE_MENU) << "the replay ran to its end";
+    EXPECT_GT(nFrames, 500) << "a battle, not a skirmish of a few frames";
+    const std::string text = log.Text();
+    EXPECT_EQ(nRan, nStarted) << "written while the battle ran:\n" << text;
+    EXPECT_LT(text.size(), LOG_LIMIT) << text;
 }
 
 // ---- network battles --------------------------------------------------------------------------------------

@@ -441,6 +441,35 @@ TEST_F(BattleInterfaceTest, RubberBand)
     b->ui->EndBand(false, true);
     EXPECT_EQ(b->ui->GetSelection(), (std::vector<int>{1, 2}));
 }
+// A replay takes no orders, so its order buttons never show: not the army's without a selection, not the
+// division's with one. The same battle played shows each in its turn.
+TEST_F(BattleInterfaceTest, AReplayShowsNoOrderButtons)
+{
+    for (const bool bReplay : {false, true})
+    {
+        SCOPED_TRACE(bReplay ? "replay" : "battle");
+        auto b = Plain();
+        struct SPlaybackKept
+        {
+            CBattleInfo& info;
+            ~SPlaybackKept() { info.m_bPlayback = false; }
+        } kept{b->d.Info()};
+        b->d.Info().m_bPlayback = bReplay;
+        b->ui->EnterOwnArmyPage();
+        b->ui->Update(0);
+        for (int i = 0; i < ARMY_ORDER_COUNT; ++i)
+            EXPECT_EQ(b->Shown(ARMY_ORDER_FIRST + i), !bReplay) << "army order " << i;
+        b->ui->SelectDivision(0, true, true);
+        b->ui->Update(0);
+        for (int i = 0; i < DIV_ORDER_COUNT; ++i)
+        {
+            EXPECT_EQ(b->Shown(DIV_ORDER_FIRST + i), !bReplay) << "division order " << i;
+            EXPECT_FALSE(b->Shown(ARMY_ORDER_FIRST + i)) << "army order " << i;
+        }
+        b->ui->ClearSelection();
+    }
+}
+
 // The sample tree holds every picture the interface names (an ally's page included): building it logs
 // no picture that failed to load. Every picture of the art list loads with its cell size and cells.
 TEST_F(BattleInterfaceTest, TheSampleTreeHoldsEveryPicture)

@@ -46,6 +46,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -869,6 +870,41 @@ TEST_F(SharedDeploymentMode, CardsCarryTheirGeneralsDecorations)
     EXPECT_FALSE(smallJob->IsHidden());
     Send(WM_MOUSEMOVE, 0, 5, 760);
     EXPECT_TRUE(smallJob->IsHidden());
+}
+
+// Each card's general is named under it, apart from every other card of the army, in the light name font
+// and below everything the card draws (the portrait's frame and its decorations), so that nothing covers
+// the name.
+TEST_F(SharedDeploymentMode, EveryCardShowsItsGeneralsOwnNameUncovered)
+{
+    EnterPresetZero();
+    CDDModeTctc& mode = *Deployment();
+    using M = CDDModeTctc;
+    std::set<std::u16string> names;
+    for (int c = 0; c < mode.GetCardCount(); ++c)
+    {
+        SCOPED_TRACE(c);
+        CPerson* person = mode.GetCard(c).pPerson;
+        const CDDSprite* portrait = mode.GetCard(c).pPortrait;
+        ASSERT_NE(person, nullptr);
+        ASSERT_NE(portrait, nullptr);
+        const CTextBlock* name = portrait->GetTextBlock();
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->GetText(), person->GetShortName());
+        EXPECT_TRUE(names.insert(name->GetText()).second) << "a name two cards show";
+        EXPECT_EQ(name->m_nFont, M::CARD_NAME_FONT);
+        const int nTop = portrait->GetY() + name->m_nY;
+        EXPECT_GE(nTop, portrait->GetY() + portrait->GetHeight());
+        for (int d = 0; d < M::DECORATION_COUNT; ++d)
+        {
+            const CDDSprite* decoration = mode.GetCardDecoration(c, false, d);
+            if (decoration && !decoration->IsHidden())
+            {
+                EXPECT_GE(nTop, decoration->GetY() + decoration->GetHeight()) << "decoration " << d;
+            }
+        }
+    }
+    EXPECT_GE(names.size(), 4u) << "the preset's army has several generals";
 }
 
 // Each detachment marker shows the sample picture of its direction (arrow or delay mark); the slot

@@ -130,8 +130,22 @@ TEST_F(DlgMessageWithOptions, ADisabledOptionIsTranslucentAndCannotBeSelected)
     Click(*dialog, OptionPoint(*dialog, 1));
     EXPECT_EQ(dialog->GetSelectedOption(), 2);
     EXPECT_FALSE(disabled->GetState());
+    EXPECT_FALSE(dialog->SelectOption(1)) << "the owner cannot select it either";
+    EXPECT_FALSE(dialog->SelectOption(4));
+    EXPECT_EQ(dialog->GetSelectedOption(), 2);
     Click(*dialog, OkPoint(*dialog));
     EXPECT_EQ(dialog->m_nChosenOption, 2);
+}
+
+// The owner may pre-select another option: it shows selected alone, and OK without a click chooses it.
+TEST_F(DlgMessageWithOptions, AnOptionTheOwnerSelectsIsChosenByOk)
+{
+    auto dialog = Make(3);
+    ASSERT_TRUE(dialog->SelectOption(3));
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(dialog->GetOptionSprite(n)->GetState(), n == 3) << "option " << n;
+    Click(*dialog, OkPoint(*dialog));
+    EXPECT_EQ(dialog->m_nChosenOption, 3);
 }
 
 TEST_F(DlgMessageWithOptions, SelectionFollowsPressAndRelease)

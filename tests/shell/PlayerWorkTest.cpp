@@ -184,6 +184,54 @@ TEST_F(PlayerWork, ClosingTheWindowOverTheOptionsAsksToo)
     }
 }
 
+// "Main menu" asks in words that fit what is left: a campaign loses what was not saved, a single battle
+// (no campaign, so no save) only ends unfinished.
+TEST_F(PlayerWork, TheMainMenuQuestionFitsWhatIsLeft)
+{
+    struct SCase
+    {
+        const char* name;
+        bool bCampaign;
+        const char* key;
+    };
+    const SCase cases[] = {
+        {"world map with a campaign", true, Opt::MAIN_MENU_QUESTION_KEY},
+        {"single battle", false, Opt::LEAVE_BATTLE_QUESTION_KEY},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.bCampaign)
+            StartWorld();
+        else
+        {
+            ASSERT_EQ(StartShell(MODE_BATTLE3D), S_OK);
+            ASSERT_EQ(Frame(), S_OK);
+            ASSERT_FALSE(g_pCurrentMode->HoldsCampaign());
+        }
+        EXPECT_NE(LocalText(Opt::LEAVE_BATTLE_QUESTION_KEY), LocalText(Opt::MAIN_MENU_QUESTION_KEY));
+        EXPECT_EQ(LocalText(Opt::LEAVE_BATTLE_QUESTION_KEY).find(u"save"), std::u16string::npos);
+        Send(WM_KEYDOWN, VK_ESCAPE);
+        ASSERT_NE(Options(), nullptr);
+        EXPECT_EQ(std::string(Options()->GetMainMenuQuestion()), c.key);
+        ClickSprite(Options()->GetSprite(Opt::MAIN_MENU_BUTTON_ID));
+        auto* question = dynamic_cast<CDDDlgConfirm*>(Options()->GetChild());
+        ASSERT_NE(question, nullptr);
+        const CTextBlock* text = question->GetTextBlock(CDDDlgConfirm::MESSAGE_BLOCK_ID);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetText(), LocalText(c.key));
+        if (c.bCampaign)
+        {
+            // Yes leaves for the main menu (the battle's own leaving runs over its passes).
+            ClickSprite(question->GetSprite(CDDDlgConfirm::OK_BUTTON_ID));
+            ASSERT_EQ(Frame(), S_OK);
+            EXPECT_TRUE(g_pCurrentMode->IsChangeRequested());
+            EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nNextModeId, MODE_MENU);
+        }
+        StopShell();
+    }
+}
+
 TEST_F(PlayerWork, ASecondCloseOverTheQuestionClosesTheWindow)
 {
     StartWorld();

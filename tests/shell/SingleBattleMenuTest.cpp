@@ -224,6 +224,33 @@ TEST_F(SingleBattleMenu, QQuitsTheProgram)
     EXPECT_EQ(Payload(), nullptr);
 }
 
+// R is the frame recorder's key here as on every screen: it records the menu (it does not start a battle,
+// which would close the screen and end the recording at once) and R again stops it; other keys still
+// start the battle.
+TEST_F(SingleBattleMenu, RRecordsTheMenuInsteadOfStartingABattle)
+{
+    struct ProbeGuard
+    {
+        ~ProbeGuard() { CDDMode::SetFreeSpaceProbe(nullptr); }
+    } guard;
+    CDDMode::SetFreeSpaceProbe([] { return CDDMode::RECORDING_MIN_FREE_BYTES; });
+    Enter();
+    Send(WM_CHAR, 'r');
+    EXPECT_TRUE(g_pCurrentMode->IsRecordingScreenshots());
+    ASSERT_EQ(Frame(), S_OK);
+    ASSERT_EQ(Frame(), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, MODE_SMENU);
+    EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
+    EXPECT_EQ(Payload(), nullptr);
+    EXPECT_TRUE(g_pCurrentMode->IsRecordingScreenshots()) << "still the screen it records";
+    EXPECT_EQ(g_pCurrentMode->GetScreenshotCounter(), 2);
+    Send(WM_CHAR, 'R');
+    EXPECT_FALSE(g_pCurrentMode->IsRecordingScreenshots());
+    EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
+    Send(WM_CHAR, 'x');
+    EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nNextModeId, MODE_TCTC);
+}
+
 // Escape's key-down opens the options first, so its character goes to the options, not to a battle.
 TEST_F(SingleBattleMenu, EscapeOpensTheOptionsWithoutStartingABattle)
 {

@@ -324,9 +324,9 @@ TEST_F(WorldNotices, GoldenPictureOfTheStrongestNations)
     rt::ExpectMatchesGolden(rt::DrawDialogPicture(ranking, ranking.GetDialogRect()), "world_notice_strongest_nations.png");
 }
 
-// The captured city's question: the three options in their list with OK only, the general's card at the
-// upper left and the question on top; a dialog without a person has no card. As drawn, with the first
-// nation's ruler.
+// The captured city's question: the three options in their list with OK only, the mildest (do nothing)
+// selected, the general's card at the upper left and the question on top; a dialog without a person has
+// no card. As drawn, with the first nation's ruler.
 TEST_F(WorldNotices, TheCapturedCityQuestionShowsItsOptionsCardAndQuestion)
 {
     CPerson* ruler = m_Nations[0]->GetRuler();
@@ -337,8 +337,12 @@ TEST_F(WorldNotices, TheCapturedCityQuestionShowsItsOptionsCardAndQuestion)
     CDDDlgCapturedCityPersonnel question(ruler, options);
     EXPECT_EQ(question.GetTypeId(), DDDLG_TYPE_CAPTURED_CITY_PERSONNEL);
     EXPECT_EQ(question.GetOptionCount(), 3);
-    EXPECT_EQ(question.GetSelectedOption(), 1);
-    ASSERT_NE(question.GetOptionSprite(1), nullptr);
+    EXPECT_EQ(question.GetSelectedOption(), 3) << "do nothing, not put them to death";
+    for (int n = 1; n <= 3; ++n)
+    {
+        ASSERT_NE(question.GetOptionSprite(n), nullptr);
+        EXPECT_EQ(question.GetOptionSprite(n)->GetState(), n == 3) << "option " << n;
+    }
     EXPECT_EQ(question.GetOptionSprite(1)->GetX(), CDDDlgCapturedCityPersonnel::FIRST_OPTION.x);
     EXPECT_EQ(question.GetOptionSprite(1)->GetY(), CDDDlgCapturedCityPersonnel::FIRST_OPTION.y);
     EXPECT_GT(question.GetOptionSprite(2)->GetY(), question.GetOptionSprite(1)->GetY());
@@ -358,6 +362,11 @@ TEST_F(WorldNotices, TheCapturedCityQuestionShowsItsOptionsCardAndQuestion)
     CDDDlgCapturedCityPersonnel nobody(nullptr, options);
     EXPECT_EQ(nobody.GetSprite(CDDDlgCapturedCityPersonnel::CARD_PORTRAIT_SPRITE), nullptr);
     EXPECT_EQ(nobody.GetOptionCount(), 3);
+
+    // A list of fewer options keeps its own first selectable one.
+    CDDDlgCapturedCityPersonnel two(nullptr,
+                                    std::vector<std::u16string>(options.begin(), options.begin() + 2));
+    EXPECT_EQ(two.GetSelectedOption(), 1);
 }
 
 // The dialogs of the four nation notices and of the two small ones, as drawn.

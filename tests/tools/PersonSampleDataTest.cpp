@@ -1,15 +1,23 @@
 // The sample persons: name lists every culture can draw from, portraits for every civilisation, sex
-// and mood, and a default person list that the person list reader reads back.
+// and mood, a default person list that the person list reader reads back, and the sample campaigns'
+// persons named apart from those lists.
 #include "base/MyFile.h"
+#include "base/RandomStreams.h"
+#include "campaign/CampaignData.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "people/PersonNameLists.h"
 #include "support/SampleDataCache.h"
 
+#include "sampledata/CampaignSampleData.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -93,4 +101,41 @@ TEST(PersonSampleData, PortraitTreeHasEveryCivilisationSexAndMood)
     for (int i = 1; i <= 12; ++i)
         EXPECT_TRUE(fs::exists(SampleTree() / ("images/cmn/portraits/cmn_icon_Portrait" + std::to_string(i) + ".bmp")));
     EXPECT_TRUE(fs::exists(SampleTree() / "images/cmn/portraits/cmn_icon_PortraitChild.bmp"));
+}
+
+// Every sample campaign names its persons apart: no two share a full name, and the commanders of each
+// world army (a historical battle's army is one) show distinct names on their cards. The names come
+// from the name lists of data\cmn, the single battles' lords aside.
+TEST(PersonSampleData, EverySampleCampaignNamesItsPersonsApart)
+{
+    std::set<std::string> listed;
+    for (const std::string& name : SampleCampaignNames().persons)
+        listed.insert(name);
+    for (int nId = 0; nId < SAMPLE_CAMPAIGN_COUNT; ++nId)
+    {
+        SCOPED_TRACE("campaign " + std::to_string(nId));
+        CRandomStreams set;
+        CRandomScope scope(set);
+        CCampaignData campaign;
+        std::string error;
+        ASSERT_TRUE(BuildSampleCampaign(nId, campaign, error)) << error;
+        std::set<std::string> full;
+        for (CPerson* p : campaign.GetPersons())
+        {
+            EXPECT_TRUE(full.insert(p->GetFullName()).second) << p->GetFullName();
+            EXPECT_TRUE(listed.count(p->GetKnownAsName())) << p->GetKnownAsName();
+        }
+        for (CWorldArmy* army : campaign.GetWorldArmies())
+        {
+            std::set<std::string> shown; // the name the game looks up for the card
+            for (CPerson* p : army->m_Generals)
+            {
+                if (p)
+                {
+                    EXPECT_TRUE(shown.insert(p->GetKnownAsName()).second)
+                        << "army " << army->m_nId << ": " << p->GetFullName();
+                }
+            }
+        }
+    }
 }

@@ -12,8 +12,9 @@
 constexpr const char* SAMPLE_DESCRIPTION_TWO_COMPUTERS = "data\\bttl3d\\descriptions\\two_computer_armies.bdi";
 constexpr const char* SAMPLE_DESCRIPTION_HUMAN = "data\\bttl3d\\descriptions\\human_with_orders.bdi";
 constexpr const char* SAMPLE_DESCRIPTION_HUMAN_ORDERS = "data\\bttl3d\\descriptions\\human_with_orders.ord";
-// A short replay of two small computer armies fighting at once (`./play -replay skirmish_short`): it
-// ends, and the game returns to the menu, within about a minute.
+// A short replay of two small computer armies fighting at once (`./play -replay skirmish_short`): one
+// side is gone after about 760 battle frames, and the game returns to the menu (the battle mode plays
+// one frame per picture drawn: seconds on a graphics card, a minute or two with software drawing).
 constexpr const char* SAMPLE_REPLAY_SHORT = "data\\bttl3d\\replays\\skirmish_short.rpd";
 constexpr uint32_t SAMPLE_REPLAY_SEED = 3;
 constexpr int SAMPLE_REPLAY_WEATHER = 0;

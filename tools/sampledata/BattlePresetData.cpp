@@ -9,6 +9,7 @@
 #include "shell/SMenuBattleInfo.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 namespace
@@ -66,6 +67,7 @@ bool DressSampleBattleCampaign(int nId, CCampaignData& c, std::string& error)
     if (!preset)
         return true;
     const CSMenuBattleInfo info(nId - FIRST_BATTLE_CAMPAIGN);
+    std::set<std::string> given; // the lords' given names so far: two lords of one people differ
     for (int k = 0; k < preset->sideCount; ++k)
     {
         const CSMenuBattleInfo::SSide& row = preset->sides[k];
@@ -89,7 +91,11 @@ bool DressSampleBattleCampaign(int nId, CCampaignData& c, std::string& error)
             return false;
         }
         lord->SetFamilyName(leader->GetFamilyName());
-        lord->SetPersonalName(COMMANDER_NAMES[civilization - 1][k % 2]);
+        const char* pszGiven = COMMANDER_NAMES[civilization - 1][k % 2];
+        if (given.count(pszGiven))
+            pszGiven = COMMANDER_NAMES[civilization - 1][(k + 1) % 2];
+        given.insert(pszGiven);
+        lord->SetPersonalName(pszGiven);
         lord->SetKnownAsName(lord->GetPersonalName());
         const std::string full = std::string(lord->GetPersonalName()) + " " + lord->GetFamilyName();
         lord->SetFullName(full.c_str());

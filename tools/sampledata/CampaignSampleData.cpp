@@ -1,6 +1,7 @@
 #include "CampaignSampleData.h"
 
 #include "BattlePresetData.h"
+#include "PersonData.h"
 
 #include "SampleWorldMap.h"
 #include "WorldEventData.h"
@@ -27,9 +28,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -85,24 +89,11 @@ const SNationKind NATION_KINDS[8] = {
     {"Steppe Horde", "Riders", "Rider", 7},            {"Tribes of Dunmere", "Dunmerians", "Dunmerian", 8},
 };
 
-// The names of each people, in the order of NATION_KINDS (Roman, Carthaginian, Persian, Egyptian, Indian,
-// Chinese, steppe, Celtic): a nation's persons carry names of its own people.
-constexpr int NAMES_PER_PEOPLE = 4;
-const char* const FAMILY_NAMES[8][NAMES_PER_PEOPLE] = {
-    {"Varro", "Cato", "Metell", "Fabius"},   {"Hanno", "Mago", "Barca", "Bomilc"},
-    {"Darian", "Kyros", "Pharna", "Otanes"}, {"Ptolem", "Amasis", "Psamet", "Nekau"},
-    {"Asoka", "Vira", "Maurya", "Sunga"},    {"Liang", "Zhou", "Meng", "Wang"},
-    {"Temur", "Batu", "Modu", "Tumen"},      {"Brenn", "Orgeto", "Vercas", "Ambior"}};
-const char* const MALE_NAMES[8][NAMES_PER_PEOPLE] = {
-    {"Marcus", "Lucius", "Gaius", "Quintus"}, {"Hamil", "Giscon", "Hasdru", "Adherb"},
-    {"Arta", "Xerx", "Mithra", "Bagoas"},     {"Seti", "Nakht", "Ahmose", "Khaem"},
-    {"Bindu", "Ravi", "Chandra", "Devan"},    {"Wei", "Chen", "Shang", "Yi"},
-    {"Subo", "Jebe", "Togrul", "Kasar"},      {"Dumno", "Cass", "Lugh", "Bran"}};
-const char* const FEMALE_NAMES[8][NAMES_PER_PEOPLE] = {
-    {"Livia", "Julia", "Claudia", "Tullia"}, {"Elissa", "Sophon", "Arisat", "Imilce"},
-    {"Atossa", "Roxan", "Parysa", "Amytis"}, {"Nefer", "Tiye", "Merit", "Isis"},
-    {"Sita", "Devi", "Mala", "Kumari"},      {"Mei", "Lan", "Hua", "Xiu"},
-    {"Borte", "Ulun", "Hoelun", "Alan"},     {"Rhian", "Brigid", "Boudi", "Aine"}};
+// The name list of each people (data\cmn), in the order of NATION_KINDS (Roman, Carthaginian, Persian,
+// Egyptian, Indian, Chinese, steppe, Celtic): a nation's persons carry names of its own people's list.
+const char* const PEOPLE_NAME_LISTS[8] = {
+    "name list roman.txt",  "name list carthage.txt", "name list persian.txt", "name list egyptian.txt",
+    "name list indian.txt", "name list chinese.txt",  "name list huns.txt",    "name list celtic.txt"};
 
 // One sample campaign: how many nations, which kinds, the year and the player's nation.
 struct SCampaign
@@ -224,16 +215,81 @@ struct SBuilder
     int nSerial = 0;
     int32_t nFirstPersonId = 0; // above 0: the persons take the ids from here on, in the order made
 
-    // The names of the people nKind (it indexes NATION_KINDS and the name tables alike), chosen by k.
-    static void Name(CPerson& p, bool bMale, int nKind, int k)
+    // The names given so far. No two persons of a campaign share a full name, and each people's persons
+    // of one sex take its given names in turn, the given name changing first, so that persons made
+    // together (an army's commanders, a family) are told apart by the name their cards show.
+    std::set<std::string> usedNames;
+    int anNamed[8][2] = {};
+    std::map<int32_t, int> personKinds; // person id -> people, for the persons named here
+
+    // Given names longer than this are passed over while others are free: the name under a general's
+    // card on the deployment screen has the width of the card's column.
+    static constexpr size_t CARD_NAME_CHARACTERS = 9;
+
+    // Names the person from the name list of the people nKind (it indexes NATION_KINDS): the next pair
+    // of given and family name whose full name is free, whose given name is not a single battle's lord's
+    // (they take the family of the army's leader), not in `avoid` and fits under a card; failing that
+    // the next such pair of any length, then one that may share a lord's given name.
+    void Name(CPerson& p, bool bMale, int nKind, const std::set<std::string>* avoid = nullptr)
     {
-        p.SetFamilyName(FAMILY_NAMES[nKind][k % NAMES_PER_PEOPLE]);
-        p.SetPersonalName(bMale ? MALE_NAMES[nKind][(k / NAMES_PER_PEOPLE) % NAMES_PER_PEOPLE]
-                                : FEMALE_NAMES[nKind][(k / NAMES_PER_PEOPLE) % NAMES_PER_PEOPLE]);
-        p.SetKnownAsName(p.GetPersonalName());
-        const std::string full = std::string(p.GetPersonalName()) + " " + p.GetFamilyName();
+        const SSampleNameList names = SampleNameList(PEOPLE_NAME_LISTS[nKind], bMale);
+        if (names.given.empty() || names.family.empty())
+            return;
+        static const std::vector<std::string> lords = SampleBattleCommanderNames();
+        int& nNext = anNamed[nKind][bMale ? 1 : 0];
+        const int nGiven = static_cast<int>(names.given.size());
+        const int nPairs = nGiven * static_cast<int>(names.family.size());
+        int nPick = nNext;
+        bool bFound = false;
+        for (int nPass = 0; nPass < 3 && !bFound; ++nPass)
+            for (int t = 0; t < nPairs && !bFound; ++t)
+            {
+                const int n = nNext + t;
+                const char* pszGiven = names.given[static_cast<size_t>(n % nGiven)];
+                const std::string full =
+                    std::string(pszGiven) + " " + names.family[static_cast<size_t>((n / nGiven) % (nPairs / nGiven))];
+                const bool bLord = std::find(lords.begin(), lords.end(), pszGiven) != lords.end();
+                const bool bAvoided = avoid && avoid->count(pszGiven);
+                if (!usedNames.count(full) && !bAvoided && (nPass == 2 || !bLord) &&
+                    (nPass >= 1 || std::strlen(pszGiven) <= CARD_NAME_CHARACTERS))
+                {
+                    nPick = n;
+                    bFound = true;
+                }
+            }
+        nNext = nPick + 1;
+        const char* pszGiven = names.given[static_cast<size_t>(nPick % nGiven)];
+        const char* pszFamily = names.family[static_cast<size_t>((nPick / nGiven) % (nPairs / nGiven))];
+        p.SetFamilyName(pszFamily);
+        p.SetPersonalName(pszGiven);
+        p.SetKnownAsName(pszGiven);
+        const std::string full = std::string(pszGiven) + " " + pszFamily;
+        usedNames.insert(full);
         p.SetFullName(full.c_str());
         p.UpdateShortName();
+        personKinds[p.GetId()] = nKind;
+    }
+
+    // The commanders of each world army, in the army list's order, show distinct given names: a
+    // commander whose given name an earlier one of his army shows is named anew (the lords of the
+    // single battles, named elsewhere, keep theirs).
+    void MakeArmyNamesDistinct()
+    {
+        for (CWorldArmy* pArmy : c.GetWorldArmies())
+        {
+            if (pArmy == nullptr)
+                continue;
+            std::set<std::string> shown;
+            for (CPerson* p : pArmy->m_Generals)
+            {
+                if (p == nullptr)
+                    continue;
+                const auto kind = personKinds.find(p->GetId());
+                if (shown.count(p->GetKnownAsName()) && kind != personKinds.end())
+                    Name(*p, p->m_nMale != 0, kind->second, &shown);
+                shown.insert(p->GetKnownAsName());
+            }
+        }
     }
 
     // The campaign was cleared first (BuildSampleCampaign): its few hundred persons and few armies lie
@@ -242,7 +298,7 @@ struct SBuilder
     {
         const int k = nSerial++;
         CPerson* p = c.NewPerson(nFirstPersonId > 0 ? nFirstPersonId + k : -1);
-        Name(*p, bMale, nKind, k);
+        Name(*p, bMale, nKind);
         p->m_szPortraitFile.Set(("images\\cmn\\portraits\\cmn_icon_Portrait" + std::to_string(1 + k % 12) + ".bmp").c_str());
         p->m_nMale = bMale ? 1 : 0;
         p->m_nBirthYear = nYear - nAge;
@@ -683,8 +739,9 @@ bool DressCourtQuestions(SBuilder& b, const std::vector<CNation*>& nations, int 
 // generals of the cities taken keep their ids and figures and become the player's, of his people (a
 // nation's persons are of its ruler's people and wear its names).
 constexpr int32_t COURT_PROVINCES[] = {9, 10, 12, 16};
-bool DressCourtProvinces(CCampaignData& c, CNation& player, int nKind, std::string& error)
+bool DressCourtProvinces(SBuilder& b, CNation& player, int nKind, std::string& error)
 {
+    CCampaignData& c = b.c;
     for (int32_t nId : COURT_PROVINCES)
     {
         CCastle* pCity = c.GetCastles().FindById(nId);
@@ -707,7 +764,7 @@ bool DressCourtProvinces(CCampaignData& c, CNation& player, int nKind, std::stri
                 }
                 p->m_nNationId = player.GetId();
                 p->m_nCivilization = NATION_KINDS[nKind].nCivilization;
-                SBuilder::Name(*p, p->m_nMale != 0, nKind, p->GetId());
+                b.Name(*p, p->m_nMale != 0, nKind);
             }
     }
     return true;
@@ -1033,10 +1090,14 @@ SSampleCampaignNames SampleCampaignNames()
     for (int s = 0; s < CCampaignData::NATION_NAME_SETS; ++s)
         for (int t = 0; t < 4; ++t)
             add(names.nations, FoundedNationName(s, t));
-    for (const auto* table : {&FAMILY_NAMES, &MALE_NAMES, &FEMALE_NAMES})
-        for (const auto& people : *table)
-            for (const char* pszName : people)
-                add(names.persons, pszName);
+    for (const char* pszList : PEOPLE_NAME_LISTS)
+        for (const bool bMale : {true, false})
+        {
+            const SSampleNameList list = SampleNameList(pszList, bMale);
+            for (const auto* part : {&list.given, &list.family})
+                for (const char* pszName : *part)
+                    add(names.persons, pszName);
+        }
     for (const std::string& name : SampleBattleCommanderNames())
         add(names.persons, name);
     return names;
@@ -1099,7 +1160,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     // to its capital.
     const bool bMenu = nId < MENU_CAMPAIGN_COUNT;
     auto kindOf = [&](int n) { return CampaignNationKind(nId, n); };
-    SBuilder b{c, def.nYear};
+    SBuilder b{c, def.nYear, 0, 0, {}, {}, {}};
     if (bMenu && nId > 0)
     {
         // Campaign 0 keeps the ids it always had. The empty campaign's counter hands out its own first id
@@ -1265,6 +1326,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
 
     if (!DressSampleBattleCampaign(nId, c, error))
         return false;
+    for (CPerson* p : c.GetPersons()) // the lords' names are taken too
+        b.usedNames.insert(p->GetFullName());
     if (nId == SAMPLE_THREE_ROADS_CAMPAIGN && !AddPlayersFleet(b, *nations[static_cast<size_t>(def.nPlayer)],
                                                                 kindOf(def.nPlayer), error))
         return false;
@@ -1305,7 +1368,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     {
         CNation& player = *nations[static_cast<size_t>(def.nPlayer)];
         const int nKind = kindOf(def.nPlayer);
-        if (!DressCourtProvinces(c, player, nKind, error) ||
+        if (!DressCourtProvinces(b, player, nKind, error) ||
             !DressCourtFreeGenerals(b, player, nKind, error) || !DressCourtArmies(b, player, nKind, error) ||
             !DressCourtMinisters(b, player, nKind, error) ||
             !DressCourtForeignHeir(b, player, *nations[1], kindOf(1), error) ||
@@ -1314,6 +1377,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
             !DressCourtTrade(c, player, error) || !DressCourtDeadRuler(c, player, *nations.back(), error))
             return false;
     }
+
+    b.MakeArmyNamesDistinct();
 
     // Residents: every person in its base city's person list.
     for (CPerson* p : c.GetPersons())

@@ -315,6 +315,15 @@ std::string SampleNameListText(const std::string& strFile)
     return std::string();
 }
 
+SSampleNameList SampleNameList(const std::string& strFile, bool bMale)
+{
+    for (const SNameList& l : NameLists())
+        if (strFile == l.pszFile)
+            return bMale ? SSampleNameList{l.personalMale, l.familyMale}
+                         : SSampleNameList{l.personalFemale, l.familyFemale};
+    return {};
+}
+
 bool WritePersonSampleData(std::string& error)
 {
     for (const char* pszFile : PERSON_NAME_LIST_FILES)

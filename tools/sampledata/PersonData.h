@@ -23,5 +23,14 @@ constexpr int SAMPLE_PERSON_COUNT = 24;
 // The text of a name list (file name as in the person names' table); empty for an unknown name.
 std::string SampleNameListText(const std::string& strFile);
 
+// The given names and the family names of one sex in a name list (file name as above), in list order:
+// the sample campaigns name their persons from them. Both empty for an unknown name.
+struct SSampleNameList
+{
+    std::vector<const char*> given;
+    std::vector<const char*> family;
+};
+SSampleNameList SampleNameList(const std::string& strFile, bool bMale);
+
 // Writes the name lists, the portraits and the default person list, relative to the current folder.
 bool WritePersonSampleData(std::string& error);

@@ -139,7 +139,7 @@ CBillboardInst* C3DScene::NewBillboardInst(int32_t nId, int32_t nTypeId, bool bO
 
 void C3DScene::RemoveBillboardInst(int32_t nId, bool bOrtho, bool bDelete)
 {
-    WLIB_Log(100, "Entering C3DScene::RemoveBillboardInst(id:%d, bOrtho?%s, bDelete?%s)\n", nId,
+    WLIB_Log(25, "Entering C3DScene::RemoveBillboardInst(id:%d, bOrtho?%s, bDelete?%s)\n", nId,
              bOrtho ? "true" : "false", bDelete ? "true" : "false");
     CBillboardInst* inst = (bOrtho ? m_OrthoBillboards : m_WorldBillboards).Remove(nId);
     if (inst)
@@ -156,7 +156,7 @@ void C3DScene::RemoveBillboardInst(int32_t nId, bool bOrtho, bool bDelete)
         if (bDelete)
             delete inst;
     }
-    WLIB_Log(100, "Exiting RemoveBillboardInst\n");
+    WLIB_Log(25, "Exiting RemoveBillboardInst\n");
 }
 
 void C3DScene::PrepareForRendering()

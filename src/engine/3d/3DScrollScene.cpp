@@ -612,8 +612,8 @@ void C3DScrollScene::NewBackground(const char* pszPath, const TextureList& textu
                                    int32_t nInstIdOffset, int32_t nTextureBase, int32_t nFieldWidth,
                                    int32_t nFieldHeight)
 {
-    WLIB_Log(100, "entering C3DScrollScene::NewBackground\n");
-    WLIB_Log(100, "creating mesh\n");
+    WLIB_Log(25, "entering C3DScrollScene::NewBackground\n");
+    WLIB_Log(25, "creating mesh\n");
     const char* path = pszPath ? pszPath : "";
     const size_t length = std::strlen(path);
     CMeshList loaded;
@@ -640,7 +640,7 @@ void C3DScrollScene::NewBackgroundTextures(const CMeshList& meshes, const Textur
                                            int32_t nInstIdOffset, int32_t nTextureBase, int32_t nFieldWidth,
                                            int32_t nFieldHeight)
 {
-    WLIB_Log(100, "entering C3DScrollScene::NewBackgroundTextures\n");
+    WLIB_Log(25, "entering C3DScrollScene::NewBackgroundTextures\n");
     // The description keeps its meshes: the scene takes a copy (written and read back in memory).
     CMeshList copy;
     CMyFile out;
@@ -658,7 +658,7 @@ void C3DScrollScene::NewBackgroundMeshes(CMeshList& loaded, const TextureList& t
 {
     const int32_t half = nFieldWidth / 2;
     m_FieldRect = CRect(-half, -half, nFieldWidth - half, nFieldHeight - half);
-    WLIB_Log(100, "creating textures\n");
+    WLIB_Log(25, "creating textures\n");
     for (const auto& texture : textures)
         if (m_TextureLoader)
             m_TextureLoader(texture.second.c_str(), nTextureBase + texture.first);
@@ -699,7 +699,7 @@ void C3DScrollScene::NewBackgroundMeshes(CMeshList& loaded, const TextureList& t
         }
         first = false;
     }
-    WLIB_Log(100, "exiting newbackground");
+    WLIB_Log(25, "exiting newbackground");
 }
 
 void C3DScrollScene::NewBackgroundOneTexture(const char* pszPath, const char* pszTexture, int32_t nMeshIdOffset,

@@ -74,7 +74,7 @@ HRESULT CGLRenderer::Render3D(C3DScene* scene)
 {
     if (!scene)
         return E_FAIL;
-    WLIB_Log(100, "Entering CGLRenderer::Render.. \n");
+    WLIB_Log(25, "Entering CGLRenderer::Render.. \n");
     const DWORD start = GetTickCount();
     PROFILER_StartTimer("CGLRenderer::Render - Total");
     m_FrameStats = C3DFrameStats();
@@ -205,7 +205,7 @@ HRESULT CGLRenderer::Render3D(C3DScene* scene)
     glDisable(GL_BLEND);
     PROFILER_StopTimer("CGLRenderer::Render - Total");
     m_dwLastRenderTime = GetTickCount() - start;
-    WLIB_Log(100, "Exiting CGLRenderer::Render.. \n");
+    WLIB_Log(25, "Exiting CGLRenderer::Render.. \n");
     return S_OK;
 }
 
