@@ -92,15 +92,51 @@ double Percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
 }
 
+// The times of the frames of a run: each frame's whole (the simulation and the view's work after it) and
+// the view's part, on the wall clock and in the thread's processor time.
+struct SFrameTimes
+{
+    std::vector<double> whole;
+    std::vector<double> viewOnly;
+    std::vector<double> wholeCpu;
+    std::vector<double> viewCpu;
+
+    // Runs and times one frame of the session, then `viewWork`.
+    template <class F> void Time(CBattleSession& session, F&& viewWork)
+    {
+        const double dCpuStart = plat::ThreadProcessorMicros();
+        const auto start = std::chrono::steady_clock::now();
+        session.RunFrame();
+        const auto simulated = std::chrono::steady_clock::now();
+        const double dCpuSimulated = plat::ThreadProcessorMicros();
+        viewWork();
+        const auto end = std::chrono::steady_clock::now();
+        const double dCpuEnd = plat::ThreadProcessorMicros();
+        wholeCpu.push_back(dCpuEnd - dCpuStart);
+        viewCpu.push_back(dCpuEnd - dCpuSimulated);
+        whole.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        viewOnly.push_back(std::chrono::duration<double, std::micro>(end - simulated).count());
+    }
+
+    void Report(benchmark::State& state) const
+    {
+        state.counters["p50_us"] = Percentile(whole, 0.50);
+        state.counters["p99_us"] = Percentile(whole, 0.99);
+        state.counters["view_p50_us"] = Percentile(viewOnly, 0.50);
+        state.counters["view_p99_us"] = Percentile(viewOnly, 0.99);
+        state.counters["cpu_p50_us"] = Percentile(wholeCpu, 0.50);
+        state.counters["cpu_p99_us"] = Percentile(wholeCpu, 0.99);
+        state.counters["cpu_view_p50_us"] = Percentile(viewCpu, 0.50);
+        state.counters["cpu_view_p99_us"] = Percentile(viewCpu, 0.99);
+    }
+};
+
 void BM_Battle3DModeFrameWithView(benchmark::State& state)
 {
     auto battle = MakeViewedBattle(state);
     if (!battle)
         return;
-    std::vector<double> whole;
-    std::vector<double> viewOnly;
-    std::vector<double> wholeCpu;
-    std::vector<double> viewCpu;
+    SFrameTimes times;
     int nFrame = 0;
     for (auto _ : state)
     {
@@ -113,31 +149,13 @@ void BM_Battle3DModeFrameWithView(benchmark::State& state)
             if (!battle)
                 return;
         }
-        const double dCpuStart = plat::ThreadProcessorMicros();
-        const auto start = std::chrono::steady_clock::now();
-        battle->runner.GetSession().RunFrame();
-        const auto simulated = std::chrono::steady_clock::now();
-        const double dCpuSimulated = plat::ThreadProcessorMicros();
-        battle->view->Update(static_cast<uint32_t>(nFrame * 100));
-        const auto end = std::chrono::steady_clock::now();
-        const double dCpuEnd = plat::ThreadProcessorMicros();
-        wholeCpu.push_back(dCpuEnd - dCpuStart);
-        viewCpu.push_back(dCpuEnd - dCpuSimulated);
-        whole.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        viewOnly.push_back(std::chrono::duration<double, std::micro>(end - simulated).count());
+        times.Time(battle->runner.GetSession(), [&] { battle->view->Update(static_cast<uint32_t>(nFrame * 100)); });
         ++nFrame;
     }
-    if (whole.empty())
+    if (times.whole.empty())
         return;
     state.counters["figures"] = static_cast<double>(battle->runner.GetSession().GetBattlefield().GetUnits().GetSize());
-    state.counters["p50_us"] = Percentile(whole, 0.50);
-    state.counters["p99_us"] = Percentile(whole, 0.99);
-    state.counters["view_p50_us"] = Percentile(viewOnly, 0.50);
-    state.counters["view_p99_us"] = Percentile(viewOnly, 0.99);
-    state.counters["cpu_p50_us"] = Percentile(wholeCpu, 0.50);
-    state.counters["cpu_p99_us"] = Percentile(wholeCpu, 0.99);
-    state.counters["cpu_view_p50_us"] = Percentile(viewCpu, 0.50);
-    state.counters["cpu_view_p99_us"] = Percentile(viewCpu, 0.99);
+    times.Report(state);
 }
 BENCHMARK(BM_Battle3DModeFrameWithView)->Unit(benchmark::kMillisecond)->Iterations(1200);
 
@@ -165,10 +183,7 @@ void BM_Battle3DModeFrameWithDust(benchmark::State& state)
     auto battle = MakeViewedBattle(state, true);
     if (!battle)
         return;
-    std::vector<double> whole;
-    std::vector<double> viewOnly;
-    std::vector<double> wholeCpu;
-    std::vector<double> viewCpu;
+    SFrameTimes times;
     double dClouds = 0.0;
     double dShown = 0.0;
     double dDrawn = 0.0;
@@ -192,40 +207,27 @@ void BM_Battle3DModeFrameWithDust(benchmark::State& state)
         const CVec3f target(static_cast<float>(rect.left + field.GetWidth() / 2), 0.0f,
                             static_cast<float>(rect.top + field.GetHeight() / 2));
         M3D_MakeLookAt(target + CVec3f(0.0f, 3000.0f, 3000.0f), target, CVec3f(0.0f, 1.0f, -1.0f), look);
-        const double dCpuStart = plat::ThreadProcessorMicros();
-        const auto start = std::chrono::steady_clock::now();
-        battle->runner.GetSession().RunFrame();
-        const auto simulated = std::chrono::steady_clock::now();
-        const double dCpuSimulated = plat::ThreadProcessorMicros();
-        battle->view->Update(static_cast<uint32_t>(nFrame * 100));
-        const int32_t nDrawn = CollectAndSortBillboards(battle->scene, projection, look);
-        const auto end = std::chrono::steady_clock::now();
-        const double dCpuEnd = plat::ThreadProcessorMicros();
-        wholeCpu.push_back(dCpuEnd - dCpuStart);
-        viewCpu.push_back(dCpuEnd - dCpuSimulated);
-        whole.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        viewOnly.push_back(std::chrono::duration<double, std::micro>(end - simulated).count());
+        int32_t nDrawn = 0;
+        times.Time(battle->runner.GetSession(),
+                   [&]
+                   {
+                       battle->view->Update(static_cast<uint32_t>(nFrame * 100));
+                       nDrawn = CollectAndSortBillboards(battle->scene, projection, look);
+                   });
         dClouds += static_cast<double>(battle->runner.GetSession().GetWeather().GetAreaObjects().size());
         dShown += static_cast<double>(battle->view->GetDustBillboards().size());
         dDrawn += static_cast<double>(nDrawn);
         ++nFrame;
     }
-    if (whole.empty())
+    if (times.whole.empty())
         return;
-    const double dFrames = static_cast<double>(whole.size());
+    const double dFrames = static_cast<double>(times.whole.size());
     state.counters["figures"] =
         static_cast<double>(battle->runner.GetSession().GetBattlefield().GetUnits().GetSize());
     state.counters["dust_clouds"] = dClouds / dFrames;
     state.counters["dust_shown"] = dShown / dFrames;
     state.counters["billboards_drawn"] = dDrawn / dFrames;
-    state.counters["p50_us"] = Percentile(whole, 0.50);
-    state.counters["p99_us"] = Percentile(whole, 0.99);
-    state.counters["view_p50_us"] = Percentile(viewOnly, 0.50);
-    state.counters["view_p99_us"] = Percentile(viewOnly, 0.99);
-    state.counters["cpu_p50_us"] = Percentile(wholeCpu, 0.50);
-    state.counters["cpu_p99_us"] = Percentile(wholeCpu, 0.99);
-    state.counters["cpu_view_p50_us"] = Percentile(viewCpu, 0.50);
-    state.counters["cpu_view_p99_us"] = Percentile(viewCpu, 0.99);
+    times.Report(state);
 }
 BENCHMARK(BM_Battle3DModeFrameWithDust)->Unit(benchmark::kMillisecond)->Iterations(1200);
 } // namespace
