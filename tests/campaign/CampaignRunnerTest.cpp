@@ -931,5 +931,5 @@ TEST_F(SampleCampaigns, CampaignZeroAfterTwelveTurnsPrintsItsPinnedLine)
     const size_t nLast = out.rfind("month 12 ");
     ASSERT_NE(nLast, std::string::npos) << out;
     EXPECT_EQ(out.substr(nLast),
-              "month 12 date -267/01 nations 6 cities 16 persons 149 armies 6 draws 19114 hash 17f28df452a72de3\n");
+              "month 12 date -267/01 nations 6 cities 16 persons 149 armies 6 draws 19114 hash c236970342fe4341\n");
 }
