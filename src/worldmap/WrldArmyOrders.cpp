@@ -23,7 +23,6 @@
 #include "worldmap/WrldArmyLayer.h"
 #include "worldmap/WrldArmyPanel.h"
 #include "worldmap/WrldEngagementFront.h"
-#include "worldmap/WrldIdPlan.h"
 
 #include <algorithm>
 #include <memory>
@@ -224,11 +223,9 @@ CPt2i CWrldArmyOrders::GetMoveOrderPoint(const CWorldArmy& army, const CPt2i& po
     // The player points at an army by its figure, which is drawn above the army's spot: the order goes
     // to the spot, where the engagement checks find the armies standing there.
     if (const CDDSprite* sprite = m_Mode.GetMapClickTarget(point))
-        for (const IdRange& range : {CWrldIdPlan::ARMY_FIGURE, CWrldIdPlan::ARMY_EMBARKED, CWrldIdPlan::FLEET_FIGURE})
-            if (range.Contains(sprite->GetID()))
-                if (const CWorldArmy* other = m_Mode.GetCampaign()->GetWorldArmies().FindById(range.Decode(sprite->GetID()));
-                    other && other != &army)
-                    return other->GetPosition();
+        if (const int32_t nOther = CWrldArmyLayer::ArmyIdOfFigure(sprite->GetID()); nOther >= 0)
+            if (const CWorldArmy* other = m_Mode.GetCampaign()->GetWorldArmies().FindById(nOther); other && other != &army)
+                return other->GetPosition();
     return m_Mode.GetScrollScene()->ScreenToField(point);
 }
 
