@@ -361,10 +361,18 @@ void CBattleRunner::FinishBattle()
                 pPart->results.ApplyToAll(m_nResultsDate);
                 if (pOutcome != nullptr)
                 {
-                    pOutcome->nSoldiersAfter = 0;
+                    // As the map will count the army: the soldiers of the generals still alive; a fallen
+                    // general is buried with the soldiers he still leads.
+                    pOutcome->nSoldiersAfter = pOutcome->nBuried = 0;
                     for (const CDivision* pDivision : pArmy->GetDivisions())
-                        if (pDivision != nullptr && pDivision->GetGeneral() != nullptr)
-                            pOutcome->nSoldiersAfter += pDivision->GetGeneral()->GetSoldierCount();
+                    {
+                        const CPerson* pGeneral = pDivision != nullptr ? pDivision->GetGeneral() : nullptr;
+                        if (pGeneral == nullptr)
+                            continue;
+                        (pGeneral->IsAlive() ? pOutcome->nSoldiersAfter : pOutcome->nBuried) +=
+                            pGeneral->GetSoldierCount();
+                    }
+                    pOutcome->nSoldiersLost = pOutcome->nSoldiersBefore - pOutcome->nSoldiersAfter;
                 }
             }
         });
@@ -379,8 +387,10 @@ std::string CBattleRunner::DescribeAfterBattleData() const
         if (part.nArmyId < 0)
             return;
         const CArmyResults& r = part.results;
-        s += ArmyLabel(part.nArmyId) + " " + strRole + ": killed " + std::to_string(r.m_nDead) + " lost " +
-             std::to_string(r.m_nLost) + " survivors " + std::to_string(r.m_nSurvivors) + " merit " +
+        // The after-battle screen's totals under its labels (on the field, fallen, fled, survivors, merit).
+        s += ArmyLabel(part.nArmyId) + " " + strRole + ": on the field " +
+             std::to_string(r.m_nDead + r.m_nLost + r.m_nSurvivors) + " fallen " + std::to_string(r.m_nDead) +
+             " fled " + std::to_string(r.m_nLost) + " survivors " + std::to_string(r.m_nSurvivors) + " merit " +
              std::to_string(r.m_nMeritPoints) + " divisions " + std::to_string(part.nDivisionCount) + "\n";
     };
     line(m_AfterBattle.m_Own, "own");
@@ -393,16 +403,21 @@ std::string CBattleRunner::DescribeAfterBattleData() const
 
 void CBattleRunner::CountSoldierLosses(const CArmyResults& results, SArmyOutcome& outcome)
 {
+    // The after-battle screen's totals of the army.
+    outcome.nFallen = results.m_nDead;
+    outcome.nFled = results.m_nLost;
+    outcome.nSurvivors = results.m_nSurvivors;
+    outcome.nOnTheField = outcome.nFallen + outcome.nFled + outcome.nSurvivors;
     // What CDivResults::ApplyToPerson will do to each division general's soldiers, read before it does.
-    outcome.nKilled = outcome.nLost = outcome.nFloor = outcome.nGeneralsFallen = 0;
+    outcome.nFallenSoldiers = outcome.nFledSoldiers = outcome.nFloor = outcome.nGeneralsFallen = 0;
     for (const CDivResults* pRecord : results.m_apDivisions)
     {
         if (pRecord == nullptr || pRecord->m_pCommander == nullptr)
             continue; // changes nobody's soldiers
         const int32_t nFallen = pRecord->m_bCommanderKilled ? 1 : 0;
         outcome.nGeneralsFallen += nFallen;
-        outcome.nKilled += pRecord->m_nDead - nFallen;
-        outcome.nLost += pRecord->m_nLost;
+        outcome.nFallenSoldiers += pRecord->m_nDead - nFallen;
+        outcome.nFledSoldiers += pRecord->m_nLost;
         const int32_t nSoldiers = pRecord->m_pCommander->GetSoldierCount();
         outcome.nFloor += pRecord->SoldiersAfter(nSoldiers) - (nSoldiers + nFallen - pRecord->m_nLost - pRecord->m_nDead);
     }
@@ -484,12 +499,12 @@ std::string CBattleRunner::DescribeOutcome() const
     }
     for (const SArmyOutcome& o : m_Outcomes)
     {
-        s += ArmyLabel(o.nArmyId) + ": soldiers before " + std::to_string(o.nSoldiersBefore) + " after " +
-             std::to_string(o.nSoldiersAfter) + " killed " + std::to_string(o.nKilled) + " lost " +
-             std::to_string(o.nLost);
-        if (o.nFloor != 0)
-            s += " floor " + std::to_string(o.nFloor);
-        s += "; generals fallen " + std::to_string(o.nGeneralsFallen) + "\n";
+        // The after-battle screen's figures, then the map's soldiers (SArmyOutcome).
+        s += ArmyLabel(o.nArmyId) + ": on the field " + std::to_string(o.nOnTheField) + " fallen " +
+             std::to_string(o.nFallen) + " fled " + std::to_string(o.nFled) + " survivors " +
+             std::to_string(o.nSurvivors) + ", generals fallen " + std::to_string(o.nGeneralsFallen) +
+             "; soldiers before " + std::to_string(o.nSoldiersBefore) + " after " + std::to_string(o.nSoldiersAfter) +
+             " lost " + std::to_string(o.nSoldiersLost) + "\n";
     }
     return s;
 }

@@ -242,31 +242,45 @@ public:
     void FinishBattle();
     // The record FinishBattle filled (its campaign pointer is the description's, not owned here).
     const CAfterBattleData& GetAfterBattleData() const { return m_AfterBattle; }
-    // The after-battle values: "victory 1 reference army 0", then per army of the record
-    // "army 0 own: killed 4 lost 1 survivors 75 merit 120" (allies and enemies by slot).
+    // The after-battle values: "victory 1 reference army 0", then per army of the record with the
+    // after-battle screen's labels "army 0 own: on the field 80 fallen 4 fled 1 survivors 75 merit 120
+    // divisions 3" (allies and enemies by slot).
     std::string DescribeAfterBattleData() const;
     void SetResultsDate(int32_t nDate) { m_nResultsDate = nDate; }
-    // What the battle report takes per army, in soldiers (the division generals' soldier counts): before
-    // and after the battle, and what took them off, so that before = after + killed + lost - floor.
-    // Killed and lost are the results' dead and lost figures of the divisions whose general the results
-    // change, less each fallen general: the results take a division's dead and lost off its general's
-    // soldiers and give one back when the general himself fell (he is no soldier of his own), so a fallen
-    // general is named apart and is in no sum. The floor is what the results' least count (one soldier
-    // for a living general, none for a fallen one) adds back.
+    // One battle's figures per army, labelled as the player reads them. The after-battle screen counts
+    // the battle's figures (each figure one soldier of its general): on the field (every figure the army
+    // fielded) = fallen (its own dead, the generals who fell among them) + fled (driven off the field) +
+    // survivors. The map counts soldiers as the division generals' soldier counts: before the battle,
+    // after the results those of the generals still alive (what the army shows on the map once the
+    // report is booked: a fallen general is buried with the soldiers he still led), and lost, the
+    // difference (the report's "Lost:"; its "Before:" is the whole world army's, which adds the soldiers
+    // of generals who stayed out of the battle to both sides alike). A large army fields fewer figures
+    // than it has soldiers, so on the field and before differ.
+    // How the loss follows from the results: lost = fallen soldiers + fled soldiers - floor + buried, over
+    // the division records whose general the results change: the fallen soldiers are the records' dead
+    // less each fallen general (the results give a division its general back: he is no soldier of his
+    // own), the floor is what the results' least count (one soldier for a living general, none for a
+    // fallen one) adds back, and buried the soldiers the fallen generals still led.
     struct SArmyOutcome
     {
         int32_t nArmyId = 0;
+        int32_t nOnTheField = 0;
+        int32_t nFallen = 0;
+        int32_t nFled = 0;
+        int32_t nSurvivors = 0;
+        int32_t nGeneralsFallen = 0;
         int32_t nSoldiersBefore = 0;
         int32_t nSoldiersAfter = 0;
-        int32_t nKilled = 0;
-        int32_t nLost = 0;
+        int32_t nSoldiersLost = 0;
+        int32_t nFallenSoldiers = 0;
+        int32_t nFledSoldiers = 0;
         int32_t nFloor = 0;
-        int32_t nGeneralsFallen = 0;
+        int32_t nBuried = 0;
     };
     const std::vector<SArmyOutcome>& GetOutcomes() const { return m_Outcomes; }
     // The result lines: "result: side of army 1 stands after frame 812" (or "result: undecided after
-    // frame N"), then per army "army 0: soldiers before 80 after 4 killed 75 lost 1; generals fallen 1"
-    // (" floor N" after the lost when the least count added soldiers back).
+    // frame N"), then per army "army 0: on the field 80 fallen 76 fled 1 survivors 3, generals fallen 1;
+    // soldiers before 80 after 4 lost 76" (SArmyOutcome).
     std::string DescribeOutcome() const;
     // A label for the army in the result lines (for example its world army), "army N" when none.
     void SetArmyLabel(int nArmyId, const std::string& strLabel);

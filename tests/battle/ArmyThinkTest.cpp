@@ -335,19 +335,26 @@ TEST_F(ArmyBattleTest, TheDuelRunsAlikeTwiceAndHandsItsResultsToThePersons)
         std::free(pBuffer);
         const auto& outcomes = runner.GetOutcomes();
         ASSERT_EQ(outcomes.size(), 2u);
-        int nKilled = 0;
+        int nFallen = 0;
         for (const CBattleRunner::SArmyOutcome& o : outcomes)
         {
+            // The after-battle screen's figures add up to those on the field; the map's loss is the
+            // soldiers the results took off the generals, the fallen generals' buried with them.
+            EXPECT_EQ(o.nOnTheField, 80);
+            EXPECT_EQ(o.nOnTheField, o.nFallen + o.nFled + o.nSurvivors);
+            EXPECT_EQ(o.nFallen, o.nFallenSoldiers + o.nGeneralsFallen);
+            EXPECT_EQ(o.nFled, o.nFledSoldiers);
             EXPECT_EQ(o.nSoldiersBefore, 80);
             EXPECT_LE(o.nSoldiersAfter, o.nSoldiersBefore);
-            EXPECT_EQ(o.nSoldiersBefore, o.nSoldiersAfter + o.nKilled + o.nLost - o.nFloor);
-            nKilled += o.nKilled;
+            EXPECT_EQ(o.nSoldiersLost, o.nSoldiersBefore - o.nSoldiersAfter);
+            EXPECT_EQ(o.nSoldiersLost, o.nFallenSoldiers + o.nFledSoldiers - o.nFloor + o.nBuried);
+            nFallen += o.nFallen;
         }
-        EXPECT_GT(nKilled, 0);
+        EXPECT_GT(nFallen, 0);
     }
     EXPECT_EQ(outs[0], outs[1]);
     EXPECT_NE(outs[0].find("\nresult: "), std::string::npos) << outs[0];
-    EXPECT_NE(outs[0].find("\narmy 0: soldiers before 80 after "), std::string::npos) << outs[0];
+    EXPECT_NE(outs[0].find("\narmy 0: on the field 80 fallen "), std::string::npos) << outs[0];
 }
 
 } // namespace

@@ -473,14 +473,14 @@ TEST(BattleRunnerCommandLine, ASeedRangeFightsOneCampaignBattlePerSeedAndTotalsT
     EXPECT_NE(backwards.err.find("bad or missing value for --seed"), std::string::npos) << backwards.err;
 }
 
-// Each army's soldiers add up on the final report: before = after + killed + lost - floor, the fallen
-// generals named apart (the results give a fallen general's division its general back: he is no soldier
-// of his own; the old line counted him among the killed, so a battle whose general fell did not add
-// up). Whole battles of the built-in scenarios and campaign battles, run far enough that generals fall.
+// Each army's figures add up on the final report, under the after-battle screen's labels (on the field
+// = fallen + fled + survivors, the fallen generals among the fallen) and the map's (soldiers before =
+// after + lost, after counting the living generals' soldiers alone). Whole battles of the built-in
+// scenarios and campaign battles, run far enough that generals fall.
 TEST(BattleRunnerCommandLine, EachArmysSoldiersAddUp)
 {
-    const std::regex soldiers(
-        R"(^(army \d+|world army \d+): soldiers before (\d+) after (\d+) killed (\d+) lost (\d+)( floor (\d+))?; generals fallen (\d+)$)");
+    const std::regex soldiers(R"(^(army \d+|world army \d+): on the field (\d+) fallen (\d+) fled (\d+) survivors )"
+                              R"((\d+), generals fallen (\d+); soldiers before (\d+) after (\d+) lost (\d+)$)");
     struct SCase
     {
         std::string args;
@@ -511,9 +511,12 @@ TEST(BattleRunnerCommandLine, EachArmysSoldiersAddUp)
             std::smatch m;
             ASSERT_TRUE(std::regex_match(lines[i], m, soldiers)) << c.args << ": " << lines[i];
             const auto n = [&m](int k) { return m[k].matched ? std::stoi(m[k].str()) : 0; };
-            EXPECT_EQ(n(2), n(3) + n(4) + n(5) - n(7)) << c.args << ": " << lines[i];
+            EXPECT_EQ(n(2), n(3) + n(4) + n(5)) << c.args << ": " << lines[i];
+            EXPECT_GE(n(3), n(6)) << c.args << ": " << lines[i];
+            EXPECT_EQ(n(7), n(8) + n(9)) << c.args << ": " << lines[i];
             EXPECT_GT(n(2), 0) << lines[i];
-            nFallen += n(8);
+            EXPECT_GT(n(7), 0) << lines[i];
+            nFallen += n(6);
         }
     }
     EXPECT_GT(nFallen, 0) << "no general fell: the runs do not show the fallen generals' count";
@@ -698,8 +701,8 @@ TEST(BattleRunnerCommandLine, DescriptionsRunAndPrintTheAfterBattleValues)
         ASSERT_EQ(lines.size(), 9u) << a.out;
         EXPECT_EQ(lines[3], "result: undecided after frame 40");
         EXPECT_EQ(lines[6].rfind("victory 1 reference army ", 0), 0u) << lines[6];
-        EXPECT_EQ(lines[7].find(" own: killed "), 6u) << lines[7];
-        EXPECT_NE(lines[8].find(" enemy 0: killed "), std::string::npos) << lines[8];
+        EXPECT_EQ(lines[7].find(" own: on the field "), 6u) << lines[7];
+        EXPECT_NE(lines[8].find(" enemy 0: on the field "), std::string::npos) << lines[8];
         if (args.find("--orders") == std::string::npos)
             continue;
         // The same lines on a second run (the battle with the player's orders).
