@@ -390,8 +390,9 @@ std::string CBattleRunner::DescribeAfterBattleData() const
         // The after-battle screen's totals under its labels (on the field, fallen, fled, survivors, merit).
         s += ArmyLabel(part.nArmyId) + " " + strRole + ": on the field " +
              std::to_string(r.m_nDead + r.m_nLost + r.m_nSurvivors) + " fallen " + std::to_string(r.m_nDead) +
-             " fled " + std::to_string(r.m_nLost) + " survivors " + std::to_string(r.m_nSurvivors) + " merit " +
-             std::to_string(r.m_nMeritPoints) + " divisions " + std::to_string(part.nDivisionCount) + "\n";
+             " fled " + std::to_string(r.m_nLost) + " survivors " + std::to_string(r.m_nSurvivors) +
+             " merit " + std::to_string(r.m_nMeritPoints) + " divisions " +
+             std::to_string(part.nDivisionCount) + "\n";
     };
     line(m_AfterBattle.m_Own, "own");
     for (int i = 0; i < CAfterBattleData::SLOTS; ++i)
@@ -503,8 +504,8 @@ std::string CBattleRunner::DescribeOutcome() const
         s += ArmyLabel(o.nArmyId) + ": on the field " + std::to_string(o.nOnTheField) + " fallen " +
              std::to_string(o.nFallen) + " fled " + std::to_string(o.nFled) + " survivors " +
              std::to_string(o.nSurvivors) + ", generals fallen " + std::to_string(o.nGeneralsFallen) +
-             "; soldiers before " + std::to_string(o.nSoldiersBefore) + " after " + std::to_string(o.nSoldiersAfter) +
-             " lost " + std::to_string(o.nSoldiersLost) + "\n";
+             "; soldiers before " + std::to_string(o.nSoldiersBefore) + " after " +
+             std::to_string(o.nSoldiersAfter) + " lost " + std::to_string(o.nSoldiersLost) + "\n";
     }
     return s;
 }

@@ -479,8 +479,9 @@ TEST(BattleRunnerCommandLine, ASeedRangeFightsOneCampaignBattlePerSeedAndTotalsT
 // scenarios and campaign battles, run far enough that generals fall.
 TEST(BattleRunnerCommandLine, EachArmysSoldiersAddUp)
 {
-    const std::regex soldiers(R"(^(army \d+|world army \d+): on the field (\d+) fallen (\d+) fled (\d+) survivors )"
-                              R"((\d+), generals fallen (\d+); soldiers before (\d+) after (\d+) lost (\d+)$)");
+    const std::regex soldiers(
+        R"(^(army \d+|world army \d+): on the field (\d+) fallen (\d+) fled (\d+) survivors )"
+        R"((\d+), generals fallen (\d+); soldiers before (\d+) after (\d+) lost (\d+)$)");
     struct SCase
     {
         std::string args;
