@@ -237,6 +237,24 @@ TEST_F(UnitFigureTest, AFigureWhoseDivisionHasNotArrivedDoesNothing)
     EXPECT_EQ(u->GetBusyTimer(), 5);
 }
 
+// Not even the death step runs: a waiting figure struck to below 0 hit points (a division that never
+// arrives may wait with its front on the field's edge) stays present and active, a target for archers,
+// until its division arrives; then it dies.
+TEST_F(UnitFigureTest, AWaitingFigureStruckDownDiesOnlyOnceItsDivisionArrives)
+{
+    CUnit* u = MakeFigure(1, UNITKIND_HEAVY_INFANTRY, CPt2i(1000, 1000));
+    u->GetDivision()->SetArrivalFrame(-2);
+    u->StartAction(0, CPt2i(1000, 1000), COrientation());
+    u->SetHitPoints(-160);
+    for (int i = 0; i < 100; ++i)
+        Frame();
+    EXPECT_TRUE(u->IsPresent());
+    EXPECT_TRUE(u->IsActive());
+    u->GetDivision()->SetArrivalFrame(-1);
+    Frame();
+    EXPECT_FALSE(u->IsPresent());
+}
+
 // ---- walking, turning, steering --------------------------------------------------------------------
 
 TEST_F(UnitFigureTest, ALoneFigureWalksToAPointTurningInSteps)
