@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -426,9 +427,13 @@ TEST_F(ArmyIntelligenceTest, GuardCountsByModeBandAndReinforcements)
 // loses it.
 TEST_F(ArmyIntelligenceTest, TheGuardRuleOfFormationN997FollowsTheArmysSwitches)
 {
+    std::vector<std::unique_ptr<CArmyFormation>> owned; // the list does not own them
     CArmyFormationList formations;
     for (const int32_t nId : {-993, -988, -986, -997})
-        formations.Add(new CArmyFormation(nId));
+    {
+        owned.push_back(std::make_unique<CArmyFormation>(nId));
+        formations.Add(owned.back().get());
+    }
     m_pA->SetArmyFormations(&formations);
     m_pA->SetAIMode(2);
     const struct
