@@ -35,6 +35,7 @@ void CBattleSession::CopyStreamsIn(const CRandomStreams& streams)
     CRandomDrawTrace* pTrace = m_Streams.pTrace;
     m_Streams = streams;
     m_Streams.pTrace = pTrace;
+    m_EffectsStream = streams.s1; // until the weather's start takes it again
 }
 
 void CBattleSession::CopyStreamsOut(CRandomStreams& streams) const
