@@ -174,8 +174,8 @@ public:
     // switch, stream 0 with its draw counter, the pause, the pending orders in list order, then the
     // battlefield (CBattlefield::VisitSimState: figures, terrain objects, projectiles, shooting
     // figures, cells, armies, divisions, battalions), then the hidden monster while it exists
-    // (CBattleMonster::VisitSimState). Not state: the local player slot, stream 1 (the
-    // local effects' stream), the weather, the view, the draw trace and the phase timer.
+    // (CBattleMonster::VisitSimState). Not state: the local player slot, stream 1, the local
+    // effects' own stream, the weather, the view, the draw trace and the phase timer.
     template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
     {
         v("frame", self.m_Context.nBattleFrame...);
