@@ -264,7 +264,8 @@ TEST_F(BattleSetUpTest, LateArrivalsByTheContestOfTheirGroups)
 // does not keep its army on the field.
 TEST_F(BattleSetUpTest, AHoldingDivisionNeverEntersAndHoldsNoPlaceOnTheField)
 {
-    std::unique_ptr<SBuilt> b = Build({{.nArmy = 0, .divisions = {0, 1, 23}}, {.nArmy = 1, .divisions = {0, 1}}}, 1);
+    std::unique_ptr<SBuilt> b =
+        Build({{.nArmy = 0, .divisions = {0, 1, 23}}, {.nArmy = 1, .divisions = {0, 1}}}, 1);
     CArmy* pArmy = b->session.GetBattlefield().GetArmies().FindByID(0);
     ASSERT_NE(pArmy, nullptr);
     CDivision* p23 = pArmy->FindDivision(23);

@@ -244,8 +244,8 @@ TEST_F(CampaignBattleSetUp, TheCampaignAfterABattleIsTheSameWhateverTheWeatherEf
         CCampaignData& campaign = *pCampaign->GetCampaign();
         CBattleRunner runner;
         std::string strError;
-        ASSERT_EQ(testdata::SetUpCampaignPairBattle(runner, campaign, -1, -1, pCampaign->GetRandomStreams(), 1,
-                                                    strError),
+        ASSERT_EQ(testdata::SetUpCampaignPairBattle(runner, campaign, -1, -1, pCampaign->GetRandomStreams(),
+                                                    1, strError),
                   BATTLE_RUNNER_DONE)
             << strError;
         runner.GetSession().SetWeatherEffects(k == 0);
