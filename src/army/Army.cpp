@@ -31,6 +31,11 @@ CArmy::CArmy(int nArmyId, CBattlefield* pField) : m_nArmyId(nArmyId), m_pField(p
     m_MoraleDrum.Attach(this);
 }
 
+int32_t CArmy::GetArmyFormationId() const
+{
+    return m_pArmyFormation != nullptr ? m_pArmyFormation->GetId() : -1;
+}
+
 bool CArmy::SetUp(CArmyInfo& info, const CArmyFormationList& formations)
 {
     return SetUpDivisions(info, formations, nullptr, nullptr);
@@ -77,7 +82,6 @@ bool CArmy::SetUpDivisions(CArmyInfo& info, const CArmyFormationList& formations
     m_pArmyFormation = pFormation;
     // The army keeps its list: its type (the think step) and the plans' switches read it.
     m_pArmyFormations = &formations;
-    m_nArmyFormationId = pFormation->GetId();
     m_Facing.SetDegrees(info.m_Facing.GetDegrees());
     m_nNationId = info.m_nNationID;
     m_nCivilization = info.m_eCivilization;

@@ -88,7 +88,9 @@ public:
     void SetStartPosition(const CPt2i& pt) { m_StartPosition = pt; }
     int32_t GetNationId() const { return m_nNationId; }
     int32_t GetDivisionCount() const { return m_nDivisionCount; }
-    int32_t GetArmyFormationId() const { return m_nArmyFormationId; }
+    // The id of the army formation the army stands in now (-1: none). It follows every switch
+    // (ChangeFormation, SetArmyFormation): the formation is the one record of it.
+    int32_t GetArmyFormationId() const;
     // The army formation the army stands in (of its formation set's list; not owned).
     CArmyFormation* GetArmyFormation() const { return m_pArmyFormation; }
     int32_t GetTemperament() const { return m_nTemperament; }
@@ -862,7 +864,6 @@ private:
     CPt2i m_StartPosition = PT2I_NONE;
     int32_t m_nNationId = -1;
     int32_t m_nDivisionCount = 1;
-    int32_t m_nArmyFormationId = -1;
     CArmyFormation* m_pArmyFormation = nullptr;
     int32_t m_nTemperament = 1;
     int32_t m_nAggressiveness = 1;

@@ -374,7 +374,7 @@ int32_t CArmy::ChooseSituation()
 
 int CArmy::GetGuardCount(int32_t nSituation, int n) const
 {
-    if (m_nAIMode == 2 && m_nTemperament >= 2 && m_nArmyFormationId == -997)
+    if (m_nAIMode == 2 && m_nTemperament >= 2 && GetArmyFormationId() == -997)
         return 1;
     if (m_nAIMode != 1 && m_nAIMode != 2)
         return 0;

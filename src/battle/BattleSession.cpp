@@ -14,6 +14,7 @@
 #include "battle/BattleDrawTrace.h"
 #include "battle/Unit.h"
 
+#include <utility>
 #include <vector>
 
 CBattleSession::CBattleSession()
@@ -34,6 +35,7 @@ void CBattleSession::CopyStreamsIn(const CRandomStreams& streams)
     CRandomDrawTrace* pTrace = m_Streams.pTrace;
     m_Streams = streams;
     m_Streams.pTrace = pTrace;
+    m_EffectsStream = streams.s1; // until the weather's start takes it again
 }
 
 void CBattleSession::CopyStreamsOut(CRandomStreams& streams) const
@@ -184,11 +186,15 @@ void CBattleSession::RunDivisions()
 
 void CBattleSession::RunWeather()
 {
+    // The weather's stream-1 work runs on the local effects' own stream, put in stream 1's place for the
+    // step: how far it runs depends on the local option, so the battle's stream 1 must not see it.
+    std::swap(m_Streams.s1, m_EffectsStream);
     UpdateWeather(m_Weather, m_Context.nBattleFrame, m_bWeatherEffects);
-    // Dust and splashes are the weather's, on stream 1, so every peer and a replay make the same;
-    // with weather effects off none is made.
+    // Dust and splashes are the weather's, on the effects' stream, so every peer with the effects on and
+    // a replay make the same; with weather effects off none is made.
     if (m_bWeatherEffects)
         CreateDustAndUnitSplashes(m_Weather, m_Field);
+    std::swap(m_Streams.s1, m_EffectsStream);
 }
 
 void CBattleSession::StepFrameCounter()

@@ -127,6 +127,13 @@ public:
     // the hash or of CopyStateFrom.
     // Whether weather effects are drawn (a local option: it changes only the weather's stream-1 work).
     void SetWeatherEffects(bool b) { m_bWeatherEffects = b; }
+    // The local effects' own stream: the weather's work after its start (particles and fog in flight,
+    // the dust) draws its stream-1 numbers from it, never from the battle's stream 1, which a campaign
+    // battle hands back to the campaign. So the campaign after a battle is the same whatever the local
+    // weather option. The weather's start (BATTLE_StartWeather) takes it from stream 1 as it then stands,
+    // so the effects run as they always did.
+    void StartEffectsStream() { m_EffectsStream = m_Streams.s1; }
+    const CRandStream& GetEffectsStream() const { return m_EffectsStream; }
     CWeatherParams& GetWeather() { return m_Weather; }
     const CWeatherParams& GetWeather() const { return m_Weather; }
 
@@ -167,8 +174,8 @@ public:
     // switch, stream 0 with its draw counter, the pause, the pending orders in list order, then the
     // battlefield (CBattlefield::VisitSimState: figures, terrain objects, projectiles, shooting
     // figures, cells, armies, divisions, battalions), then the hidden monster while it exists
-    // (CBattleMonster::VisitSimState). Not state: the local player slot, stream 1 (the
-    // local effects' stream), the weather, the view, the draw trace and the phase timer.
+    // (CBattleMonster::VisitSimState). Not state: the local player slot, stream 1, the local
+    // effects' own stream, the weather, the view, the draw trace and the phase timer.
     template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
     {
         v("frame", self.m_Context.nBattleFrame...);
@@ -256,6 +263,7 @@ private:
     bool m_bPaused = false;
     CWeatherParams m_Weather;
     bool m_bWeatherEffects = true;
+    CRandStream m_EffectsStream;
     CPhaseTimer* m_pPhaseTimer = nullptr;
     // The battlefield's make-up print, taken before the first frame or the first copy onto this
     // session, whichever comes first (until then the battlefield gives it as it is).

@@ -512,6 +512,10 @@ int32_t CreateDustAndUnitSplashes(CWeatherParams& weather, const CBattlefield& f
 
 void BATTLE_StartWeather(CBattleSession& session, int32_t nKind, const CWeatherKeyframe& initial)
 {
-    session.SetUp([&](CBattleSession& s)
-                  { s.GetWeather().Start(nKind, initial, s.GetBattlefield().GetRect()); });
+    session.SetUp(
+        [&](CBattleSession& s)
+        {
+            s.GetWeather().Start(nKind, initial, s.GetBattlefield().GetRect());
+            s.StartEffectsStream();
+        });
 }

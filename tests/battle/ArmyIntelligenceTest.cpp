@@ -3,6 +3,7 @@
 // roles dealt for it.
 #include "support/BattleWorldKit.h"
 
+#include "army/ArmyFormation.h"
 #include "base/PathResolver.h"
 #include "battle/BattleRunner.h"
 #include "battle/FormationSet.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -418,6 +420,43 @@ TEST_F(ArmyIntelligenceTest, GuardCountsByModeBandAndReinforcements)
         m_pA->SetAIMode(c.nMode);
         EXPECT_EQ(m_pA->GetGuardCount(c.s, c.n), c.nWant) << c.nMode << " " << c.s << " " << c.n;
     }
+}
+
+// The guard rule of formation -997 (AI mode 2, temperament 2 or more: one guard whatever the band) reads
+// the formation the army stands in now: an army that switches into -997 gets it, one that switches out
+// loses it.
+TEST_F(ArmyIntelligenceTest, TheGuardRuleOfFormationN997FollowsTheArmysSwitches)
+{
+    std::vector<std::unique_ptr<CArmyFormation>> owned; // the list does not own them
+    CArmyFormationList formations;
+    for (const int32_t nId : {-993, -988, -986, -997})
+    {
+        owned.push_back(std::make_unique<CArmyFormation>(nId));
+        formations.Add(owned.back().get());
+    }
+    m_pA->SetArmyFormations(&formations);
+    m_pA->SetAIMode(2);
+    const struct
+    {
+        int32_t nFrom;
+        int32_t nTemperament;
+        int nWant; // after the switch into -997 (with no guard rule: 0 for no free division)
+    } cases[] = {{-993, 2, 1}, {-988, 3, 1}, {-986, 2, 1}, {-993, 1, 0}};
+    for (const auto& c : cases)
+    {
+        m_pA->SetTemperament(c.nTemperament);
+        m_pA->ChangeFormationByID(c.nFrom, true);
+        ASSERT_EQ(m_pA->GetArmyFormationId(), c.nFrom);
+        EXPECT_EQ(m_pA->GetGuardCount(4, 0), 0) << c.nFrom;
+        m_pA->ChangeFormationByID(-997, true);
+        EXPECT_EQ(m_pA->GetArmyFormationId(), -997);
+        EXPECT_EQ(m_pA->GetGuardCount(4, 0), c.nWant) << c.nFrom << " " << c.nTemperament;
+        m_pA->ChangeFormationByID(c.nFrom, true);
+        EXPECT_EQ(m_pA->GetGuardCount(4, 0), 0) << c.nFrom;
+    }
+    m_pA->SetArmyFormation(nullptr);
+    m_pA->SetArmyFormations(nullptr);
+    EXPECT_EQ(m_pA->GetArmyFormationId(), -1);
 }
 
 // The fall-back point with no figure round the division: 800 behind along x, toward smaller x for an

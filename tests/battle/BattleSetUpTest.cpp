@@ -257,6 +257,39 @@ TEST_F(BattleSetUpTest, LateArrivalsByTheContestOfTheirGroups)
     }
 }
 
+// A holding division (23, 24) weighs in its group's contest and never enters (arrival frame -2), by the
+// rules of the late arrivals. It waits outside the field the whole battle and is no pending
+// reinforcement; its out-of-battle flag stays clear, so the divisions in battle (the plans' give-up
+// count) include it, while the field's count and the army's end test count arrived divisions only: it
+// does not keep its army on the field.
+TEST_F(BattleSetUpTest, AHoldingDivisionNeverEntersAndHoldsNoPlaceOnTheField)
+{
+    std::unique_ptr<SBuilt> b =
+        Build({{.nArmy = 0, .divisions = {0, 1, 23}}, {.nArmy = 1, .divisions = {0, 1}}}, 1);
+    CArmy* pArmy = b->session.GetBattlefield().GetArmies().FindByID(0);
+    ASSERT_NE(pArmy, nullptr);
+    CDivision* p23 = pArmy->FindDivision(23);
+    ASSERT_NE(p23, nullptr);
+    EXPECT_EQ(p23->GetArrivalFrame(), -2);
+    for (int f = 0; f < 100; ++f)
+        b->session.RunFrame();
+    EXPECT_EQ(p23->GetArrivalFrame(), -2);
+    EXPECT_FALSE(p23->IsOnField());
+    EXPECT_FALSE(p23->IsOutOfBattle());
+    EXPECT_FALSE(pArmy->HasPendingReinforcements());
+    EXPECT_EQ(pArmy->GetDivisions().GetCount(true), 3);
+    EXPECT_EQ(pArmy->GetDivisions().CountOnField(), 2);
+    EXPECT_FALSE(pArmy->HasNoDivisionOnField());
+    // The two divisions that took the field leave the battle: the army has no division on the field,
+    // with division 23 still waiting.
+    for (int n : {0, 1})
+        pArmy->FindDivision(n)->SetOutOfBattle(true);
+    for (int f = 0; f < 100 && !pArmy->HasNoDivisionOnField(); ++f)
+        b->session.RunFrame();
+    EXPECT_TRUE(pArmy->HasNoDivisionOnField());
+    EXPECT_FALSE(p23->IsOutOfBattle());
+}
+
 // Equal strength in a group goes to side 0: with the local army on side 0, and (no local army) with the
 // side of army 0 counted friendly.
 TEST_F(BattleSetUpTest, ATieGoesToSideZero)

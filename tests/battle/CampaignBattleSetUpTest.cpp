@@ -230,6 +230,49 @@ TEST_F(CampaignBattleSetUp, TheSetUpLeavesEveryGeneralsTablesAsTheyWere)
     }
 }
 
+// The local weather effects are a display option: the same campaign battle fought with them on and off
+// leaves the campaign the same, its bytes and its random set (stream 1 too, which the campaign's later
+// rules draw from). With them on the weather drew its particles and dust meanwhile, on its own stream.
+TEST_F(CampaignBattleSetUp, TheCampaignAfterABattleIsTheSameWhateverTheWeatherEffects)
+{
+    uint64_t anHash[2] = {0, 0};
+    CRandomStreams sets[2];
+    uint32_t anEffects[2] = {0, 0};
+    for (int k = 0; k < 2; ++k)
+    {
+        std::unique_ptr<CCampaignRunner> pCampaign = SmallCampaign();
+        CCampaignData& campaign = *pCampaign->GetCampaign();
+        CBattleRunner runner;
+        std::string strError;
+        ASSERT_EQ(testdata::SetUpCampaignPairBattle(runner, campaign, -1, -1, pCampaign->GetRandomStreams(),
+                                                    1, strError),
+                  BATTLE_RUNNER_DONE)
+            << strError;
+        runner.GetSession().SetWeatherEffects(k == 0);
+        const uint32_t nEffectsAtStart = runner.GetSession().GetEffectsStream().GetState();
+        for (int f = 0; f < 20; ++f)
+        {
+            SBattleFrameReport report;
+            ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
+        }
+        anEffects[k] = runner.GetSession().GetEffectsStream().GetState();
+        if (k == 1)
+        {
+            EXPECT_EQ(anEffects[k], nEffectsAtStart); // off: the weather drew nothing
+        }
+        runner.SetResultsDate(campaign.GetDate().GetYear());
+        runner.FinishBattle();
+        runner.GetSession().CopyStreamsOut(pCampaign->GetRandomStreams());
+        ASSERT_TRUE(pCampaign->HashCampaign(anHash[k]));
+        sets[k] = pCampaign->GetRandomStreams();
+    }
+    EXPECT_NE(anEffects[0], anEffects[1]);
+    EXPECT_EQ(anHash[0], anHash[1]);
+    EXPECT_EQ(sets[0].s0.GetState(), sets[1].s0.GetState());
+    EXPECT_EQ(sets[0].nCount, sets[1].nCount);
+    EXPECT_EQ(sets[0].s1.GetState(), sets[1].s1.GetState());
+}
+
 namespace
 {
 // A generated campaign of four cities and four nations (at least four armies with leaders), made once

@@ -37,7 +37,8 @@ namespace
 {
 TEST(AfterBattleRules, RewardStarsByMerit)
 {
-    const int cases[][2] = {{0, 0}, {4999, 0}, {5000, 1}, {9999, 1}, {25000, 5}, {30000, 5}, {-10, 0}};
+    const int cases[][2] = {{0, 0},     {4999, 0}, {5000, 1},  {9999, 1},  {25000, 5},
+                            {30000, 5}, {-10, 0},  {-5000, 0}, {-30000, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(CDDModeAfbt::RewardStarCount(c[0]), c[1]) << c[0];
 }

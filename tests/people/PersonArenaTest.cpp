@@ -11,7 +11,14 @@
 #include <memory>
 
 #ifdef VELLGARD_OBJECT_ARENA_SANITIZED
-#include <sanitizer/lsan_interface.h>
+#include <sanitizer/asan_interface.h>
+
+#include <cstddef>
+
+// The sanitizer runtime's allocator queries (every sanitizer runtime exports them; GCC ships no header
+// that declares them).
+extern "C" int __sanitizer_get_ownership(const volatile void* p);
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
 #endif
 
 TEST(PersonArena, PersonsAndMemoriesComeFromTheSharedArenaOutsideSanitizedBuilds)
@@ -44,32 +51,38 @@ TEST(PersonArena, PersonsAndMemoriesComeFromTheSharedArenaOutsideSanitizedBuilds
 }
 
 #ifdef VELLGARD_OBJECT_ARENA_SANITIZED
-namespace
+// What lets the sanitizers report a leaked or freed person is that his block and his memory's are the
+// sanitizer allocator's own, each of its class's size, and not a slot of the arena. That is read from
+// the allocator's bookkeeping: a leak scan's finding would depend on what the stack and the registers
+// happen to hold on the machine that runs it.
+TEST(PersonArena, SanitizedBuildsTakePersonsFromTheSanitizersAllocator)
 {
-// Made in a frame of its own and kept only as a disguised address, so nothing LeakSanitizer scans
-// points to the person.
-uintptr_t g_leakedPerson = 0;
-[[gnu::noinline]] void LeakAPerson()
-{
-    g_leakedPerson = reinterpret_cast<uintptr_t>(new CPerson) ^ 0x5a5a5a5a5a5a5a5au;
+    auto pPerson = std::make_unique<CPerson>();
+    auto pReading = std::unique_ptr<CPerson>(new CPerson(false));
+    auto pMemory = std::make_unique<CPersonMemory>();
+    const struct
+    {
+        const void* p;
+        size_t nBytes;
+    } blocks[] = {{pPerson.get(), sizeof(CPerson)},
+                  {&pPerson->GetMemory(), sizeof(CPersonMemory)},
+                  {pReading.get(), sizeof(CPerson)},
+                  {pMemory.get(), sizeof(CPersonMemory)}};
+    for (const auto& b : blocks)
+    {
+        EXPECT_FALSE(CObjectArena::Shared().Owns(b.p));
+        ASSERT_NE(__sanitizer_get_ownership(b.p), 0);
+        EXPECT_EQ(__sanitizer_get_allocated_size(b.p), b.nBytes);
+    }
+    // A deleted person's block goes back to the sanitizer, which poisons it at once.
+    CPerson* p = new CPerson;
+    const volatile int32_t* pLoyalty = &p->m_nLoyalty;
+    delete p;
+    EXPECT_NE(__asan_address_is_poisoned(pLoyalty), 0);
 }
-[[gnu::noinline]] void OverwriteStack()
-{
-    volatile char scratch[8192];
-    for (size_t i = 0; i < sizeof(scratch); ++i)
-        scratch[i] = 0;
-}
-} // namespace
 
-TEST(PersonArenaDeathTest, SanitizersStillSeeALeakedOrFreedPerson)
+TEST(PersonArenaDeathTest, AddressSanitizerReportsAFreedPerson)
 {
-    EXPECT_DEATH(
-        {
-            LeakAPerson();
-            OverwriteStack();
-            __lsan_do_leak_check();
-        },
-        "detected memory leaks");
     EXPECT_DEATH(
         {
             CPerson* p = new CPerson;
