@@ -793,6 +793,7 @@ void CDDModeBattle3D::StepReadyNotice(bool bWaiting)
         auto* notice = new CDDDlgNotice(READY_POSITION, text ? text->GetText().c_str() : u"",
                                         READY_BACKGROUND, READY_TEXT_POSITION, false);
         notice->SetModal(false);
+        notice->m_bPassEverything = true; // shown only: the chat and the leave button stay at hand
         m_pReadyNotice = notice;
         ShowDialog(notice);
         WLIB_Log(50, "CDDModeBattle3D - waiting for the other player's ready message\n");
