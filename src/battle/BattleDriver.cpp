@@ -1,6 +1,7 @@
 #include "battle/BattleDriver.h"
 
 #include "battle/BattleOutcome.h"
+#include "base/wlib_sys.h"
 #include "battle/BattleSession.h"
 
 #include <algorithm>
@@ -118,6 +119,8 @@ EBattleEnd CBattleDriver::CheckEnd()
         return BATTLE_END_ELSEWHERE;
     if (m_bStopped)
         return BATTLE_END_STOPPED;
+    if (m_bNetworkEndRule && m_NetworkEnd.IsOverAtOnce())
+        return BATTLE_END_REFERENCE;
     if (m_bEndWhenSideGone && BATTLE_CheckEnd(m_Session.GetBattlefield(), -1) == BATTLE_CHECK_OVER)
     {
         m_nDefeatedSide = BATTLE_FindGoneSide(m_Session.GetBattlefield());
@@ -256,6 +259,11 @@ void CBattleDriver::RunOneFrame()
         m_pObserver->BeforeFrame(nNext);
     m_pSource->Feed(nNext, m_Session);
     m_Session.RunFrame();
+    if (m_bNetworkEndRule &&
+        BATTLE_StepNetworkEnd(m_Session.GetBattlefield(), m_Session.GetBattleFrame(), m_NetworkEnd))
+        WLIB_Log(50, "Network battle: the end found after frame %d, reference army %d (%s)\n",
+                 m_NetworkEnd.nFoundFrame, m_NetworkEnd.nReferenceArmy,
+                 m_NetworkEnd.bReferenceHuman ? "a player's" : "the computer's");
     if (m_pObserver != nullptr && !m_pObserver->AfterFrame())
         m_bStopped = true;
     const uint32_t nNextTick = m_pSource->AfterFrame(nStart, Ticks(m_nStepTick));

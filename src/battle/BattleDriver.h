@@ -13,6 +13,7 @@
 //   starting      the source's start handshake has not completed (a network battle's ready exchange).
 //   start failed  it never will (the other player did not answer): nothing runs, ever.
 //   ended         the end check holds: a side has no active army left (when the driver checks for it),
+//                 a network battle's reference army is the computer's (when the driver checks for it),
 //                 the battle frame counter has reached the frame cap, the local side ended the battle
 //                 (End), another party ended it (a peer's end message), or an observer stopped it.
 //   left          ended, and the source lets the battle go (a network battle once the peers
@@ -41,6 +42,7 @@
 #pragma once
 
 #include "battle/BattleJournal.h"
+#include "battle/BattleOutcome.h"
 
 #include <cstdint>
 #include <memory>
@@ -178,6 +180,7 @@ enum EBattleEnd : int32_t
     BATTLE_END_HERE = 3,      // the local side ended it (CBattleDriver::End: the player left the battle)
     BATTLE_END_ELSEWHERE = 4, // another party ended it (a network peer's end message)
     BATTLE_END_STOPPED = 5,   // a frame observer stopped it (a broken check)
+    BATTLE_END_REFERENCE = 6, // a network battle's end rule: the reference army is the computer's
 };
 
 // What a call of the driver does now: the state, and in BATTLE_DRIVE_RUN the frames (1..10).
@@ -222,6 +225,11 @@ public:
     void SetEndWhenASideIsGone(bool bOn) { m_bEndWhenSideGone = bOn; }
     // Ended once the battle frame counter reaches nFrame (NO_FRAME_CAP, at first: never).
     void SetFrameCap(int32_t nFrame) { m_nFrameCap = nFrame; }
+    // A network battle's end rule (SNetworkBattleEnd, battle/BattleOutcome.h), stepped after every frame;
+    // ended (BATTLE_END_REFERENCE) after the frame at which it found a computer's reference army. Off at
+    // first.
+    void SetNetworkEndRule(bool bOn) { m_bNetworkEndRule = bOn; }
+    const SNetworkBattleEnd& GetNetworkEnd() const { return m_NetworkEnd; }
     // The local side ends the battle at tick nNow (the player leaves it): no frame runs any more and the
     // source announces the end (unless it ended elsewhere); Step then waits until the source lets go.
     void End(uint32_t nNow);
@@ -268,6 +276,8 @@ private:
     uint32_t m_nFrameTime = 0;
     bool m_bPaused = false;
     bool m_bEndWhenSideGone = false;
+    bool m_bNetworkEndRule = false;
+    SNetworkBattleEnd m_NetworkEnd;
     int32_t m_nFrameCap = NO_FRAME_CAP;
     int m_nDefeatedSide = -1;
     EBattleDriveState m_eState = BATTLE_DRIVE_RUN;

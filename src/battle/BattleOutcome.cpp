@@ -103,6 +103,32 @@ int32_t BATTLE_FindReferenceArmy(const CBattlefield& field)
     return nBest;
 }
 
+bool BATTLE_StepNetworkEnd(const CBattlefield& field, int32_t nFrame, SNetworkBattleEnd& end)
+{
+    if (end.IsFound())
+        return false;
+    bool bFound = false;
+    for (const CArmy* pArmy : field.GetArmies())
+    {
+        if (!pArmy->IsHuman())
+            continue;
+        const EBattleEndCheck eCheck = BATTLE_CheckEnd(field, pArmy->GetArmyId());
+        if (eCheck == BATTLE_CHECK_VICTORY || eCheck == BATTLE_CHECK_DEFEAT)
+        {
+            bFound = true;
+            break;
+        }
+    }
+    if (!bFound)
+        return false;
+    end.nFoundFrame = nFrame;
+    end.nReferenceArmy = BATTLE_FindReferenceArmy(field);
+    const CArmy* pReference =
+        end.nReferenceArmy >= 0 ? field.GetArmies().FindByID(end.nReferenceArmy) : nullptr;
+    end.bReferenceHuman = pReference != nullptr && pReference->IsHuman();
+    return true;
+}
+
 CAfterBattleData::SArmy::SArmy()
 {
     std::fill(anDivisionGeneralIds, anDivisionGeneralIds + DIVISIONS, -1);

@@ -50,6 +50,26 @@ int BATTLE_FindGoneSide(const CBattlefield& field);
 // The reference army without a local army (-1 when no army is present and undefeated).
 int32_t BATTLE_FindReferenceArmy(const CBattlefield& field);
 
+// The end of a network battle, alike on every peer: it is decided on the battle's state after each frame,
+// never on which army is local or on when a peer's pass looks. At the first frame at which the end check
+// (c. above) finds a victory or a defeat seen from any human army of the battle, the end is found and the
+// reference army chosen (BATTLE_FindReferenceArmy: present, not defeated, most figures, the first on ties).
+// A reference army the computer plays ends the battle at that frame, on every peer; a human one's player
+// gets the end dialog once the battle mode's end timer passes, and the other player none: his battle ends
+// when the reference player leaves it (his end message).
+struct SNetworkBattleEnd
+{
+    int32_t nFoundFrame = -1;    // the frame after which the end was found; -1: not yet
+    int32_t nReferenceArmy = -1; // the reference army chosen then (-1: none is present and undefeated)
+    bool bReferenceHuman = false;
+    bool IsFound() const { return nFoundFrame >= 0; }
+    // The battle is over at the found frame: the reference army is the computer's (or there is none).
+    bool IsOverAtOnce() const { return IsFound() && !bReferenceHuman; }
+};
+// The check after frame nFrame; true when it found the end at this frame (then the record holds it; once
+// found it stays as it was).
+bool BATTLE_StepNetworkEnd(const CBattlefield& field, int32_t nFrame, SNetworkBattleEnd& end);
+
 // The after-battle record's body (the battle mode wraps it as mode 7's payload). It keeps counts, ids and
 // results, no pointer into the battle: the persons are the description's (the campaign's, or the
 // description's owner's), the division lists are their counts. The campaign pointer moves into it

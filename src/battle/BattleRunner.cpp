@@ -58,7 +58,7 @@ int CBattleRunner::SetUpFromDescription(CBattleInfo& info, uint32_t nSeed, std::
         return BATTLE_RUNNER_DATA_UNREADABLE;
     }
     if (m_pRecord != nullptr)
-        BATTLE_RecordSetUp(*m_pRecord, info, result);
+        BATTLE_RecordSetUp(*m_pRecord, info, result, &m_Sets);
     m_SetUp = result;
     m_Description.SetEqualTo(info);
     for (CArmy* pArmy : m_Session.GetBattlefield().GetArmies())

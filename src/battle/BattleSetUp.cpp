@@ -185,12 +185,71 @@ void ReadFormationSet(CFormationSet& set, int nFileId)
     set.CheckReferences();
 }
 
+// Another player's formation lists in a network battle: the defaults when his army's record asks for
+// them, else the file the deployment wrote with the lists it received from him. A file that cannot be
+// read leaves the defaults (logged): the boundaries' hashes then tell the peers apart.
+void ReadOpponentFormationSet(CFormationSet& set, const CArmyInfo& record, int nArmy)
+{
+    if (record.m_bShouldUseDefaultArmyFormList)
+    {
+        ReadFormationSet(set, BATTLE_FILEID_DEFAULT_FORMATIONS);
+        return;
+    }
+    char path[300];
+    CFormationSet::GetMultiplayFileName(nArmy, path, sizeof path);
+    if (set.Load(path) && set.GetArmyFormations().GetFirst() != nullptr)
+    {
+        WLIB_Log(100, "BTTL: read army %d's cust formation list with size %d\n", nArmy,
+                 set.GetArmyFormations().GetCount());
+        return;
+    }
+    WLIB_Log(75, "InitArmyData - the formation lists of army %d (%s) cannot be read: the default lists\n",
+             nArmy, path);
+    ReadFormationSet(set, BATTLE_FILEID_DEFAULT_FORMATIONS);
+}
+
+// Whether the army is another player's in a network battle: a human army of another slot than this
+// machine's (the lobby gives each player's army his slot).
+bool IsRemoteArmy(const CBattleSession& session, const CBattleInfo& info, const SBattleFormationSets& sets,
+                  int nArmy, int32_t nLocalArmy)
+{
+    const CArmyInfo& record = info.m_ArmyInfos[nArmy];
+    return info.m_nBattleKind == CReplayBttlData::NETWORK_BATTLE_KIND && sets.pPlayback == nullptr &&
+           nArmy != nLocalArmy && record.m_nNationID != -1 && record.m_Player.IsHuman() &&
+           !record.m_Player.IsLocalPlayer(session.GetLocalPlayerSlot());
+}
+
+// The local army's lists: the defaults when its record asks for them, else the lists given in memory, else
+// the current lists (3722).
+void ReadLocalFormationSet(CFormationSet& set, bool bDefaults, const std::vector<uint8_t>& given)
+{
+    if (!bDefaults && !given.empty())
+    {
+        CMyFile file;
+        if (file.OpenMemoryRead(given.data(), static_cast<uint32_t>(given.size())) && set.Read(file) &&
+            set.GetArmyFormations().GetFirst() != nullptr)
+            return;
+        WLIB_Log(75, "InitArmyData - the local army's formation lists given do not read: file id %d\n",
+                 BATTLE_FILEID_CURRENT_FORMATIONS);
+    }
+    ReadFormationSet(set, bDefaults ? BATTLE_FILEID_DEFAULT_FORMATIONS : BATTLE_FILEID_CURRENT_FORMATIONS);
+}
+
 bool InitArmyData(CBattleSession& session, CBattleInfo& info, SBattleFormationSets& sets, int32_t nLocalArmy,
-                  std::string& strError)
+                  bool (&abRemote)[CBattleInfo::ARMY_COUNT], std::string& strError)
 {
     const bool bLocalDefaults = nLocalArmy < 0 || info.m_ArmyInfos[nLocalArmy].m_bShouldUseDefaultArmyFormList;
-    ReadFormationSet(sets.local, bLocalDefaults ? BATTLE_FILEID_DEFAULT_FORMATIONS : BATTLE_FILEID_CURRENT_FORMATIONS);
+    ReadLocalFormationSet(sets.local, bLocalDefaults, sets.localGiven);
     ReadFormationSet(sets.computer, BATTLE_FILEID_DEFAULT_FORMATIONS);
+    for (int nArmy = 0; nArmy < CBattleInfo::ARMY_COUNT; ++nArmy)
+    {
+        abRemote[nArmy] = IsRemoteArmy(session, info, sets, nArmy, nLocalArmy);
+        sets.opponents[nArmy].reset();
+        if (!abRemote[nArmy])
+            continue;
+        sets.opponents[nArmy] = std::make_unique<CFormationSet>();
+        ReadOpponentFormationSet(*sets.opponents[nArmy], info.m_ArmyInfos[nArmy], nArmy);
+    }
     bool ok = true;
     for (int nSlot = 0; nSlot < CBattleInfo::ARMY_COUNT && ok; ++nSlot)
     {
@@ -198,6 +257,8 @@ bool InitArmyData(CBattleSession& session, CBattleInfo& info, SBattleFormationSe
         if (record.m_nNationID == -1)
             continue;
         CFormationSet* pRecorded = sets.pPlayback != nullptr ? sets.pPlayback->GetPlaybackSet(nSlot) : nullptr;
+        if (pRecorded == nullptr && sets.opponents[nSlot])
+            pRecorded = sets.opponents[nSlot].get();
         CFormationSet& set = pRecorded != nullptr ? *pRecorded : nSlot == nLocalArmy ? sets.local : sets.computer;
         session.SetUp(
             [&](CBattleSession& s)
@@ -505,15 +566,26 @@ void BATTLE_CreateArmyFlags(CBattleSession& session, const CBattleInfo& info)
         });
 }
 
-void BATTLE_RecordSetUp(CReplayBttlData& record, const CBattleInfo& info, const SBattleSetUpResult& result)
+void BATTLE_RecordSetUp(CReplayBttlData& record, const CBattleInfo& info, const SBattleSetUpResult& result,
+                        const SBattleFormationSets* pSets)
 {
     record.SetLocalArmy(result.nLocalArmy);
-    if (result.nLocalArmy < 0 || result.nLocalArmy >= CBattleInfo::ARMY_COUNT)
-        return;
-    const bool bDefaults = info.m_ArmyInfos[result.nLocalArmy].m_bShouldUseDefaultArmyFormList;
-    CFormationSet again;
-    ReadFormationSet(again, bDefaults ? BATTLE_FILEID_DEFAULT_FORMATIONS : BATTLE_FILEID_CURRENT_FORMATIONS);
-    record.CopyFormationSet(result.nLocalArmy, again);
+    if (result.nLocalArmy >= 0 && result.nLocalArmy < CBattleInfo::ARMY_COUNT)
+    {
+        const bool bDefaults = info.m_ArmyInfos[result.nLocalArmy].m_bShouldUseDefaultArmyFormList;
+        CFormationSet again;
+        ReadLocalFormationSet(again, bDefaults,
+                              pSets != nullptr ? pSets->localGiven : std::vector<uint8_t>());
+        record.CopyFormationSet(result.nLocalArmy, again);
+    }
+    for (int nArmy = 0; nArmy < CBattleInfo::ARMY_COUNT; ++nArmy)
+    {
+        if (!result.abRemoteArmy[nArmy])
+            continue;
+        CFormationSet opponent;
+        ReadOpponentFormationSet(opponent, info.m_ArmyInfos[nArmy], nArmy);
+        record.CopyFormationSet(nArmy, opponent);
+    }
 }
 
 // ---- the whole set-up ------------------------------------------------------------------------------------
@@ -551,7 +623,7 @@ bool BATTLE_SetUpFromInfo(CBattleSession& session, CBattleInfo& info, SBattleFor
     result.nWeatherSetting = info.m_nWeatherKind;
     done(BATTLE_SETUP_WEATHER);
     // The armies.
-    if (!InitArmyData(session, info, sets, result.nLocalArmy, result.strError))
+    if (!InitArmyData(session, info, sets, result.nLocalArmy, result.abRemoteArmy, result.strError))
         return false;
     done(BATTLE_SETUP_ARMY_DATA);
     // The music track (a stream-0 draw, headless too).

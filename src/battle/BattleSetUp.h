@@ -11,8 +11,9 @@
 //                   for an empty name;
 //   weather         BATTLE_InitWeather: setting 5 is chosen by the field's weather flags (one draw) and
 //                   written back into the description; then the weather starts;
-//   army data       the formation sets (file ids 3721 and 3722 through CBattleServices), one army per
-//                   set-up record with a nation, the leadership factors;
+//   army data       the formation sets (file ids 3721 and 3722 through CBattleServices; in a network
+//                   battle each other player's lists, below), one army per set-up record with a nation,
+//                   the leadership factors;
 //   music           the music track's index, one draw 0..4 (headless too: it is a stream-0 draw);
 //   division orders BATTLE_InitDivisionOrders: aggressiveness, the first orders, the figures started on
 //                   them, the ballistic table, the late arrivals and pre-battle losses with their popups;
@@ -31,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CArmy;
 class CBattleInfo;
@@ -62,6 +64,14 @@ struct SBattleFormationSets
 {
     CFormationSet local;    // the local human army's: 3722, or 3721 when its record asks for the defaults
     CFormationSet computer; // every other army's: 3721
+    // A network battle's other players' armies (a human army of another slot than the local player's),
+    // by army id: 3721 when the army's record asks for the defaults, else the lists the deployment
+    // received from that player and wrote ("data\cmn\cmn_data_Multiplay_OpponentWithArmyID%dFormationLists
+    // .fed", CFormationSet::GetMultiplayFileName). Null for every other army.
+    std::unique_ptr<CFormationSet> opponents[4];
+    // The local army's lists given in their buffer form in place of file 3722 (a second copy of the game
+    // deploying in the first one's folder writes no current lists); empty: the file.
+    std::vector<uint8_t> localGiven;
     // A replay's playback (not owned; null: none): the local army is the replay's, and every army whose
     // formation set in the replay is not empty takes it (the local and the remote human armies); the
     // others take the sets above.
@@ -74,6 +84,8 @@ struct SBattleSetUpResult
     int32_t nLocalArmy = -1;   // the last human army of this machine (-1: none)
     int32_t nMusicTrack = -1;  // 0..4
     int32_t nWeatherSetting = -1;
+    // The armies whose formation sets came from another player (SBattleFormationSets::opponents).
+    bool abRemoteArmy[4] = {};
     uint32_t anDrawsAfter[BATTLE_SETUP_STEP_COUNT] = {}; // stream 0's counter after each step
     std::string strError;
     // The terrain object database the set-up read (the view's terrain icons read their records from
@@ -93,9 +105,12 @@ bool BATTLE_SetUpFromInfo(CBattleSession& session, CBattleInfo& info, SBattleFor
 
 // A recording after the set-up: the local army into the record, and the local army's formation set
 // read a second time from its file (the defaults, file id 3721, when its record asks for them, else the
-// current set, 3722) into the record's set of its army id. Remote human armies' sets come from the
-// network battle's own files (not yet).
-void BATTLE_RecordSetUp(CReplayBttlData& record, const CBattleInfo& info, const SBattleSetUpResult& result);
+// current set, 3722, or the lists SBattleFormationSets::localGiven holds) into the record's set of its army
+// id; in a network battle each other player's army's set read again from the file it was built from (3721, or
+// that army's file the deployment wrote) into the record's set of that army, so that a replay builds every
+// human army as it fought.
+void BATTLE_RecordSetUp(CReplayBttlData& record, const CBattleInfo& info, const SBattleSetUpResult& result,
+                        const SBattleFormationSets* pSets = nullptr);
 
 // The local army of a description: the last of the four set-up records with a nation whose player is
 // human and this machine's (the session's local player slot); -1 when none.

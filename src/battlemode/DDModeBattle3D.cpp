@@ -8,6 +8,7 @@
 #include "battle/BattleJournal.h"
 #include "battle/Battlefield.h"
 #include "battle/Order.h"
+#include "command/Division.h"
 #include "battlemode/AfterBattleModeData.h"
 #include "battlemode/Battle3DScene.h"
 #include "battlemode/Battle3DView.h"
@@ -31,8 +32,10 @@
 #include "shell/DDDlgNotice.h"
 #include "shell/DPlayManager.h"
 #include "shell/ModeIds.h"
+#include "shell/OptionsInfo.h"
 #include "shell/SoundX.h"
 #include "shell/gamedefs.h"
+#include "ui/DlgBattlePopup.h"
 
 #include <algorithm>
 #include <ctime>
@@ -56,6 +59,11 @@ constexpr int END_LEAVE_TEXT_ID = 20638;
 constexpr int END_LEAVE_OPTION = 2;
 constexpr const char* END_VICTORY_BACKGROUND = "Images\\bttl\\bttl_bkgnd_dlgEndBattleVictory.bmp";
 constexpr const char* END_DEFEAT_BACKGROUND = "Images\\bttl\\bttl_bkgnd_dlgEndBattleDefeat.bmp";
+// The notice shown while a network battle waits for the other player's ready message.
+constexpr int READY_TEXT_ID = 20213;
+constexpr const char* READY_BACKGROUND = "images\\wrld\\dlgDivInfo_bkgnd_DlgNotEnoughGold.bmp";
+const CPt2i READY_POSITION(213, 171);
+const CPt2i READY_TEXT_POSITION(50, 50);
 
 // The tick counter around a network battle's paced frames.
 uint32_t ModeTicks()
@@ -83,6 +91,7 @@ CDDModeBattle3D::CDDModeBattle3D(CPrevModeData* prevModeData)
         m_bHasSeed = data->m_bHasSeed;
         m_nSeed = data->m_nSeed;
         m_Orders.SetScript(data->m_ScriptedOrders);
+        m_Sets.localGiven = data->m_LocalFormationBytes;
     }
     else
     {
@@ -278,8 +287,17 @@ HRESULT CDDModeBattle3D::SpecificAction()
         CheckEnd(dwNow);
         ShowNextPopup();
     }
+    // A network battle's pacing takes the speed option's frame interval and the last frame's drawing time.
+    if (m_pOrderLockstep)
+    {
+        m_pOrderLockstep->SetFrameInterval(
+            g_pOptions ? static_cast<uint32_t>(std::max(0, g_pOptions->m_nGameSpeedDelay)) / 2 : 0);
+        if (const auto* gl = dynamic_cast<const CGLRenderer*>(g_pRenderer))
+            m_pOrderLockstep->SetRenderTime(gl->GetLastRenderTime());
+    }
     // The battle's one loop: a step of the frame driver (the frames of this pass, or the wait at the end).
     const SBattleDrivePlan step = m_Driver.Step(dwNow);
+    StepReadyNotice(step.eState == BATTLE_DRIVE_STARTING);
     if (step.eState == BATTLE_DRIVE_LEFT)
     {
         // A replay's end goes to the menu, any other to its results.
@@ -302,8 +320,9 @@ HRESULT CDDModeBattle3D::SpecificAction()
         }
         return 0;
     }
-    if (m_Driver.CheckEnd() == BATTLE_END_ELSEWHERE)
-        m_bBattleOver = true; // the other player ended it: this side leaves with him
+    if (const EBattleEnd eEnd = m_Driver.CheckEnd();
+        eEnd == BATTLE_END_ELSEWHERE || eEnd == BATTLE_END_REFERENCE)
+        m_bBattleOver = true; // the other player ended it, or the network battle's rule: this side leaves
     // What shows follows the frames (the null view until the 3-D scene exists); the camera moves with
     // the scene.
     if (m_pView)
@@ -415,9 +434,45 @@ bool SBattleEndState::Step(EBattleEndCheck eCheck, DWORD dwNow)
     return true;
 }
 
+bool SBattleEndState::StepNetwork(EBattleEndCheck eLocal, const SNetworkBattleEnd& net, int32_t nLocalArmy,
+                                  DWORD dwNow)
+{
+    if (eLocal == BATTLE_CHECK_OVER)
+    {
+        bOver = true;
+        eOutcome = eLocal;
+        return false;
+    }
+    if (!net.IsFound() || bEndDialogShown)
+        return false;
+    if (nTimerStarts == 0)
+    {
+        dwEndTimer = dwNow + END_TIMER_MS;
+        ++nTimerStarts;
+    }
+    if (eOutcome == BATTLE_CHECK_RUNNING)
+        eOutcome = eLocal; // the local army's own outcome, once its check finds one
+    if (net.IsOverAtOnce())
+    {
+        bOver = true;
+        return false;
+    }
+    if (nLocalArmy < 0 || net.nReferenceArmy != nLocalArmy || static_cast<int32_t>(dwNow - dwEndTimer) < 0)
+        return false;
+    if (eOutcome != BATTLE_CHECK_DEFEAT)
+        eOutcome = BATTLE_CHECK_VICTORY;
+    bEndDialogShown = true;
+    return true;
+}
+
 void CDDModeBattle3D::CheckEnd(DWORD dwNow)
 {
-    if (m_End.Step(BATTLE_CheckEnd(m_Session.GetBattlefield(), m_SetUp.nLocalArmy), dwNow))
+    // A network battle ends by its rule, found on the battle's state after a frame (the same frame on
+    // every peer); any other by the local army's check.
+    const EBattleEndCheck eLocal = BATTLE_CheckEnd(m_Session.GetBattlefield(), m_SetUp.nLocalArmy);
+    const bool bOpen = m_pNet ? m_End.StepNetwork(eLocal, m_Driver.GetNetworkEnd(), m_SetUp.nLocalArmy, dwNow)
+                              : m_End.Step(eLocal, dwNow);
+    if (bOpen)
         OpenEndDialog();
     if (m_End.bOver)
         m_bBattleOver = true;
@@ -526,11 +581,54 @@ void CDDModeBattle3D::ShowNextPopup()
     DisplayPopup(*pMessage);
 }
 
+int32_t CDDModeBattle3D::AllyArmy() const
+{
+    // The relation as the description gives it (the local army's player record), as the interface reads it.
+    const int32_t nLocal = m_SetUp.nLocalArmy;
+    if (nLocal < 0 || nLocal >= CBattleInfo::ARMY_COUNT)
+        return -1;
+    const CPlayer& player = m_Info.m_ArmyInfos[nLocal].m_Player;
+    for (const CArmy* pArmy : m_Session.GetBattlefield().GetArmies())
+        if (pArmy != nullptr && pArmy->GetArmyId() != nLocal &&
+            player.GetRelation(pArmy->GetArmyId()) == PLAYER_RELATION_ALLY)
+            return pArmy->GetArmyId();
+    return -1;
+}
+
+CPerson* CDDModeBattle3D::PopupPerson(int nType) const
+{
+    // The allied army's for the types 36..42, the local army's for every other; its general, else the
+    // general of its division on the field (numbers 0..24) of the highest job rank, the first on ties.
+    const int32_t nArmy = nType >= 36 && nType <= 42 ? AllyArmy() : m_SetUp.nLocalArmy;
+    const CArmy* pArmy = nArmy >= 0 ? m_Session.GetBattlefield().GetArmies().FindByID(nArmy) : nullptr;
+    if (pArmy == nullptr)
+        return nullptr;
+    if (pArmy->GetGeneral() != nullptr)
+        return pArmy->GetGeneral();
+    CPerson* pBest = nullptr;
+    int32_t nBestRank = 0;
+    for (int n = 0; n <= 24; ++n)
+    {
+        const CDivision* pDivision = pArmy->GetDivisions().FindByNumber(n, false, false);
+        if (pDivision == nullptr || !pDivision->IsOnField() || pDivision->GetGeneral() == nullptr)
+            continue;
+        const int32_t nRank = pDivision->GetGeneral()->GetJobRank();
+        if (pBest == nullptr || nRank > nBestRank)
+        {
+            pBest = pDivision->GetGeneral();
+            nBestRank = nRank;
+        }
+    }
+    return pBest;
+}
+
 void CDDModeBattle3D::DisplayPopup(const CPopupMessageData& message)
 {
-    // The general's portrait joins the popup with the battle's interface; the background and the text
-    // are the popup's.
-    auto* dialog = new CDDDlgNotice(POPUP_BACKGROUND, POPUP_POSITION);
+    // With a general to show, his mini portrait on the popup; else the plain popup. Either way the text of
+    // the popup's type, closed by the dialog queue after POPUP_MS.
+    CPerson* pPerson = PopupPerson(message.nMessage);
+    CDDDlgNotice* dialog = pPerson != nullptr ? new CDlgBattlePopup(pPerson)
+                                              : new CDDDlgNotice(POPUP_BACKGROUND, POPUP_POSITION);
     dialog->SetTypeId(POPUP_TYPE_ID);
     dialog->SetModal(false); // the battle runs on under a popup
     const int nTextId = PopupTextId(message.nMessage);
@@ -681,6 +779,42 @@ void CDDModeBattle3D::RefuseRecording(const char* pszWhy)
     ShowNetNotice(text);
 }
 
+void CDDModeBattle3D::StepReadyNotice(bool bWaiting)
+{
+    if (m_pReadyNotice != nullptr && m_pCurrentDialog != m_pReadyNotice &&
+        std::none_of(m_PendingDialogs.begin(), m_PendingDialogs.end(),
+                     [&](const SQueued& q) { return q.pDialog == m_pReadyNotice; }))
+        m_pReadyNotice = nullptr; // closed (by a click or a key) since: its pointer may be reused
+    if (bWaiting && !m_bReadyNoticeShown)
+    {
+        // Once, while the start handshake waits for the other player's ready message.
+        m_bReadyNoticeShown = true;
+        const CTextBlock* text = LocalBlock(READY_TEXT_ID);
+        auto* notice = new CDDDlgNotice(READY_POSITION, text ? text->GetText().c_str() : u"",
+                                        READY_BACKGROUND, READY_TEXT_POSITION, false);
+        notice->SetModal(false);
+        notice->m_bPassEverything = true; // shown only: the chat and the leave button stay at hand
+        m_pReadyNotice = notice;
+        ShowDialog(notice);
+        WLIB_Log(50, "CDDModeBattle3D - waiting for the other player's ready message\n");
+    }
+    else if (!bWaiting && m_pReadyNotice != nullptr)
+    {
+        if (m_pCurrentDialog == m_pReadyNotice)
+            CloseDialog();
+        else
+            std::erase_if(m_PendingDialogs,
+                          [&](const SQueued& q)
+                          {
+                              if (q.pDialog != m_pReadyNotice)
+                                  return false;
+                              delete q.pDialog;
+                              return true;
+                          });
+        m_pReadyNotice = nullptr;
+    }
+}
+
 void CDDModeBattle3D::ShowReplayNotice()
 {
     std::u16string text(m_strReplayProblem.size() + 1, u'\0');
@@ -701,7 +835,7 @@ void CDDModeBattle3D::AfterReplaySetUp()
         m_Driver.SetOrderSource(*m_pReplaySource);
     }
     else if (IsRecording())
-        BATTLE_RecordSetUp(m_Replay, m_Info, m_SetUp);
+        BATTLE_RecordSetUp(m_Replay, m_Info, m_SetUp, &m_Sets);
 }
 
 void CDDModeBattle3D::SetOrderLockstep(CLockstep* pLockstep)
@@ -711,10 +845,12 @@ void CDDModeBattle3D::SetOrderLockstep(CLockstep* pLockstep)
     if (!pLockstep)
     {
         m_Driver.SetOrderSource(m_Orders);
+        m_Driver.SetNetworkEndRule(false);
         return;
     }
     m_pNet = std::make_unique<CBattleNetPass>(*pLockstep, m_Session);
     m_Driver.SetOrderSource(*pLockstep);
+    m_Driver.SetNetworkEndRule(true);
 }
 
 HRESULT CDDModeBattle3D::HandleDirectPlayMessage(void*, DWORD messageType, void* message)

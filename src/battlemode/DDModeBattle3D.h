@@ -46,6 +46,7 @@ class CCampaignData;
 class CBattleNetPass;
 class CLockstep;
 class CPopupMessageData;
+class CPerson;
 
 // The end of the battle as the mode follows it, one end check per pass (BATTLE_CheckEnd): over at once,
 // or victory/defeat starting the end timer once and, when it has run out, the end dialog once.
@@ -59,6 +60,12 @@ struct SBattleEndState
     int nTimerStarts = 0;
     // One pass's check at dwNow; true when the end dialog is to open now.
     bool Step(EBattleEndCheck eCheck, DWORD dwNow);
+    // A network battle's pass: eLocal is the local army's end check, net the frame driver's end rule
+    // (SNetworkBattleEnd). Over at once on a. or b. and when the rule found a computer's reference army;
+    // the end timer starts when the rule finds the end, and only the reference army's player (the local
+    // army is the reference army) gets the end dialog once it runs out: victory unless his own check says
+    // defeat (the reference army is present, undefeated and the strongest).
+    bool StepNetwork(EBattleEndCheck eLocal, const SNetworkBattleEnd& net, int32_t nLocalArmy, DWORD dwNow);
 };
 
 class CDDModeBattle3D : public CDDMode, private IBattleFrameObserver
@@ -99,8 +106,15 @@ public:
 
     // Shows a dialog now when none is open, else queues it (it opens when the one before has closed).
     void ShowDialog(CDDDialog* dialog, bool bPopup = false);
-    // The popup dialog for one message (a notice with the type's text). Logs an invalid type.
+    // The popup dialog for one message: the portrait popup of its general (CDlgBattlePopup) when
+    // PopupPerson finds one, else the plain popup; with the type's text. Logs an invalid type.
     void DisplayPopup(const CPopupMessageData& message);
+    // The general a popup of the type shows: of the allied army for the types 36..42, of the local army
+    // for the others; the army's general, else its division general on the field (numbers 0..24) of the
+    // highest job rank (the first on ties). Null without such an army or person.
+    CPerson* PopupPerson(int nType) const;
+    // The local army's ally (the first army its description's player calls allied), -1 for none.
+    int32_t AllyArmy() const;
     // The text id of a popup type, -1 for none (type 36 and unknown types).
     static int PopupTextId(int nType);
 
@@ -198,6 +212,8 @@ private:
     void WriteRecording();
     // The notice of an unreadable replay, naming its file (modal: it closes on a click or a key).
     void ShowReplayNotice();
+    // Opens the start handshake's notice once while the handshake waits, closes it when it is done.
+    void StepReadyNotice(bool bWaiting);
     // A battle whose replay could not reproduce it is not recorded: the record flag goes, the log and a
     // notice say why (once).
     void RefuseRecording(const char* pszWhy);
@@ -243,6 +259,9 @@ private:
     DWORD m_dwOpened = 0;
     bool m_bOpenedIsPopup = false;
     std::vector<std::unique_ptr<CPopupMessageData>> m_Popups;
+    // The notice of the start handshake (text 20213) while it is open or queued, and whether it was shown.
+    CDDDialog* m_pReadyNotice = nullptr;
+    bool m_bReadyNoticeShown = false;
     int m_nJournalSeen = 0;
 
     int32_t m_nFramesPerCall = 1;

@@ -822,8 +822,8 @@ void CDDModeTctc::Start()
 
 bool CDDModeTctc::WriteCurrentFormations()
 {
-    // A second copy in the game folder keeps the player's formation lists as they are: its battle takes
-    // the set from this mode in memory.
+    // A second copy in the game folder keeps the first copy's formation lists as they are: its battle takes
+    // the set from this mode in memory (CBattle3DData::m_LocalFormationBytes).
     if (GAME_IsNetworkGuest())
     {
         WLIB_Log(75, "CDDModeTctc - %s not written: a second copy in this game folder saves nothing\n",
@@ -844,7 +844,9 @@ void CDDModeTctc::SignalModeChange(int modeId)
 {
     if ((modeId == MODE_BATTLE3D || modeId == 3) && !m_bStarted)
     {
-        if (UsesOwnFormations() && !WriteCurrentFormations())
+        // A network battle's commit marks the own army as using the current lists (the other players
+        // build it from the lists sent them), so they are written for every network battle.
+        if ((UsesOwnFormations() || IsNetworkBattle()) && !WriteCurrentFormations())
         {
             ShowNotice("LOCALTEXT_TCTC_FORMATIONS_NOT_WRITTEN", "The formations could not be written; the battle cannot start.");
             return;
@@ -865,6 +867,10 @@ void CDDModeTctc::SignalModeChange(int modeId)
             pData->m_Info.m_nMenuCampaignId = pData->m_Info.m_pCampaign->GetCampaignId();
         if (IsNetworkBattle())
         {
+            // A second copy in the first one's folder writes no current lists: its battle takes them
+            // from here.
+            if (GAME_IsNetworkGuest() && !m_Formations.GetBytes(pData->m_LocalFormationBytes))
+                WLIB_Log(75, "CDDModeTctc - the formation lists do not write for the battle\n");
             // The description goes to the other players first; the battle starts when theirs are here.
             CommitToExchange(std::unique_ptr<CBattle3DData>(pData));
             return;

@@ -115,6 +115,9 @@ void CDDModeTctc::TickExchange()
         const bool bWritten = file.Open(path, "swb") && pSet->Write(file);
         if (!file.Close() || !bWritten)
             WLIB_Log(75, "CDDModeTctc - the formation lists of army %d cannot be written to %s\n", nArmy, path);
+        else
+            WLIB_Log(100, "TCTC: received army %d's cust formation list with size %d\n", nArmy,
+                     pSet->GetArmyFormations().GetCount());
     }
     // The other players' generals came with their descriptions and are this mode's now: they are held
     // with the deployment's own persons, which the battle and the after-battle screen point at until the

@@ -959,7 +959,8 @@ void CLockstep::Pass(uint32_t nNow)
 
 uint32_t CLockstep::AfterFrame(uint32_t nFrameStart, uint32_t nFrameEnd)
 {
-    const uint32_t nNext = PaceAfterFrame(nFrameStart, nFrameEnd, 0, 0, nFrameStart);
+    const uint32_t nNext =
+        PaceAfterFrame(nFrameStart, nFrameEnd, m_nRenderTime, m_nFrameInterval, nFrameStart);
     return m_bPaced ? nNext : nFrameEnd;
 }
 

@@ -164,6 +164,11 @@ public:
     bool PacesFrames() const override { return true; }
     uint32_t AfterFrame(uint32_t nFrameStart, uint32_t nFrameEnd) override;
     void SetPaced(bool bPaced) { m_bPaced = bPaced; }
+    // What AfterFrame hands the pacing (PaceAfterFrame): the frame interval, the battle speed option's
+    // delay / 2 ms (0..75), and the time the last frame took to draw; both 0 at first (the runner draws
+    // nothing and has no speed option). The battle mode sets them each pass.
+    void SetFrameInterval(uint32_t nMilliseconds) { m_nFrameInterval = nMilliseconds; }
+    void SetRenderTime(uint32_t nMilliseconds) { m_nRenderTime = nMilliseconds; }
     // The end: a peer's end message ends the battle here once this side has run the frames whose orders
     // it holds (its checks found a turn boundary without a record to apply; a peer that ended makes no
     // more), so that a battle that ends by itself (a side gone, the frame cap) ends on the same frame on
@@ -401,6 +406,8 @@ private:
     bool m_bStalled = false;
     uint32_t m_nTargetTime = 0;
     uint32_t m_nLastFrameTime = INITIAL_FRAME_TIME;
+    uint32_t m_nFrameInterval = 0;
+    uint32_t m_nRenderTime = 0;
     SCounters m_Counters;
 
     // The state hash.

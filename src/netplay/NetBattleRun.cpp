@@ -2,10 +2,15 @@
 
 #include "netplay/Lockstep.h"
 
+#include "army/Army.h"
+#include "army/ArmyList.h"
 #include "base/TextConv.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleRunner.h"
+#include "battle/BattleSession.h"
+#include "battle/Battlefield.h"
+#include "command/Division.h"
 
 #include <algorithm>
 #include <memory>
@@ -49,6 +54,7 @@ public:
     CRunSource(CLockstep& lockstep, CBattleSession& session, const COrderInformationList& orders,
                const SNetBattleRunOptions& options)
         : m_Lockstep(lockstep), m_Session(session), m_nPlantAfter(options.nPlantDrawAfterFrame),
+          m_nDefeatArmy(options.nDefeatArmy), m_nDefeatAfter(options.nDefeatAfterFrame),
           m_pStats(options.pfnProcessorMicros != nullptr ? options.pStats : nullptr),
           m_pfnMicros(options.pfnProcessorMicros), m_bPaced(options.bPaced)
     {
@@ -75,6 +81,14 @@ public:
             m_Lockstep.GiveLocalOrder(m_Orders[m_nNextOrder].release());
         }
         m_Lockstep.Feed(nFrame, session);
+        if (m_nDefeatArmy >= 0 && nFrame == m_nDefeatAfter + 1)
+            if (CArmy* pArmy = session.GetBattlefield().GetArmies().FindByID(m_nDefeatArmy))
+                session.SetUp(
+                    [&](CBattleSession&)
+                    {
+                        for (CDivision* pDivision : pArmy->GetDivisions())
+                            pArmy->OnDivisionLost(pDivision);
+                    });
     }
     bool HasStartHandshake() const override { return true; }
     EBattleSourceStart Start(uint32_t nNow) override { return m_Lockstep.Start(nNow); }
@@ -153,6 +167,8 @@ private:
     CLockstep& m_Lockstep;
     CBattleSession& m_Session;
     int32_t m_nPlantAfter;
+    int32_t m_nDefeatArmy;
+    int32_t m_nDefeatAfter;
     bool m_bPlanted = false;
     std::vector<std::unique_ptr<COrderInformation>> m_Orders;
     size_t m_nNextOrder = 0;
@@ -182,6 +198,7 @@ int NETPLAY_RunBattle(CBattleRunner& runner, CLockstep& lockstep, const COrderIn
     driver.SetClock(&RunTicks);
     driver.SetFrameCap(options.nFrames);
     driver.SetEndWhenASideIsGone(runner.IsWholeBattle());
+    driver.SetNetworkEndRule(runner.IsWholeBattle());
 
     int32_t nLastWritten = -1;
     bool bStartLogged = false;
@@ -228,6 +245,15 @@ int NETPLAY_RunBattle(CBattleRunner& runner, CLockstep& lockstep, const COrderIn
     }
     source.FinishStats();
     WriteNewTurns(lockstep, options.pHashLog, nLastWritten);
+    // The end by the network battle's rule, in the hash log: the same line on every peer.
+    if (const SNetworkBattleEnd& end = driver.GetNetworkEnd(); end.IsFound() && options.pHashLog != nullptr)
+    {
+        std::fprintf(options.pHashLog,
+                     "end found after frame %d, reference army %d (%s), ended after frame %d\n",
+                     end.nFoundFrame, end.nReferenceArmy,
+                     end.bReferenceHuman ? "a player's" : "the computer's", session.GetBattleFrame());
+        std::fflush(options.pHashLog);
+    }
     // A desync wins over a lost peer; a peer lost before the end is no battle of two players.
     if (lockstep.GetDesyncFrame() >= 0)
     {

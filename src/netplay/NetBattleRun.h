@@ -54,6 +54,10 @@ struct SNetBattleRunOptions
     uint32_t nEndWaitMs = 10000; // the longest wait for the end's acknowledgement
     // Tests only: one extra draw from the battle's stream 0 after that frame (a planted desync).
     int32_t nPlantDrawAfterFrame = -1;
+    // Tests only, given alike to every peer: army nDefeatArmy loses every division (as lost in battle)
+    // before the frame after nDefeatAfterFrame runs, so that the end check finds its defeat.
+    int32_t nDefeatArmy = -1;
+    int32_t nDefeatAfterFrame = -1;
     // The run's measures (may be null), with the caller's processor clock in microseconds (this thread's
     // processor time; the battle never reads it).
     SNetBattleRunStats* pStats = nullptr;

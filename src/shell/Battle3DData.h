@@ -9,6 +9,7 @@
 #include "shell/ModeData.h"
 
 #include <cstdint>
+#include <vector>
 
 class CBattle3DData : public CModeData
 {
@@ -29,4 +30,8 @@ public:
     // player's command would, BATTLE_PLAYER_ORDER_LEAD frames before its start frame (the local source's script),
     // exactly as the runner gives its --orders. The mode copies them.
     COrderInformationList m_ScriptedOrders;
+    // The local army's formation lists in their buffer form, given by a second copy of the game that
+    // deploys in the first one's folder and so writes no current lists (file 3722) of its own: the battle
+    // reads them in place of that file. Empty otherwise.
+    std::vector<uint8_t> m_LocalFormationBytes;
 };

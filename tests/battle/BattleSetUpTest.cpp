@@ -12,6 +12,7 @@
 #include "battle/BattleSetUp.h"
 #include "battle/Battlefield.h"
 #include "battle/Order.h"
+#include "battle/ReplayBttlData.h"
 #include "battle/Terrain.h"
 #include "battle/Weather.h"
 #include "command/Division.h"
@@ -470,6 +471,89 @@ TEST_F(BattleSetUpTest, TheEndChecks)
     pOwn->SetActive(false);
     EXPECT_EQ(BATTLE_CheckEnd(field, 0), BATTLE_CHECK_OVER);
     EXPECT_EQ(BATTLE_FindGoneSide(field), 0);
+}
+
+// A network battle's end rule on the battle's state after a frame: found once some human army's check
+// finds a victory or a defeat, never from computer armies alone; the reference army is then the present,
+// undefeated army with the most figures, and a computer's ends the battle at once. Once found it stays.
+TEST_F(BattleSetUpTest, ANetworkBattlesEndByTheReferenceArmy)
+{
+    struct SCase
+    {
+        const char* name;
+        bool bHuman0, bHuman1;
+        bool bDefeat0;
+        bool bFound;
+        int32_t nReference;
+        bool bOverAtOnce;
+    };
+    const SCase cases[] = {
+        {"nothing defeated", true, true, false, false, -1, false},
+        {"computer armies only", false, false, true, false, -1, false},
+        {"the player beaten by the computer", true, false, true, true, 1, true},
+        {"the player beaten by the other player", true, true, true, true, 1, false},
+        {"the computer beaten by the player", false, true, true, true, 1, false},
+    };
+    for (const SCase& c : cases)
+    {
+        std::unique_ptr<SBuilt> b = Build({{.nArmy = 0, .divisions = {0, 1}, .bHuman = c.bHuman0},
+                                           {.nArmy = 1, .divisions = {0, 1, 2}, .bHuman = c.bHuman1}},
+                                          1);
+        CBattlefield& field = b->session.GetBattlefield();
+        if (c.bDefeat0)
+            for (CDivision* p : field.GetArmies().FindByID(0)->GetDivisions())
+                p->SetOutOfBattle(true);
+        SNetworkBattleEnd end;
+        EXPECT_EQ(BATTLE_StepNetworkEnd(field, 12, end), c.bFound) << c.name;
+        EXPECT_EQ(end.IsFound(), c.bFound) << c.name;
+        EXPECT_EQ(end.nFoundFrame, c.bFound ? 12 : -1) << c.name;
+        EXPECT_EQ(end.nReferenceArmy, c.nReference) << c.name;
+        EXPECT_EQ(end.IsOverAtOnce(), c.bOverAtOnce) << c.name;
+        // Found once: a later frame changes nothing.
+        for (CDivision* p : field.GetArmies().FindByID(0)->GetDivisions())
+            p->SetOutOfBattle(false);
+        const bool bAgain = BATTLE_StepNetworkEnd(field, 13, end);
+        if (c.bFound)
+        {
+            EXPECT_FALSE(bAgain) << c.name;
+            EXPECT_EQ(end.nFoundFrame, 12) << c.name;
+            EXPECT_EQ(end.nReferenceArmy, c.nReference) << c.name;
+        }
+    }
+}
+
+// In a network battle a human army of another slot than this machine's is the other player's: its lists
+// are read for it (the defaults when its record asks for them, else the file his deployment wrote, the
+// defaults when that file is missing, logged) and a recording keeps them under its army; the local army
+// and the computer's armies are not remote, nor is any army of a battle that is not a network battle.
+TEST_F(BattleSetUpTest, ANetworkBattleReadsTheOtherPlayersListsAndRecordsThem)
+{
+    for (const bool bNetwork : {true, false})
+        for (const bool bDefaults : {true, false})
+        {
+            std::unique_ptr<SBuilt> b =
+                Build({{.nArmy = 0, .divisions = {0, 1}, .bHuman = true},
+                       {.nArmy = 1, .divisions = {0, 1}, .bHuman = true}},
+                      1,
+                      [&](CBattleInfo& info)
+                      {
+                          info.m_nBattleKind = bNetwork ? CReplayBttlData::NETWORK_BATTLE_KIND : 0;
+                          info.m_ArmyInfos[1].m_Player.m_nSlotIndex = 0; // the other player
+                          info.m_ArmyInfos[1].m_bShouldUseDefaultArmyFormList = bDefaults;
+                      });
+            const std::string strCase =
+                std::string(bNetwork ? "network" : "menu") + (bDefaults ? ", defaults" : ", own lists");
+            EXPECT_EQ(b->result.nLocalArmy, 0) << strCase;
+            EXPECT_FALSE(b->result.abRemoteArmy[0]) << strCase;
+            EXPECT_EQ(b->result.abRemoteArmy[1], bNetwork) << strCase;
+            EXPECT_EQ(b->sets.opponents[1] != nullptr, bNetwork) << strCase;
+            EXPECT_EQ(b->sets.opponents[0], nullptr) << strCase;
+            EXPECT_NE(b->session.GetBattlefield().GetArmies().FindByID(1), nullptr) << strCase;
+            CReplayBttlData record;
+            BATTLE_RecordSetUp(record, b->d.Info(), b->result);
+            EXPECT_NE(record.GetPlaybackSet(0), nullptr) << strCase;
+            EXPECT_EQ(record.GetPlaybackSet(1) != nullptr, bNetwork) << strCase;
+        }
 }
 
 // The record seen from the reference army (no local army: present, undefeated, most figures): its own

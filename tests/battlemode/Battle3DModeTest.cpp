@@ -30,6 +30,7 @@
 #include "shell/DDDlgOptions.h"
 #include "shell/DPlayManager.h"
 #include "shell/gamedefs.h"
+#include "ui/DlgBattlePopup.h"
 #include "shell/MultiSession.h"
 #include "shell/ModeIds.h"
 #include "netplay/Lockstep.h"
@@ -37,6 +38,7 @@
 #include "platform/dpnet.h"
 #include "support/MemoryPeerNet.h"
 #include "support/CapturedLog.h"
+#include "support/DialogPicture.h"
 #include "support/NetworkTest.h"
 #include "support/TempFolder.h"
 
@@ -485,6 +487,135 @@ TEST(Battle3DModeEnd, TheTimerStartsOnceAndTheDialogOpensOnce)
         EXPECT_EQ(end.bOver, c.bOver) << c.name;
     }
 }
+// A popup shows its general: the local army's general for the popups of the armies' events, else (no
+// army general) the division general on the field of the highest job rank; the allied army's for the
+// types 36..42, and without an ally the plain popup. The portrait popup keeps the type's text.
+TEST_F(Battle3DModeTest, APopupShowsItsGeneralsPortrait)
+{
+    CDDModeBattle3D* mode = StartBattle(false, HUMAN);
+    ASSERT_NE(mode, nullptr);
+    ASSERT_EQ(mode->GetLocalArmy(), 0);
+    CArmy* army = mode->GetSession().GetBattlefield().GetArmies().FindByID(0);
+    ASSERT_NE(army, nullptr);
+    CPerson* general = army->GetGeneral();
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(mode->PopupPerson(3), general);
+    EXPECT_EQ(mode->AllyArmy(), -1);
+    EXPECT_EQ(mode->PopupPerson(37), nullptr) << "no allied army";
+
+    mode->DisplayPopup(CPopupMessageData(3, -1, 0, -1));
+    auto* popup = dynamic_cast<CDlgBattlePopup*>(mode->GetCurrentDialog());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetTypeId(), CDDModeBattle3D::POPUP_TYPE_ID);
+    ASSERT_NE(popup->GetSprite(0), nullptr) << "the general's mini portrait";
+    EXPECT_EQ(popup->GetSprite(0)->GetPos(), CPt2i(753, 493));
+    EXPECT_NE(popup->GetTextBlock(10), nullptr);
+    // With VELLGARD_SHOTS naming a folder, the popup drawn alone is saved there (for looking at).
+    if (const char* folder = std::getenv("VELLGARD_SHOTS"); folder != nullptr && *folder != '\0' && g_pRenderer)
+        rt::DrawDialogPicture(*popup).Save((std::string(folder) + "/battle3d-popup-portrait.bmp").c_str());
+
+    // Without the army's general: the division general of the highest job rank (none ranks above him).
+    army->SetGeneral(nullptr);
+    CPerson* chosen = mode->PopupPerson(3);
+    ASSERT_NE(chosen, nullptr);
+    for (const CDivision* division : army->GetDivisions())
+    {
+        if (division->IsOnField() && division->GetGeneral() != nullptr && division->GetNumber() <= 24)
+        {
+            EXPECT_LE(division->GetGeneral()->GetJobRank(), chosen->GetJobRank());
+        }
+    }
+    army->SetGeneral(general);
+
+    // Type 37 without an ally: the plain popup with its text.
+    m_Clock.Advance(CDDModeBattle3D::POPUP_MS + 1);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    mode->DisplayPopup(CPopupMessageData(37, -1, 0, -1));
+    ASSERT_EQ(GAME_Action(), S_OK);
+    CDDDialog* plain = mode->GetCurrentDialog();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(dynamic_cast<CDlgBattlePopup*>(plain), nullptr);
+    EXPECT_NE(plain->GetTextBlock(10), nullptr);
+}
+
+// A network battle's end, pass by pass: a. or b. over at once; the end found by the frame rule starts the
+// timer once; a computer's reference army ends the battle at once; a player's reference army gives his
+// side alone the end dialog once the timer runs out (victory unless his own check says defeat).
+TEST(Battle3DModeEnd, ANetworkBattleEndsByTheReferenceArmy)
+{
+    const DWORD T = SBattleEndState::END_TIMER_MS;
+    SNetworkBattleEnd none;
+    SNetworkBattleEnd computer;
+    computer.nFoundFrame = 40;
+    computer.nReferenceArmy = 2;
+    SNetworkBattleEnd player0 = computer;
+    player0.nReferenceArmy = 0;
+    player0.bReferenceHuman = true;
+    struct SPass
+    {
+        EBattleEndCheck eLocal;
+        const SNetworkBattleEnd* pNet;
+        DWORD dwNow;
+        bool bDialog;
+    };
+    struct SCase
+    {
+        const char* name;
+        int32_t nLocal;
+        std::vector<SPass> passes;
+        bool bOver;
+        int nStarts;
+        EBattleEndCheck eOutcome;
+    };
+    const SCase cases[] = {
+        {"running",
+         0,
+         {{BATTLE_CHECK_RUNNING, &none, 100, false}, {BATTLE_CHECK_DEFEAT, &none, 100 + T, false}},
+         false,
+         0,
+         BATTLE_CHECK_RUNNING},
+        {"a side gone", 0, {{BATTLE_CHECK_OVER, &none, 100, false}}, true, 0, BATTLE_CHECK_OVER},
+        {"the computer's reference army",
+         0,
+         {{BATTLE_CHECK_DEFEAT, &computer, 100, false}},
+         true,
+         1,
+         BATTLE_CHECK_DEFEAT},
+        {"the computer's, seen from the other player",
+         1,
+         {{BATTLE_CHECK_RUNNING, &computer, 100, false}},
+         true,
+         1,
+         BATTLE_CHECK_RUNNING},
+        {"the local player's reference army",
+         0,
+         {{BATTLE_CHECK_RUNNING, &player0, 100, false},
+          {BATTLE_CHECK_RUNNING, &player0, 99 + T, false},
+          {BATTLE_CHECK_RUNNING, &player0, 100 + T, true},
+          {BATTLE_CHECK_RUNNING, &player0, 200 + T, false}},
+         false,
+         1,
+         BATTLE_CHECK_VICTORY},
+        {"the other player's reference army",
+         1,
+         {{BATTLE_CHECK_DEFEAT, &player0, 100, false}, {BATTLE_CHECK_DEFEAT, &player0, 100 + 2 * T, false}},
+         false,
+         1,
+         BATTLE_CHECK_DEFEAT},
+    };
+    for (const SCase& c : cases)
+    {
+        SBattleEndState end;
+        for (size_t i = 0; i < c.passes.size(); ++i)
+            EXPECT_EQ(end.StepNetwork(c.passes[i].eLocal, *c.passes[i].pNet, c.nLocal, c.passes[i].dwNow),
+                      c.passes[i].bDialog)
+                << c.name << " pass " << i;
+        EXPECT_EQ(end.bOver, c.bOver) << c.name;
+        EXPECT_EQ(end.nTimerStarts, c.nStarts) << c.name;
+        EXPECT_EQ(end.eOutcome, c.eOutcome) << c.name;
+    }
+}
+
 } // namespace
 
 // "Main menu" in the options speaks of the last save only in a campaign battle: a single battle carries
@@ -743,6 +874,8 @@ TEST_F(Battle3DModeTest, ANetworkBattleAgainstAHeadlessPeerKeepsTheSameState)
     std::map<int32_t, uint64_t> hostStates, guestStates;
     int32_t nMaxStep = 0;
     bool bHostGiven = false, bGuestGiven = false;
+    // The ready notice (text 20213) while the start handshake waits, gone once the frames run.
+    bool bReadyNoticeSeen = false, bDialogWhileRunning = false;
     for (int nPass = 0; nPass < 4000 && (mode->GetSession().GetBattleFrame() < FRAMES_PLAYED ||
                                          runner.GetSession().GetBattleFrame() < FRAMES_PLAYED);
          ++nPass)
@@ -763,6 +896,11 @@ TEST_F(Battle3DModeTest, ANetworkBattleAgainstAHeadlessPeerKeepsTheSameState)
             ASSERT_EQ(GAME_Action(), S_OK);
             ASSERT_EQ(g_nCurrentModeId, MODE_BATTLE3D);
             const int32_t nNow = mode->GetSession().GetBattleFrame();
+            if (const CDDDialog* dialog = mode->GetCurrentDialog(); dialog != nullptr && nNow == 0)
+                if (const CTextBlock* text = dialog->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID))
+                    bReadyNoticeSeen =
+                        bReadyNoticeSeen || text->GetText() == u"Waiting for the other player to be ready...";
+            bDialogWhileRunning = bDialogWhileRunning || (nNow > 1 && mode->GetCurrentDialog() != nullptr);
             nMaxStep = std::max(nMaxStep, nNow - nHostFrame);
             if (nNow > nHostFrame)
                 hostStates[nNow] = mode->GetSession().Hash();
@@ -788,6 +926,8 @@ TEST_F(Battle3DModeTest, ANetworkBattleAgainstAHeadlessPeerKeepsTheSameState)
     ASSERT_EQ(mode->GetSession().GetBattleFrame(), FRAMES_PLAYED);
     ASSERT_EQ(runner.GetSession().GetBattleFrame(), FRAMES_PLAYED);
     EXPECT_EQ(nMaxStep, 1) << "a network battle runs one paced frame a pass";
+    EXPECT_TRUE(bReadyNoticeSeen) << "the ready notice while the handshake waits";
+    EXPECT_FALSE(bDialogWhileRunning) << "closed once the battle runs";
     EXPECT_EQ(hostStates, guestStates) << "the same state at every frame";
     EXPECT_EQ(host.GetDesyncFrame(), -1);
     EXPECT_EQ(guest.GetDesyncFrame(), -1);

@@ -2,8 +2,11 @@
 // the scaled clock (VELLGARD_NET_CLOCK_SCALE) so that the pacing and the 5000 ms timers pass quickly.
 // Every process runs under `timeout`, and every wait of the test has its deadline: a test never hangs on
 // a dead peer.
+#include "army/ArmyFormation.h"
 #include "battle/BattleDriver.h"
+#include "battle/BattleInfo.h"
 #include "battle/BattleRunner.h"
+#include "battle/FormationSet.h"
 #include "battle/Order.h"
 #include "battle/ReplayBttlData.h"
 #include "base/MyFile.h"
@@ -19,10 +22,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -110,6 +116,8 @@ protected:
                 for (const auto& entry : std::filesystem::directory_iterator(tree))
                     std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
         }
+        if (m_Prepare)
+            m_Prepare();
         WriteOrders(m_Host.folder / "orders.bin", 0, {{20, 4}, {120, 7}});
         WriteOrders(m_Join.folder / "orders.bin", 1, {{35, 4}, {160, 7}});
         Start(m_Host.folder, strHostEnv, "--net host --port 0 " + strBattle);
@@ -137,6 +145,7 @@ protected:
     }
 
     bool m_bSampleTree = false;
+    std::function<void()> m_Prepare; // after the folders are made, before the peers start
     rt::TempFolder m_HostFolder;
     rt::TempFolder m_JoinFolder;
     SPeerRun m_Host, m_Join;
@@ -276,6 +285,224 @@ TEST_F(NetBattleTwoProcesses, ADescriptionBattleInTheSampleTreeAndBothReplays)
     for (const CBattleJournal::SEntry& e : replay.m_Journal)
         EXPECT_EQ(e.nRunFrame, e.nQueuedFrame + 1);
     EXPECT_EQ(replay.GetDescription().m_nBattleKind, CReplayBttlData::NETWORK_BATTLE_KIND);
+}
+
+// Bytes of a file, or empty.
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::filesystem::remove(path);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The link to a folder of the shared sample tree made a folder of its own holding links to the entries,
+// so that files can be written into it without touching the shared tree.
+void MakeOwnFolder(const std::filesystem::path& link)
+{
+    if (!std::filesystem::is_symlink(link))
+        return;
+    const std::filesystem::path target = std::filesystem::read_symlink(link);
+    std::filesystem::remove(link);
+    std::filesystem::create_directory(link);
+    for (const auto& entry : std::filesystem::directory_iterator(target))
+        std::filesystem::create_symlink(entry.path(), link / entry.path().filename());
+}
+
+template <class Record> bool ReadRecord(const std::vector<uint8_t>& bytes, Record& record)
+{
+    CMyFile file;
+    return file.OpenMemoryRead(bytes.data(), static_cast<uint32_t>(bytes.size())) && record.Read(file);
+}
+
+template <class Record> std::vector<uint8_t> RecordBytes(Record& record)
+{
+    CMyFile file;
+    EXPECT_TRUE(file.OpenMemoryWrite());
+    EXPECT_TRUE(record.Write(file));
+    return file.TakeBytes();
+}
+
+// A player's formation lists after he edited the army formation nBase in the deployment and saved it:
+// the default lists and his copy (the lists' highest id + 1, so both players' copies have one id),
+// every slot moved by his own offset.
+std::vector<uint8_t> EditedLists(const std::vector<uint8_t>& defaults, int32_t nBase, const CPt2i& offset,
+                                 int32_t& nNewId)
+{
+    CFormationSet set;
+    EXPECT_TRUE(ReadRecord(defaults, set));
+    const CArmyFormation* pBase =
+        nBase >= 0 ? set.GetArmyFormations().FindByID(nBase) : set.GetArmyFormations().GetFirst();
+    EXPECT_NE(pBase, nullptr);
+    if (pBase == nullptr)
+        return {};
+    nNewId = set.GetArmyFormations().GetMaxID() + 1;
+    auto* pEdited = new CArmyFormation(nNewId);
+    pEdited->CopyWholeFrom(*pBase);
+    pEdited->SetId(nNewId);
+    pEdited->SetInsertAfterId(pBase->GetId());
+    for (int nSlot = 0; nSlot < ARMY_FORMATION_SLOTS; ++nSlot)
+        pEdited->SetSlotOffset(nSlot, pBase->GetSlotPosition(nSlot, COrientation(), 1.0f) + offset);
+    set.GetArmyFormations().Add(pEdited);
+    return RecordBytes(set);
+}
+
+// A network battle of two human players (the host's army 0, the joiner's army 1 of the sample tree's
+// description), each of whom edited and saved an army formation of his own before the start: both copies
+// have the same id and different slots. Each peer's game folder holds his own lists as the current lists
+// and the other's as the deployment writes them on receipt. Every army is built alike on both machines
+// (had a peer built the other's army from the default lists, it would lack the formation and be refused,
+// or the hashes would part): the same hashes to the frame cap; each peer's replay keeps both players'
+// lists, the two files hold the same lists, and each replay, played, gives its peer's hashes.
+TEST_F(NetBattleTwoProcesses, EachPlayersEditedFormationIsBuiltAlikeAndKeptInBothReplays)
+{
+    m_bSampleTree = true;
+    std::vector<uint8_t> hostLists, joinLists;
+    m_Prepare = [&]
+    {
+        const std::vector<uint8_t> defaults =
+            ReadBytes(m_Host.folder / "data" / "cmn" / "cmn_data_DefaultFormationLists.fed");
+        CBattleInfo info;
+        ASSERT_TRUE(ReadRecord(
+            ReadBytes(m_Host.folder / "data" / "bttl3d" / "descriptions" / "two_computer_armies.bdi"), info));
+        int32_t nHostId = -1, nJoinId = -1;
+        hostLists = EditedLists(defaults, info.m_ArmyInfos[0].m_nArmyFormationID, CPt2i(240, -160), nHostId);
+        joinLists = EditedLists(defaults, info.m_ArmyInfos[1].m_nArmyFormationID, CPt2i(-200, 300), nJoinId);
+        ASSERT_EQ(nHostId, nJoinId);
+        for (int nArmy = 0; nArmy < 2; ++nArmy)
+        {
+            CArmyInfo& army = info.m_ArmyInfos[nArmy];
+            army.m_Player.m_nKind = 0;          // human
+            army.m_Player.m_nSlotIndex = nArmy; // the host's slot 0, the joiner's 1
+            army.m_bShouldUseDefaultArmyFormList = false;
+            army.m_nArmyFormationID = nHostId;
+        }
+        const std::vector<uint8_t> description = RecordBytes(info);
+        info.ClearArmyPersons();
+        for (const SPeerRun* p : {&m_Host, &m_Join})
+        {
+            std::filesystem::remove(p->folder / "result.txt"); // each peer's own log, not the shared tree's
+            MakeOwnFolder(p->folder / "data");
+            MakeOwnFolder(p->folder / "data" / "cmn");
+            WriteBytes(p->folder / "edited.bdi", description);
+            const bool bHost = p == &m_Host;
+            WriteBytes(p->folder / "data" / "cmn" / "cmn_data_CurrentFormationLists.fed",
+                       bHost ? hostLists : joinLists);
+            const std::string strOther = bHost ? "1" : "0";
+            WriteBytes(p->folder / "data" / "cmn" /
+                           ("cmn_data_Multiplay_OpponentWithArmyID" + strOther + "FormationLists.fed"),
+                       bHost ? joinLists : hostLists);
+        }
+    };
+    Play("VELLGARD_LOG_LEVEL=100", "VELLGARD_LOG_LEVEL=100",
+         "--description edited.bdi --seed 3 --frames 150 --record live.rpd");
+    EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
+    EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
+    EXPECT_NE(m_Host.hashes.find("frame 150 hash "), std::string::npos) << m_Host.hashes;
+    EXPECT_EQ(m_Host.hashes, m_Join.hashes);
+    EXPECT_NE(
+        ReadFile(m_Host.folder / "result.txt").find("BTTL: read army 1's cust formation list with size "),
+        std::string::npos);
+    EXPECT_NE(
+        ReadFile(m_Join.folder / "result.txt").find("BTTL: read army 0's cust formation list with size "),
+        std::string::npos);
+
+    CReplayBttlData replays[2];
+    std::string strError;
+    ASSERT_TRUE(replays[0].Load((m_Host.folder / "live.rpd").string().c_str(), &strError)) << strError;
+    ASSERT_TRUE(replays[1].Load((m_Join.folder / "live.rpd").string().c_str(), &strError)) << strError;
+    EXPECT_EQ(replays[0].m_nLocalArmy, 0);
+    EXPECT_EQ(replays[1].m_nLocalArmy, 1);
+    for (int nArmy = 0; nArmy < 2; ++nArmy)
+    {
+        const std::vector<uint8_t>& lists = nArmy == 0 ? hostLists : joinLists;
+        for (CReplayBttlData& replay : replays)
+        {
+            CFormationSet* pSet = replay.GetPlaybackSet(nArmy);
+            ASSERT_NE(pSet, nullptr) << "army " << nArmy;
+            EXPECT_EQ(RecordBytes(*pSet), lists) << "army " << nArmy;
+        }
+    }
+    for (const SPeerRun* p : {&m_Host, &m_Join})
+    {
+        const std::string command =
+            "cd '" + p->folder.string() +
+            "' && timeout 60 '" VELLGARD_BATTLE_EXE
+            "' --replay live.rpd --frames 150 --hash-every 5 > played.txt 2> played-err.txt";
+        ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(p->folder / "played-err.txt");
+        const std::map<int, std::string> live = LogByFrame(p->hashes, false);
+        const std::map<int, std::string> played = LogByFrame(ReadFile(p->folder / "played.txt"), true);
+        ASSERT_GE(live.size(), 30u) << p->hashes;
+        for (const auto& [nFrame, strState] : live)
+        {
+            const auto it = played.find(nFrame);
+            ASSERT_NE(it, played.end()) << "frame " << nFrame;
+            EXPECT_EQ(it->second, strState) << p->folder << " frame " << nFrame;
+        }
+    }
+}
+
+// The sample tree's description with the host's army 0 a human player's (slot 0) and army 1 human (the
+// joiner's, slot 1) or the computer's, written as edited.bdi into both game folders.
+void WriteDescriptionWithPlayers(const SPeerRun& host, const SPeerRun& join, bool bJoinerHuman)
+{
+    CBattleInfo info;
+    ASSERT_TRUE(ReadRecord(
+        ReadBytes(host.folder / "data" / "bttl3d" / "descriptions" / "two_computer_armies.bdi"), info));
+    for (int nArmy = 0; nArmy < 2; ++nArmy)
+    {
+        CPlayer& player = info.m_ArmyInfos[nArmy].m_Player;
+        player.m_nKind = nArmy == 0 || bJoinerHuman ? 0 : 1;
+        player.m_nSlotIndex = nArmy;
+    }
+    const std::vector<uint8_t> description = RecordBytes(info);
+    info.ClearArmyPersons();
+    for (const SPeerRun* p : {&host, &join})
+        WriteBytes(p->folder / "edited.bdi", description);
+}
+
+// The host's army is beaten (every division lost after frame 60, on both peers alike) while the other army
+// is the computer's: the end is found after frame 61 on the battle's state, the reference army (present,
+// undefeated, most figures) is the computer's army 1, and both peers end the battle at once, after that
+// same frame, with the same hashes and the same end line.
+TEST_F(NetBattleTwoProcesses, TheComputersReferenceArmyEndsTheBattleOnTheSameFrameOnBothPeers)
+{
+    m_bSampleTree = true;
+    m_Prepare = [&] { WriteDescriptionWithPlayers(m_Host, m_Join, false); };
+    const std::string strDefeat = "VELLGARD_NET_DEFEAT_ARMY=0:60";
+    Play(strDefeat, strDefeat, "--description edited.bdi --seed 2 --frames 150");
+    EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
+    EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
+    EXPECT_NE(m_Host.hashes.find(
+                  "end found after frame 61, reference army 1 (the computer's), ended after frame 61\n"),
+              std::string::npos)
+        << m_Host.hashes;
+    EXPECT_EQ(m_Host.hashes.find("frame 65 hash "), std::string::npos) << m_Host.hashes;
+    EXPECT_EQ(m_Host.hashes, m_Join.hashes);
+    ExpectNoLeave(m_Host);
+    ExpectNoLeave(m_Join);
+}
+
+// The same defeat with the other army a player's (the joiner's): the reference army is his, so the battle
+// is not over at once (his end dialog ends it in the game); both peers play on to the frame cap alike.
+TEST_F(NetBattleTwoProcesses, APlayersReferenceArmyLeavesTheBattleRunningOnBothPeers)
+{
+    m_bSampleTree = true;
+    m_Prepare = [&] { WriteDescriptionWithPlayers(m_Host, m_Join, true); };
+    const std::string strDefeat = "VELLGARD_NET_DEFEAT_ARMY=0:60";
+    Play(strDefeat, strDefeat, "--description edited.bdi --seed 2 --frames 150");
+    EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
+    EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
+    EXPECT_NE(m_Host.hashes.find(
+                  "end found after frame 61, reference army 1 (a player's), ended after frame 150\n"),
+              std::string::npos)
+        << m_Host.hashes;
+    EXPECT_EQ(m_Host.hashes, m_Join.hashes);
 }
 
 // The merged record for frame 100 lost at the joiner: it stalls there, asks the host again after 5000 ms

@@ -27,7 +27,7 @@
 #include "shell/filedefs.h"
 #include "worldmap/DDModeWrld.h"
 #include "worldmap/DlgAdulthood.h"
-#include "worldmap/DlgBattlePopup.h"
+#include "ui/DlgBattlePopup.h"
 #include "worldmap/DlgCapitalMoved.h"
 #include "worldmap/DlgDeclarationOfWar.h"
 #include "ui/DlgHelp.h"

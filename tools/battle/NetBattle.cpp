@@ -205,6 +205,8 @@ public:
         options.nFrames = m_Command.nFrames;
         options.pHashLog = m_Command.pHashLog;
         options.nPlantDrawAfterFrame = m_Command.nPlantDrawAfterFrame;
+        options.nDefeatArmy = m_Command.nDefeatArmy;
+        options.nDefeatAfterFrame = m_Command.nDefeatAfterFrame;
         SNetBattleRunStats stats;
         if (m_Command.bStats)
         {

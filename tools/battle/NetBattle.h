@@ -19,6 +19,8 @@ struct SNetBattleCommand
     std::FILE* pHashLog = nullptr; // the turn boundaries' hashes
     uint32_t nConnectWaitMs = 20000;
     int32_t nPlantDrawAfterFrame = -1; // tests only (VELLGARD_NET_PLANT_DESYNC)
+    int32_t nDefeatArmy = -1;          // tests only (VELLGARD_NET_DEFEAT_ARMY=A:F)
+    int32_t nDefeatAfterFrame = -1;
     bool bStats = false;               // --net-stats: the run's measures printed at the end
 };
 

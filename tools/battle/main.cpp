@@ -171,6 +171,14 @@ int MakeNetCommand(const SBattleArgs& a, SNetBattleCommand& command)
     }
     if (const char* pszPlant = std::getenv("VELLGARD_NET_PLANT_DESYNC"))
         command.nPlantDrawAfterFrame = static_cast<int32_t>(std::strtol(pszPlant, nullptr, 10));
+    // Tests only, on both peers alike: army A loses every division after frame F ("A:F").
+    if (const char* pszDefeat = std::getenv("VELLGARD_NET_DEFEAT_ARMY"))
+    {
+        char* pszEnd = nullptr;
+        command.nDefeatArmy = static_cast<int32_t>(std::strtol(pszDefeat, &pszEnd, 10));
+        if (pszEnd != nullptr && *pszEnd == ':')
+            command.nDefeatAfterFrame = static_cast<int32_t>(std::strtol(pszEnd + 1, nullptr, 10));
+    }
     std::FILE* pLog = a.strHashLog.empty() ? nullptr : std::fopen(a.strHashLog.c_str(), "w");
     if (!a.strHashLog.empty() && pLog == nullptr)
         return Usage(("cannot write " + a.strHashLog).c_str());
@@ -280,9 +288,15 @@ int RunBattle(const SBattleArgs& a, SPlanTotals* pTotals = nullptr)
         if (nSetUp == BATTLE_RUNNER_DONE &&
             !CAMPAIGN_BindDescriptionCampaign(description.info, descriptionCampaign, strError))
             nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
-        // A network battle is one (its replay says so); the kind changes nothing in the battle.
+        // A network battle is one (its replay says so). The host is the player of slot 0 and the joiner of
+        // slot 1, as the runner's lockstep gives them: a human army of the other slot is the other
+        // player's, built from the formation lists his deployment sent ("…Multiplay_OpponentWithArmyID%d
+        // FormationLists.fed" in the game folder).
         if (!a.strNet.empty())
+        {
             description.info.m_nBattleKind = CReplayBttlData::NETWORK_BATTLE_KIND;
+            runner.GetSession().SetLocalPlayerSlot(netCommand.bHost ? 0 : 1);
+        }
         if (a.bComputerArmies)
             CBattleRunner::MakeEveryArmyComputer(description.info);
         if (nSetUp == BATTLE_RUNNER_DONE)

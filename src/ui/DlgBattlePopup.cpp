@@ -1,4 +1,4 @@
-#include "worldmap/DlgBattlePopup.h"
+#include "ui/DlgBattlePopup.h"
 
 #include "people/Person.h"
 
