@@ -1,11 +1,15 @@
 // Fuzz target: the campaign list file (.ste) and the campaign records in it. The first byte chooses
 // how the list is read: 0 whole; otherwise only the wanted ids {first byte - 1, 3, 7}. A failed read
-// must leave the list empty (and leak nothing); a list that reads is saved as the game saves it, and
-// the saved bytes must read back whole into the same ids and save again to the same bytes.
+// must leave the list empty (and leak nothing); a list that reads holds no person of a nation it lacks,
+// is saved as the game saves it, and the saved bytes must read back whole into the same ids and save
+// again to the same bytes.
 #include "base/MyFile.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
 #include "people/IntSet.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (list.GetCampaign(pCampaign->GetCampaignId()) == nullptr)
             std::abort();
         (void)pCampaign->GetHistories().FindLatestByNation(0);
+        // A read campaign's persons serve one of its nations or none.
+        for (const CPerson* p : pCampaign->GetPersons())
+            if (p && p->GetNationId() != -1 && !pCampaign->GetNations().FindById(p->GetNationId()))
+                std::abort();
     }
 
     const std::vector<uint8_t> first = Save(list);

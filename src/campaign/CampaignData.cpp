@@ -8,6 +8,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignEventListener.h"
+#include "campaign/CampaignLoadIds.h"
 #include "campaign/CampaignSuccession.h"
 #include "campaign/CampaignWorldQueries.h"
 #include "campaign/Castle.h"
@@ -85,6 +86,7 @@ CCampaignData::CCampaignData(int32_t nCampaignId)
     m_nCampaignId = nCampaignId;
     m_bPartiesShown = false;
     m_bOldAgeWarningGiven = false;
+    m_nStartYear = NO_START_YEAR;
 }
 
 CCampaignRevisions& CCampaignRevisions::Of(const CCampaignData* pCampaign)
@@ -827,7 +829,10 @@ bool CCampaignData::Read(CMyFile& file)
         ok = file.Read(m_nPlayerNationId) && file.Read(m_nActiveNationId) && date.Read(file) &&
              m_pWorldArmies->Read(file, false);
         if (ok)
+        {
             m_date = date;
+            m_nStartYear = date.GetYear(); // a start record's own year (a saved game's loader sets its start's)
+        }
     }
     if (ok && layout.PartyList())
     {
@@ -904,6 +909,7 @@ bool CCampaignData::Read(CMyFile& file)
         m_nHighestNationId = std::max(m_nHighestNationId, m_pNations->GetMaxId());
     SetBackPointers();
     ConvertLinkIDsToRealPointers();
+    CAMPAIGN_RepairLoadedIds(*this);
     Validate();
     RepairLoadedState();
     return true;

@@ -153,7 +153,8 @@ public:
     // docs/campaign-file.md lists the fields of each older version.
     // Write validates first. Read clears with deletion, reads, refuses person ids outside the id plan
     // (CheckPersonIds), raises the id counters to the lists' largest ids, sets the back pointers,
-    // restores the links, validates and repairs what the rules never make (RepairLoadedState). It
+    // restores the links, repairs the ids that name nothing of the campaign (CAMPAIGN_RepairLoadedIds,
+    // CampaignLoadIds.h), validates and repairs what the rules never make (RepairLoadedState). It
     // fails (the reason noted as a read failure, campaign cleared) on an unknown version, a damaged or
     // short record or a person id outside the plan.
     static constexpr int32_t RECORD_VERSION = 118;
@@ -227,10 +228,17 @@ public:
     // ---- members --------------------------------------------------------------------------------
     int32_t GetCampaignId() const { return m_nCampaignId; }
     void SetCampaignId(int32_t n) { m_nCampaignId = n; }
-    // The first year of a campaign of the type (0: -231, 1: -260, others -44); the campaign's id stands
-    // for its type (the record keeps none): the yearly ranking's and the old-age warning's years since
-    // the start count from it.
+    // The first year of a campaign of the type (0: -231, 1: -260, others -44): what a campaign made in
+    // memory, without a start record, counts its years from.
     static int32_t GetStartYear(int32_t nCampaignType);
+    // The campaign's first year, which the yearly ranking's and the old-age warning's years since the
+    // start count from: the year of its start record's date (a read sets the year of the date it read;
+    // a saved game's loader sets the year of the campaign's record in the list of campaign starts,
+    // CAMPAIGN_ReadStartYear); a campaign made in memory counts from its type's year, its id standing
+    // for its type.
+    int32_t GetStartYear() const { return m_nStartYear != NO_START_YEAR ? m_nStartYear : GetStartYear(m_nCampaignId); }
+    void SetStartYear(int32_t nYear) { m_nStartYear = nYear; }
+    static constexpr int32_t NO_START_YEAR = INT32_MIN;
     int32_t GetPlayerNationId() const { return m_nPlayerNationId; }
     void SetPlayerNationId(int32_t n) { m_nPlayerNationId = n; }
     int32_t GetActiveNationId() const { return m_nActiveNationId; }
@@ -386,6 +394,7 @@ private:
     bool m_bPartiesShown = false;
     CIntList m_hintQueue;
     bool m_bOldAgeWarningGiven = false;
+    int32_t m_nStartYear = NO_START_YEAR; // not stored: see GetStartYear
     CCampaignEventListener* m_pListener = nullptr;
     bool m_bListenerOwned = false;
     int32_t m_nCampaignId = -1;

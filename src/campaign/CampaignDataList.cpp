@@ -2,6 +2,8 @@
 
 #include "base/FileProblems.h"
 #include "base/MyFile.h"
+#include "base/RandomStreams.h"
+#include "base/wlib_math.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
@@ -195,5 +197,24 @@ bool CCampaignDataList::Read(CMyFile& file, const CIntSet* pWantedIds)
         WLIB_Log(WLIB_LOG_TRACE, "Loaded campaignid %d, it's real id was %d\n", id, pCampaign->GetCampaignId());
         m_list.push_back(pCampaign.release());
     }
+    return true;
+}
+
+bool CAMPAIGN_ReadStartYear(const char* pszListFile, int32_t nCampaignId, int32_t& nYear)
+{
+    CRandomStreams own;
+    CRandomScope scope(own);
+    CMyFile file;
+    if (!pszListFile || !file.Open(pszListFile, "rb"))
+        return false;
+    CIntSet wanted;
+    wanted.Insert(nCampaignId);
+    CCampaignDataList list;
+    if (!list.Read(file, &wanted))
+        return false;
+    const CCampaignData* pCampaign = list.GetCampaign(nCampaignId);
+    if (!pCampaign)
+        return false;
+    nYear = pCampaign->GetDate().GetYear();
     return true;
 }

@@ -59,3 +59,9 @@ public:
 private:
     std::list<CCampaignData*> m_list;
 };
+
+// The first year of campaign nCampaignId as its record in a list of campaign starts holds it (the game
+// folder's master list; a saved game's date is the day it was saved): the year of the record's date.
+// Read inside a random set of its own (a read draws), so the caller's streams stay as they were. False,
+// nYear unchanged, when the list does not open or read or holds no such campaign.
+bool CAMPAIGN_ReadStartYear(const char* pszListFile, int32_t nCampaignId, int32_t& nYear);

@@ -4,8 +4,10 @@
 #include "base/FlatKeyTable.h"
 #include "base/Hash.h"
 #include "base/MyFile.h"
+#include "base/PathResolver.h"
 #include "base/SafeSave.h"
 #include "base/wlib_math.h"
+#include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
 #include "campaign/CampaignEventListener.h"
@@ -25,12 +27,14 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "people/PersonMemory.h"
+#include "people/PersonNameLists.h"
 
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <map>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -108,6 +112,23 @@ CCampaignRunner::~CCampaignRunner()
         GetCampaign()->SetListener(nullptr, false);
 }
 
+bool CCampaignRunner::CheckGameData(std::string& strError)
+{
+    // Every new person (births, successors, spouses, generals, visitors) is named from these lists; a
+    // campaign played without them goes another way than the game's (nobody is made).
+    const CPersonNameLists& lists = CPersonNameLists::Get(CAMPAIGN_DATA_FOLDER);
+    if (lists.IsComplete())
+        return true;
+    std::string strFiles;
+    for (const std::string& strFile : lists.GetMissingFiles())
+        strFiles += (strFiles.empty() ? "" : ", ") + strFile;
+    strError = "the game folder lacks the name lists new persons are named from (" +
+               std::to_string(lists.GetMissingFiles().size()) + " of " + std::to_string(PERSON_NAME_LIST_COUNT) +
+               "): " + strFiles;
+    WLIB_Log(WLIB_LOG_FILE_WARNING, "CCampaignRunner: %s\n", strError.c_str());
+    return false;
+}
+
 bool CCampaignRunner::Load(const char* pszListFile, int32_t nCampaignId, uint32_t nSeed, std::string& strError)
 {
     // The campaign's draws on load (philosophy shares, hint queues) come from the runner's own set.
@@ -149,6 +170,17 @@ bool CCampaignRunner::Load(const char* pszListFile, int32_t nCampaignId, uint32_
         return false;
     }
     list.RemoveById(nCampaignId, false);
+    // A saved game's date is the day it was saved: its years count from its start in the game folder's
+    // list of campaign starts (when the folder has it; otherwise from the date it was read with).
+    std::error_code ec;
+    const std::string strMaster = CPathResolver::Get().Resolve(CAMPAIGN_MASTER_LIST_FILE);
+    const std::string strList = CPathResolver::Get().Resolve(pszListFile);
+    if (std::filesystem::exists(strMaster, ec) && !std::filesystem::equivalent(strMaster, strList, ec))
+    {
+        int32_t nYear = 0;
+        if (CAMPAIGN_ReadStartYear(CAMPAIGN_MASTER_LIST_FILE, nCampaignId, nYear))
+            pCampaign->SetStartYear(nYear);
+    }
     Take(std::unique_ptr<CCampaignData>(pCampaign));
     return true;
 }

@@ -35,6 +35,8 @@ class CWorldArmy;
 
 // The master list of campaign starts.
 constexpr const char* CAMPAIGN_MASTER_LIST_FILE = "data\\wrld\\wrld_data_CampaignStartMasterList.ste";
+// The data folder new persons are generated from (their name lists).
+constexpr const char* CAMPAIGN_DATA_FOLDER = "data\\cmn";
 
 // What one turn reports.
 struct SCampaignTurnReport
@@ -82,6 +84,10 @@ public:
     // False, with the reason in strError, when the file cannot be opened or read or holds no such
     // campaign.
     bool Load(const char* pszListFile, int32_t nCampaignId, uint32_t nSeed, std::string& strError);
+    // True when the game folder (the working folder) holds the data a campaign needs to play as the
+    // game plays it; otherwise false, with the missing files named in strError (and logged). The
+    // command line asks it before it loads a campaign (a test may load one outside a game folder).
+    static bool CheckGameData(std::string& strError);
     // Runs a campaign made in memory (the runner owns it from now on), after preparing its world
     // (CCampaignData::PrepareWorld). The runner's random set becomes a copy of the current one, so the
     // campaign goes on drawing as from one stream.

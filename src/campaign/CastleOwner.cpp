@@ -3,6 +3,7 @@
 #include "campaign/Castle.h"
 
 #include "base/wlib_math.h"
+#include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
@@ -11,6 +12,7 @@
 #include "people/Person.h"
 #include "people/PersonNameLists.h"
 #include "people/PersonList.h"
+#include "people/Region.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -321,11 +323,28 @@ CPerson* CCastle::CreatePerson(int32_t nId, int32_t nJob, double dFraction)
 {
     if (!m_pCampaign)
         return nullptr;
+    // A person is never made without a name. Without the folder's name lists, or in a city whose
+    // region names none, the generation would fail: he is not made at all, but his id is spent as when
+    // he was made and taken out again (as for a visitor), and the person list is left as it was.
+    if (!CRegion::HasNameList(m_nRegion) || !CPersonNameLists::Get("data\\cmn").IsComplete())
+    {
+        WLIB_Log(100, "CCastle::CreatePerson: city %d (region %d) cannot name a new person; nobody is made\n", m_nId,
+                 m_nRegion);
+        m_pCampaign->TakePersonId(nId);
+        return nullptr;
+    }
     CPerson* pPerson = m_pCampaign->NewPerson(nId);
     if (!pPerson)
         return nullptr; // no person id free (logged): nobody is made
     pPerson->m_JoinDate = m_pCampaign->GetDate();
-    pPerson->GenerateRandom(pPerson->GetId(), "data\\cmn", this, m_pCampaign, -1, true, nullptr, -1, -1, nullptr);
+    if (!pPerson->GenerateRandom(pPerson->GetId(), "data\\cmn", this, m_pCampaign, -1, true, nullptr, -1, -1,
+                                 nullptr))
+    {
+        // No name could be drawn after all: taken out again, his id spent.
+        WLIB_Log(100, "CCastle::CreatePerson: city %d cannot name a new person; nobody is made\n", m_nId);
+        m_pCampaign->GetPersons().Remove(pPerson, true);
+        return nullptr;
+    }
     pPerson->m_JoinDate = m_pCampaign->GetDate();
     pPerson->SetCampaign(m_pCampaign);
     pPerson->SetJob(nJob);

@@ -73,7 +73,7 @@ std::vector<int32_t> CAMPAIGN_RankNations(const CCampaignData& campaign, int32_t
 
 void CAMPAIGN_RankStrongestNations(CCampaignData& campaign, ICampaignTurnFront& front, bool bAutoPlay)
 {
-    const int32_t nYears = campaign.GetDate().GetYear() - CCampaignData::GetStartYear(campaign.GetCampaignId());
+    const int32_t nYears = campaign.GetDate().GetYear() - campaign.GetStartYear();
     SCampaignNotice notice;
     notice.nKind = SCampaignNotice::NOTICE_STRONGEST_NATIONS;
     notice.nCriterion = CAMPAIGN_GetRankingCriterion(nYears);

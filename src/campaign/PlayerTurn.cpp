@@ -31,7 +31,7 @@ int32_t CAMPAIGN_StartPlayerTurn(CCampaignData& campaign, CWorldArmyRoutes* pRou
 {
     int32_t nResult = PLAYER_TURN_STARTED;
     if ((dwWhat & PLAYER_TURN_OLD_AGE_WARNING) &&
-        CAMPAIGN_IsOldAgeWarningDue(campaign, CCampaignData::GetStartYear(campaign.GetCampaignId())))
+        CAMPAIGN_IsOldAgeWarningDue(campaign, campaign.GetStartYear()))
     {
         campaign.SetOldAgeWarningGiven(true);
         nResult = PLAYER_TURN_WARN_OLD_AGE;

@@ -141,6 +141,21 @@ void PALACE_SortCities(std::vector<CCastle*>& cities, int nType, bool bFlip)
         });
         return;
     }
+    if (nType == 3)
+    {
+        // The net income the column shows, read without storing anything: the model's own sort asks
+        // GetTotalIncome, which stores each city's income per head and refreshes a capital's nation's
+        // building capacities, and a screen that only looks must leave the campaign as it was. Ties keep
+        // their order, as the model's insertion sort keeps them.
+        const auto net = [](const CCastle* c) {
+            return static_cast<int64_t>(CASTLE_GetShownIncome(*c)) - CASTLE_GetShownExpenses(*c);
+        };
+        std::stable_sort(cities.begin(), cities.end(), [bFlip, &net](const CCastle* a, const CCastle* b) {
+            const int64_t x = net(a), y = net(b);
+            return bFlip ? x < y : y < x;
+        });
+        return;
+    }
     CCastleList list;
     for (CCastle* city : cities)
         list.Add(city);
@@ -148,7 +163,6 @@ void PALACE_SortCities(std::vector<CCastle*>& cities, int nType, bool bFlip)
     {
     case 1: bFlip ? list.SortByPopulationAsc() : list.SortByPopulationDesc(); break;
     case 2: bFlip ? list.SortByGoldAsc() : list.SortByGoldDesc(); break;
-    case 3: bFlip ? list.SortByNetIncomeAsc() : list.SortByNetIncomeDesc(); break;
     case 4: bFlip ? list.SortByTaxRateAsc() : list.SortByTaxRateDesc(); break;
     case 6: bFlip ? list.SortByPhilosophyAsc() : list.SortByPhilosophyDesc(); break;
     case 7: bFlip ? list.SortByBasicHappinessAsc() : list.SortByBasicHappinessDesc(); break;

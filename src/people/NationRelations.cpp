@@ -82,8 +82,8 @@ void CNation::AdjustFriendliness(CNation* pNation, int32_t nAmount, int32_t nCau
     WLIB_ASSERT(pNation != nullptr);
     if (!pNation || pNation == this)
         return;
-    // A nation the map does not hold starts from 0 here (not from the 50 the queries answer).
-    int32_t nOld = 0;
+    // A nation the map does not hold starts from the value the queries answer for it.
+    int32_t nOld = NATION_DEFAULT_FRIENDLINESS;
     m_Friendliness.Find(static_cast<uint32_t>(pNation->m_nId), nOld);
     WLIB_ASSERT(nOld <= 100);
     const int32_t nNew = static_cast<int32_t>(std::clamp<int64_t>(int64_t{nOld} + nAmount, 0, 100));

@@ -95,6 +95,7 @@ const CPersonNameLists& CPersonNameLists::Get(const char* pszFolder)
             WLIB_Log(100, "Configuration error: the name list \"%s\" is missing; persons cannot be generated.\n",
                      strFirst.c_str());
             pLists->m_bComplete = false;
+            pLists->m_missing.push_back(strFirst);
             continue;
         }
         pLists->m_lists[pszFile] = SplitLines(strText);

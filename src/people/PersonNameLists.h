@@ -40,6 +40,8 @@ public:
     static void Reset();
 
     bool IsComplete() const { return m_bComplete; }
+    // The paths of the lists that were not found (as first looked for: FOLDER\FILE), in list order.
+    const std::vector<std::string>& GetMissingFiles() const { return m_missing; }
     // The lines of a list file (null when it is not loaded).
     const std::vector<std::string>* GetLines(const char* pszFile) const;
 
@@ -49,6 +51,7 @@ public:
 private:
     bool m_bComplete = false;
     std::map<std::string, std::vector<std::string>> m_lists;
+    std::vector<std::string> m_missing;
 };
 
 // Forward reading of one list, as person generation reads it.

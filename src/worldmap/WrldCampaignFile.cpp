@@ -42,6 +42,11 @@ CCampaignData* WRLD_ReadCampaignFromFile(int nFileId, int32_t nCampaignId, std::
         if (found)
             list.RemoveById(found->GetCampaignId(), false);
         list.Clear(true);
+        // A saved game's date is the day it was saved: its years count from its start record's.
+        int32_t nYear = 0;
+        if (found && nFileId != FILEID_CAMPAIGN_MASTER_LIST &&
+            CAMPAIGN_ReadStartYear(FILE_GetFileName(FILEID_CAMPAIGN_MASTER_LIST), found->GetCampaignId(), nYear))
+            found->SetStartYear(nYear);
     }
     if (!found)
         WLIB_Log(100, "CDDModeWrld::ReadCampaignFromFile - %s\n", reason.c_str());

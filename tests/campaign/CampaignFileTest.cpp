@@ -3,6 +3,7 @@
 #include "base/NearbyVertexTable.h"
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignDataList.h"
 #include "campaign/CampaignEventListener.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -16,6 +17,7 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "support/RecordTest.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -347,6 +349,39 @@ std::unique_ptr<CCampaignData> ReadBack(CCampaignData& c)
 }
 
 } // namespace
+
+// A campaign counts its years from its own start record, whatever its id: campaign 1 read from a
+// record of 250 BC starts in 250 BC (its type's year is 260 BC); one made in memory counts from its
+// type's year; a list of campaign starts gives a saved game the year of its start.
+TEST(CampaignFixUp, TheStartYearIsTheStartRecordsYear)
+{
+    SSmall s;
+    s.c.SetCampaignId(1);
+    s.c.GetDate() = CDate(-250, 0);
+    EXPECT_EQ(s.c.GetStartYear(), -260) << "made in memory: its type's year";
+    auto back = ReadBack(s.c);
+    EXPECT_EQ(back->GetStartYear(), -250);
+    EXPECT_EQ(back->GetDate().GetYear(), -250);
+
+    rt::TempFolder temp;
+    const std::string list = temp / "starts.ste";
+    {
+        CCampaignDataList starts;
+        starts.AddTail(&s.c);
+        CMyFile file;
+        ASSERT_TRUE(file.Open(list.c_str(), "wb"));
+        EXPECT_TRUE(starts.Write(file));
+        starts.Clear(false);
+    }
+    back->GetDate() = CDate(-240, 6); // saved ten years on
+    auto saved = ReadBack(*back);
+    EXPECT_EQ(saved->GetStartYear(), -240) << "the date it was read with";
+    int32_t nYear = 0;
+    EXPECT_FALSE(CAMPAIGN_ReadStartYear(list.c_str(), 2, nYear));
+    EXPECT_EQ(nYear, 0);
+    ASSERT_TRUE(CAMPAIGN_ReadStartYear(list.c_str(), 1, nYear));
+    EXPECT_EQ(nYear, -250);
+}
 
 TEST(CampaignFixUp, RulerWithJob1BecomesRuler)
 {

@@ -178,6 +178,67 @@ TEST_F(DamagedCampaigns, LoadRepairsWhatTheRulesNeverMake)
     }
 }
 
+// Ids that name nothing of the campaign are repaired when read, the way the rules give them, and the
+// campaign keeps the runner's checks and write -> read -> write through a year of play.
+TEST_F(DamagedCampaigns, IdsThatNameNothingAreRepairedWhenRead)
+{
+    struct SCase
+    {
+        const char* pszName;
+        std::function<void(CCampaignData&)> damage;
+        std::function<void(CCampaignData&)> check;
+    };
+    int32_t nId = -1, nOwner = -1;
+    const SCase cases[] = {
+        {"a person's nation id 0x7F000003: his base city's owner",
+         [&](CCampaignData& c) {
+             CPerson* p = nullptr; // a general of a city (a queen would leave with her nation's ruler)
+             for (CPerson* q : c.GetPersons())
+                 if (!p && q && q->IsAlive() && q->GetJob() == PERSON_JOB_OFFICER && q->GetBaseCity() &&
+                     q->GetBaseCity()->GetOwnerNation())
+                     p = q;
+             ASSERT_NE(p, nullptr);
+             nId = p->GetId();
+             nOwner = p->GetBaseCity()->GetOwnerNation()->GetId();
+             p->SetNationId(0x7F000003);
+         },
+         [&](CCampaignData& c) { EXPECT_EQ(c.GetPersons().FindById(nId)->GetNationId(), nOwner); }},
+        {"a person's home city and travel destination 9999: none",
+         [&](CCampaignData& c) {
+             CPerson* p = Commoner(c, 1);
+             nId = p->GetId();
+             p->m_nHomeCityId = 9999;
+             p->m_nTravelDestinationId = 9999;
+         },
+         [&](CCampaignData& c) {
+             EXPECT_EQ(c.GetPersons().FindById(nId)->m_nHomeCityId, -1);
+             EXPECT_EQ(c.GetPersons().FindById(nId)->m_nTravelDestinationId, -1);
+         }},
+        {"a nation's target cities -7: none",
+         [&](CCampaignData& c) {
+             CNation* n = c.GetNations().GetLast();
+             nId = n->GetId();
+             n->m_nFirstTargetCityId = n->m_nSecondTargetCityId = -7;
+         },
+         [&](CCampaignData& c) {
+             EXPECT_EQ(c.GetNations().FindById(nId)->m_nFirstTargetCityId, -1);
+             EXPECT_EQ(c.GetNations().FindById(nId)->m_nSecondTargetCityId, -1);
+         }},
+    };
+    for (const SCase& t : cases)
+    {
+        SCOPED_TRACE(t.pszName);
+        const std::string path = WriteDamaged(t.damage);
+        {
+            CCampaignRunner runner;
+            std::string error;
+            ASSERT_TRUE(runner.Load(path.c_str(), 0, 7, error)) << error;
+            t.check(*runner.GetCampaign());
+        }
+        ExpectLoadsSound(path, 12);
+    }
+}
+
 // A foreign ruler who died and holds his post still (no successor named yet) loads as he is: his nation
 // keeps him as its ruler, with his queen, and the runner's checks hold. The turn's start completes his
 // death as the rules do: his nation's successor rules, he and his queen are gone.

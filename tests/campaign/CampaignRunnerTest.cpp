@@ -559,6 +559,21 @@ TEST_F(SampleCampaigns, CommandLineFailsClearly)
         << out;
 }
 
+// A game folder without data\cmn (the persons' name lists) is refused with the missing files named,
+// instead of playing a campaign in which nobody new can be made.
+TEST_F(SampleCampaigns, AGameFolderWithoutItsNameListsIsRefusedNamingThem)
+{
+    rt::TempFolder temp, game;
+    ASSERT_FALSE(rt::ShadowTree(s_dir, game.Path() / "game", "data/cmn").empty());
+    std::string out;
+    EXPECT_EQ(RunCommandIn(game.Path() / "game", "--campaign 0 --seed 1 --turns 1", temp.Path(), out), 2) << out;
+    EXPECT_NE(out.find("vellgard-campaign: the game folder lacks the name lists new persons are named from (11 of 11): "
+                       "data\\cmn\\name list roman.txt, "),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("month 1 "), std::string::npos) << out; // no turn ran
+}
+
 // A damaged event database: the campaign plays without world events, as the world map plays it, but
 // the runner says so (standard error) instead of running on silently.
 TEST_F(SampleCampaigns, CommandLineSaysItPlaysWithoutADamagedEventDatabase)

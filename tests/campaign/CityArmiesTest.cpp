@@ -2,6 +2,7 @@
 // land armies and fleets, staffing from the city screen, generals on duty and orders; the world army's
 // own AddGeneral and SetLeader.
 #include "support/CampaignRulesFixture.h"
+#include "support/NameListFolder.h"
 #include "campaign/WrldInfluenceMap.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ namespace
 // A Roman city of its own nation with ample reserves.
 struct RomanCity
 {
+    testdata::NameListFolder names; // new generals are named from the lists
     World w{-270, 4};
     CNation* n = nullptr;
     CCastle* city = nullptr;
@@ -23,6 +25,7 @@ struct RomanCity
         n = w.AddNation(1);
         city = w.AddCity(1, n, true);
         city->SetStoredCivilization(1);
+        city->m_nRegion = 5;
         city->m_strName.Assign("Roma");
         CCastleResource& r = city->GetResources();
         r.m_nHeavyInfantryCount = 2000;

@@ -5,6 +5,7 @@
 
 #include "people/HistoryList.h"
 #include "people/PersonNameLists.h"
+#include "support/NameListFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,13 @@ struct Conquest
         town->m_nHappiness = 60;
         town->m_nCulturePoints = 1000;
     }
+};
+
+// A game folder with the eleven name lists under "data\cmn", made the working folder while it lives.
+class NamedPersons : public ::testing::Test
+{
+protected:
+    testdata::NameListFolder m_Folder;
 };
 
 TEST(CityOwner, CaptureByForceWithFractionOneTenthDestroysBarracksAndStable)
@@ -242,9 +250,10 @@ TEST(CityOwner, AppointingGovernors)
     EXPECT_EQ(t.capital->GetHappiness(), 20);
 }
 
-TEST(CityOwner, AutomaticGovernorFromNewGeneralsAndTheSuperior)
+TEST_F(NamedPersons, AutomaticGovernorFromNewGeneralsAndTheSuperior)
 {
     Conquest t;
+    t.town->m_nRegion = 13;
     CPerson* pm = t.w.AddPerson(t.capital, PERSON_JOB_OFFICER, 40);
     t.owner->SetPostHolder(CNation::POST_PRIME_MINISTER, pm);
     pm->SetJob(PERSON_JOB_PRIME_MINISTER);
@@ -278,9 +287,10 @@ TEST(CityOwner, ControlModes)
     EXPECT_EQ(city.m_nControlFlags, 0);
 }
 
-TEST(CityOwner, CreatedPersonsReportByJob)
+TEST_F(NamedPersons, CreatedPersonsReportByJob)
 {
     Conquest t;
+    t.town->m_nRegion = 13;
     CPerson* pm = t.w.AddPerson(t.capital, PERSON_JOB_OFFICER, 40);
     t.owner->SetPostHolder(CNation::POST_PRIME_MINISTER, pm);
     pm->SetJob(PERSON_JOB_PRIME_MINISTER);
@@ -323,36 +333,6 @@ TEST(CityOwner, CreatedPersonsReportByJob)
     EXPECT_EQ(recruit->GetJob(), PERSON_JOB_OFFICER);
 }
 
-// A game folder with the eleven name lists under "data\cmn", made the working folder while it lives.
-class NamedPersons : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_old = fs::current_path();
-        m_dir = fs::temp_directory_path() / ("vellgard-cityowner-" + std::to_string(::getpid()));
-        fs::create_directories(m_dir / "data" / "cmn");
-        for (const char* pszFile : PERSON_NAME_LIST_FILES)
-        {
-            std::ofstream out(m_dir / "data" / "cmn" / pszFile, std::ios::binary);
-            for (const char* pszTitle : {"Personal Name Male", "Personal Name Female", "Family Name Male",
-                                         "Family Name Female", "Other Name Male"})
-                out << pszTitle << "\r\n--\r\n2\r\nAulus\r\nBrutus\r\n";
-        }
-        fs::current_path(m_dir);
-        CPersonNameLists::Reset();
-    }
-    void TearDown() override
-    {
-        CPersonNameLists::Reset();
-        fs::current_path(m_old);
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-    fs::path m_old;
-    fs::path m_dir;
-};
-
 TEST_F(NamedPersons, FullNamesOfNewPersonsByNameListCulture)
 {
     Conquest t;
@@ -366,6 +346,31 @@ TEST_F(NamedPersons, FullNamesOfNewPersonsByNameListCulture)
     CPerson* roman = t.capital->CreatePerson(-1, PERSON_JOB_OFFICER, 0.0);
     ASSERT_EQ(roman->m_nNameListCulture, 1);
     EXPECT_EQ(std::string(roman->GetFullName()).find(" of "), std::string::npos);
+}
+
+// A person is never made without a name: a city whose region names no name list, or a game folder
+// without the lists, makes nobody; the id drawn for him stays spent.
+TEST_F(NamedPersons, APersonWhoCannotBeNamedIsNotMade)
+{
+    Conquest t;
+    t.town->m_nRegion = 13;
+    ASSERT_NE(t.town->CreatePerson(-1, PERSON_JOB_OFFICER, 0.0), nullptr) << "named from the region's list";
+    const auto unnamed = [&t](const char* pszWhy) {
+        const int nPersons = t.w.c->GetPersons().GetCount();
+        const int nResidents = t.town->GetResidentList().GetCount();
+        const int32_t nHighest = t.w.c->GetHighestPersonId();
+        EXPECT_EQ(t.town->CreatePerson(-1, PERSON_JOB_OFFICER, 0.5), nullptr) << pszWhy;
+        EXPECT_EQ(t.w.c->GetPersons().GetCount(), nPersons) << pszWhy;
+        EXPECT_EQ(t.town->GetResidentList().GetCount(), nResidents) << pszWhy;
+        EXPECT_EQ(t.w.c->GetHighestPersonId(), nHighest + 1) << pszWhy;
+    };
+    t.town->m_nRegion = 999; // a region with no name list
+    unnamed("a region without a name list");
+    t.town->m_nRegion = 13;
+    fs::create_directories(m_Folder.Path() / "empty");
+    fs::current_path(m_Folder.Path() / "empty"); // a game folder without the name lists
+    CPersonNameLists::Reset();
+    unnamed("a folder without name lists");
 }
 
 TEST_F(NamedPersons, VisitorsArriveAsJoblessOrRoyalFamily)

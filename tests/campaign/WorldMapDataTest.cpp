@@ -14,6 +14,7 @@
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/WrldInfluenceMap.h"
+#include "people/PersonNameLists.h"
 #include "support/CampaignRulesFixture.h"
 #include "support/SampleDataCache.h"
 #include "support/TempFolder.h"
@@ -704,6 +705,8 @@ TEST(WorldMapData, RunnerMapDataWithoutFilesExitsTwo)
     rt::TempFolder dir;
     const std::string list = "data/wrld/wrld_data_CampaignStartMasterList.ste";
     dir.MakeFile(list, rt::ReadAll((sample / list).string()));
+    for (const char* pszFile : PERSON_NAME_LIST_FILES) // a game folder but for the map's files
+        dir.MakeFile(std::string("data/cmn/") + pszFile, rt::ReadAll((sample / "data" / "cmn" / pszFile).string()));
     const std::string out = dir / "out.txt";
     const std::string command =
         "cd '" + dir.Path().string() +

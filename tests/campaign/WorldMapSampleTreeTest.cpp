@@ -11,6 +11,7 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/WrldInfluenceMap.h"
+#include "people/PersonNameLists.h"
 #include "support/SampleDataCache.h"
 #include "support/TempFolder.h"
 
@@ -44,8 +45,8 @@ bool IsKeptGridCosts(const std::string& name)
     return name.rfind("wrld_data_GridCosts", 0) == 0;
 }
 
-// The sample tree's map folder copied into the folder: every file, or the pictures alone. Returns the
-// tree's files by name.
+// The sample tree's map folder copied into the folder: every file, or the pictures alone, with the master
+// list and the name lists. Returns the map folder's files by name.
 std::map<std::string, rt::Bytes> CopyMapFolder(const rt::TempFolder& dir, bool bCaches)
 {
     fs::path tree;
@@ -61,6 +62,9 @@ std::map<std::string, rt::Bytes> CopyMapFolder(const rt::TempFolder& dir, bool b
             dir.MakeFile(std::string(CAMPAIGN_LONG) + "/" + name, files[name]);
     }
     dir.MakeFile(MASTER_LIST, rt::ReadAll((tree / MASTER_LIST).string()));
+    // The persons' name lists: a campaign of the list plays only in a game folder that has them.
+    for (const char* pszFile : PERSON_NAME_LIST_FILES)
+        dir.MakeFile(std::string("data/cmn/") + pszFile, rt::ReadAll((tree / "data" / "cmn" / pszFile).string()));
     return files;
 }
 

@@ -3,6 +3,7 @@
 // his city, a court post filled directly, the empty armies deleted; the campaign passes the runner's
 // strict checks and plays on.
 #include "support/CampaignCheckMode.h"
+#include "support/NameListFolder.h"
 
 #include "base/RandomStreams.h"
 #include "base/wlib_math.h"
@@ -25,11 +26,13 @@ namespace
 {
 TEST(PalaceArmyActions, TheArmyPagesActionsKeepAGeneratedCampaignConsistentInCheckMode)
 {
+    testdata::NameListFolder names; // the recruited generals are named from the lists
     CCampaignRunner runner;
     ASSERT_TRUE(testdata::GenerateInCheckMode(runner, 12));
     runner.SetObserverMode();
     runner.SetStepsPerTurn(3);
     CCampaignData& campaign = *runner.GetCampaign();
+    testdata::NameListFolder::NameCities(campaign);
     CRandomScope scope(runner.GetRandomStreams());
     CNation* nation = nullptr;
     for (CNation* n : campaign.GetNations())

@@ -3,6 +3,8 @@
 #include "PalaceFixture.h"
 
 #include "campaign/WorldArmyList.h"
+#include "palace/PalaceCityControlPage.h"
+#include "palace/PalacePersonnelPage.h"
 #include "people/PersonList.h"
 #include "shell/DDDlgNotice.h"
 #include "ui/DlgHelp.h"
@@ -244,6 +246,42 @@ TEST_F(PalaceScreenTest, OpeningBrowsingAndClosingLeaveTheCampaignsBytes)
             }
         Click(*palace, On(palace->GetSprite(TAB_EXIT)));
         EXPECT_TRUE(palace->IsCloseRequested());
+    }
+    EXPECT_EQ(CampaignBytes(), before);
+}
+
+// Sorting only looks: every header of the personnel and city-control pages, clicked twice (both orders)
+// in each of the map's views, leaves the campaign's bytes as they were.
+TEST_F(PalaceScreenTest, ClickingEveryHeaderOfBothListPagesLeavesTheCampaignsBytes)
+{
+    struct SPage
+    {
+        int tab, firstHeader, lastHeader;
+    };
+    const SPage pages[] = {
+        {TAB_PERSONNEL, CPalacePersonnelPage::FIRST_HEADER, CPalacePersonnelPage::LAST_HEADER},
+        {TAB_CITY_CONTROL, CPalaceCityControlPage::FIRST_HEADER, CPalaceCityControlPage::LAST_HEADER},
+    };
+    const std::vector<uint8_t> before = CampaignBytes();
+    {
+        std::unique_ptr<CPalace> palace = Palace();
+        int clicked = 0;
+        for (int view : {VIEW_NATION, VIEW_CITY, VIEW_GOVERNOR, VIEW_ARMIES})
+            for (const SPage& page : pages)
+            {
+                Press(*palace, On(palace->GetSprite(page.tab)));
+                Press(*palace, On(palace->GetSprite(view)));
+                for (int id = page.firstHeader; id <= page.lastHeader; ++id)
+                {
+                    const CDDSprite* header = palace->GetSprite(id);
+                    if (!header || header->IsHidden())
+                        continue;
+                    Click(*palace, On(header));
+                    Click(*palace, On(header));
+                    ++clicked;
+                }
+            }
+        EXPECT_GE(clicked, 26) << "the headers of both pages were shown and clicked";
     }
     EXPECT_EQ(CampaignBytes(), before);
 }

@@ -1,6 +1,7 @@
 // The nation month: population history, office averages, the honour drift of officials, the
 // friendliness drift and the month's processing.
 #include "support/CampaignRulesFixture.h"
+#include "support/NameListFolder.h"
 
 #include "campaign/CastleResource.h"
 #include "campaign/CastleRules.h"
@@ -203,7 +204,9 @@ TEST(NationMonth, FriendlinessOfATreatyPartnerStaysWithinRange)
 
 TEST(NationMonth, ProcessMonthSetsPolicyOnlyForComputerNations)
 {
+    testdata::NameListFolder names; // the prime minister is a new person, named from the lists
     MonthRealm r(2);
+    testdata::NameListFolder::NameCities(*r.w.c);
     r.ruler->m_nResolve = 50;
     r.ruler->m_nCheer = 10;
     r.ruler->m_nPreferenceFlagsCopy = 0x20;

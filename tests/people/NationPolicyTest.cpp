@@ -1,6 +1,7 @@
 // Nation policy and monthly orders: policy flags and tax rate, vacant posts, border and inland cities,
 // city groups and army orders, target cities, world army tasks, raising and civil rewards.
 #include "support/CampaignRulesFixture.h"
+#include "support/NameListFolder.h"
 
 #include "campaign/CastleResource.h"
 #include "support/ScopedWorld.h"
@@ -221,9 +222,11 @@ TEST(NationPolicy, WithoutALeadingPersonNothingChanges)
 
 TEST(NationPolicy, VacantPostsGetFilled)
 {
+    testdata::NameListFolder names; // posts without candidates go to new persons, named from the lists
     for (int nOfficers : {0, 3, 12})
     {
         PolicyRealm r(2);
+        testdata::NameListFolder::NameCities(*r.w.c);
         for (int i = 0; i < nOfficers; ++i)
         {
             CPerson* p = r.w.AddPerson(r.cities[0], PERSON_JOB_OFFICER, 30 + i);

@@ -41,13 +41,13 @@ struct Nations
 
 } // namespace
 
-TEST(NationFriendliness, AMissingEntryReadsFiftyButAdjustsFromZero)
+TEST(NationFriendliness, AMissingEntryReadsFiftyAndAdjustsFromFifty)
 {
     Nations k;
     EXPECT_EQ(k.n[1]->GetFriendliness(k.n[2]), 50);
     k.n[1]->AdjustFriendliness(k.n[2], 10, 1);
-    EXPECT_EQ(k.n[1]->GetFriendliness(k.n[2]), 10);
-    EXPECT_EQ(k.n[2]->GetFriendliness(k.n[1]), 10);
+    EXPECT_EQ(k.n[1]->GetFriendliness(k.n[2]), 60);
+    EXPECT_EQ(k.n[2]->GetFriendliness(k.n[1]), 60);
 }
 
 TEST(NationFriendliness, IsSymmetricAndClamped)
@@ -82,8 +82,8 @@ TEST(NationFriendliness, OthersAdjustTowardThisNationAndResetSetsFiftyBothWays)
     others.AddTail(k.n[2]);
     others.AddTail(k.n[3]);
     k.n[1]->AdjustFriendlinessOfNations(others, 40, 21);
-    EXPECT_EQ(k.n[2]->GetFriendliness(k.n[1]), 40);
-    EXPECT_EQ(k.n[3]->GetFriendliness(k.n[1]), 40);
+    EXPECT_EQ(k.n[2]->GetFriendliness(k.n[1]), 90);
+    EXPECT_EQ(k.n[3]->GetFriendliness(k.n[1]), 90);
     EXPECT_EQ(k.n[4]->GetFriendliness(k.n[1]), 50); // untouched (no entry)
     k.n[1]->ResetFriendliness();
     for (int id = 2; id <= 4; ++id)

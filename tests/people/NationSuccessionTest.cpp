@@ -1,6 +1,7 @@
 // Succession: an adult child of the dead ruler, else a person of the nation chosen by a drawn
 // criterion, else a new person of the capital; and the ruler post itself.
 #include "support/CampaignRulesFixture.h"
+#include "support/NameListFolder.h"
 #include "people/HistoryList.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,9 @@ TEST(NationSuccession, WithoutAnAdultChildTheDrawPicksTheCriterion)
 
 TEST(NationSuccession, WithNobodyTheCapitalMakesANewRuler)
 {
+    testdata::NameListFolder names; // the new ruler is named from the lists
     Realm r;
+    testdata::NameListFolder::NameCities(*r.w.c);
     r.Child(8, 100);
     CPerson* officer = r.Candidate(PERSON_JOB_OFFICER);
     r.ruler->Die(7, -1, true);

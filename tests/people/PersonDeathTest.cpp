@@ -1,5 +1,6 @@
 // Death, loss of posts, wounds and children of persons in a campaign.
 #include "support/CampaignRulesFixture.h"
+#include "support/NameListFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,9 @@ TEST(PersonDie, ARulerWhoseSpouseDiesStaysMarriedToNobody)
 
 TEST(PersonDie, ThePlayersFirstDeadRulerStaysAndTheNextIsDeleted)
 {
+    testdata::NameListFolder names; // the second ruler is a new person, named from the lists
     Kingdom k(true);
+    testdata::NameListFolder::NameCities(*k.w.c);
     CPerson* first = k.ruler;
     const int32_t firstId = first->GetId();
     first->Die(7, -1, true);

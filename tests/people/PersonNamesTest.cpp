@@ -320,6 +320,7 @@ TEST(PersonNames, RegionTable)
         EXPECT_STREQ(CRegion::GetNameListFile(c.nRegion, bRoman, nCulture), c.pszFile);
         EXPECT_EQ(nCulture, c.nCulture);
         EXPECT_EQ(bRoman, c.bRoman);
+        EXPECT_EQ(CRegion::HasNameList(c.nRegion), *c.pszFile != 0);
     }
 }
 

@@ -57,7 +57,8 @@
 //
 // Exit codes: 0 done (and --help); 1 an invariant broke (the message names it); 2 the campaign could
 // not be read (the message names the record, version or count that failed; for a campaign id the list
-// does not hold, the ids it holds), its map data could not be set up (the message names the missing
+// does not hold, the ids it holds), the game folder lacks data a campaign of a list needs (the message
+// names the missing files: the persons' name lists of data\cmn), its map data could not be set up (the message names the missing
 // file), it holds no nation --player names (the message lists its nations), or it could not be saved
 // (the message names the system's reason: "no space left on the device"); 3 a bad command line (also
 // an empty --save name).
@@ -250,6 +251,12 @@ int main(int argc, char** argv)
     // Engagements follow the steps of walking armies (the walking is switched on by its own flag).
     runner.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, bEngagements);
     std::string strError;
+    // A game folder that lacks what the campaign needs would play another campaign without a word.
+    if (nCities <= 0 && !CCampaignRunner::CheckGameData(strError))
+    {
+        std::fprintf(stderr, "vellgard-campaign: %s\n", strError.c_str());
+        return 2;
+    }
     const bool bMade =
         nCities > 0 ? runner.Generate(static_cast<int32_t>(nCities), static_cast<int32_t>(nNations),
                                       static_cast<uint32_t>(nSeed), strError)
