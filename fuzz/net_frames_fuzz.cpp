@@ -1,6 +1,7 @@
 // What a peer sends the peer-session layer: the first byte chooses. Even: the rest is a TCP byte
 // stream, split into frames (fed in two pieces, cut where the second byte says) and every system frame
-// parsed; odd: the rest is one enumeration datagram. A frame never holds more than the layer's maximum,
+// parsed, read as a connection before its handshake (the handshake's frame limit) when bit 1 is set too;
+// odd: the rest is one enumeration datagram. A frame never holds more than the reader's limit,
 // a refused stream stays refused, and whatever parses writes back to exactly the bytes it came from.
 #include "FuzzSupport.h"
 
@@ -12,10 +13,13 @@ namespace
 {
 using namespace plat::net;
 
-void Stream(const uint8_t* data, size_t size)
+void Stream(const uint8_t* data, size_t size, bool beforeHandshake)
 {
     const size_t cut = size > 0 ? data[0] % (size + 1) : 0;
     CFrameReader reader;
+    const uint32_t limit = beforeHandshake ? kMaxHandshakePayload : kMaxFramePayload;
+    if (beforeHandshake)
+        reader.SetMaxPayload(kMaxHandshakePayload, "a frame may hold before the handshake");
     reader.Feed(data, cut);
     bool fedRest = false;
     Frame frame;
@@ -38,7 +42,7 @@ void Stream(const uint8_t* data, size_t size)
             FUZZ_CHECK(reader.Next(frame, again) == CFrameReader::EStatus::Error);
             break;
         }
-        FUZZ_CHECK(frame.payload.size() <= kMaxFramePayload);
+        FUZZ_CHECK(frame.payload.size() <= limit);
         const std::vector<uint8_t> whole = MakeFrame(frame.channel, frame.payload.data(), frame.payload.size());
         FUZZ_CHECK(whole.size() == kFrameHeaderSize + frame.payload.size());
         if (frame.channel != EChannel::System)
@@ -79,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     if (data[0] % 2 == 0)
-        Stream(data + 1, size - 1);
+        Stream(data + 1, size - 1, (data[0] & 2) != 0);
     else
         Datagram(data + 1, size - 1);
     return 0;

@@ -532,6 +532,9 @@ HRESULT CDDModeMultiSetup::SpecificAction()
             g_pRenderer->PopCursor();
             m_bCursorPushed = false;
         }
+        // The game has begun: the host takes nobody new into it.
+        if (IsHost() && g_pDPlayManager)
+            g_pDPlayManager->CloseToNewPlayers();
         SignalModeChange(MODE_TCTC);
         return S_OK;
     }

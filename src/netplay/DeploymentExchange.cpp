@@ -184,7 +184,11 @@ void CDeploymentExchange::Process(const SHeldMessage& held)
             return;
         if (m_apReceived[pSender->nSlot] || m_apHeld[pSender->nSlot])
         {
-            Acknowledge(pSender->nPlayerId, NETMSG_BATTLE_INFO); // a second copy
+            // A second copy (the sender did not hear the acknowledgement, or sends it twice): the first
+            // one stays.
+            WLIB_Log(50, "Deployment: a second description from player %u acknowledged and dropped\n",
+                     pSender->nPlayerId);
+            Acknowledge(pSender->nPlayerId, NETMSG_BATTLE_INFO);
             return;
         }
         TakeDescription(*pSender, std::move(message.pBattleInfo), false);

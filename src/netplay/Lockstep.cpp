@@ -677,6 +677,11 @@ void CLockstep::HandleFrameRecord(int32_t nSlot, uint32_t nSender, std::unique_p
         if (m_Merged.Insert(pRecord.get()))
             pRecord.release();
     }
+    // A record for a frame already held (a reply that crossed the original, or a peer sending one twice):
+    // the first one stays.
+    if (pRecord)
+        WLIB_Log(50, "%s: a second frame record %d from player %u dropped\n", IsHost() ? "HOST" : "CLIENT",
+                 pRecord->m_nFrame, nSender);
 }
 
 void CLockstep::HandleRequest(int32_t nSlot, uint32_t nSender, int32_t nFrame)

@@ -9,8 +9,11 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -113,6 +116,62 @@ struct SPeerFormationSet
     CFormationSet& set;
     bool Read(CMyFile& file) { return set.Read(file, FORMATION_NAMES_CUT); }
 };
+
+// A frame record is taken only in the form a peer's writer gives it: it must write back to exactly the
+// bytes received. Some records read but would come out otherwise (an order facing in the old form,
+// version 1 with a count of sixteenths; an angle not in [0, 360); entries out of their sorted order): the
+// peer's record, what this side applies and what either side records would then disagree, so such a
+// record is refused with the reason.
+bool CheckFrameWritesBack(const CMultiBttlFrameData& frame, const uint8_t* pPayload, size_t nSize,
+                          std::string& strCheck)
+{
+    std::vector<uint8_t> written;
+    if (!frame.GetBytes(written))
+    {
+        strCheck = "the frame record cannot be written back";
+        return false;
+    }
+    if (written.size() == nSize && std::equal(written.begin(), written.end(), pPayload))
+        return true;
+    const size_t nAt = static_cast<size_t>(
+        std::mismatch(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(std::min(written.size(), nSize)),
+                      pPayload)
+            .first -
+        written.begin());
+    // Before the first entry: version, frame, draw count, the list's version and count. In an entry: its
+    // version, army, division and start frame, then the order's version and its facing (8 bytes).
+    constexpr size_t ENTRIES_AT = 20;
+    constexpr size_t FACING_IN_ENTRY = 20;
+    const auto i32 = [&](size_t n)
+    {
+        uint32_t v = 0;
+        std::memcpy(&v, pPayload + n, sizeof v);
+        return static_cast<int32_t>(v); // little-endian hosts only, as every record reader
+    };
+    if (nAt >= ENTRIES_AT && nAt < ENTRIES_AT + static_cast<size_t>(frame.m_Orders.GetCount()) * COrderInformation::RECORD_SIZE)
+    {
+        const size_t nEntry = (nAt - ENTRIES_AT) / COrderInformation::RECORD_SIZE;
+        const size_t nFacing = ENTRIES_AT + nEntry * COrderInformation::RECORD_SIZE + FACING_IN_ENTRY;
+        if (i32(nFacing) == 1)
+        {
+            strCheck = Format("order entry %zu has its facing in the old form (version 1, %d sixteenths); a frame "
+                              "record carries version 2 degrees",
+                              nEntry, i32(nFacing + 4));
+            return false;
+        }
+        float fDegrees = 0.0f;
+        std::memcpy(&fDegrees, pPayload + nFacing + 4, sizeof fDegrees);
+        if (COrientation::NormalizeDegrees(fDegrees) != fDegrees || std::signbit(fDegrees))
+        {
+            strCheck = Format("order entry %zu's facing is not an angle in [0, 360)", nEntry);
+            return false;
+        }
+        strCheck = Format("order entry %zu is out of the entries' sorted order", nEntry);
+        return false;
+    }
+    strCheck = Format("the frame record does not write back to its bytes (byte %zu differs)", nAt);
+    return false;
+}
 
 bool ReadChat(const uint8_t* pPayload, size_t nSize, uint32_t nUnits, std::u16string& strText)
 {
@@ -263,7 +322,8 @@ bool NETMSG_Parse(const uint8_t* pData, size_t nSize, uint32_t nMode, CNetMessag
         break;
     case NETMSG_FRAME:
         parsed.pFrame = std::make_unique<CMultiBttlFrameData>();
-        if (!NETMSG_ReadWhole(*parsed.pFrame, pPayload, nPayload, strCheck))
+        if (!NETMSG_ReadWhole(*parsed.pFrame, pPayload, nPayload, strCheck) ||
+            !CheckFrameWritesBack(*parsed.pFrame, pPayload, nPayload, strCheck))
             return false;
         break;
     case NETMSG_FRAME_REQUEST:

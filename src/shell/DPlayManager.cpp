@@ -336,6 +336,14 @@ void CDPlayManager::Shutdown()
     CloseDirectPlay();
 }
 
+void CDPlayManager::CloseToNewPlayers()
+{
+    if (!m_pPeer)
+        return;
+    m_pPeer->CloseToNewPlayers();
+    WLIB_Log(50, "CDPlayManager: the game has begun; later joiners are refused\n");
+}
+
 IPeerPort::PlayerId CDPlayManager::GetLocalPlayerId() const
 {
     return m_pPeer ? m_pPeer->GetLocalPlayerId() : 0;

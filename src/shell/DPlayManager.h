@@ -89,6 +89,8 @@ public:
     void SetHost(bool host) { m_bIsHost = host; }
     // The TCP port of the hosted session (the one chosen when 0 was asked for); 0 when not hosting.
     DWORD GetHostPort() const { return m_dwHostPort; }
+    // The hosted game has begun (the lobby's start): whoever joins later is refused with that reason.
+    void CloseToNewPlayers();
 
     void CloseDirectPlay();
     void Shutdown();

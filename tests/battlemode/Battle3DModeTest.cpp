@@ -998,6 +998,101 @@ TEST_F(Battle3DModeTest, ANetworkBattleAgainstAHeadlessPeerKeepsTheSameState)
     // The harness sets the mode back to its own order source when it ends.
 }
 
+// The mode hosting against a guest that also misbehaves on the wire: from frame 20 on, messages that
+// reach the mode as the session hands them over (a record of the guest's cut short, the same record
+// again, one padded past the largest record, one for a frame far ahead, a type never sent). The mode
+// logs and drops each, keeps answering, and both sides pass through the same states to frame 60 with the
+// guest's command in them.
+TEST_F(Battle3DModeTest, ANetworkBattleDropsAMisbehavingGuestsMessagesAndLosesNothing)
+{
+    CBattleInfo info;
+    ReadDescription(info, HUMAN);
+    struct SPersons
+    {
+        CBattleInfo& info;
+        ~SPersons() { info.ClearArmyPersons(); }
+    } persons{info};
+    CBattleRunner runner; // ends before the persons
+    std::string strError;
+    ASSERT_EQ(runner.SetUpFromDescription(info, SEED, strError), BATTLE_RUNNER_DONE) << strError;
+    CDDModeBattle3D* mode = StartBattle(false, HUMAN);
+    ASSERT_NE(mode, nullptr);
+    CModeAgainstGuest peers(*mode, runner);
+    ASSERT_TRUE(peers.bReady);
+    constexpr int32_t FRAMES_PLAYED = 60, HOSTILE_AT = 20, GUEST_ORDER_AT = 12;
+    std::map<int32_t, uint64_t> hostStates, guestStates;
+    bool bGuestGiven = false, bHostile = false;
+    rt::CapturedLog log;
+    const auto receive = [&](std::vector<uint8_t> bytes) {
+        DPNMSG_RECEIVE message;
+        message.dpnidSender = NET_GUEST;
+        message.pReceiveData = bytes.data();
+        message.dwReceiveDataSize = static_cast<DWORD>(bytes.size());
+        EXPECT_EQ(mode->HandleDirectPlayMessage(nullptr, DPN_MSGID_RECEIVE, &message), S_OK);
+    };
+    for (int nPass = 0; nPass < 4000 && (mode->GetSession().GetBattleFrame() < FRAMES_PLAYED ||
+                                         runner.GetSession().GetBattleFrame() < FRAMES_PLAYED);
+         ++nPass)
+    {
+        m_Clock.Advance(10);
+        peers.net.Deliver(m_Clock.Ticks());
+        const int32_t nHostFrame = mode->GetSession().GetBattleFrame();
+        if (nHostFrame >= HOSTILE_AT && !bHostile)
+        {
+            // The guest's latest record, as it went on the wire.
+            std::vector<uint8_t> record;
+            for (const memnet::SWireMessage& m : peers.net.sent)
+                if (m.nFrom == NET_GUEST && !m.bytes.empty() && m.bytes[0] == NETMSG_FRAME)
+                    record = m.bytes;
+            ASSERT_FALSE(record.empty());
+            receive(std::vector<uint8_t>(record.begin(), record.end() - 1));
+            receive(record);
+            std::vector<uint8_t> oversize = record;
+            oversize.resize(65536, 0x5A);
+            receive(oversize);
+            std::vector<uint8_t> farAhead = record;
+            farAhead[6] = 0x40; // the frame field's second byte: a frame thousands ahead
+            receive(farAhead);
+            receive({200});
+            bHostile = true;
+        }
+        if (nHostFrame < FRAMES_PLAYED)
+        {
+            ASSERT_EQ(GAME_Action(), S_OK);
+            ASSERT_EQ(g_nCurrentModeId, MODE_BATTLE3D);
+            if (mode->GetSession().GetBattleFrame() > nHostFrame)
+                hostStates[mode->GetSession().GetBattleFrame()] = mode->GetSession().Hash();
+        }
+        else
+            peers.host.Check(m_Clock.Ticks());
+        const uint32_t nNow = m_Clock.Ticks();
+        if (runner.GetSession().GetBattleFrame() >= FRAMES_PLAYED)
+        {
+            peers.guest.Check(nNow);
+            continue;
+        }
+        if (runner.GetSession().GetBattleFrame() == GUEST_ORDER_AT && !bGuestGiven)
+        {
+            ASSERT_EQ(BATTLE_RoutePlayerOrder(peers.guestRoute, peers.armies[1], CModeAgainstGuest::Move(5000), false),
+                      PLAYER_ORDER_LOCKSTEP);
+            bGuestGiven = true;
+        }
+        if (peers.guestDriver.Step(nNow).nFrames == 1)
+            guestStates[runner.GetSession().GetBattleFrame()] = runner.GetSession().Hash();
+    }
+    ASSERT_TRUE(bHostile);
+    ASSERT_EQ(mode->GetSession().GetBattleFrame(), FRAMES_PLAYED);
+    ASSERT_EQ(runner.GetSession().GetBattleFrame(), FRAMES_PLAYED);
+    EXPECT_EQ(hostStates, guestStates) << "the same state at every frame";
+    EXPECT_EQ(peers.host.GetDesyncFrame(), -1);
+    ASSERT_EQ(mode->GetSession().GetJournal().GetCount(), 1) << "the guest's command ran";
+    EXPECT_EQ(mode->GetSession().GetJournal().GetAt(0).pEntry->m_nArmyId, peers.armies[1]);
+    const std::string strLog = log.Text();
+    for (const char* pszLine : {"Lockstep: message 8 from player 202 dropped: ", "size 65536 outside",
+                                "outside [", "Lockstep: message 200 from player 202 dropped"})
+        EXPECT_NE(strLog.find(pszLine), std::string::npos) << pszLine << "\n" << strLog;
+}
+
 // The shell's session manager whose sends go to the in-memory transport (the rest is the shell's own).
 class CMemoryDPlayManager final : public CDPlayManager
 {

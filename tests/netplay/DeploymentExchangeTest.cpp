@@ -302,6 +302,107 @@ TEST_F(DeploymentExchange, HostileDescriptionsAreDroppedUnacknowledgedAndTheExch
     }
 }
 
+// A client that misbehaves on the wire with its first formation set and description, one way per case:
+// cut short, sent twice, the description before the set, padded past the largest message, or nothing at
+// all. The host logs what it drops and takes the messages sent again after five seconds: both end with
+// the same description. A silent client is let go when the session gives player-left (its silence): the
+// host's exchange ends aborted, which the mode shows as a notice.
+TEST_F(DeploymentExchange, AMisbehavingClientIsLoggedAndTheExchangeStillEndsAlike)
+{
+    enum EFault
+    {
+        TRUNCATED,
+        REPLAYED,
+        OUT_OF_ORDER,
+        OVERSIZE,
+        SILENT,
+    };
+    struct SCase
+    {
+        const char* pszName;
+        EFault eFault;
+        const char* pszLogged;
+    };
+    const SCase cases[] = {
+        {"truncated", TRUNCATED, "Network message dropped: player 202, type 4"},
+        {"replayed", REPLAYED, "a second description from player 202"},
+        {"out of order", OUT_OF_ORDER, nullptr},
+        {"oversize", OVERSIZE, "Network message dropped: player 202, type 4"},
+        {"silent", SILENT, "Deployment: player 202 left the game"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        net = CNet{};
+        bool bDone = false;
+        std::vector<SWire> held;
+        net.drop = [&](const SWire& w) {
+            if (w.nFrom != CLIENT_ID || w.bytes[0] == NETMSG_ACK)
+                return false;
+            if (c.eFault == SILENT)
+                return true;
+            if (bDone)
+                return false;
+            if (c.eFault == OUT_OF_ORDER)
+            {
+                // The set waits; the description goes first, the set right after it.
+                if (w.bytes[0] == NETMSG_FORMATION_SET)
+                {
+                    held.push_back(w);
+                    return true;
+                }
+                bDone = true;
+                net.inFlight.push_back(w);
+                held.front().nDue = w.nDue + 1;
+                net.inFlight.push_back(held.front());
+                return true;
+            }
+            if (w.bytes[0] != NETMSG_BATTLE_INFO)
+                return false;
+            bDone = true;
+            SWire bad = w;
+            if (c.eFault == TRUNCATED)
+                bad.bytes.resize(bad.bytes.size() / 2);
+            if (c.eFault == OVERSIZE)
+                bad.bytes.resize(NETMSG_MAX_RECORD_MESSAGE + 64, 0x5A);
+            if (c.eFault == REPLAYED)
+                bad.nDue += 300; // the copy comes some frames after the description itself
+            net.inFlight.push_back(bad);
+            return c.eFault != REPLAYED; // replayed: the description itself goes too
+        };
+        SPeer host(net, true, defaultSet);
+        SPeer client(net, false, defaultSet);
+        rt::CapturedLog log(WLIB_LOG_TRACE);
+        ASSERT_TRUE(host.Commit(HOST_SECONDS));
+        ASSERT_TRUE(client.Commit(CLIENT_SECONDS));
+        const int64_t nReady = RunUntilReady(host, client, 12000);
+        if (c.eFault == SILENT)
+        {
+            EXPECT_LT(nReady, 0) << "the host waits for the silent client";
+            EXPECT_FALSE(host.pExchange->IsAborted());
+            host.pExchange->OnPlayerLeft(CLIENT_ID);
+            EXPECT_TRUE(host.pExchange->IsAborted());
+        }
+        else
+        {
+            ASSERT_GE(nReady, 0);
+            std::vector<std::pair<int32_t, const CFormationSet*>> sets;
+            ASSERT_TRUE(host.pExchange->Finish(host.own, sets));
+            ASSERT_EQ(sets.size(), 1u);
+            EXPECT_NE(FORMATION_FindById(sets[0].second->GetArmyFormations(), 101), nullptr)
+                << "the client's own formation came through";
+            ASSERT_TRUE(client.pExchange->Finish(client.own, sets));
+            EXPECT_EQ(host.Bytes(), client.Bytes()) << "the same description on both machines";
+        }
+        const std::string strLog = log.Text();
+        if (c.pszLogged != nullptr)
+        {
+            EXPECT_NE(strLog.find(c.pszLogged), std::string::npos) << strLog;
+        }
+        EXPECT_TRUE(bDone || c.eFault == SILENT);
+    }
+}
+
 TEST_F(DeploymentExchange, ChatLinesOfOneFrameAllShowAndAPlayerLeavingAbortsTheGame)
 {
     SPeer host(net, true, defaultSet);

@@ -264,6 +264,115 @@ TEST_F(LockstepTest, ALostClientRecordIsRequestedByTheHost)
     EXPECT_EQ(host.Session().GetJournal().GetCount(), 1);
 }
 
+// A client that misbehaves on the wire, one way per case, with its record for frame 20 (its order for
+// frame 9 went before): the record cut short, sent twice, sent after the next one, padded past the
+// largest record, or the client silent from then on. The host logs what it drops, recovers the record by
+// its request, and both peers run the same battle to the end with the client's order in it; a silent
+// client is let go (the session's silence gives player-left) and the host plays on alone with a notice.
+TEST_F(LockstepTest, AMisbehavingClientIsLoggedAndTheBattleGoesOnWithNothingLost)
+{
+    enum EFault
+    {
+        TRUNCATED,
+        REPLAYED,
+        OUT_OF_ORDER,
+        OVERSIZE,
+        SILENT,
+    };
+    struct SCase
+    {
+        const char* pszName;
+        EFault eFault;
+        const char* pszLogged;
+    };
+    const SCase cases[] = {
+        {"truncated", TRUNCATED, "Lockstep: message 8 from player 202 dropped: "},
+        {"replayed", REPLAYED, "a second frame record 20 from player 202 dropped"},
+        {"out of order", OUT_OF_ORDER, nullptr},
+        {"oversize", OVERSIZE, "Lockstep: message 8 from player 202 dropped: size 65536 outside"},
+        {"silent", SILENT, nullptr},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        m_Net = CMemoryNet{};
+        bool bInside = false, bDone = false;
+        std::vector<uint8_t> held;
+        m_Net.drop = [&](const SWireMessage& m) {
+            if (bInside || m.nFrom != CLIENT_ID)
+                return false;
+            if (c.eFault == SILENT)
+                return bDone = bDone || FrameOf(m) == 20;
+            if (c.eFault == OUT_OF_ORDER && !held.empty() && FrameOf(m) > 20)
+            {
+                // The next record goes first, then the one held back.
+                bInside = true;
+                m_Net.Post(m.nFrom, m.nTo, m.bytes);
+                m_Net.Post(m.nFrom, m.nTo, held);
+                bInside = false;
+                held.clear();
+                return true;
+            }
+            if (bDone || FrameOf(m) != 20)
+                return false;
+            bDone = true;
+            std::vector<uint8_t> bytes = m.bytes;
+            if (c.eFault == OUT_OF_ORDER)
+            {
+                held = bytes;
+                return true;
+            }
+            if (c.eFault == TRUNCATED)
+                bytes.pop_back();
+            if (c.eFault == OVERSIZE)
+                bytes.resize(65536, 0x5A);
+            bInside = true;
+            if (c.eFault == REPLAYED)
+                m_Net.Post(m.nFrom, m.nTo, bytes); // the record itself goes too: twice in all
+            else
+                m_Net.Post(m.nFrom, m.nTo, bytes);
+            bInside = false;
+            return c.eFault != REPLAYED;
+        };
+        SPeer host(m_Net, true);
+        SPeer client(m_Net, false);
+        GiveAt(CLIENT_ID, 9, [] { return ArmyOrder(1, 4, CPt2i(-100, 0)); });
+        rt::CapturedLog log(WLIB_LOG_TRACE);
+        if (c.eFault == SILENT)
+        {
+            RunBoth(host, client, 40, 8000);
+            EXPECT_LE(host.Frame(), 20) << "the host waits for the silent client";
+            // The session's silence: the client is gone; the host plays on alone.
+            host.pLockstep->OnPlayerLeft(CLIENT_ID);
+            const uint32_t nEnd = m_Clock.Ticks() + 60000;
+            while (host.Frame() < 40 && m_Clock.Ticks() < nEnd)
+            {
+                m_Clock.Advance(10);
+                host.Pass(m_Clock.Ticks());
+            }
+            EXPECT_EQ(host.Frame(), 40);
+            const std::vector<SLockstepNotice> notices = host.pLockstep->TakeNoticeRecords();
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(notices[0].eKind, SLockstepNotice::PLAYER_LEFT);
+            EXPECT_NE(log.Text().find("left at frame"), std::string::npos) << log.Text();
+        }
+        else
+        {
+            RunBoth(host, client, 40);
+            ExpectSameStates(host, client, 40);
+            if (c.pszLogged != nullptr)
+            {
+                EXPECT_NE(log.Text().find(c.pszLogged), std::string::npos) << log.Text();
+            }
+        }
+        EXPECT_TRUE(bDone);
+        // The client's order ran on the host, whatever came after it.
+        ASSERT_EQ(host.Session().GetJournal().GetCount(), 1);
+        EXPECT_EQ(host.Session().GetJournal().GetAt(0).pEntry->m_nArmyId, 1);
+        EXPECT_EQ(host.pLockstep->GetDesyncFrame(), -1);
+    }
+}
+
 // The clients' records reach the host at varying points of its turn, so it merges mid-turn: still every
 // record for boundary F, the host's merged ones and the client's own, carries its maker's state at
 // boundary F - LEAD (the frame, the draw count and the hash that peer had there).

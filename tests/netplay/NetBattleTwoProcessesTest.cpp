@@ -11,6 +11,7 @@
 #include "battle/ReplayBttlData.h"
 #include "base/MyFile.h"
 #include "support/SampleDataCache.h"
+#include "support/Strangers.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -99,6 +102,27 @@ protected:
         if (nPid > 0)
             ::kill(nPid, SIGKILL);
     }
+    // Starts the host and returns its port (empty when it printed none).
+    std::string StartHost(const std::string& strEnv, const std::string& strBattle)
+    {
+        m_Host.folder = m_HostFolder.Path();
+        WriteOrders(m_Host.folder / "orders.bin", 0, {{20, 4}, {120, 7}});
+        Start(m_Host.folder, strEnv, "--net host --port 0 " + strBattle);
+        if (!WaitFor(m_Host.folder / "out.txt", "\n", 10000))
+            return "";
+        const std::string out = ReadFile(m_Host.folder / "out.txt");
+        return out.rfind("port ", 0) == 0 ? out.substr(5, out.find('\n') - 5) : "";
+    }
+    // Waits for a peer's end (killing it after nMs) and reads what it left.
+    static void Finish(SPeerRun& peer, int nMs = 25000)
+    {
+        if (!WaitFor(peer.folder / "rc.txt", "\n", nMs))
+            Kill(peer.folder);
+        ASSERT_TRUE(WaitFor(peer.folder / "rc.txt", "\n", 2000));
+        peer.nExit = std::atoi(ReadFile(peer.folder / "rc.txt").c_str());
+        peer.err = ReadFile(peer.folder / "err.txt");
+        peer.hashes = ReadFile(peer.folder / "hashes.txt");
+    }
     // Host and joiner; with nKillAt >= 0, the peer bKillHost names is killed once the other's hash log
     // reaches that frame. Each peer is killed after 25 s at the latest.
     void Play(const std::string& strHostEnv, const std::string& strJoinEnv, const std::string& strBattle,
@@ -126,6 +150,8 @@ protected:
         const std::string out = ReadFile(m_Host.folder / "out.txt");
         ASSERT_EQ(out.rfind("port ", 0), 0u) << out;
         const std::string strPort = out.substr(5, out.find('\n') - 5);
+        if (m_OnHostPort)
+            m_OnHostPort(static_cast<uint16_t>(std::atoi(strPort.c_str())));
         Start(m_Join.folder, strJoinEnv, "--net join 127.0.0.1:" + strPort + " " + strBattle);
         if (nKillAt >= 0)
         {
@@ -146,8 +172,10 @@ protected:
 
     bool m_bSampleTree = false;
     std::function<void()> m_Prepare; // after the folders are made, before the peers start
+    std::function<void(uint16_t)> m_OnHostPort; // called with the host's port before the joiner starts
     rt::TempFolder m_HostFolder;
     rt::TempFolder m_JoinFolder;
+    rt::TempFolder m_LateFolder;
     SPeerRun m_Host, m_Join;
 };
 
@@ -534,6 +562,65 @@ TEST_F(NetBattleTwoProcesses, APlantedDesyncIsReportedByBoth)
     EXPECT_GE(nHostFrame, 50);
     EXPECT_EQ(nHostFrame, nJoinFrame);
     EXPECT_EQ(nHostFrame % 5, 0) << "a turn boundary's state";
+}
+
+// Three hundred strangers at the host's port, each trickling a byte every 50 ms (a second of the scaled
+// clock) and connecting again whenever the host closes them, from before the joiner comes to the
+// battle's end: the joiner gets in and both play to the end with the same hashes; the host logs the
+// strangers it dropped.
+TEST_F(NetBattleTwoProcesses, StrangersThatNeverSayHelloDoNotKeepTheJoinerOut)
+{
+    std::unique_ptr<rt::CStrangers> strangers;
+    m_OnHostPort = [&](uint16_t nPort)
+    {
+        strangers = std::make_unique<rt::CStrangers>(nPort, 300, std::chrono::milliseconds(50));
+        // The host is busy with them before the joiner knocks.
+        WaitFor(m_Host.folder / "result.txt", "without a hello", 10000);
+    };
+    Play("VELLGARD_LOG_LEVEL=75", "", BATTLE);
+    ASSERT_TRUE(strangers);
+    const size_t nConnects = strangers->Connects();
+    strangers->Stop();
+    EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
+    EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
+    EXPECT_NE(m_Host.hashes.find("frame 200 hash "), std::string::npos);
+    EXPECT_EQ(m_Host.hashes, m_Join.hashes);
+    EXPECT_GT(nConnects, 300u) << "the host closed strangers and they came again";
+    const std::string strLog = ReadFile(m_Host.folder / "result.txt");
+    EXPECT_NE(strLog.find("too many connections without a hello"), std::string::npos) << strLog;
+    ExpectNoLeave(m_Host);
+    ExpectNoLeave(m_Join);
+}
+
+// A second joiner, after the first one left a running battle: refused with the reason; it exits with
+// the connection failure's code and says why, and the host logs the refusal and plays on.
+TEST_F(NetBattleTwoProcesses, ALaterJoinerIsRefusedTheRunningBattle)
+{
+    const std::string strBattle = "--scenario empty --seed 5 --frames 1200";
+    const std::string strPort = StartHost("VELLGARD_LOG_LEVEL=25", strBattle);
+    ASSERT_FALSE(strPort.empty()) << ReadFile(m_Host.folder / "err.txt");
+    m_Join.folder = m_JoinFolder.Path();
+    WriteOrders(m_Join.folder / "orders.bin", 1, {{35, 4}});
+    Start(m_Join.folder, "", "--net join 127.0.0.1:" + strPort + " " + strBattle);
+    EXPECT_TRUE(WaitFor(m_Host.folder / "hashes.txt", "frame 100 ", 20000));
+    Kill(m_Join.folder);
+    EXPECT_TRUE(WaitFor(m_Host.folder / "result.txt", " left (connection closed)", 10000));
+
+    SPeerRun late;
+    late.folder = m_LateFolder.Path();
+    WriteOrders(late.folder / "orders.bin", 1, {{35, 4}});
+    Start(late.folder, "", "--net join 127.0.0.1:" + strPort + " " + strBattle);
+    Finish(late);
+    Finish(m_Host, 60000);
+    EXPECT_EQ(late.nExit, BATTLE_RUNNER_DATA_UNREADABLE) << late.err;
+    EXPECT_NE(late.err.find("the host refused us: the game has begun"), std::string::npos) << late.err;
+    EXPECT_EQ(late.hashes, "");
+    EXPECT_EQ(m_Host.nExit, BATTLE_RUNNER_PEER_LOST) << m_Host.err;
+    EXPECT_NE(m_Host.hashes.find("frame 1200 hash "), std::string::npos);
+    const std::string strLog = ReadFile(m_Host.folder / "result.txt");
+    EXPECT_NE(strLog.find("refused the player at 127.0.0.1:"), std::string::npos) << strLog;
+    EXPECT_NE(strLog.find(": the game has begun"), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("without a slot"), std::string::npos) << strLog;
 }
 
 // The joiner killed mid-battle: the host goes on alone to the frame cap, the army passes to the

@@ -3,6 +3,7 @@
 #include "platform/net/PeerSession.h"
 #include "support/FuzzSeeds.h"
 #include "support/NetworkTest.h"
+#include "support/Strangers.h"
 
 #define LLVMFuzzerTestOneInput NetFramesFuzzTarget
 #include "../../fuzz/net_frames_fuzz.cpp"
@@ -58,6 +59,7 @@ public:
         std::vector<uint8_t> bytes;
         HRESULT result;
         bool timedOut;
+        int refusal;
         std::string address;
         std::u16string sessionName;
     };
@@ -66,7 +68,7 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_Mutex);
         Seen seen{event.kind, event.player, event.context, event.name, event.data, event.isLocal, event.isHost,
-                  event.reason, {}, event.result, event.timedOut, event.address, event.sessionName};
+                  event.reason, {}, event.result, event.timedOut, event.refusal, event.address, event.sessionName};
         if (event.kind == EEventKind::Receive)
             seen.bytes.assign(event.bytes, event.bytes + event.size);
         if (event.kind == EEventKind::EnumAnswer)
@@ -204,6 +206,7 @@ public:
         setsockopt(m_Fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     }
     ~CRawPeer() { close(m_Fd); }
+    int Fd() const { return m_Fd; }
     void Send(const std::vector<uint8_t>& bytes) { EXPECT_EQ(send(m_Fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
     // True when the host ended the connection (end of stream) before the time limit.
     bool Closed()
@@ -389,7 +392,10 @@ TEST(PeerSession, HostileBytesEndTheConnectionWithALogLine)
         std::vector<uint8_t> bytes;
         const char* line;
     } cases[] = {
-        {"frame of 2 MiB", {0x00, 0x00, 0x20, 0x00, 1}, "a frame of 2097152 bytes, more than the 1048576"},
+        // Before its hello a connection may send small frames only.
+        {"frame of 2 MiB", {0x00, 0x00, 0x20, 0x00, 1}, "a frame of 2097152 bytes, more than the 8192"},
+        {"a game frame header of 1 MiB before the hello", {0x00, 0x00, 0x10, 0x00, 1},
+         "a frame of 1048576 bytes, more than the 8192 a frame may hold before the handshake"},
         {"unknown channel", {1, 0, 0, 0, 7, 0}, "unknown channel 7"},
         {"unknown system kind", badKind, "malformed system frame (a system frame of an unknown kind)"},
         {"hello with a name count past its bytes", longName, "malformed system frame"},
@@ -411,6 +417,101 @@ TEST(PeerSession, HostileBytesEndTheConnectionWithALogLine)
     Side joiner;
     Join(joiner, port);
     EXPECT_EQ(joiner.recorder.Take().back().result, S_OK);
+}
+
+// Three hundred strangers connect and trickle a byte each every 20 ms, connecting again whenever the host
+// closes them, while a player joins and plays: the host holds no more than its cap of connections
+// without a hello, drops them with (few) log lines, takes the player, carries his messages both ways, and
+// holds none of the strangers' connections once they are gone.
+TEST(PeerSession, StrangersThatNeverSayHelloDoNotKeepAPlayerOut)
+{
+    Settings settings = TestSettings();
+    settings.helloLimit = 300ms;
+    Side host(settings);
+    const uint16_t port = Host(host);
+    rt::CStrangers strangers(port, 300, 20ms);
+    ASSERT_TRUE(host.log.WaitFor("too many connections without a hello"));
+    Side joiner;
+    Join(joiner, port);
+    ASSERT_EQ(joiner.recorder.Take().back().result, S_OK);
+    const PlayerId hostId = host.session.GetLocalPlayerId();
+    for (uint8_t type = 0; type < 16; ++type)
+    {
+        ASSERT_EQ(joiner.session.SendTo(hostId, Payload(type, 1)), S_OK);
+        ASSERT_EQ(host.session.SendToAll(Payload(type, 0)), S_OK);
+    }
+    const auto lines = [](Side& side) {
+        std::lock_guard<std::mutex> guard(side.log.mutex);
+        std::string all;
+        for (const std::string& line : side.log.lines)
+            all += line;
+        return all;
+    };
+    ASSERT_TRUE(host.recorder.WaitFor(Has(EEventKind::Receive, 16))) << lines(host) << lines(joiner);
+    ASSERT_TRUE(joiner.recorder.WaitFor(Has(EEventKind::Receive, 16))) << lines(host) << lines(joiner);
+    // The strangers went on through all of it, several rounds each past a hello limit.
+    const size_t rounds = strangers.Rounds();
+    while (strangers.Rounds() < rounds + 20)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_GT(strangers.Connects(), 300u) << "the host closed strangers and they came again";
+    strangers.Stop();
+    EXPECT_LE(host.session.MostWithoutHello(), settings.maxWithoutHello);
+    // Whatever the host still held goes at the hello limit.
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (host.session.CountWithoutHello() > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(host.session.CountWithoutHello(), 0u);
+    // The player was never dropped.
+    EXPECT_FALSE(Has(EEventKind::PlayerLeft)(host.recorder.Take())) << lines(host) << lines(joiner);
+    size_t dropLines = 0;
+    {
+        std::lock_guard<std::mutex> guard(host.log.mutex);
+        for (const std::string& line : host.log.lines)
+            dropLines += line.find("without a hello") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_LT(dropLines, strangers.Connects() / 4) << "the drops are logged a line a second, not each";
+}
+
+// A stranger that sends heartbeats, one every 20 ms, never saying hello, is closed at the hello limit.
+TEST(PeerSession, AConnectionWithoutHelloGoesAtTheHelloLimitWhateverItSends)
+{
+    Settings settings = TestSettings();
+    settings.helloLimit = 200ms;
+    settings.silence = 60s;
+    Side host(settings);
+    CRawPeer peer(Host(host));
+    const std::vector<uint8_t> heartbeat = SystemFrame(Heartbeat{});
+    for (int i = 0; i < 500 && !host.log.Contains("no hello within 200 ms"); ++i)
+    {
+        send(peer.Fd(), heartbeat.data(), heartbeat.size(), MSG_NOSIGNAL);
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(host.log.Contains("no hello within 200 ms"));
+    EXPECT_TRUE(peer.Closed());
+    EXPECT_EQ(host.session.CountWithoutHello(), 0u);
+}
+
+// Once the host is closed to new players (a battle has begun) a joiner is refused with the reason, also
+// after the player who was in has left.
+TEST(PeerSession, AHostClosedToNewPlayersRefusesAJoinerWithTheReason)
+{
+    Side host;
+    const uint16_t port = Host(host);
+    {
+        Side first;
+        Join(first, port);
+        EXPECT_EQ(first.recorder.Take().back().result, S_OK);
+        host.session.CloseToNewPlayers();
+    }
+    ASSERT_TRUE(host.recorder.WaitFor(Has(EEventKind::PlayerLeft)));
+    Side late;
+    Join(late, port);
+    const auto seen = late.recorder.Take();
+    EXPECT_TRUE(FAILED(seen.back().result));
+    EXPECT_EQ(seen.back().refusal, static_cast<int>(ERefusal::GameBegun));
+    EXPECT_TRUE(host.log.WaitFor("refused the player at 127.0.0.1:"));
+    EXPECT_TRUE(host.log.Contains(": the game has begun"));
+    EXPECT_TRUE(late.log.WaitFor("refused us: the game has begun"));
 }
 
 TEST(PeerSession, PlayersLeaveByGoodbyeClosedConnectionOrSilence)

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,36 @@ private:
     std::string m_path;
     UINT m_nThreshold;
 };
+
+// A frame record with two order entries (armies 1 and 2, the facings 45 and 90 degrees) as the writer
+// gives it, then passed through `edit` (offsets in the record, after the type byte).
+rt::Bytes FrameWithTwoOrders(const std::function<void(rt::Bytes&)>& edit)
+{
+    CMultiBttlFrameData frame;
+    frame.m_nFrame = 12;
+    for (int32_t nArmy : {1, 2})
+    {
+        auto* pEntry = new COrderInformation;
+        pEntry->m_nArmyId = nArmy;
+        pEntry->m_nDivision = 0;
+        pEntry->m_nStartFrame = 14;
+        pEntry->SetOrder(new COrder(4, CPt2i(100, 200), 1, COrientation(8, nArmy)));
+        frame.m_Orders.InsertSorted(pEntry);
+    }
+    rt::Bytes bytes = rt::WriteToBytes(frame);
+    edit(bytes);
+    return Message(NETMSG_FRAME, bytes);
+}
+
+// Four bytes at `at`, little-endian.
+void Put(rt::Bytes& bytes, size_t at, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The first entry's facing: 20 bytes of the record before the entries, 20 in the entry before it.
+constexpr size_t FIRST_FACING = 40;
 } // namespace
 
 TEST(NetMessages, TheCatalogueHasSixteenRowsWithTheirSizes)
@@ -168,6 +199,21 @@ TEST(NetMessages, HostileMessagesAreDroppedWithOneLineEach)
              return b;
          }(),
          "1 bytes after the record"},
+        {"an order facing in the old form (version 1, 101 sixteenths)", NETMODE_BATTLE,
+         FrameWithTwoOrders([](rt::Bytes& b) {
+             Put(b, FIRST_FACING, 1);
+             Put(b, FIRST_FACING + 4, 101);
+         }),
+         "order entry 0 has its facing in the old form (version 1, 101 sixteenths)"},
+        {"an order facing of 360 degrees", NETMODE_BATTLE,
+         FrameWithTwoOrders([](rt::Bytes& b) { Put(b, FIRST_FACING + 4, 0x43B40000u); }),
+         "order entry 0's facing is not an angle in [0, 360)"},
+        {"order entries out of their order", NETMODE_BATTLE,
+         FrameWithTwoOrders([](rt::Bytes& b) {
+             const size_t nAt = 20, nSize = COrderInformation::RECORD_SIZE;
+             std::swap_ranges(b.begin() + nAt, b.begin() + nAt + nSize, b.begin() + nAt + nSize);
+         }),
+         "order entry 0 is out of the entries' sorted order"},
         {"oversized chat for the tactical mode", NETMODE_TACTICAL, Message(NETMSG_CHAT, rt::Bytes(104, 'a')),
          "size 105 outside 3..103"},
         {"chat of even size", NETMODE_LOBBY, Message(NETMSG_CHAT, {'a', 0, 0}), "not odd"},
@@ -228,6 +274,8 @@ TEST(NetMessages, GoodMessagesOfEveryTypeParse)
     for (uint8_t nType : {NETMSG_READY, NETMSG_BATTLE_OVER, NETMSG_PING})
         EXPECT_TRUE(parse(Message(nType), NETMODE_BATTLE));
     EXPECT_TRUE(parse(Message(NETMSG_START_GAME), NETMODE_LOBBY));
+    ASSERT_TRUE(parse(FrameWithTwoOrders([](rt::Bytes&) {}), NETMODE_BATTLE));
+    EXPECT_EQ(message.pFrame->m_Orders.GetCount(), 2);
     ASSERT_TRUE(parse(Message(NETMSG_FRAME_REQUEST, rt::ByteBuilder().I32(1234).Get()), NETMODE_BATTLE));
     EXPECT_EQ(message.nValue, 1234);
     ASSERT_TRUE(parse(Message(NETMSG_ACK, {NETMSG_BATTLE_INFO}), NETMODE_TACTICAL));

@@ -72,6 +72,7 @@ struct SNetState
     int nPlayers = 0;
     bool bConnected = false;
     bool bConnectFailed = false;
+    int nRefusal = 0; // the host's reason when it refused us (plat::net::ERefusal)
 };
 
 // The game's application id: the runner joins the game's sessions and the game joins the runner's.
@@ -99,6 +100,7 @@ public:
         {
             m_Settings.heartbeat = std::chrono::milliseconds(50);
             m_Settings.silence = std::chrono::milliseconds(1000);
+            m_Settings.helloLimit = std::chrono::milliseconds(250);
         }
         auto log = [](int level, const std::string& line) { WLIB_Log(static_cast<UINT>(level), "%s\n", line.c_str()); };
         m_pSession = std::make_unique<plat::net::CPeerSession>(
@@ -182,6 +184,9 @@ public:
                 strError = "no player joined";
                 return BATTLE_RUNNER_DATA_UNREADABLE;
             }
+            // The battle has its two players: whoever comes later is told so and refused, also after
+            // the joiner left (his army is the computer's then).
+            m_pSession->CloseToNewPlayers();
         }
         else
         {
@@ -197,6 +202,9 @@ public:
             if (!m_State.bConnected || m_State.nPlayers < 2)
             {
                 strError = "cannot join " + m_Command.strAddress + ":" + std::to_string(m_Command.nPort);
+                if (m_State.nRefusal != 0)
+                    strError += std::string(": the host refused us: ") +
+                                plat::net::RefusalText(static_cast<plat::net::ERefusal>(m_State.nRefusal));
                 return BATTLE_RUNNER_DATA_UNREADABLE;
             }
         }
@@ -269,6 +277,7 @@ private:
         {
             std::lock_guard<std::mutex> lock(m_State.lock);
             (event.result == S_OK ? m_State.bConnected : m_State.bConnectFailed) = true;
+            m_State.nRefusal = event.refusal;
             m_State.changed.notify_all();
             return S_OK;
         }

@@ -146,6 +146,12 @@ void CFrameReader::Feed(const uint8_t* data, size_t size)
     m_Bytes.insert(m_Bytes.end(), data, data + size);
 }
 
+void CFrameReader::SetMaxPayload(uint32_t maxPayload, const char* limitText)
+{
+    m_MaxPayload = maxPayload < kMaxFramePayload ? maxPayload : kMaxFramePayload;
+    m_LimitText = limitText;
+}
+
 CFrameReader::EStatus CFrameReader::Next(Frame& frame, std::string& error)
 {
     if (!m_Error.empty())
@@ -160,9 +166,9 @@ CFrameReader::EStatus CFrameReader::Next(Frame& frame, std::string& error)
     const uint32_t length = static_cast<uint32_t>(head[0]) | (static_cast<uint32_t>(head[1]) << 8) |
                             (static_cast<uint32_t>(head[2]) << 16) | (static_cast<uint32_t>(head[3]) << 24);
     const uint8_t channel = head[4];
-    if (length > kMaxFramePayload)
-        m_Error = "a frame of " + std::to_string(length) + " bytes, more than the " +
-                  std::to_string(kMaxFramePayload) + " a frame may hold";
+    if (length > m_MaxPayload)
+        m_Error = "a frame of " + std::to_string(length) + " bytes, more than the " + std::to_string(m_MaxPayload) +
+                  " " + m_LimitText;
     else if (channel != static_cast<uint8_t>(EChannel::System) && channel != static_cast<uint8_t>(EChannel::Game))
         m_Error = "a frame on the unknown channel " + std::to_string(channel);
     if (!m_Error.empty())
@@ -276,7 +282,7 @@ std::optional<SystemMessage> ParseSystemMessage(const uint8_t* data, size_t size
     case ESystemKind::Refuse:
     {
         const uint8_t reason = reader.U8("a refusal cut short");
-        if (reason < static_cast<uint8_t>(ERefusal::ProtocolVersion) || reason > static_cast<uint8_t>(ERefusal::SessionFull))
+        if (reason < static_cast<uint8_t>(ERefusal::ProtocolVersion) || reason > static_cast<uint8_t>(ERefusal::GameBegun))
             reader.Fail("a refusal with an unknown reason");
         message = Refuse{static_cast<ERefusal>(reason)};
         break;
@@ -308,6 +314,8 @@ const char* RefusalText(ERefusal reason)
         return "another application";
     case ERefusal::SessionFull:
         return "the session is full";
+    case ERefusal::GameBegun:
+        return "the game has begun";
     }
     return "an unknown reason";
 }

@@ -30,6 +30,10 @@ constexpr uint16_t kProtocolVersion = 1;
 constexpr uint16_t kDefaultPort = 20000;
 constexpr size_t kFrameHeaderSize = 5;
 constexpr uint32_t kMaxFramePayload = 1u << 20; // 1 MiB
+// The most a frame may hold on a connection that has not finished its handshake: the largest hello or
+// welcome (names, version text and 4,096 bytes of player data) fits with room to spare; a stranger cannot
+// make the host buffer more.
+constexpr uint32_t kMaxHandshakePayload = 8192;
 constexpr size_t kMaxVersionTextUnits = 32;
 constexpr size_t kMaxNameUnits = 64;        // player and session names
 constexpr size_t kMaxPlayerDataBytes = 4096;
@@ -62,11 +66,18 @@ public:
 
     void Feed(const uint8_t* data, size_t size);
     EStatus Next(Frame& frame, std::string& error);
+    // The longest payload a frame may declare from now on (kMaxFramePayload at first; a connection sets
+    // kMaxHandshakePayload until its handshake is done), and the words the error gives for the limit.
+    void SetMaxPayload(uint32_t maxPayload, const char* limitText);
+    // Bytes held (what a connection costs beyond its socket).
+    size_t GetHeldBytes() const { return m_Bytes.capacity(); }
 
 private:
     std::vector<uint8_t> m_Bytes;
     size_t m_Start = 0;
     std::string m_Error;
+    uint32_t m_MaxPayload = kMaxFramePayload;
+    const char* m_LimitText = "a frame may hold";
 };
 
 // The frame's bytes: header and payload.
@@ -88,6 +99,7 @@ enum class ERefusal : uint8_t
     VersionText = 2,
     Application = 3,
     SessionFull = 4,
+    GameBegun = 5,
 };
 
 struct Hello

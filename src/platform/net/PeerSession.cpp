@@ -2,6 +2,7 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <future>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 
 namespace plat::net
 {
@@ -33,6 +35,8 @@ struct Connection
     bool writing = false;
     bool closed = false;
     PlayerId player = 0; // 0 until the handshake named it
+    bool accepted = false; // the host's, from a stranger until his hello
+    Clock::time_point since = Clock::now();
     Clock::time_point lastHeard = Clock::now();
     std::string peer; // "address:port" for log lines
 };
@@ -71,7 +75,8 @@ struct CPeerSession::Impl : std::enable_shared_from_this<CPeerSession::Impl>
 {
     Impl(Settings s, Callback c, LogSink l)
         : settings(std::move(s)), callback(std::move(c)), log(std::move(l)), work(asio::make_work_guard(io)),
-          acceptor(io), hostUdp(io), searchUdp(io), heartbeatTimer(io), enumTimer(io), joinTimer(io)
+          acceptor(io), hostUdp(io), searchUdp(io), heartbeatTimer(io), enumTimer(io), joinTimer(io),
+          acceptRetryTimer(io)
     {
     }
 
@@ -97,6 +102,7 @@ struct CPeerSession::Impl : std::enable_shared_from_this<CPeerSession::Impl>
     asio::steady_timer heartbeatTimer;
     asio::steady_timer enumTimer;
     asio::steady_timer joinTimer;
+    asio::steady_timer acceptRetryTimer;
 
     // Touched on the I/O thread only.
     HostParams hostParams;
@@ -108,6 +114,13 @@ struct CPeerSession::Impl : std::enable_shared_from_this<CPeerSession::Impl>
     std::u16string joinName;
     std::vector<uint8_t> joinData;
     bool hostMayMigrate = false;
+    std::optional<ERefusal> joinRefusal; // the host's answer to our hello, when it refused
+    size_t withoutHelloCap = 16;         // Settings::maxWithoutHello within the file limit
+    Clock::time_point lastDropLine{};    // the strangers' drops are logged at most once a second
+    size_t dropsNotLogged = 0;
+    std::atomic<size_t> withoutHello{0};
+    std::atomic<size_t> mostWithoutHello{0};
+    std::atomic<bool> closedToNew{false};
 
     // Read by other threads too: under `mutex`.
     mutable std::mutex mutex;
@@ -277,6 +290,8 @@ struct CPeerSession::Impl : std::enable_shared_from_this<CPeerSession::Impl>
         else if (auto* refuse = std::get_if<Refuse>(&*message))
         {
             Log(75, "the host at " + connection->peer + " refused us: " + RefusalText(refuse->reason));
+            if (joining && connection->player == 0)
+                joinRefusal = refuse->reason;
             CloseConnection(connection, ELeaveReason::Closed, "");
         }
         else if (std::get_if<Goodbye>(&*message))
@@ -351,6 +366,11 @@ struct CPeerSession::Impl : std::enable_shared_from_this<CPeerSession::Impl>
             Log(75, "refused the player at " + connection->peer + ": version text \"" + LogText(hello.versionText) +
                         "\", ours is \"" + LogText(settings.versionText) + "\"");
         }
+        else if (closedToNew)
+        {
+            refusal = ERefusal::GameBegun;
+            Log(75, "refused the player at " + connection->peer + ": the game has begun");
+        }
         else if (count >= hostParams.maxPlayers)
         {
             refusal = ERefusal::SessionFull;
@@ -368,6 +388,8 @@ struct CPeerSession::Impl : std::enable_shared_from_this<CPeerSession::Impl>
         player.info.data = hello.data;
         player.connection = connection;
         connection->player = nextId++;
+        connection->reader.SetMaxPayload(kMaxFramePayload, "a frame may hold");
+        CountWithoutHello();
         Welcome welcome;
         welcome.yourId = connection->player;
         {
@@ -432,6 +454,7 @@ struct CPeerSession::Impl : std::enable_shared_from_this<CPeerSession::Impl>
         joinTimer.cancel();
         hostMayMigrate = welcome.hostMayMigrate;
         connection->player = welcome.hostId;
+        connection->reader.SetMaxPayload(kMaxFramePayload, "a frame may hold");
         {
             std::lock_guard<std::mutex> guard(mutex);
             localId = welcome.yourId;
@@ -454,6 +477,8 @@ struct CPeerSession::Impl : std::enable_shared_from_this<CPeerSession::Impl>
         event.kind = EEventKind::ConnectComplete;
         event.result = result;
         event.timedOut = joinTimedOut;
+        if (joinRefusal)
+            event.refusal = static_cast<int>(*joinRefusal);
         if (joinTimedOut)
             Log(75, std::string("a join completed after its time-out (") + (SUCCEEDED(result) ? "joined" : "failed") +
                         ")");
@@ -461,7 +486,8 @@ struct CPeerSession::Impl : std::enable_shared_from_this<CPeerSession::Impl>
     }
 
     // --- ending connections
-    void CloseConnection(const ConnectionPtr& connection, ELeaveReason reason, const std::string& problem)
+    // The connection by value: a caller's reference may point into `connections`, which this changes.
+    void CloseConnection(ConnectionPtr connection, ELeaveReason reason, const std::string& problem)
     {
         if (connection->closed)
             return;
@@ -471,6 +497,8 @@ struct CPeerSession::Impl : std::enable_shared_from_this<CPeerSession::Impl>
         connection->socket.close(ignored);
         connection->delay.cancel();
         std::erase(connections, connection);
+        if (connection->accepted && connection->player == 0)
+            CountWithoutHello();
         if (!problem.empty())
             Log(75, "connection to " + connection->peer + " closed: " + problem);
         if (joining && connection->player == 0)
@@ -549,19 +577,81 @@ struct CPeerSession::Impl : std::enable_shared_from_this<CPeerSession::Impl>
                                   if (error == asio::error::operation_aborted || !self->acceptor.is_open() ||
                                       self->closing)
                                       return;
-                                  if (!error)
+                                  if (error)
                                   {
-                                      asio::error_code ignored;
-                                      const tcp::endpoint remote = connection->socket.remote_endpoint(ignored);
-                                      connection->peer = EndpointText(remote.address(), remote.port());
-                                      connection->socket.set_option(tcp::no_delay(true), ignored);
-                                      NoInherit(connection->socket);
-                                      connection->lastHeard = Clock::now();
-                                      self->connections.push_back(connection);
-                                      self->Read(connection);
+                                      // Out of file handles, most likely: a stranger's connection goes,
+                                      // and accepting waits a moment instead of spinning.
+                                      self->Log(75, "accepting a connection failed: " + error.message());
+                                      self->DropOldestWithoutHello("accepting failed");
+                                      self->acceptRetryTimer.expires_after(std::chrono::milliseconds(50));
+                                      self->acceptRetryTimer.async_wait(
+                                          [self](const asio::error_code& waited)
+                                          {
+                                              if (!waited && !self->closing)
+                                                  self->Accept();
+                                          });
+                                      return;
                                   }
+                                  asio::error_code ignored;
+                                  const tcp::endpoint remote = connection->socket.remote_endpoint(ignored);
+                                  connection->peer = EndpointText(remote.address(), remote.port());
+                                  connection->socket.set_option(tcp::no_delay(true), ignored);
+                                  NoInherit(connection->socket);
+                                  connection->accepted = true;
+                                  connection->since = connection->lastHeard = Clock::now();
+                                  connection->reader.SetMaxPayload(kMaxHandshakePayload,
+                                                                   "a frame may hold before the handshake");
+                                  while (self->CountWithoutHello() >= self->withoutHelloCap)
+                                      self->DropOldestWithoutHello("too many connections without a hello");
+                                  self->connections.push_back(connection);
+                                  self->CountWithoutHello();
+                                  self->Read(connection);
                                   self->Accept();
                               });
+    }
+
+    // Counts the host's connections without a finished hello (kept for the queries) and returns it.
+    size_t CountWithoutHello()
+    {
+        size_t count = 0;
+        for (const ConnectionPtr& connection : connections)
+            count += connection->accepted && connection->player == 0 && !connection->closed ? 1 : 0;
+        withoutHello = count;
+        if (count > mostWithoutHello)
+            mostWithoutHello = count;
+        return count;
+    }
+
+    // Ends the oldest connection that has not finished its hello (the connections are kept in the order
+    // they came). False when there is none.
+    bool DropOldestWithoutHello(const char* why)
+    {
+        for (const ConnectionPtr& connection : connections)
+            if (connection->accepted && connection->player == 0 && !connection->closed)
+            {
+                NoteStrangerDropped(connection->peer, why);
+                CloseConnection(connection, ELeaveReason::Closed, "");
+                return true;
+            }
+        return false;
+    }
+
+    // A stranger's connection dropped: one log line at most every second, with the count of those not
+    // logged since, so that a flood of them does not flood the log.
+    void NoteStrangerDropped(const std::string& peer, const std::string& why)
+    {
+        const auto now = Clock::now();
+        if (now - lastDropLine < std::chrono::seconds(1))
+        {
+            ++dropsNotLogged;
+            return;
+        }
+        std::string line = "connection from " + peer + " closed: " + why;
+        if (dropsNotLogged > 0)
+            line += " (and " + std::to_string(dropsNotLogged) + " more connections without a hello since the last such line)";
+        Log(75, line);
+        lastDropLine = now;
+        dropsNotLogged = 0;
     }
 
     void ReceiveQueries()
@@ -620,6 +710,17 @@ struct CPeerSession::Impl : std::enable_shared_from_this<CPeerSession::Impl>
                 const std::vector<ConnectionPtr> current = self->connections;
                 for (const ConnectionPtr& connection : current)
                 {
+                    if (connection->closed)
+                        continue;
+                    if (connection->accepted && connection->player == 0 &&
+                        now - connection->since > self->settings.helloLimit)
+                    {
+                        self->NoteStrangerDropped(connection->peer, "no hello within " +
+                                                                        std::to_string(self->settings.helloLimit.count()) +
+                                                                        " ms");
+                        self->CloseConnection(connection, ELeaveReason::Closed, "");
+                        continue;
+                    }
                     if (now - connection->lastHeard > self->settings.silence)
                     {
                         self->Log(75, "no word from " + connection->peer + " for " +
@@ -707,6 +808,7 @@ struct CPeerSession::Impl : std::enable_shared_from_this<CPeerSession::Impl>
         StopSearch();
         heartbeatTimer.cancel();
         joinTimer.cancel();
+        acceptRetryTimer.cancel();
         asio::error_code ignored;
         acceptor.close(ignored);
         hostUdp.close(ignored);
@@ -797,6 +899,11 @@ HRESULT CPeerSession::Host(const HostParams& params, uint16_t* boundPort)
                    self->hostParams = params;
                    self->hostParams.maxPlayers = std::min<uint32_t>(std::max<uint32_t>(params.maxPlayers, 1), 2);
                    self->hostParams.port = port;
+                   self->withoutHelloCap = std::max<size_t>(1, self->settings.maxWithoutHello);
+                   rlimit files{};
+                   if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+                       self->withoutHelloCap =
+                           std::min<size_t>(self->withoutHelloCap, std::max<size_t>(1, files.rlim_cur / 4));
                    self->instance = instance;
                    self->nextId = id + 1;
                    self->acceptor = std::move(*acceptor);
@@ -883,7 +990,9 @@ HRESULT CPeerSession::Join(const std::string& host, uint16_t port, const std::u1
                    self->joinTimedOut = false;
                    self->joinName = playerName;
                    self->joinData = playerData;
+                   self->joinRefusal.reset();
                    auto connection = std::make_shared<Connection>(self->io);
+                   connection->reader.SetMaxPayload(kMaxHandshakePayload, "a frame may hold before the handshake");
                    connection->peer = EndpointText(address, port);
                    self->connections.push_back(connection);
                    self->joinTimer.expires_after(timeout);
@@ -993,6 +1102,21 @@ bool CPeerSession::GetPlayerInfo(PlayerId player, PlayerInfo& info) const
         return false;
     info = found->second.info;
     return true;
+}
+
+size_t CPeerSession::CountWithoutHello() const
+{
+    return m_pImpl->withoutHello.load();
+}
+
+size_t CPeerSession::MostWithoutHello() const
+{
+    return m_pImpl->mostWithoutHello.load();
+}
+
+void CPeerSession::CloseToNewPlayers()
+{
+    m_pImpl->closedToNew = true;
 }
 
 size_t CPeerSession::CountKeptBuffers() const

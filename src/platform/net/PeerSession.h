@@ -22,7 +22,13 @@
 //   host leaves a session that lets the host migrate, the survivor gets player-left for the host, then a
 //   host-migrated event naming itself; otherwise a session-terminated event.
 //
-// Sessions hold two players (the game's sessions do): a host refuses a third with "session full".
+// Sessions hold two players (the game's sessions do): a host refuses a third with "session full", and
+// everybody once CloseToNewPlayers was called.
+//
+// Strangers: a connection that has not finished its hello may send frames of kMaxHandshakePayload at
+// most, must finish it within Settings::helloLimit, and the host holds at most Settings::maxWithoutHello
+// such connections (the oldest is dropped for a new one): strangers that connect and trickle bytes cannot
+// fill the host's memory or file table, and a real player still gets in.
 // The callback runs on the I/O thread and may call Send*, ReturnBuffer and the queries, never Close.
 // Nothing is called back once Close has begun.
 #pragma once
@@ -88,6 +94,7 @@ struct Event
     // ConnectComplete
     HRESULT result = S_OK;
     bool timedOut = false;
+    int refusal = 0; // the host's reason (ERefusal) when it refused us, 0 otherwise
 };
 
 using Callback = std::function<HRESULT(Event& event)>;
@@ -102,6 +109,11 @@ struct Settings
     std::chrono::milliseconds heartbeat{1000};
     std::chrono::milliseconds silence{15000};
     std::chrono::milliseconds enumRetry{1500};
+    // A connection the host accepted must finish its hello within this time, whatever bytes it sends.
+    std::chrono::milliseconds helloLimit{5000};
+    // The most connections without a finished hello the host holds; the oldest goes for a new one. The
+    // host keeps it below a quarter of the process's file limit as well.
+    size_t maxWithoutHello = 16;
 };
 
 // Tests only: faults the session plays.
@@ -164,6 +176,13 @@ public:
     bool IsHost() const;
     bool GetPlayerInfo(PlayerId player, PlayerInfo& info) const;
     size_t CountKeptBuffers() const;
+    // Connections the host holds that have not finished their hello, and the most it held at once.
+    size_t CountWithoutHello() const;
+    size_t MostWithoutHello() const;
+
+    // The host takes no new players from now on (a battle has begun): a hello gets the refusal "the game
+    // has begun". Players already in stay.
+    void CloseToNewPlayers();
 
     // Says goodbye to the others, stops the I/O thread and closes every socket. Idempotent.
     void Close();
