@@ -23,6 +23,8 @@
 
 #include "sampledata/CampaignSampleData.h"
 
+#include "support/NameListFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -213,6 +215,7 @@ TEST_F(CourtSampleData, OneNationHoldsEachTreatyAndTheEnemyOffersPeaceWhateverTh
     }
     EXPECT_TRUE(Player().IsAtWarWithId(enemy.GetId()));
     EXPECT_TRUE(enemy.IsAtWarWithId(Player().GetId()));
+    testdata::NameListFolder names; // a successor who is a new person is named from the lists
     for (uint32_t seed : {1u, 2026u})
     {
         SCOPED_TRACE(seed);
