@@ -5,6 +5,7 @@
 // and flag assignment, the posture) and saved: the saved bytes must read back and save again to the
 // same bytes.
 #include "base/MyFile.h"
+#include "base/RecordFields.h"
 #include "base/UIntMap.h"
 #include "people/IntSet.h"
 #include "people/Nation.h"
@@ -37,7 +38,11 @@ template <class R> void ExpectStableSave(R& record)
         std::abort();
     R copy;
     const bool ok = copy.Read(in);
-    const bool same = ok && Save([&](CMyFile& f) { return copy.Write(f); }) == first;
+    bool same = ok && Save([&](CMyFile& f) { return copy.Write(f); }) == first;
+    // A record that declares its fields: its declared size is the bytes written, and what reads back
+    // holds the same fields.
+    if constexpr (DeclaredRecord<R>)
+        same = same && RECORD_Size(record) == first.size() && RECORD_Equal(copy, record);
     if constexpr (requires { copy.DeleteAll(); })
         copy.DeleteAll();
     if (!same)

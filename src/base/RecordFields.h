@@ -208,6 +208,45 @@ template <class T> std::unique_ptr<T> NewElement()
 
 template <class T> using Plain = std::remove_cv_t<T>;
 
+// Whether a read takes its scratch record, or a list element, on the stack: a kind made without
+// NewForRead and small enough (a large one, or one made by NewForRead, goes to the heap).
+template <class T>
+constexpr bool ON_STACK = std::is_default_constructible_v<T> && !requires { T::NewForRead(); } && sizeof(T) <= 1024;
+
+// A list whose first N entries are held in the object itself, the rest in a vector: the versions a read
+// met and the lists it may have to take back, so that a small record's read allocates nothing for them.
+template <class T, size_t N> class CSmallList
+{
+public:
+    void push_back(const T& value)
+    {
+        if (m_nSize < N)
+            m_Inline[m_nSize] = value;
+        else
+            m_More.push_back(value);
+        ++m_nSize;
+    }
+    size_t size() const { return m_nSize; }
+    bool empty() const { return m_nSize == 0; }
+    const T& operator[](size_t i) const { return i < N ? m_Inline[i] : m_More[i - N]; }
+    // Keeps the first n entries (n at most size()).
+    void resize(size_t n)
+    {
+        m_nSize = n;
+        if (n <= N)
+            m_More.clear();
+        else
+            m_More.resize(n - N);
+    }
+    void clear() { resize(0); }
+
+private:
+    T m_Inline[N]; // the first m_nSize (at most N) are set
+    size_t m_nSize = 0;
+    std::vector<T> m_More;
+};
+using CVersionList = CSmallList<int32_t, 16>;
+
 // Calls fn with each record of a list (the element, or what an owned pointer points to).
 template <class L, class Fn> void ForEachRecord(L& list, Fn&& fn)
 {
@@ -484,10 +523,14 @@ template <class R> uint32_t RECORD_MinSize()
 {
     if constexpr (DeclaredRecord<R>)
     {
-        const std::unique_ptr<R> pRecord = record_detail::NewElement<R>();
-        CRecordSizer sizer(true);
-        sizer.SizeRecord(*pRecord);
-        return static_cast<uint32_t>(sizer.Get());
+        // Walked once per kind: every read of a list of such records asks for it.
+        static const uint32_t nMinSize = [] {
+            const std::unique_ptr<R> pRecord = record_detail::NewElement<R>();
+            CRecordSizer sizer(true);
+            sizer.SizeRecord(*pRecord);
+            return static_cast<uint32_t>(sizer.Get());
+        }();
+        return nMinSize;
     }
     else if constexpr (MyFileField<R>)
         return sizeof(R);
@@ -521,7 +564,7 @@ public:
     int32_t Mode() const { return m_nMode; }
     // The versions read, outermost first, in the order the records were met (the commit walks them in
     // the same order).
-    const std::vector<int32_t>& GetVersions() const { return m_Versions; }
+    const record_detail::CVersionList& GetVersions() const { return m_Versions; }
     // The first version word read (the outermost record's), accepted or not.
     bool IsOuterVersionRead() const { return m_bOuterVersionRead; }
     int32_t GetOuterVersion() const { return m_nOuterVersion; }
@@ -529,18 +572,21 @@ public:
     // Reads the record's fields into `record` (a scratch record).
     template <class R> void ReadRecord(R& record)
     {
-        const Level outer = m_Level;
-        m_Level.pszRecord = R::RECORD_NAME;
-        m_Level.nVersion = 0;
-        if (!outer.bOwnEnds && !outer.bInherited)
+        // The nested record's level lives here, built field by field (no copy of the outer one).
+        Level* const pOuter = m_pLevel;
+        Level level;
+        level.pszRecord = R::RECORD_NAME;
+        level.bInherited = pOuter->bOwnEnds || pOuter->bInherited;
+        if (level.bInherited)
         {
-            m_Level.pszEnds = "the record ends early";
-            m_Level.pszEndsRecord = R::RECORD_NAME;
+            level.pszEnds = pOuter->pszEnds;
+            level.pszEndsRecord = pOuter->pszEndsRecord;
         }
-        m_Level.bOwnEnds = false;
-        m_Level.bInherited = outer.bOwnEnds || outer.bInherited;
+        else
+            level.pszEndsRecord = R::RECORD_NAME;
+        m_pLevel = &level;
         R::VisitRecord(*this, record);
-        m_Level = outer;
+        m_pLevel = pOuter;
     }
 
     template <class F> void operator()(const char* pszName, F& field)
@@ -567,15 +613,15 @@ public:
         }
         if (!bRead || nVersion < nOldest || nVersion > nCurrent)
         {
-            Refuse(m_Level.pszRecord, "unknown version %d", nVersion);
+            Refuse(m_pLevel->pszRecord, "unknown version %d", nVersion);
             return;
         }
-        m_Level.nVersion = nVersion;
+        m_pLevel->nVersion = nVersion;
         if (m_nUnrecorded == 0)
             m_Versions.push_back(nVersion);
         ((member = nVersion), ...);
     }
-    bool Since(int32_t nVersion) const { return !m_bFailed && m_Level.nVersion >= nVersion; }
+    bool Since(int32_t nVersion) const { return !m_bFailed && m_pLevel->nVersion >= nVersion; }
     template <class F> void Flag(const char* pszName, F& field)
     {
         uint8_t nByte = 0;
@@ -583,7 +629,7 @@ public:
             return;
         if (nByte > 1)
         {
-            Refuse(m_Level.pszRecord, "%s %d is neither 0 nor 1", pszName, static_cast<int>(nByte));
+            Refuse(m_pLevel->pszRecord, "%s %d is neither 0 nor 1", pszName, static_cast<int>(nByte));
             return;
         }
         field = static_cast<F>(nByte);
@@ -602,7 +648,7 @@ public:
             return;
         if (static_cast<int64_t>(value) < nLow || static_cast<int64_t>(value) > nHigh)
         {
-            Refuse(m_Level.pszRecord, "%s %lld out of range", pszName, static_cast<long long>(value));
+            Refuse(m_pLevel->pszRecord, "%s %lld out of range", pszName, static_cast<long long>(value));
             return;
         }
         field = value;
@@ -641,37 +687,59 @@ public:
         const uint32_t nMinBytes = count.nMinBytes != 0 ? count.nMinBytes : RECORD_MinSize<T>();
         if (nCount > count.nMax || !WLIB_CountFits(m_File, nCount, nMinBytes))
         {
-            Refuse(m_Level.pszRecord, "bad count %d", nCount);
+            Refuse(m_pLevel->pszRecord, "bad count %d", nCount);
             return;
         }
         const size_t nBefore = list.size();
         if constexpr (Traits::OWNED_POINTERS && !Traits::UNIQUE)
-            m_Undo.push_back([&list, nBefore] {
-                auto it = list.begin();
-                std::advance(it, static_cast<std::ptrdiff_t>(nBefore));
-                for (auto at = it; at != list.end(); ++at)
-                    delete *at;
-                list.erase(it, list.end());
-            });
+            m_Undo.push_back({[](void* pList, size_t nKept) {
+                                  F& held = *static_cast<F*>(pList);
+                                  auto it = held.begin();
+                                  std::advance(it, static_cast<std::ptrdiff_t>(nKept));
+                                  for (auto at = it; at != held.end(); ++at)
+                                      delete *at;
+                                  held.erase(it, held.end());
+                              },
+                              &list, nBefore});
         else if constexpr (requires { list.resize(nBefore); })
-            m_Undo.push_back([&list, nBefore] { list.resize(nBefore); });
+            m_Undo.push_back({[](void* pList, size_t nKept) { static_cast<F*>(pList)->resize(nKept); }, &list, nBefore});
+        if constexpr (requires { list.reserve(nBefore); })
+            list.reserve(nBefore + static_cast<size_t>(nCount));
         for (int32_t i = 0; i < nCount && !m_bFailed; ++i)
         {
-            std::unique_ptr<T> pElement = record_detail::NewElement<T>();
-            ReadWhole(pszName, *pElement);
-            if (m_bFailed)
+            if constexpr (!Traits::OWNED_POINTERS && record_detail::ON_STACK<T>)
             {
-                WLIB_NoteReadFailure("%s::Read: %s %d of %d does not read\n", m_Level.pszRecord, pszName, i, nCount);
-                return;
+                // A value element is read in place of a new one on the heap.
+                T element{};
+                ReadWhole(pszName, element);
+                if (m_bFailed)
+                {
+                    NoteElementFailure(pszName, i, nCount);
+                    return;
+                }
+                if constexpr (requires { list.push_back(std::move(element)); })
+                    list.push_back(std::move(element));
+                else
+                    list.insert(std::move(element)); // a set keeps a repeated value once
             }
-            if constexpr (Traits::UNIQUE)
-                list.push_back(std::move(pElement));
-            else if constexpr (Traits::OWNED_POINTERS)
-                list.push_back(pElement.release());
-            else if constexpr (requires { list.push_back(std::move(*pElement)); })
-                list.push_back(std::move(*pElement));
             else
-                list.insert(std::move(*pElement)); // a set keeps a repeated value once
+            {
+                std::unique_ptr<T> pElement = record_detail::NewElement<T>();
+                ReadWhole(pszName, *pElement);
+                if (m_bFailed)
+                {
+                    NoteElementFailure(pszName, i, nCount);
+                    return;
+                }
+                if constexpr (Traits::UNIQUE)
+                    list.push_back(std::move(pElement));
+                else if constexpr (Traits::OWNED_POINTERS)
+                    list.push_back(pElement.release());
+                else if constexpr (requires { list.push_back(std::move(*pElement)); })
+                    list.push_back(std::move(*pElement));
+                else
+                    list.insert(std::move(*pElement)); // a set keeps a repeated value once
+            }
         }
     }
     template <class F> void Text(const char* pszName, uint32_t nMax, F& text)
@@ -701,7 +769,7 @@ public:
         else
             bRead = m_File.ReadString(text, nMax);
         if (!bRead)
-            Refuse(m_Level.pszEndsRecord, "%s longer than %u or %s", pszName, nMax, m_Level.pszEnds);
+            Refuse(m_pLevel->pszEndsRecord, "%s longer than %u or %s", pszName, nMax, m_pLevel->pszEnds);
     }
     template <class F> void Text(const char*, F& text)
     {
@@ -744,7 +812,7 @@ public:
         CRecordRefusal refusal;
         fn(static_cast<const F&>(field), refusal);
         if (refusal.IsRefused())
-            Refuse(m_Level.pszRecord, "%s", refusal.GetReason());
+            Refuse(m_pLevel->pszRecord, "%s", refusal.GetReason());
     }
     void Skip(const char*, uint32_t nBytes)
     {
@@ -756,9 +824,9 @@ public:
     }
     void Ends(const char* pszEnds)
     {
-        m_Level.pszEnds = pszEnds;
-        m_Level.pszEndsRecord = m_Level.pszRecord;
-        m_Level.bOwnEnds = true;
+        m_pLevel->pszEnds = pszEnds;
+        m_pLevel->pszEndsRecord = m_pLevel->pszRecord;
+        m_pLevel->bOwnEnds = true;
     }
 
 private:
@@ -770,6 +838,15 @@ private:
         int32_t nVersion = 0;
         bool bOwnEnds = false;   // this record set its short-read text
         bool bInherited = false; // a record around it did
+    };
+
+    // Takes a list back to its first nBefore elements (those it held before the read).
+    struct SUndo
+    {
+        void (*pfnUndo)(void* pList, size_t nBefore);
+        void* pList;
+        size_t nBefore;
+        void operator()() const { pfnUndo(pList, nBefore); }
     };
 
     // A new element or owned record, committed whole: its versions are not walked again by the commit,
@@ -797,7 +874,11 @@ private:
         }
         return true;
     }
-    void ShortRead() { Refuse(m_Level.pszEndsRecord, "%s", m_Level.pszEnds); }
+    void ShortRead() { Refuse(m_pLevel->pszEndsRecord, "%s", m_pLevel->pszEnds); }
+    void NoteElementFailure(const char* pszName, int32_t i, int32_t nCount)
+    {
+        WLIB_NoteReadFailure("%s::Read: %s %d of %d does not read\n", m_pLevel->pszRecord, pszName, i, nCount);
+    }
     void Refuse(const char* pszRecord, const char* pszFormat, ...) __attribute__((format(printf, 3, 4)))
     {
         m_bFailed = true;
@@ -811,20 +892,21 @@ private:
     // Takes back every element a failed read appended, newest list first.
     void Undo()
     {
-        for (auto it = m_Undo.rbegin(); it != m_Undo.rend(); ++it)
-            (*it)();
+        for (size_t i = m_Undo.size(); i > 0; --i)
+            m_Undo[i - 1]();
         m_Undo.clear();
     }
 
     CMyFile& m_File;
     int32_t m_nMode;
-    Level m_Level;
+    Level m_Root;
+    Level* m_pLevel = &m_Root; // the level of the record being read
     bool m_bFailed = false;
     int m_nUnrecorded = 0;
-    std::vector<int32_t> m_Versions;
+    record_detail::CVersionList m_Versions;
     bool m_bOuterVersionRead = false;
     int32_t m_nOuterVersion = 0;
-    std::vector<std::function<void()>> m_Undo;
+    record_detail::CSmallList<SUndo, 8> m_Undo;
 };
 
 // ---- committing a read --------------------------------------------------------------------------------------
@@ -834,7 +916,7 @@ private:
 class CRecordCommitter
 {
 public:
-    CRecordCommitter(const std::vector<int32_t>& versions, int32_t nMode) : m_Versions(versions), m_nMode(nMode) {}
+    CRecordCommitter(const record_detail::CVersionList& versions, int32_t nMode) : m_Versions(versions), m_nMode(nMode) {}
 
     int32_t Mode() const { return m_nMode; }
 
@@ -885,6 +967,14 @@ public:
             scratch.clear();
             break;
         case ERecordListCommit::Append:
+            if (target.empty())
+            {
+                target = std::move(scratch);
+                scratch.clear();
+                break;
+            }
+            if constexpr (requires { target.reserve(target.size()); })
+                target.reserve(target.size() + scratch.size());
             for (auto& element : scratch)
             {
                 if constexpr (requires { target.push_back(std::move(element)); })
@@ -950,7 +1040,7 @@ private:
         }
     }
 
-    const std::vector<int32_t>& m_Versions;
+    const record_detail::CVersionList& m_Versions;
     int32_t m_nMode;
     size_t m_nNext = 0;
     int32_t m_nVersion = 0;
@@ -970,19 +1060,46 @@ struct SRecordRead
 // Reads the record: into a scratch record first, then, when every field read and passed its checks,
 // beforeCommit(record) and the commit of what was read. False (the reason noted) leaves the record as it
 // was.
-template <class R, class BeforeCommit>
-    requires std::invocable<BeforeCommit&, R&>
-SRecordRead RECORD_Read(R& record, CMyFile& file, BeforeCommit&& beforeCommit, int32_t nMode = 0)
+namespace record_detail
 {
-    const std::unique_ptr<R> pScratch = record_detail::NewElement<R>();
+// Reads the record's fields into the scratch record and, when they all read, commits them.
+template <class R, class BeforeCommit>
+SRecordRead ReadAndCommit(R& record, R& scratch, CMyFile& file, BeforeCommit& beforeCommit, int32_t nMode)
+{
     CRecordReader reader(file, nMode);
-    reader.ReadRecord(*pScratch);
+    reader.ReadRecord(scratch);
     if (!reader.IsOk())
         return {false, reader.GetVersions().empty(), reader.IsOuterVersionRead(), reader.GetOuterVersion()};
     beforeCommit(record);
     CRecordCommitter committer(reader.GetVersions(), nMode);
-    committer.CommitRecord(record, *pScratch);
+    committer.CommitRecord(record, scratch);
     return {true, false, reader.IsOuterVersionRead(), reader.GetOuterVersion()};
+}
+
+// A small record's read: its scratch copy on this function's stack and the walk inlined into it. Then
+// the compiler sees that a field stored into the scratch copy is not the file's read position; through
+// a reference a byte field could be any memory, and each field would wait for the position the one
+// before it stored.
+template <class R, class BeforeCommit>
+[[gnu::flatten]] SRecordRead ReadOnStack(R& record, CMyFile& file, BeforeCommit& beforeCommit, int32_t nMode)
+{
+    R scratch{};
+    return ReadAndCommit(record, scratch, file, beforeCommit, nMode);
+}
+} // namespace record_detail
+
+template <class R, class BeforeCommit>
+    requires std::invocable<BeforeCommit&, R&>
+SRecordRead RECORD_Read(R& record, CMyFile& file, BeforeCommit&& beforeCommit, int32_t nMode = 0)
+{
+    // A large record, or one made by NewForRead, is read into a scratch copy on the heap.
+    if constexpr (record_detail::ON_STACK<R>)
+        return record_detail::ReadOnStack(record, file, beforeCommit, nMode);
+    else
+    {
+        const std::unique_ptr<R> pScratch = record_detail::NewElement<R>();
+        return record_detail::ReadAndCommit(record, *pScratch, file, beforeCommit, nMode);
+    }
 }
 
 template <class R> SRecordRead RECORD_Read(R& record, CMyFile& file, int32_t nMode = 0)

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "base/MyFile.h"
+#include "base/RecordFields.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"
 
@@ -29,6 +30,10 @@ template <class T> class CLinkList
 public:
     struct Entry
     {
+        static constexpr const char* RECORD_NAME = "CLinkList::Entry";
+        // The id alone: an entry read is pending.
+        template <class V, class... Self> static void VisitRecord(V& v, Self&... self) { v("id", self.id...); }
+
         int32_t id = -1;
         T* pObject = nullptr; // null while the entry is pending
     };
@@ -36,6 +41,14 @@ public:
 
     // Largest count an ids-only record may announce (far above any campaign).
     static constexpr int32_t MAX_READ_COUNT = 100000;
+
+    static constexpr const char* RECORD_NAME = "CLinkList";
+    // The ids-only record; the ids read are appended as pending entries.
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(1, 1);
+        v.List("id", RecordCount{MAX_READ_COUNT, 4, ERecordListCommit::Append}, self.m_entries...);
+    }
 
     // Appends a bound link. The id is the object's own id; callers that have the object's class
     // use Add(p), which asks the object.
@@ -95,44 +108,15 @@ public:
     const Entries& GetEntries() const { return m_entries; }
 
     // Writes the ids-only record. True when everything was written.
-    bool WriteIds(CMyFile& file) const
-    {
-        bool ok = file.Write(int32_t{1});
-        ok = file.Write(static_cast<int32_t>(m_entries.size())) && ok;
-        for (const Entry& e : m_entries)
-            ok = file.Write(e.id) && ok;
-        return ok;
-    }
+    bool WriteIds(CMyFile& file) const { return RECORD_Write(*this, file); }
     // Reads an ids-only record and appends its ids as pending entries. Fails (nothing appended, a log
     // line) on a version other than 1, a count the file cannot hold or a short record.
     bool ReadIds(CMyFile& file, const char* pszWhat)
     {
-        int32_t version = 0;
-        if (!file.Read(version) || version != 1)
-        {
-            WLIB_Log(75, "%s: unknown id list version %d\n", pszWhat, version);
-            return false;
-        }
-        int32_t count = 0;
-        if (!file.Read(count) || count > MAX_READ_COUNT || !WLIB_CountFits(file, count, 4))
-        {
-            WLIB_Log(75, "%s: bad id count %d\n", pszWhat, count);
-            return false;
-        }
-        Entries read;
-        read.reserve(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i)
-        {
-            int32_t id = -1;
-            if (!file.Read(id))
-            {
-                WLIB_Log(75, "%s: id list ends early\n", pszWhat);
-                return false;
-            }
-            read.push_back(Entry{id, nullptr});
-        }
-        m_entries.insert(m_entries.end(), read.begin(), read.end());
-        return true;
+        if (RECORD_Read(*this, file))
+            return true;
+        WLIB_Log(75, "%s: the id list does not read\n", pszWhat);
+        return false;
     }
 
     // Binds every pending entry through the id map, in order; an id the map does not hold (or holds

@@ -183,86 +183,32 @@ void CNationMilitaryPlan::ConvertLinkIDsToRealPointers(const std::map<int32_t, C
 
 bool CNationMilitaryPlan::Write(CMyFile& file)
 {
-    m_nVersion = VERSION;
-    const int32_t fields[] = {
-        m_nVersion,         m_nReservedA,       m_anReservedB[0],   m_anReservedB[1],   m_anReservedB[2],
-        m_anReservedB[3],   m_nStrongestStrength, m_nWeakestStrength, m_nStrongestId,  m_nWeakestId,
-        m_nReservedC,       m_nReservedH,       m_anReservedB[3],   m_nTargetId,        m_nReservedI,
-        m_nReservedD,       m_nReservedF,       m_nReservedE,       m_nReservedH,       m_anReservedG[1],
-        m_anReservedG[0],   m_anReservedG[2],   m_anReservedG[3],   m_anReservedG[4],   m_nSituationWord,
-    };
-    bool ok = true;
-    for (int32_t v : fields)
-        ok = file.Write(v) && ok;
-    for (int column = 0; column < COLUMNS; ++column)
-        for (int row = 0; row < ROWS; ++row)
-            ok = file.Write(m_anPower[row][column]) && ok;
-    ok = m_enemyArmies.WriteIds(file) && ok;
-    ok = m_alliedArmies.WriteIds(file) && ok;
-    ok = m_allArmies.WriteIds(file) && ok;
-    return ok;
+    return RECORD_Write(*this, file);
 }
 
 bool CNationMilitaryPlan::Read(CMyFile& file)
 {
-    int32_t version = 0;
-    if (!file.Read(version))
-    {
-        WLIB_Log(75, "CNationMilitaryPlan::Read: record ends early\n");
-        return false;
-    }
-    m_nVersion = version;
-    if (version != 1 && version != 2)
-    {
-        WLIB_Log(75, "CNationMilitaryPlan::Read: unknown version %d\n", version);
-        return false;
-    }
+    const SRecordRead read = RECORD_Read(*this, file, [](CNationMilitaryPlan& plan) {
+        plan.m_enemyArmies.Clear();
+        plan.m_alliedArmies.Clear();
+        plan.m_allArmies.Clear();
+    });
+    if (!read && read.bVersionFound)
+        m_nVersion = read.nVersion;
+    return read;
+}
 
-    int32_t* const fields[] = {
-        &m_nReservedA,       &m_anReservedB[0], &m_anReservedB[1], &m_anReservedB[2], &m_anReservedB[3],
-        &m_nStrongestStrength, &m_nWeakestStrength, &m_nStrongestId, &m_nWeakestId,  &m_nReservedC,
-        &m_nReservedH,       &m_anReservedB[3], &m_nTargetId,      &m_nReservedI,     &m_nReservedD,
-        &m_nReservedF,       &m_nReservedE,     &m_nReservedH,     &m_anReservedG[1], &m_anReservedG[0],
-        &m_anReservedG[2],   &m_anReservedG[3], &m_anReservedG[4], &m_nSituationWord,
-    };
-    for (int32_t* p : fields)
-    {
-        if (!file.Read(*p))
-        {
-            WLIB_Log(75, "CNationMilitaryPlan::Read: record ends early\n");
-            return false;
-        }
-    }
-    for (int column = 0; column < COLUMNS; ++column)
-        for (int row = 0; row < ROWS; ++row)
-            if (!file.Read(m_anPower[row][column]))
-            {
-                WLIB_Log(75, "CNationMilitaryPlan::Read: power table ends early\n");
-                return false;
-            }
+bool CNationMilitaryPlan::SDroppedArmies::Read(CMyFile& file)
+{
+    CWorldArmyList armies;
+    const bool ok = armies.Read(file, false);
+    armies.Clear(true);
+    return ok;
+}
 
-    m_enemyArmies.Clear();
-    m_alliedArmies.Clear();
-    m_allArmies.Clear();
-    if (version == 1)
-    {
-        // Whole world-army records: read and dropped; the lists stay empty until the next assessment.
-        for (int i = 0; i < 3; ++i)
-        {
-            CWorldArmyList armies;
-            const bool ok = armies.Read(file, false);
-            armies.Clear(true);
-            if (!ok)
-            {
-                WLIB_Log(75, "CNationMilitaryPlan::Read: bad world-army list in a version 1 plan\n");
-                return false;
-            }
-        }
-        return true;
-    }
-    return m_enemyArmies.ReadIds(file, "CNationMilitaryPlan::Read (enemy armies)") &&
-           m_alliedArmies.ReadIds(file, "CNationMilitaryPlan::Read (allied armies)") &&
-           m_allArmies.ReadIds(file, "CNationMilitaryPlan::Read (all armies)");
+bool CNationMilitaryPlan::SDroppedArmies::Write(CMyFile& file) const
+{
+    return CWorldArmyList().Write(file, false);
 }
 
 // ---------------------------------------------------------------------------------------------------

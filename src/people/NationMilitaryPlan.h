@@ -16,8 +16,10 @@
 // A field stored twice is read twice; the second value stands.
 // Version 1 has the same fields but its three army lists hold whole world-army records; they are
 // read and dropped (the lists stay empty until the next assessment).
+// The fields are declared once (VisitRecord, base/RecordFields.h).
 #pragma once
 
+#include "base/RecordFields.h"
 #include "people/LinkList.h"
 
 #include <cstdint>
@@ -133,11 +135,57 @@ public:
 
     // Writes version 2. True when everything was written.
     bool Write(CMyFile& file);
-    // Reads versions 1 and 2. False, with a log line, for any other version or a short/damaged record;
-    // the plan's fields may then hold part of the record.
+    // Reads versions 1 and 2: the army lists read replace those held (a version-1 plan's are left
+    // empty). False, with a log line, for any other version or a short/damaged record; the plan is then
+    // unchanged but for its version, which is the version word found.
     bool Read(CMyFile& file);
 
+    static constexpr const char* RECORD_NAME = "CNationMilitaryPlan";
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(VERSION, 1, self.m_nVersion...);
+        v("reserved A", self.m_nReservedA...);
+        for (int i = 0; i < 4; ++i)
+            v("reserved B", self.m_anReservedB[i]...);
+        v("strongest strength", self.m_nStrongestStrength...);
+        v("weakest strength", self.m_nWeakestStrength...);
+        v("strongest id", self.m_nStrongestId...);
+        v("weakest id", self.m_nWeakestId...);
+        v("reserved C", self.m_nReservedC...);
+        v("reserved H", self.m_nReservedH...);
+        v("reserved B", self.m_anReservedB[3]...); // again: the second value stands
+        v("target id", self.m_nTargetId...);
+        v("reserved I", self.m_nReservedI...);
+        v("reserved D", self.m_nReservedD...);
+        v("reserved F", self.m_nReservedF...);
+        v("reserved E", self.m_nReservedE...);
+        v("reserved H", self.m_nReservedH...); // again: the second value stands
+        for (int i : {1, 0, 2, 3, 4})
+            v("reserved G", self.m_anReservedG[i]...);
+        v("situation word", self.m_nSituationWord...);
+        for (int column = 0; column < COLUMNS; ++column)
+            for (int row = 0; row < ROWS; ++row)
+                v("power", self.m_anPower[row][column]...);
+        if (!v.Since(2))
+        {
+            for (const char* pszList : {"enemy armies", "allied armies", "all armies"})
+                v.Record(pszList, self.m_droppedArmies...);
+            return;
+        }
+        v.Record("enemy armies", self.m_enemyArmies...);
+        v.Record("allied armies", self.m_alliedArmies...);
+        v.Record("all armies", self.m_allArmies...);
+    }
+
 private:
+    // A whole world-army list of a version-1 plan: read and dropped; a version-1 write gives an empty
+    // list.
+    struct SDroppedArmies
+    {
+        bool Read(CMyFile& file);
+        bool Write(CMyFile& file) const;
+    };
+
     CPersonList* m_pPersons = nullptr;
     CNationList* m_pNations = nullptr;
     CDerivedCastleList* m_pDerivedCastles = nullptr;
@@ -163,4 +211,5 @@ private:
     ArmyLinks m_enemyArmies;
     ArmyLinks m_alliedArmies;
     int32_t m_nVersion = 0;
+    [[no_unique_address]] SDroppedArmies m_droppedArmies;
 };

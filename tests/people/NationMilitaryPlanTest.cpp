@@ -267,6 +267,26 @@ TEST(NationMilitaryPlanTest, UnknownVersionFails)
     }
 }
 
+TEST(NationMilitaryPlanTest, ARefusedReadKeepsThePlanAndNotesTheVersionFound)
+{
+    CNationMilitaryPlan plan;
+    ASSERT_TRUE(rt::ReadFromBytes(plan, PlanBytes(2, {5}, {}, {5, 6}).Get()));
+    const rt::Bytes held = rt::WriteToBytes(plan);
+
+    // A damaged last list (a count beyond the file), then an unknown version.
+    rt::Bytes damaged = PlanBytes(2, {7}, {8}, {}).Get();
+    damaged.resize(damaged.size() - 4);
+    damaged = rt::ByteBuilder().Raw(damaged).I32(1000000).Get();
+    EXPECT_FALSE(rt::ReadFromBytes(plan, damaged));
+    EXPECT_EQ(Ids(plan.GetEnemyArmies()), std::vector<int32_t>{5});
+    EXPECT_EQ(rt::WriteToBytes(plan), held);
+
+    EXPECT_FALSE(rt::ReadFromBytes(plan, PlanBytes(3, {}, {}, {}).Get()));
+    EXPECT_EQ(plan.GetVersion(), 3);
+    EXPECT_EQ(Ids(plan.GetAllArmies()), (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(rt::WriteToBytes(plan), held);
+}
+
 TEST(NationMilitaryPlanTest, BadArmyListFails)
 {
     CNationMilitaryPlan plan;
