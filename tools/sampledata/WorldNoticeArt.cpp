@@ -38,7 +38,9 @@ const SNoticePanel NOTICE_PANELS[] = {
 
 const char* const NOTICE_HELP_TITLES[3] = {"World map help", "Palace help", "City help"};
 const uint32_t NOTICE_HELP_TINTS[3] = {ArtRgb(226, 208, 164), ArtRgb(220, 200, 190), ArtRgb(204, 214, 176)};
-constexpr int NOTICE_HELP_WIDTH = 800, NOTICE_HELP_HEIGHT = 600;
+// The help's pages stand at (112, 0); 586 high, they end above the world map's button bar (the top of its
+// Inf button is at y 587), which they would otherwise hide while the help is open.
+constexpr int NOTICE_HELP_WIDTH = 800, NOTICE_HELP_HEIGHT = 586;
 
 const char* const NOTICE_CITY_NAMES[8] = {"Egypt", "Rome",   "Gaul",     "China",
                                           "India", "Persia", "Mongolia", "Carthage"};
