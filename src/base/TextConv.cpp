@@ -628,3 +628,28 @@ std::u16string WLIB_FormatWString(const char16_t* format, ...)
     out.resize(static_cast<size_t>(n));
     return out;
 }
+
+namespace
+{
+template <class String, class View> String JoinPieces(std::initializer_list<View> pieces)
+{
+    size_t size = 0;
+    for (const View piece : pieces)
+        size += piece.size();
+    String out;
+    out.reserve(size);
+    for (const View piece : pieces)
+        out.append(piece);
+    return out;
+}
+} // namespace
+
+std::u16string WLIB_JoinWide(std::initializer_list<std::u16string_view> pieces)
+{
+    return JoinPieces<std::u16string>(pieces);
+}
+
+std::string WLIB_Join(std::initializer_list<std::string_view> pieces)
+{
+    return JoinPieces<std::string>(pieces);
+}

@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,12 @@ std::string WLIB_WideToUtf8String(std::u16string_view wide);
 
 // Units before the first 0 unit; 0 for a null pointer.
 size_t WLIB_WideLen(const char16_t* text);
+
+// The pieces one after another in one string, each appended once. Texts are built this way where a
+// chain of + would start with a literal: `u"x" + temporary` builds by inserting at the temporary's
+// front, which GCC 12 wrongly reports as overlapping copies (-Wrestrict) once it is inlined.
+std::u16string WLIB_JoinWide(std::initializer_list<std::u16string_view> pieces);
+std::string WLIB_Join(std::initializer_list<std::string_view> pieces);
 
 // Copies at most size - 1 units of the source and always terminates the destination (when size > 0).
 // A null source copies an empty text. Returns the number of units copied, without the terminator.

@@ -224,9 +224,21 @@ LRESULT CCityBuildingDialog::HandleMessage(HWND hwnd, UINT message, WPARAM wPara
     case WM_LBUTTONDOWN: OnLButtonDown(point); break;
     case WM_MOUSEMOVE: OnMouseMove(point); break;
     case WM_LBUTTONUP: OnLButtonUp(point); break;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE)
+            Cancel();
+        break;
     default: break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void CCityBuildingDialog::Cancel()
+{
+    // Nothing was written: the dialog's copy goes with it.
+    m_nDraggedKnob = NOT_DRAGGING;
+    m_bAccepted = false;
+    RequestClose();
 }
 
 void CCityBuildingDialog::OnLButtonDown(const CPt2i& point)
@@ -296,11 +308,7 @@ void CCityBuildingDialog::OnLButtonUp(const CPt2i& point)
         RequestClose();
     }
     else if (frame == CANCEL_BUTTON)
-    {
-        // Nothing was written: the dialog's copy goes with it.
-        m_bAccepted = false;
-        RequestClose();
-    }
+        Cancel();
     else if (content)
         OnButton(content->GetID());
 }

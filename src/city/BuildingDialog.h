@@ -12,7 +12,8 @@
 // Looking changes nothing: a building reads the city (City()) and edits its own copy; only its OK hook
 // and the answers of the children it opens (a show asked and confirmed, a philosophy chosen) call the
 // model (campaign/CityBuildingActions.h) on the city (CityToChange()). Cancel closes without a call: the
-// copy goes with the dialog. The result the city screen reads is m_bAccepted.
+// copy goes with the dialog. Escape does what Cancel does, in every building, with or without a Cancel
+// button. The result the city screen reads is m_bAccepted.
 #pragma once
 
 #include "base/Pt2i.h"
@@ -182,6 +183,8 @@ private:
     void OnLButtonDown(const CPt2i& point);
     void OnMouseMove(const CPt2i& point);
     void OnLButtonUp(const CPt2i& point);
+    // What Cancel (and Escape) does: close without a change.
+    void Cancel();
 
     CCastle& m_City;
     CPt2i m_First, m_Second;

@@ -1,5 +1,6 @@
 #include "city/CityFigures.h"
 
+#include "base/TextConv.h"
 #include "base/wlib_math.h"
 #include "campaign/Castle.h"
 #include "campaign/WorldArmy.h"
@@ -45,7 +46,7 @@ std::u16string CITY_ControlText(const CCastle& city)
     const char* key = !city.IsDirectControl() ? "LOCALTEXT_GCITYPOPUP_CITY_SELF_CTRL"
                       : automatic             ? "LOCALTEXT_GCITYPOPUP_DIRECT_CTRL_AUTO"
                                               : "LOCALTEXT_GCITYPOPUP_CITY_DIRECT_CTRL";
-    return u" " + UI_GetLocalText(key);
+    return WLIB_JoinWide({u" ", UI_GetLocalText(key)});
 }
 
 std::u16string CITY_PolicyText(const CCastle& city)
@@ -57,5 +58,5 @@ std::u16string CITY_PolicyText(const CCastle& city)
               : (flags & CCastle::CONTROL_MILITARY) != 0 ? "LOCALTEXT_GCITYPOPUP_GOV_POLICY_MILITARY"
               : (flags & CCastle::CONTROL_CULTURE) != 0  ? "LOCALTEXT_GCITYPOPUP_GOV_POLICY_CULTURE"
                                                          : "LOCALTEXT_GCITYPOPUP_GOV_POLICY_BALANCED";
-    return u" " + UI_GetLocalText(key);
+    return WLIB_JoinWide({u" ", UI_GetLocalText(key)});
 }

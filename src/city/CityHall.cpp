@@ -342,9 +342,22 @@ LRESULT CDDDlgCityHallManagement::HandleMessage(HWND hwnd, UINT message, WPARAM 
     case WM_LBUTTONDOWN: OnLButtonDown(point); break;
     case WM_MOUSEMOVE: OnMouseMove(point); break;
     case WM_LBUTTONUP: OnLButtonUp(point); break;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE)
+            Cancel();
+        break;
     default: break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void CDDDlgCityHallManagement::Cancel()
+{
+    // The city goes back to what it was when the dialog opened.
+    m_nDraggedSlider = NOT_DRAGGING;
+    m_Snapshot.Restore(m_City);
+    m_bAccepted = false;
+    RequestClose();
 }
 
 void CDDDlgCityHallManagement::OnLButtonDown(const CPt2i& point)
@@ -387,9 +400,5 @@ void CDDDlgCityHallManagement::OnLButtonUp(const CPt2i& point)
         }
     }
     else if (released == 1)
-    {
-        m_Snapshot.Restore(m_City);
-        m_bAccepted = false;
-        RequestClose();
-    }
+        Cancel();
 }

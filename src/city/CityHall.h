@@ -1,8 +1,8 @@
 // The city hall dialog: the city's tax rate, its personnel's payroll, every building's budget and, in
 // the capital, the nation's tax rate, each on a slider whose knob writes the model while it moves (the
 // model actions of campaign/CityControl.h), with the income, expenses and the balance the month would
-// leave shown live. OK warns first when that balance is below 0; Cancel puts back what the dialog found
-// (SCityBudgetSnapshot). The result the city screen reads is m_bAccepted.
+// leave shown live. OK warns first when that balance is below 0; Cancel (and Escape) puts back what the
+// dialog found (SCityBudgetSnapshot). The result the city screen reads is m_bAccepted.
 #pragma once
 
 #include "base/Pt2i.h"
@@ -59,6 +59,8 @@ private:
     void OnLButtonDown(const CPt2i& point);
     void OnMouseMove(const CPt2i& point);
     void OnLButtonUp(const CPt2i& point);
+    // What Cancel (and Escape) does: close without a change.
+    void Cancel();
     void SetValue(int id, const std::u16string& text);
 
     CCastle& m_City;

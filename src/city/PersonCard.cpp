@@ -593,8 +593,7 @@ void CPersonCard::ShowDescription()
     if (key && *key && std::strncmp(key, RANDOM_NOTE, std::strlen(RANDOM_NOTE)) != 0)
         if (const CTextBlock* description = UI_GetLocalBlock(key))
             text = description->GetText();
-    CDDDlgNotice* notice = UI_NewSmallNotice(text, 0);
-    delete SetChild(notice);
+    delete SetChild(UI_NewDescriptionNotice(text));
 }
 
 void CPersonCard::AskQuestion(int tag)

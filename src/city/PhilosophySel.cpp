@@ -184,10 +184,13 @@ void CDDDlgPhilosophySel::OnLButtonUp(const CPt2i& point)
         RequestClose();
     }
     else if (released == 1)
-    {
-        m_bAccepted = false;
-        RequestClose();
-    }
+        Cancel();
+}
+
+void CDDDlgPhilosophySel::Cancel()
+{
+    m_bAccepted = false;
+    RequestClose();
 }
 
 LRESULT CDDDlgPhilosophySel::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn)
@@ -200,6 +203,10 @@ LRESULT CDDDlgPhilosophySel::HandleMessage(HWND hwnd, UINT message, WPARAM wPara
     {
     case WM_LBUTTONDOWN: OnLButtonDown(point); break;
     case WM_LBUTTONUP: OnLButtonUp(point); break;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE)
+            Cancel();
+        break;
     default: break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);

@@ -1,8 +1,8 @@
 // The choice of the philosophy a city promotes: eleven buttons in a grid of three columns (each with
 // three cells: normal, pressed, selected), an info box with what the selected philosophy does to seven
-// aspects of a city, OK and Cancel. The dialog changes nothing: its opener reads m_bAccepted and, when
-// it is true, m_nPhilosophy, and applies it (the library through CAMPAIGN_SetPromotedPhilosophy, the
-// palace's city control page the same way).
+// aspects of a city, OK and Cancel (Escape does what Cancel does). The dialog changes nothing: its opener
+// reads m_bAccepted and, when it is true, m_nPhilosophy, and applies it (the library through
+// CAMPAIGN_SetPromotedPhilosophy, the palace's city control page the same way).
 #pragma once
 
 #include "base/Pt2i.h"
@@ -50,6 +50,8 @@ private:
     void Select(int button);
     void OnLButtonDown(const CPt2i& point);
     void OnLButtonUp(const CPt2i& point);
+    // What Cancel (and Escape) does: close without a change.
+    void Cancel();
 
     const CCastle& m_City;
     CDDCmbSprite* m_pOk = nullptr;

@@ -278,7 +278,7 @@ void CRecruitmentDialog::Cancel()
     RequestClose();
 }
 
-LRESULT CRecruitmentDialog::HandleMessage(HWND, UINT message, WPARAM, LPARAM lParam, bool* passOn)
+LRESULT CRecruitmentDialog::HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn)
 {
     WLIB_Log(25, "CDDDlgRecruitment::HandleMessage\n");
     if (passOn)
@@ -314,6 +314,14 @@ LRESULT CRecruitmentDialog::HandleMessage(HWND, UINT message, WPARAM, LPARAM lPa
         m_bDragging = false;
         break;
     }
+    case WM_KEYDOWN:
+        // Escape does what Cancel does.
+        if (wParam == VK_ESCAPE)
+        {
+            m_bDragging = false;
+            Cancel();
+        }
+        break;
     default:
         break;
     }

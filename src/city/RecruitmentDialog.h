@@ -4,7 +4,7 @@
 //
 // The dialog works on a recruitment plan (campaign/RecruitmentPlan.h), the model's arithmetic; OK applies
 // the plan through CAMPAIGN_ApplyRecruitment (the general, then the city's reserves or the purse; a null
-// purse is read as 0 gold and never written), Cancel changes nothing.
+// purse is read as 0 gold and never written), Cancel (and Escape) changes nothing.
 #pragma once
 
 #include "campaign/RecruitmentPlan.h"

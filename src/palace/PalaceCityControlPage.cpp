@@ -1,5 +1,6 @@
 #include "palace/PalaceCityControlPage.h"
 
+#include "base/TextConv.h"
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
@@ -285,8 +286,8 @@ void CPalaceCityControlPage::ShowCaptions(bool bShow)
     ShowBlock(p, CAPTION, bShow);
     if (CTextBlock* caption = p.GetTextBlock(COUNT_CAPTION))
     {
-        caption->SetText(u"(" + Format("%d", count) + u" " + GAME_GetTextOfIndex(count < 2 ? ONE_CITY_TEXT : CITIES_TEXT) +
-                         u"):");
+        caption->SetText(WLIB_JoinWide(
+            {u"(", Format("%d", count), u" ", GAME_GetTextOfIndex(count < 2 ? ONE_CITY_TEXT : CITIES_TEXT), u"):"}));
         caption->SetVisible(bShow);
     }
     for (const SHeader& h : HEADERS)

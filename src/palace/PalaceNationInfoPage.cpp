@@ -1,5 +1,6 @@
 #include "palace/PalaceNationInfoPage.h"
 
+#include "base/TextConv.h"
 #include "base/wlib_sys.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleResource.h"
@@ -55,7 +56,7 @@ std::u16string InfoAscii(const std::string& s)
 // A figure of the sums as its value shows it (" %d"), read when the values are written.
 template <class T> std::function<std::u16string()> Figure(const T& figure)
 {
-    return [&figure] { return InfoAscii(" " + std::to_string(figure)); };
+    return [&figure] { return InfoAscii(WLIB_Join({" ", std::to_string(figure)})); };
 }
 
 std::u16string InfoText(const char* key)
@@ -203,15 +204,16 @@ std::u16string CPalaceNationInfoPage::ArmyLine(int nLine) const
                 break;
             }
     if (!bListed)
-        return u" " + InfoText("LOCALTEXT_GCITYPOPUP_NOT_APPLICABLE");
+        return WLIB_JoinWide({u" ", InfoText("LOCALTEXT_GCITYPOPUP_NOT_APPLICABLE")});
     int living = 0;
     if (army)
         for (const CPerson* p : army->m_Generals)
             if (p && p->IsAlive())
                 ++living;
-    return InfoAscii(" " + std::to_string(living) + " ") + InfoText("LOCALTEXT_CITYMAIN_INFO_DIVISONS") +
-           InfoAscii(", " + std::to_string(army ? army->GetUnitCount() : 0) + " ") +
-           InfoText("LOCALTEXT_GCITYPOPUP_MILITARY_UNITS");
+    return WLIB_JoinWide({InfoAscii(WLIB_Join({" ", std::to_string(living), " "})),
+                          InfoText("LOCALTEXT_CITYMAIN_INFO_DIVISONS"),
+                          InfoAscii(WLIB_Join({", ", std::to_string(army ? army->GetUnitCount() : 0), " "})),
+                          InfoText("LOCALTEXT_GCITYPOPUP_MILITARY_UNITS")});
 }
 
 void CPalaceNationInfoPage::Build()

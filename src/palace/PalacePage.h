@@ -1,8 +1,8 @@
 // A page of the palace behind one of its six page tabs: national information, personnel, city control,
 // diplomacy, visitors and guests, army. The palace routes its documented operations to the page of the
-// active tab; a page owns the ids of its range and its tab's pressed look. The pages' contents are
-// built in their own files as they come; until then a page is an empty frame: it shows its tab pressed
-// and nothing else.
+// active tab; a page owns the ids of its range and its tab's pressed look. Each page's contents are
+// built in its own file (PalaceNationInfoPage, PalacePersonnelPage, PalaceCityControlPage,
+// PalaceDiplomacyPage, PalaceVisitorsPage, PalaceArmyPage).
 #pragma once
 
 #include "base/Pt2i.h"

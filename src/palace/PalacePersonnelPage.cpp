@@ -1,5 +1,6 @@
 #include "palace/PalacePersonnelPage.h"
 
+#include "base/TextConv.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -192,7 +193,7 @@ void CPalacePersonnelPage::ShowCaptions(bool bShow)
     ShowBlock(p, CAPTION, bShow);
     if (CTextBlock* caption = p.GetTextBlock(COUNT_CAPTION))
     {
-        caption->SetText(u"(" + Number(count) + u" " + GAME_GetTextOfIndex(COUNT_TEXT) + u"):");
+        caption->SetText(WLIB_JoinWide({u"(", Number(count), u" ", GAME_GetTextOfIndex(COUNT_TEXT), u"):"}));
         caption->SetVisible(bShow);
     }
     for (const SHeader& h : HEADERS)

@@ -1,5 +1,6 @@
 #include "palace/TreatyOffer.h"
 
+#include "base/TextConv.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CastleList.h"
@@ -142,12 +143,12 @@ void CTreatyOffer::BuildBlock(int nBlock, const CNation& nation)
     if (CTextBlock* label = AddKeyedText(texts + STRENGTH_LABEL, "LOCALTEXT_GPALACE_FOREIGN_NATIONSTRENGTH",
                                          CPt2i(labelX, at.y)))
         if (CTextBlock* value = NewLocalTextBlock(texts + STRENGTH_VALUE, label, CPt2i(labelX + VALUE_OFFSET, at.y)))
-            value->SetText(u" " + Number(s.strength));
+            value->SetText(WLIB_JoinWide({u" ", Number(s.strength)}));
     if (CTextBlock* label = AddKeyedText(texts + ECONOMY_LABEL, "LOCALTEXT_GPALACE_FOREIGN_NATIONECONOMY",
                                          CPt2i(labelX, at.y + 20)))
         if (CTextBlock* value =
                 NewLocalTextBlock(texts + ECONOMY_VALUE, label, CPt2i(labelX + VALUE_OFFSET, at.y + 20)))
-            value->SetText(u" " + Number(s.economy));
+            value->SetText(WLIB_JoinWide({u" ", Number(s.economy)}));
 
     AddKeyedText(texts + PARTNERS_LABEL, "LOCALTEXT_TOP_3_STRONG_ALLIES", CPt2i(at.x, at.y + 50));
     AddFlagRow(s.partners, sprites + PARTNER_FLAGS, texts + PARTNERS_NONE, CPt2i(at.x, at.y + 70));

@@ -462,8 +462,8 @@ void CDDDlgOptions::ShowSaveFailed(int fileId)
     // What failed, why (when the folder tells), and how to close the notice; inside the panel's frame.
     std::u16string text = LocalText(SAVE_FAILED);
     if (const char* reason = SaveFailureReasonKey(fileId))
-        text += u"\n" + LocalText(reason);
-    text += u"\n\n" + LocalText(CLICK_TO_CLOSE);
+        text = WLIB_JoinWide({text, u"\n", LocalText(reason)});
+    text = WLIB_JoinWide({text, u"\n\n", LocalText(CLICK_TO_CLOSE)});
     auto* notice = new CDDDlgNotice(CPt2i(QUESTION_X, QUESTION_Y), text.c_str(),
                                     FILE_GetFileName(FILEID_QUESTION_BACKGROUND_SMALL),
                                     CPt2i(SAVE_FAILED_TEXT_X, SAVE_FAILED_TEXT_Y), false);

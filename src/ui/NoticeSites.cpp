@@ -25,6 +25,7 @@ const SUiNoticeSite NOTICE_SITES[] = {
     {EUiNoticeSite::TalkNotice, 243, CPt2i(212, 170), CPt2i(217, 40), CPt2i(78, 30), SITE_NONE, SITE_NONE, 0},
     {EUiNoticeSite::PersonNotice, 3719, CPt2i(213, 171), CPt2i(163, 33), CPt2i(57, 23), SITE_NONE, SITE_NONE,
      0},
+    {EUiNoticeSite::DescriptionNotice, 3719, CPt2i(320, 200), CPt2i(50, 50), SITE_NONE, SITE_NONE, SITE_NONE, 0},
 };
 constexpr int SITE_OK_FILEID = 212;
 constexpr int SITE_CANCEL_FILEID = 213;
@@ -38,15 +39,28 @@ const SUiNoticeSite& UI_GetNoticeSite(EUiNoticeSite site)
     return NOTICE_SITES[0];
 }
 
-CDDDlgNotice* UI_NewSmallNotice(const std::u16string& text, int textWidth)
+namespace
 {
-    const SUiNoticeSite& site = UI_GetNoticeSite(EUiNoticeSite::SmallNotice);
+CDDDlgNotice* NewSiteNotice(EUiNoticeSite which, const std::u16string& text, int textWidth)
+{
+    const SUiNoticeSite& site = UI_GetNoticeSite(which);
     auto* notice = new CDDDlgNotice(site.position, text.c_str(), FILE_GetFileName(site.backgroundFileId),
                                     site.textPosition, false);
     if (textWidth > 0)
         if (CTextBlock* block = notice->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID))
             block->m_nWidth = textWidth;
     return notice;
+}
+} // namespace
+
+CDDDlgNotice* UI_NewSmallNotice(const std::u16string& text, int textWidth)
+{
+    return NewSiteNotice(EUiNoticeSite::SmallNotice, text, textWidth);
+}
+
+CDDDlgNotice* UI_NewDescriptionNotice(const std::u16string& text)
+{
+    return NewSiteNotice(EUiNoticeSite::DescriptionNotice, text, 0);
 }
 
 namespace

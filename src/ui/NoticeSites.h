@@ -22,6 +22,7 @@ enum class EUiNoticeSite
     OptionList,    // a message with options at (305, 88)
     TalkNotice,    // file 243, the card at (78, 30), the text at (217, 40)
     PersonNotice,  // a notice with a person card on the small notice background
+    DescriptionNotice, // the person card's description: file 3719 at (320, 200), text at (50, 50)
 };
 struct SUiNoticeSite
 {
@@ -60,3 +61,6 @@ CDDDlgNotice* UI_NewTalkNotice(CPerson* person, const std::u16string& text, cons
                                int32_t castleId);
 // A notice with a person card and a text on the small notice background.
 CDDDlgNotice* UI_NewPersonNotice(CPerson* person, const std::u16string& text);
+// The person card's description of a person: the small notice's background and text, placed at the
+// description's own site, lower and further right than the small notice.
+CDDDlgNotice* UI_NewDescriptionNotice(const std::u16string& text);

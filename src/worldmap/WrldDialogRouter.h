@@ -41,9 +41,9 @@ public:
     // A dialog opens now (it replaces the one closing) or waits in the popup queue.
     virtual void OpenDialog(std::unique_ptr<CDDDialog> pDialog) { (void)pDialog; }
     virtual void QueueDialog(std::unique_ptr<CDDDialog> pDialog) { (void)pDialog; }
-    // The screens a closing screen asks for, from the shell's screen registry (a notice that the screen
-    // comes later while it has none): the city screen of a castle at a page (-1: its default), the
-    // palace, the treaties with the owner of a castle.
+    // The screens a closing screen asks for, from the shell's screen registry (a registry without the
+    // city screen is logged; without the palace or the treaties a notice says so): the city screen of a
+    // castle at a page (-1: its default), the palace, the treaties with the owner of a castle.
     virtual void OpenCityScreen(int32_t nCastleId, int32_t nPage) { (void)nCastleId, (void)nPage; }
     virtual void OpenPalace() {}
     // The view is centred on a castle.

@@ -199,7 +199,7 @@ void CWrldEngagementFront::OpenCityScreen(int32_t nCastleId, int32_t nPage)
     if (std::unique_ptr<CDDDlgCityMain> pScreen = GAME_GetScreenRegistry().MakeCityScreen(m_mode, request))
         QueueDialog(std::move(pScreen));
     else
-        ScreenComesLater("city");
+        WLIB_Log(100, "CWrldEngagementFront::OpenCityScreen: no city screen for city %d\n", nCastleId);
 }
 
 void CWrldEngagementFront::ShowNewArmy(CWorldArmy* pArmy)

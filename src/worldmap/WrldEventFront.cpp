@@ -1,6 +1,7 @@
 #include "worldmap/WrldEventFront.h"
 
 #include "base/MyWideString.h"
+#include "base/TextConv.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "people/Person.h"
@@ -60,10 +61,9 @@ std::unique_ptr<CDDDialog> CWrldEventFront::MakeDeathNotice(CCampaignData& campa
 {
     CPerson* pPerson = campaign.GetPersons().FindById(notice.nPersonId);
     std::u16string text = UI_PersonName(pPerson);
-    if (notice.pszRelationKey)
-        text += u"\n" + UI_RemoveTrailingLineFeed(UI_GetLocalText(notice.pszRelationKey));
-    if (notice.pszCauseKey)
-        text += u"\n" + UI_RemoveTrailingLineFeed(UI_GetLocalText(notice.pszCauseKey));
+    for (const char* key : {notice.pszRelationKey, notice.pszCauseKey})
+        if (key)
+            text = WLIB_JoinWide({text, u"\n", UI_RemoveTrailingLineFeed(UI_GetLocalText(key))});
     if (pPerson)
         return std::unique_ptr<CDDDialog>(UI_NewPersonNotice(pPerson, text));
     return std::unique_ptr<CDDDialog>(UI_NewSmallNotice(text));

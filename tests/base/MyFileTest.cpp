@@ -333,7 +333,7 @@ TEST_P(BackendTest, ReadStringHonoursTheCapacity)
 TEST_P(BackendTest, ReadStringIntoAGrowableString)
 {
     Bytes bytes = Str("hello\0", 6);
-    bytes.insert(bytes.end(), 700, 'y');
+    bytes.resize(bytes.size() + 700, 'y');
     bytes.push_back(0);
     CMyFile in;
     OpenForRead(in, bytes);

@@ -1,6 +1,7 @@
 #include "base/MyImage.h"
 
 #include "base/MyFile.h"
+#include "base/TextConv.h"
 #include "base/UIntMap.h"
 
 #include "support/Pictures.h"
@@ -462,7 +463,7 @@ TEST_F(MyImageFileTest, RoundTrip16BitLayouts)
         image.SetPixel(0, 0, 0x0000F8);
         image.SetPixel(1, 0, 0x00F800);
         image.SetPixel(2, 1, 0xF80000);
-        ExpectRoundTrips(image, "w" + std::to_string(format));
+        ExpectRoundTrips(image, WLIB_Join({"w", std::to_string(format)}));
     }
 }
 

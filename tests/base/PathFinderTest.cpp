@@ -39,7 +39,13 @@ std::string Show(const std::vector<CPt2i>& points)
 {
     std::string s;
     for (const CPt2i& p : points)
-        s += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    {
+        s += '(';
+        s += std::to_string(p.x);
+        s += ',';
+        s += std::to_string(p.y);
+        s += ')';
+    }
     return s;
 }
 

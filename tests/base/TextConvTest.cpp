@@ -94,6 +94,16 @@ TEST(TextConvTest, Utf8Conversions)
     EXPECT_EQ(WLIB_WideToUtf8String(std::u16string(u"a\xDC00")), "a\xEF\xBF\xBD");
 }
 
+// The pieces in order, a piece that is the result itself included, and nothing for none.
+TEST(TextConvTest, JoinAppendsThePiecesInOrder)
+{
+    std::u16string text = u"Rome";
+    text = WLIB_JoinWide({text, u"\n", std::u16string(u"capital"), u""});
+    EXPECT_EQ(text, u"Rome\ncapital");
+    EXPECT_EQ(WLIB_JoinWide({}), u"");
+    EXPECT_EQ(WLIB_Join({" ", std::to_string(3324), " soldiers"}), " 3324 soldiers");
+}
+
 TEST(TextConvTest, WideCopyIsBoundedAndTerminated)
 {
     char16_t dest[4] = {u'x', u'x', u'x', u'x'};

@@ -347,9 +347,10 @@ TEST_F(BattleInputTest, KeysInSingleAndNetworkBattles)
 // frame it was given in. The camera: a right click centres only off the interface; the wheel zooms 2
 // points a notch; camera buttons act on release wherever the mouse is then, the leave-battle button only
 // when released over itself.
-// The zoom keys as the README says: six presses of 'a' zoom out (the camera rises, farther from the
-// ground it looks at), six of 'z' zoom in again; 'A' is the farthest view, 'Z' the closest, 'x' zoom 70.
-TEST_F(BattleInputTest, TheZoomKeysDoWhatTheReadmeSays)
+// The zoom keys as the player's guide (docs/playing.md) says: six presses of 'a' zoom out (the camera
+// rises, farther from the ground it looks at), six of 'z' zoom in again; 'A' is the farthest view, 'Z'
+// the closest, 'x' zoom 70.
+TEST_F(BattleInputTest, TheZoomKeysDoWhatThePlayersGuideSays)
 {
     ASSERT_NE(Start([](CBattle3DData&) {}), nullptr);
     const auto distance = [this]

@@ -418,6 +418,15 @@ TEST_F(BuildingContentTest, PhilosophyChoiceStartsOnTheCitysPhilosophyAndShowsIt
     EXPECT_FALSE(choice.m_bAccepted);
     EXPECT_EQ(choice.m_nPhilosophy, 10);
     EXPECT_EQ(m_pCity->m_nPromotedPhilosophy, 10);
+
+    // Escape does what Cancel does.
+    CDDDlgPhilosophySel escaped("images\\wrld\\dlgPhilosophySel_bkgnd.bmp", CPt2i(212, 170), CPt2i(465, 300),
+                                CPt2i(520, 300), 10, *m_pCity);
+    Click(escaped, Middle(escaped.GetSprite(CDDDlgPhilosophySel::FIRST_BUTTON + 3)));
+    Post(escaped, WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_TRUE(escaped.IsCloseRequested());
+    EXPECT_FALSE(escaped.m_bAccepted);
+    EXPECT_EQ(escaped.m_nPhilosophy, 10);
 }
 
 // ---- every dialog: looking changes nothing, OK is one model call
@@ -445,31 +454,40 @@ TEST_F(BuildingContentTest, EveryDialogOpenedWithItsKnobsMovedAndClosedWithoutOk
     m_pCity->m_dCavalryShare = 0.7;
     m_pCity->m_dElephantShare = 0.5;
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE(static_cast<int>(c.building));
-        m_pCity->SetStoredCivilization(c.civilization);
-        const std::vector<uint8_t> before = CampaignBytes();
-        std::unique_ptr<CCityBuildingDialog> dialog(CITY_NewBuildingDialog(
-            c.building, CITY_BuildingBackgroundPath(c.civilization, c.building).c_str(), *m_pCity, CDate()));
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(CampaignBytes(), before);
-        for (const int knob : c.knobs)
+        for (const bool escape : {false, true})
         {
-            const CDDSprite* sprite = dialog->GetSprite(knob);
-            ASSERT_NE(sprite, nullptr) << knob;
-            const CPt2i middle = Middle(sprite);
-            for (const CPt2i to : {middle + CPt2i(400, -400), middle - CPt2i(400, -400), middle + CPt2i(-5, -7)})
-                Drag(*dialog, knob, to);
-            EXPECT_EQ(dialog->GetDraggedKnob(), CCityBuildingDialog::NOT_DRAGGING);
+            SCOPED_TRACE(static_cast<int>(c.building));
+            SCOPED_TRACE(escape ? "Escape" : "button");
+            m_pCity->SetStoredCivilization(c.civilization);
+            const std::vector<uint8_t> before = CampaignBytes();
+            std::unique_ptr<CCityBuildingDialog> dialog(CITY_NewBuildingDialog(
+                c.building, CITY_BuildingBackgroundPath(c.civilization, c.building).c_str(), *m_pCity,
+                CDate()));
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(CampaignBytes(), before);
+            for (const int knob : c.knobs)
+            {
+                const CDDSprite* sprite = dialog->GetSprite(knob);
+                ASSERT_NE(sprite, nullptr) << knob;
+                const CPt2i middle = Middle(sprite);
+                for (const CPt2i to :
+                     {middle + CPt2i(400, -400), middle - CPt2i(400, -400), middle + CPt2i(-5, -7)})
+                    Drag(*dialog, knob, to);
+                EXPECT_EQ(dialog->GetDraggedKnob(), CCityBuildingDialog::NOT_DRAGGING);
+            }
+            EXPECT_EQ(CampaignBytes(), before);
+            // Cancel where the dialog has one; the others close by OK, which changes nothing here. Escape
+            // does what Cancel does in every one of them, whether it has a Cancel button or not.
+            const bool cancel = dialog->GetSprite(CCityBuildingDialog::CANCEL_BUTTON) != nullptr;
+            if (escape)
+                Post(*dialog, WM_KEYDOWN, VK_ESCAPE);
+            else
+                Click(*dialog, Middle(dialog->GetSprite(cancel ? CCityBuildingDialog::CANCEL_BUTTON
+                                                               : CCityBuildingDialog::OK_BUTTON)));
+            EXPECT_TRUE(dialog->IsCloseRequested());
+            EXPECT_EQ(dialog->m_bAccepted, !cancel && !escape);
+            EXPECT_EQ(CampaignBytes(), before);
         }
-        EXPECT_EQ(CampaignBytes(), before);
-        // Cancel where the dialog has one; the others close only by OK, which changes nothing here.
-        const bool cancel = dialog->GetSprite(CCityBuildingDialog::CANCEL_BUTTON) != nullptr;
-        Click(*dialog, Middle(dialog->GetSprite(cancel ? CCityBuildingDialog::CANCEL_BUTTON : CCityBuildingDialog::OK_BUTTON)));
-        EXPECT_TRUE(dialog->IsCloseRequested());
-        EXPECT_EQ(dialog->m_bAccepted, !cancel);
-        EXPECT_EQ(CampaignBytes(), before);
-    }
 }
 
 TEST_F(BuildingContentTest, OkWritesExactlyWhatTheModelCallWritesForTheDialogsCopy)

@@ -461,6 +461,7 @@ TEST_F(CityBuildingsTest, OkWarnsBeforeANegativeBalanceItsCancelKeepsTheDialogIt
     EXPECT_TRUE(even->m_bAccepted);
 }
 
+// Cancel, or Escape, which does what Cancel does.
 TEST_F(CityBuildingsTest, CancelAfterDraggingRestoresEveryFieldAndTheCampaignsBytes)
 {
     CCastle& city = *m_pCapital;
@@ -468,26 +469,34 @@ TEST_F(CityBuildingsTest, CancelAfterDraggingRestoresEveryFieldAndTheCampaignsBy
     city.m_nHarbour = 1;
     const std::vector<uint8_t> before = CampaignBytes();
     const SCityBudgetSnapshot taken = SCityBudgetSnapshot::Take(city);
-    auto hall = Hall(city);
-    for (int knob = CDDDlgCityHallManagement::TAX_KNOB; knob <= CDDDlgCityHallManagement::NATIONAL_TAX_KNOB; ++knob)
-        if (hall->GetSprite(knob))
-            Drag(*hall, knob, hall->GetSprite(knob)->GetX() + 37);
-    EXPECT_NE(city.m_dTaxRate, taken.dTaxRate);
-    Click(*hall, Middle(hall->GetSprite(CDDDlgCityHallManagement::CANCEL_BUTTON)));
-    EXPECT_TRUE(hall->IsCloseRequested());
-    EXPECT_FALSE(hall->m_bAccepted);
-    const SCityBudgetSnapshot now = SCityBudgetSnapshot::Take(city);
-    EXPECT_EQ(now.dTaxRate, taken.dTaxRate);
-    EXPECT_EQ(now.dNationalTaxRate, taken.dNationalTaxRate);
-    EXPECT_EQ(now.dPayrollFactor, taken.dPayrollFactor);
-    EXPECT_EQ(now.nMarketCapacity, taken.nMarketCapacity);
-    EXPECT_EQ(now.nMarketCurrent, taken.nMarketCurrent);
-    for (int s = 0; s < CCastle::BUILDING_SLOT_COUNT; ++s)
+    for (const bool escape : {false, true})
     {
-        EXPECT_EQ(now.anBudgets[s], taken.anBudgets[s]) << s;
-        EXPECT_EQ(now.adShares[s], taken.adShares[s]) << s;
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        auto hall = Hall(city);
+        for (int knob = CDDDlgCityHallManagement::TAX_KNOB;
+             knob <= CDDDlgCityHallManagement::NATIONAL_TAX_KNOB; ++knob)
+            if (hall->GetSprite(knob))
+                Drag(*hall, knob, hall->GetSprite(knob)->GetX() + 37);
+        EXPECT_NE(city.m_dTaxRate, taken.dTaxRate);
+        if (escape)
+            Post(*hall, WM_KEYDOWN, VK_ESCAPE);
+        else
+            Click(*hall, Middle(hall->GetSprite(CDDDlgCityHallManagement::CANCEL_BUTTON)));
+        EXPECT_TRUE(hall->IsCloseRequested());
+        EXPECT_FALSE(hall->m_bAccepted);
+        const SCityBudgetSnapshot now = SCityBudgetSnapshot::Take(city);
+        EXPECT_EQ(now.dTaxRate, taken.dTaxRate);
+        EXPECT_EQ(now.dNationalTaxRate, taken.dNationalTaxRate);
+        EXPECT_EQ(now.dPayrollFactor, taken.dPayrollFactor);
+        EXPECT_EQ(now.nMarketCapacity, taken.nMarketCapacity);
+        EXPECT_EQ(now.nMarketCurrent, taken.nMarketCurrent);
+        for (int s = 0; s < CCastle::BUILDING_SLOT_COUNT; ++s)
+        {
+            EXPECT_EQ(now.anBudgets[s], taken.anBudgets[s]) << s;
+            EXPECT_EQ(now.adShares[s], taken.adShares[s]) << s;
+        }
+        EXPECT_EQ(CampaignBytes(), before);
     }
-    EXPECT_EQ(CampaignBytes(), before);
 }
 // ---- pictures
 

@@ -16,6 +16,7 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "shell/DDDlgConfirm.h"
+#include "shell/DDDlgNotice.h"
 #include "shell/DDDlgPersonnelInfo.h"
 #include "shell/OptionsInfo.h"
 #include "shell/gamedefs.h"
@@ -383,6 +384,20 @@ TEST_F(PersonCardTest, TheMarriageOffersAboutMeButtonOpensThePartnersCard)
     EXPECT_EQ(offer.GetChild(), nullptr);
     EXPECT_FALSE(offer.IsCloseRequested());
     EXPECT_FALSE(offer.m_bConfirmed);
+}
+
+// About opens his description (here the text for a person without one) at the description's own site,
+// (320, 200), not at the small notice's.
+TEST_F(PersonCardTest, AboutOpensTheDescriptionAtItsOwnSite)
+{
+    auto card = CityCard(General());
+    ASSERT_NE(card->GetSprite(Card::DESCRIPTION_BUTTON), nullptr);
+    Click(*card, Middle(card->GetSprite(Card::DESCRIPTION_BUTTON)));
+    auto* notice = dynamic_cast<CDDDlgNotice*>(card->GetChild());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->GetDialogRect().left, 320);
+    EXPECT_EQ(notice->GetDialogRect().top, 200);
+    EXPECT_EQ(Value(*notice, CDDDlgNotice::MESSAGE_BLOCK_ID), Text("LOCALTEXT_PERSONNEL_INFO_NO_DSECRIPTION"));
 }
 
 TEST_F(PersonCardTest, AClickBesideTheButtonsClosesTheCard)

@@ -188,18 +188,26 @@ TEST_F(RecruitmentDialogTest, ANullPurseReadsNoGoldAndIsNeverWritten)
     EXPECT_EQ(m_pGeneral->GetSoldierCount(), 10);
 }
 
+// Cancel, or Escape, which does what Cancel does.
 TEST_F(RecruitmentDialogTest, CancelAfterChangesLeavesTheCampaignAsItWas)
 {
     Division(HEAVY_INFANTRY, 50);
     Reserves({20, 20, 20, 20, 2, 0});
     const std::vector<uint8_t> before = CampaignBytes();
-    auto dialog = FromReserve();
-    dialog->ChooseUnitType(CAVALRY);
-    dialog->DragTo(TrackEnd(*dialog) + 20);
-    Click(*dialog, Middle(dialog->GetSprite(Dialog::CANCEL_BUTTON)));
-    EXPECT_FALSE(dialog->m_bAccepted);
-    EXPECT_TRUE(dialog->IsCloseRequested());
-    EXPECT_EQ(CampaignBytes(), before);
+    for (const bool escape : {false, true})
+    {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        auto dialog = FromReserve();
+        dialog->ChooseUnitType(CAVALRY);
+        dialog->DragTo(TrackEnd(*dialog) + 20);
+        if (escape)
+            Post(*dialog, WM_KEYDOWN, VK_ESCAPE);
+        else
+            Click(*dialog, Middle(dialog->GetSprite(Dialog::CANCEL_BUTTON)));
+        EXPECT_FALSE(dialog->m_bAccepted);
+        EXPECT_TRUE(dialog->IsCloseRequested());
+        EXPECT_EQ(CampaignBytes(), before);
+    }
 }
 
 TEST_F(RecruitmentDialogTest, ACardOutsideACampaignOpensBuyingAtOnceAndTellsTheLobbyOfOkOrCancel)

@@ -45,11 +45,14 @@
 
 #include "support/DialogPicture.h"
 #include "support/Golden.h"
+#include "support/TextFit.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -969,4 +972,68 @@ TEST_F(WorldHelp, EveryParagraphHasItsText)
     }
     EXPECT_EQ(CDlgHelp::GetParagraphKeys(0)[0][17], "LOCALTEXT_HELP_WRLD_PG1_TEXT16");
     EXPECT_EQ(CDlgHelp::GetParagraphKeys(1)[2][2], "LOCALTEXT_HELP_PALACE_PG3_TEXT03");
+}
+
+// The helps explain what the game does now: no paragraph speaks of a screen or a feature to come, and no
+// paragraph repeats another, in any help, also not with only its numbers changed (a page of "paragraph
+// 1", "paragraph 2", ... is filler). The titles stand once per help.
+TEST_F(WorldHelp, NoParagraphSpeaksOfLaterOrRepeatsAnother)
+{
+    auto lower = [](std::u16string text)
+    {
+        std::string out;
+        for (const char16_t ch : text)
+            out.push_back(ch < 128 ? static_cast<char>(std::tolower(static_cast<unsigned char>(ch))) : '?');
+        return out;
+    };
+    std::map<std::string, std::string> seen; // the text without digits -> its key
+    for (int kind = 0; kind < 3; ++kind)
+        for (const std::vector<std::string>& page : CDlgHelp::GetParagraphKeys(kind))
+            for (const std::string& key : page)
+            {
+                if (key.find("_TITLE") != std::string::npos)
+                    continue;
+                const std::string text = lower(UI_GetLocalText(key.c_str()));
+                for (const char* words :
+                     {"later", "not yet", "for now", "to come", "coming soon", "paragraph"})
+                    EXPECT_EQ(text.find(words), std::string::npos) << key << ": " << text;
+                std::string shape;
+                for (const char ch : text)
+                    if (!std::isdigit(static_cast<unsigned char>(ch)))
+                        shape.push_back(ch);
+                const auto [at, fresh] = seen.emplace(shape, key);
+                EXPECT_TRUE(fresh) << key << " repeats " << at->second << ": " << text;
+            }
+}
+
+// Every page's paragraphs, stacked as the help stacks them, end above the page buttons' row and stay
+// inside the page's picture: no text runs under Previous or Next or off the page.
+TEST_F(WorldHelp, EveryPagesParagraphsEndAboveThePageButtons)
+{
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        CDlgHelp help(kind);
+        FinishSlide(help);
+        const CRect page(CDlgHelp::PAGE_X, CDlgHelp::PAGE_Y, CDlgHelp::PAGE_X + help.GetSprite(0)->GetWidth(),
+                         CDlgHelp::PAGE_Y + CDlgHelp::NEXT_OFFSET.y);
+        const auto keys = CDlgHelp::GetParagraphKeys(kind);
+        for (size_t p = 0; p < keys.size(); ++p)
+        {
+            int previousBottom = page.top;
+            for (size_t k = 0; k < keys[p].size(); ++k)
+            {
+                const CTextBlock* block = help.GetTextBlock(CDlgHelp::GetParagraphBase(kind) +
+                                                            100 * static_cast<int>(p) + static_cast<int>(k));
+                ASSERT_NE(block, nullptr) << keys[p][k];
+                const CGameFont* font = g_FontManager.FindFont(block->m_nFont);
+                ASSERT_NE(font, nullptr) << keys[p][k];
+                const CRect ink = rt::LayOutText(*block, *font).ink;
+                EXPECT_GE(ink.top, previousBottom) << keys[p][k] << " overlaps the paragraph above it";
+                EXPECT_GE(ink.left, page.left) << keys[p][k];
+                EXPECT_LE(ink.right, page.right) << keys[p][k];
+                EXPECT_LE(ink.bottom, page.bottom) << keys[p][k] << " runs into the page buttons' row";
+                previousBottom = ink.bottom;
+            }
+        }
+    }
 }

@@ -427,10 +427,10 @@ TEST_F(WorldMapPlayEndToEnd, TheWesternSeaAsRomeReachesABattleWithinFiveTurns)
     StopShell();
 }
 
-// The README's route to the first battle of The Western Sea, as a new player follows it, for either
-// nation: >> selects his army (the view goes to it), Ctrl takes it from the computer (the move order
-// comes armed with it), and a click on the enemy army's figure, where the view shows it, sends his
-// army onto the enemy's spot: the map asks whether he commands the battle. The figure stands above
+// The player's guide's route (docs/playing.md) to the first battle of The Western Sea, as a new player
+// follows it, for either nation: >> selects his army (the view goes to it), Ctrl takes it from the
+// computer (the move order comes armed with it), and a click on the enemy army's figure, where the view
+// shows it, sends his army onto the enemy's spot: the map asks whether he commands the battle. The figure stands above
 // its army's spot; the cell under the pointer is not the enemy's, but the order goes to the army.
 namespace
 {

@@ -33,6 +33,7 @@
 #include "worldmap/DDModeWrld.h"
 #include "worldmap/DlgNonVendorVisitor.h"
 #include "ui/DlgHelp.h"
+#include "worldmap/WrldButtonBar.h"
 #include "worldmap/WrldCityDialogs.h"
 #include "ui/LabelValue.h"
 #include "ui/NationFlag.h"
@@ -381,7 +382,8 @@ TEST_F(WorldTalk, AClickOnADirectlyGovernedCityOpensItsScreenAndItsExitReturnsTo
     EXPECT_EQ(g_nCurrentModeId, MODE_WORLD);
 }
 
-// F1 queues the world map's help, which opens on the next frame.
+// F1 queues the world map's help, which opens on the next frame. Once it has slid in, neither its pages
+// nor its page buttons cover a button of the map's bar (the pages once hid Inf and Tre).
 TEST_F(WorldTalk, FOneQueuesTheHelp)
 {
     Send(WM_KEYDOWN, VK_F1);
@@ -390,6 +392,31 @@ TEST_F(WorldTalk, FOneQueuesTheHelp)
     auto* help = dynamic_cast<CDlgHelp*>(World()->GetCurrentDialog());
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->GetKind(), 0);
+    ASSERT_EQ(FrameAfter(CDlgHelp::SLIDE_MS + 20), S_OK);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    ASSERT_TRUE(help->IsSlideFinished());
+    std::vector<const CDDSprite*> parts;
+    for (int page = 0; page < help->GetPageCount(); ++page)
+        parts.push_back(help->GetSprite(page));
+    parts.push_back(help->GetSprite(CDlgHelp::NEXT_ID));
+    parts.push_back(help->GetSprite(CDlgHelp::PREVIOUS_ID));
+    int buttons = 0;
+    for (int id = CWrldButtonBar::BTN_END_TURN; id <= CWrldButtonBar::BTN_ZOOM_MIN; ++id)
+    {
+        const CDDSprite* button = World()->GetScene()->GetSprite(id);
+        if (!button || button->IsHidden())
+            continue;
+        ++buttons;
+        const CRect b = button->GetRect();
+        for (const CDDSprite* part : parts)
+            if (part)
+            {
+                const CRect r = part->GetRect();
+                EXPECT_TRUE(r.right <= b.left || b.right <= r.left || r.bottom <= b.top || b.bottom <= r.top)
+                    << "help sprite " << part->GetID() << " covers the bar's button " << id;
+            }
+    }
+    EXPECT_GT(buttons, 10);
 }
 
 // A child of the player's ruler queues the birth notice; a child of a computer nation's ruler nothing.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -29,8 +30,11 @@ struct FuzzSeed
 // The bytes with the target's one-byte selector in front (targets that read several records).
 inline Bytes WithSelector(uint8_t selector, const Bytes& record)
 {
-    Bytes b{selector};
-    b.insert(b.end(), record.begin(), record.end());
+    // Sized once and copied into: an insert after a one-byte start is wrongly reported by GCC 12 as
+    // copying out of bounds (-Warray-bounds) once inlined.
+    Bytes b(record.size() + 1);
+    b[0] = selector;
+    std::copy(record.begin(), record.end(), b.begin() + 1);
     return b;
 }
 

@@ -29,18 +29,30 @@ inline std::string SampleDataGenerator()
     return exe && *exe ? exe : VELLGARD_SAMPLEDATA_EXE;
 }
 
+// A path in single quotes for the shell. Built by appending: "'" + a temporary inserts at the temporary's
+// front, which GCC 12 wrongly reports as overlapping copies (-Wrestrict).
+inline std::string Quoted(const std::string& path)
+{
+    std::string quoted;
+    quoted.reserve(path.size() + 2);
+    quoted += '\'';
+    quoted += path;
+    quoted += '\'';
+    return quoted;
+}
+
 // Runs the generator into `dir`; its exit code (-1 when it did not end normally).
 inline int GenerateSampleData(const std::filesystem::path& dir, const std::string& flags = "")
 {
-    const std::string command =
-        "'" + SampleDataGenerator() + "' " + flags + (flags.empty() ? "" : " ") + "'" + dir.string() + "' > /dev/null";
+    const std::string command = Quoted(SampleDataGenerator()) + " " + flags + (flags.empty() ? "" : " ") +
+                                Quoted(dir.string()) + " > /dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 inline std::string GeneratorVersion()
 {
-    const std::string command = "'" + SampleDataGenerator() + "' --version";
+    const std::string command = Quoted(SampleDataGenerator()) + " --version";
     std::string version;
     if (FILE* pipe = ::popen(command.c_str(), "r"))
     {
@@ -58,7 +70,7 @@ inline std::string GeneratorVersion()
 // and modification times, one "size nanoseconds path" line each; empty when one cannot be read.
 inline std::string VersionInputsKey()
 {
-    const std::string command = "'" + SampleDataGenerator() + "' --version-inputs";
+    const std::string command = Quoted(SampleDataGenerator()) + " --version-inputs";
     std::string key;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
@@ -125,7 +137,10 @@ inline int SharedSampleData(std::filesystem::path& tree)
     tree = std::filesystem::path(VELLGARD_TEST_SAMPLEDATA_DIR);
     const std::string generator = SampleDataGenerator();
     if (generator != VELLGARD_SAMPLEDATA_EXE)
-        tree += "-" + std::to_string(std::hash<std::string>{}(generator)); // another generator, another tree
+    {
+        tree += "-"; // another generator, another tree
+        tree += std::to_string(std::hash<std::string>{}(generator));
+    }
     static std::set<std::string> s_ready; // the generators whose tree this process found ready
     static std::mutex s_readyLock;
     {

@@ -34,7 +34,12 @@ public:
         for (char& c : name)
             if (c == '/')
                 c = '_';
-        name += "_" + std::to_string(getpid()) + "_" + std::to_string(++s_nSerial);
+        // Appended piece by piece: "_" + a temporary inserts at the temporary's front, which GCC 12
+        // wrongly reports as overlapping copies (-Wrestrict).
+        name += '_';
+        name += std::to_string(getpid());
+        name += '_';
+        name += std::to_string(++s_nSerial);
         m_path = std::filesystem::path(testing::TempDir()) / name;
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);

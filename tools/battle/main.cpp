@@ -212,7 +212,10 @@ void PrintPlanTotals(const SPlanTotals& totals)
         if (totals.count(nType) != 0)
             ++nPlayed;
         else
-            strMissing += " " + std::to_string(nType);
+        {
+            strMissing += ' ';
+            strMissing += std::to_string(nType);
+        }
     std::printf("planned types of the sample set played: %d of %zu; not played:%s\n", nPlayed, drawn.size(),
                 strMissing.empty() ? " none" : strMissing.c_str());
 }

@@ -90,7 +90,7 @@ const char* const USAGE =
     "       vellgard-campaign --help\n"
     "Runs campaign ID of the master list (or --list FILE), or a campaign generated in memory with CITIES\n"
     "cities (1..480) shared by NATIONS nations (1..CITIES), headless for T turns of S monthly steps each\n"
-    "(default 1) and prints one line per turn (the README names the sample campaigns' ids).\n"
+    "(default 1) and prints one line per turn (docs/tools.md names the sample campaigns' ids).\n"
     "--months and --save-month are the older names of --turns and --save-turn.\n"
     "A turn is the world map's whole turn: every world-map step (migration, joining, capital armies,\n"
     "visitors, movement, engagements, foreign armies, influence, events, the yearly ranking), with the\n"

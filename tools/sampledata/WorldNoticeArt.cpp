@@ -38,7 +38,10 @@ const SNoticePanel NOTICE_PANELS[] = {
 
 const char* const NOTICE_HELP_TITLES[3] = {"World map help", "Palace help", "City help"};
 const uint32_t NOTICE_HELP_TINTS[3] = {ArtRgb(226, 208, 164), ArtRgb(220, 200, 190), ArtRgb(204, 214, 176)};
-constexpr int NOTICE_HELP_WIDTH = 800, NOTICE_HELP_HEIGHT = 600;
+// The help's pages stand at (112, 0), 800 x 600. The world map's help pages are 586 high: they end above
+// the map's button bar (the top of its Inf button is at y 587), which they would otherwise hide while the
+// help is open; the page counter (at y 575) then stands on the page's lower edge.
+constexpr int NOTICE_HELP_WIDTH = 800, NOTICE_HELP_HEIGHT = 600, NOTICE_WORLD_HELP_HEIGHT = 586;
 
 const char* const NOTICE_CITY_NAMES[8] = {"Egypt", "Rome",   "Gaul",     "China",
                                           "India", "Persia", "Mongolia", "Carthage"};
@@ -53,9 +56,10 @@ bool SaveNoticeArt(const CMyImage& image, const std::string& path, std::string& 
 
 CMyImage NoticeHelpPage(int kind, int page)
 {
-    CMyImage image = ArtMakeGradient(NOTICE_HELP_WIDTH, NOTICE_HELP_HEIGHT, NOTICE_HELP_TINTS[kind],
+    const int height = kind == 0 ? NOTICE_WORLD_HELP_HEIGHT : NOTICE_HELP_HEIGHT;
+    CMyImage image = ArtMakeGradient(NOTICE_HELP_WIDTH, height, NOTICE_HELP_TINTS[kind],
                                      ArtShade(NOTICE_HELP_TINTS[kind], 0.85));
-    ArtFrameRect(image, CRect(0, 0, NOTICE_HELP_WIDTH, NOTICE_HELP_HEIGHT), ArtRgb(90, 64, 30), 6);
+    ArtFrameRect(image, CRect(0, 0, NOTICE_HELP_WIDTH, height), ArtRgb(90, 64, 30), 6);
     ArtFillRect(image, CRect(6, 6, NOTICE_HELP_WIDTH - 6, 36), ArtRgb(90, 64, 30));
     char title[64];
     std::snprintf(title, sizeof(title), "%s - page %d", NOTICE_HELP_TITLES[kind], page);

@@ -8,7 +8,7 @@
 // is saved when a screenshot is asked for, and the program ends. --unsorted draws the billboards grouped
 // by texture instead of back to front. --fixed keeps the builder's camera (the frame tests' view) and
 // ignores input; otherwise the battle camera steers with mouse and keys (BattleCameraControl.h; the
-// README lists them). Escape, closing the window or Alt+X ends the viewer. The two armies of the sample
+// docs/tools.md lists them). Escape, closing the window or Alt+X ends the viewer. The two armies of the sample
 // field (its two western and its two eastern blocks) are tinted in two player colours, red and blue.
 //
 // --battle SCENARIO runs a battle of the headless runner's scenarios ("walk": twenty figures marching to
