@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -89,8 +90,9 @@ rt::Bytes CostSeed(const CPathMapInformation& grid, int cities, bool bKept)
         EXPECT_TRUE(WORLDGRIDCOSTS_Write(out, WORLDGRIDCOSTS_KeyOf(grid, castles), map));
         file = out.TakeBytes();
     }
-    rt::Bytes bytes{static_cast<uint8_t>(cities - 1)};
-    bytes.insert(bytes.end(), file.begin(), file.end());
+    rt::Bytes bytes(1 + file.size());
+    bytes[0] = static_cast<uint8_t>(cities - 1);
+    std::copy(file.begin(), file.end(), bytes.begin() + 1);
     castles.Clear(true);
     return bytes;
 }

@@ -113,7 +113,7 @@ rt::Bytes CityBytes(int v)
         b.I32(1).I32(2).Str("x").Str("y");
     if (v >= 33)
         for (int i = 0; i < 8; ++i)
-            b.Str("n" + std::to_string(i));
+            b.Str(std::string(1, 'n').append(std::to_string(i)));
     if (v >= 34)
         for (int i = 0; i < 14; ++i)
             b.F64(0.5 + i);

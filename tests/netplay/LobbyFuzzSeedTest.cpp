@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -25,8 +26,9 @@ namespace
 {
 rt::Bytes Message(uint8_t nType, const rt::Bytes& record)
 {
-    rt::Bytes bytes{nType};
-    bytes.insert(bytes.end(), record.begin(), record.end());
+    rt::Bytes bytes(1 + record.size());
+    bytes[0] = nType;
+    std::copy(record.begin(), record.end(), bytes.begin() + 1);
     return bytes;
 }
 

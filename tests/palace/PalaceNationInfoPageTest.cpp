@@ -86,7 +86,8 @@ TEST_F(PalaceNationInfoPageTest, ThePageShowsTheFamilyFiguresArmyLinesAndTheKnob
     EXPECT_EQ(palace->GetTextBlock(763735)->GetText(), u" 0");
     // The army lines: the nation's armies first, then the not-applicable lines up to four.
     const int armies = std::min<int>(4, static_cast<int>(nation->GetWorldArmies().GetCount()));
-    const std::u16string na = u" " + UI_RemoveTrailingLineFeed(UI_GetLocalText("LOCALTEXT_GCITYPOPUP_NOT_APPLICABLE"));
+    std::u16string na = u" ";
+    na += UI_RemoveTrailingLineFeed(UI_GetLocalText("LOCALTEXT_GCITYPOPUP_NOT_APPLICABLE"));
     for (int i = 0; i < Page::ARMY_LINES; ++i)
     {
         const CTextBlock* v = palace->GetTextBlock(Page::ARMY_VALUES + i);

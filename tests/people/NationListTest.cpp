@@ -39,7 +39,7 @@ public:
         m_nations.push_back(std::make_unique<CNation>());
         CNation& n = *m_nations.back();
         n.SetId(id);
-        n.m_strName.Assign(("N" + std::to_string(id)).c_str());
+        n.m_strName.Assign(std::string(1, 'N').append(std::to_string(id)).c_str());
         n.GetMilitaryPlan().SetPower(CNationMilitaryPlan::ROW_MILITARY, CNationMilitaryPlan::COL_SELF, military);
         n.GetMilitaryPlan().SetPower(CNationMilitaryPlan::ROW_COMBINED, CNationMilitaryPlan::COL_SELF, strength);
         m_list.AddTail(&n);

@@ -27,8 +27,9 @@ namespace
 {
 rt::Bytes Message(uint8_t nType, const rt::Bytes& payload = {})
 {
-    rt::Bytes b{nType};
-    b.insert(b.end(), payload.begin(), payload.end());
+    rt::Bytes b(1 + payload.size());
+    b[0] = nType;
+    std::copy(payload.begin(), payload.end(), b.begin() + 1);
     return b;
 }
 

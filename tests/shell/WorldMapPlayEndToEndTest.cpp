@@ -47,9 +47,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -134,22 +136,26 @@ protected:
     // owner, population and treasury, every person, every army and where it stands.
     static std::string Summary(CCampaignData& campaign)
     {
-        std::string s = "date " + std::to_string(campaign.GetDate().GetYear()) + "/" +
-                        std::to_string(campaign.GetDate().GetMonth()) + " player " +
-                        std::to_string(campaign.GetPlayerNationId()) + "\nnations";
+        std::string s;
+        const auto put = [&s](std::initializer_list<std::string_view> pieces) {
+            for (std::string_view piece : pieces)
+                s += piece;
+        };
+        put({"date ", std::to_string(campaign.GetDate().GetYear()), "/", std::to_string(campaign.GetDate().GetMonth()),
+             " player ", std::to_string(campaign.GetPlayerNationId()), "\nnations"});
         for (const CNation* n : campaign.GetNations())
-            s += " " + std::to_string(n->GetId());
+            put({" ", std::to_string(n->GetId())});
         s += "\ncities";
         for (const CCastle* c : campaign.GetCastles())
-            s += " " + std::to_string(c->GetId()) + ":" + std::to_string(c->GetOwnerNationId()) + ":" +
-                 std::to_string(c->GetPopulation()) + ":" + std::to_string(c->GetResources().m_nTreasury);
+            put({" ", std::to_string(c->GetId()), ":", std::to_string(c->GetOwnerNationId()), ":",
+                 std::to_string(c->GetPopulation()), ":", std::to_string(c->GetResources().m_nTreasury)});
         s += "\npersons";
         for (const CPerson* p : campaign.GetPersons())
-            s += " " + std::to_string(p->GetId());
+            put({" ", std::to_string(p->GetId())});
         s += "\narmies";
         for (const CWorldArmy* a : campaign.GetWorldArmies())
-            s += " " + std::to_string(a->m_nId) + "@" + std::to_string(a->GetPosition().x) + "," +
-                 std::to_string(a->GetPosition().y);
+            put({" ", std::to_string(a->m_nId), "@", std::to_string(a->GetPosition().x), ",",
+                 std::to_string(a->GetPosition().y)});
         return s;
     }
 

@@ -71,7 +71,7 @@ public:
     // Narrow text and its 0 byte.
     ByteBuilder& Str(const std::string& text)
     {
-        m_bytes.insert(m_bytes.end(), text.begin(), text.end());
+        Raw(text);
         m_bytes.push_back(0);
         return *this;
     }
@@ -90,16 +90,8 @@ public:
         return U16(0);
     }
     // Raw bytes, no terminator.
-    ByteBuilder& Raw(const std::string& text)
-    {
-        m_bytes.insert(m_bytes.end(), text.begin(), text.end());
-        return *this;
-    }
-    ByteBuilder& Raw(const Bytes& bytes)
-    {
-        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
+    ByteBuilder& Raw(const std::string& text) { return Append(text.data(), text.size()); }
+    ByteBuilder& Raw(const Bytes& bytes) { return Append(bytes.data(), bytes.size()); }
     ByteBuilder& Zeros(size_t n)
     {
         m_bytes.insert(m_bytes.end(), n, 0);
@@ -109,6 +101,16 @@ public:
     Bytes Get() const { return m_bytes; }
 
 private:
+    // Kept out of line: inlined into a builder chain, GCC 12 misreads the growth of the short vector as
+    // an overrun (false -Wrestrict/-Wstringop-overflow/-Warray-bounds alarms).
+    [[gnu::noinline]] ByteBuilder& Append(const void* pData, size_t nSize)
+    {
+        const size_t nOld = m_bytes.size();
+        m_bytes.resize(nOld + nSize);
+        if (nSize != 0)
+            std::memcpy(m_bytes.data() + nOld, pData, nSize);
+        return *this;
+    }
     ByteBuilder& UInt(uint64_t v, int n)
     {
         for (int i = 0; i < n; ++i)

@@ -107,13 +107,23 @@ inline std::string TextFitQuote(const std::u16string& text)
         }
         out.push_back(ch == u'\n' ? '|' : (ch >= 32 && ch < 127 ? static_cast<char>(ch) : '?'));
     }
-    return "\"" + out + "\"";
+    out.insert(out.begin(), '"');
+    out.push_back('"');
+    return out;
 }
 
 inline std::string TextFitRect(const CRect& r)
 {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
-           std::to_string(r.bottom) + ")";
+    std::string s(1, '(');
+    for (const long n : {static_cast<long>(r.left), static_cast<long>(r.top), static_cast<long>(r.right),
+                         static_cast<long>(r.bottom)})
+    {
+        if (s.size() > 1)
+            s += ", ";
+        s += std::to_string(n);
+    }
+    s += ')';
+    return s;
 }
 
 // The faults of one block drawn at an offset (a sprite's position for its label) within the frame.
