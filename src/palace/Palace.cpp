@@ -216,6 +216,10 @@ CPalace::CPalace(CWorldModeServices& world, const SPalaceRequest& request)
     {
         m_pNation = campaign->GetNations().FindById(world.GetPlayerNationId());
         m_pCapital = campaign->GetCastles().FindCapital(m_pNation);
+        // The map opens on the player's own nation, so that the personnel and city lists hold his persons
+        // and cities from the start rather than nothing until a click on the map.
+        if (m_pNation)
+            m_nMapNationId = m_pNation->GetId();
     }
     m_nCivilization = m_pCapital ? m_pCapital->GetCivilization() : 0;
     m_Pages[0] = std::make_unique<CPalacePersonnelPage>(*this);
