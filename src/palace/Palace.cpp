@@ -216,10 +216,6 @@ CPalace::CPalace(CWorldModeServices& world, const SPalaceRequest& request)
     {
         m_pNation = campaign->GetNations().FindById(world.GetPlayerNationId());
         m_pCapital = campaign->GetCastles().FindCapital(m_pNation);
-        // The map opens on the player's own nation, so that the personnel and city lists hold his persons
-        // and cities from the start rather than nothing until a click on the map.
-        if (m_pNation)
-            m_nMapNationId = m_pNation->GetId();
     }
     m_nCivilization = m_pCapital ? m_pCapital->GetCivilization() : 0;
     m_Pages[0] = std::make_unique<CPalacePersonnelPage>(*this);
@@ -250,6 +246,11 @@ CPalace::~CPalace()
 }
 
 CCampaignData* CPalace::GetCampaign() const { return m_World.GetCampaign(); }
+
+int32_t CPalace::GetListedNationId() const
+{
+    return m_nMapNationId != -1 ? m_nMapNationId : m_World.GetPlayerNationId();
+}
 
 CPalacePage* CPalace::GetPage(int nTab)
 {

@@ -42,9 +42,7 @@ constexpr float LAYER_OPACITY = 0.4f;
 constexpr int NO_GOVERNOR_TINY = 0x25614, NO_GOVERNOR_MINI = 0x25615;
 constexpr int CITY_FLAG_SETS = 151054;
 constexpr int HOVER_BOX_Z = 0x7FFF;
-// The information boxes stand over the map's markers (their depth is 1200 + their y on the panel, up to
-// about 1540 with the governors' hover boxes): a marker drawn over a box would cover its figures.
-constexpr int BOX_Z = 1600;
+constexpr int BOX_Z = 1200;
 // A person sprite is dragged from its row: its id is the person's plus this.
 constexpr int DRAGGED_PORTRAITS = 55550;
 

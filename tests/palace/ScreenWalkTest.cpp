@@ -6,6 +6,7 @@
 // written there as a PNG picture, for a person to look at.
 #include "PalaceFixture.h"
 
+#include "battlemode/DDModeBattle3D.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "sampledata/OptionsData.h"
@@ -28,6 +29,7 @@
 #include "shell/ScreenRegistry.h"
 #include "support/Golden.h"
 #include "support/TextFit.h"
+#include "ui/Texts.h"
 #include "worldmap/DDModeWrld.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +247,22 @@ TEST_F(ScreenWalkTest, EveryPalaceTabKeepsItsTextsInTheirBoxes)
         ASSERT_EQ(palace->GetActiveTab(), tab);
         Stop(*palace, "palace tab " + std::to_string(tab));
     }
+}
+
+TEST_F(ScreenWalkTest, EveryBattleNoticeKeepsItsTextInItsBox)
+{
+    for (int type = 0; type < 64; ++type)
+    {
+        if (CDDModeBattle3D::PopupTextId(type) < 0)
+            continue;
+        std::unique_ptr<CDDDialog> popup(CDDModeBattle3D::MakePopup(type));
+        Stop(*popup, "battle notice " + std::to_string(type));
+    }
+    // A network battle's notice: the other player left, the computer takes his army (the lockstep's text).
+    const std::u16string left = u"Brennus\n" + UI_RemoveTrailingLineFeed(UI_GetTextOfIndex(20209)) + u"\n" +
+                                UI_RemoveTrailingLineFeed(UI_GetTextOfIndex(20902)) + u"\n";
+    std::unique_ptr<CDDDialog> notice(CDDModeBattle3D::MakeNetNotice(left));
+    Stop(*notice, "battle notice player left");
 }
 
 TEST_F(ScreenWalkTest, TheScreensThatShowOneFactShowTheSameFigure)
