@@ -48,7 +48,7 @@ constexpr const char* POPUP_BACKGROUND = "images\\bttl\\bttl_bkgnd_dlgPopup.bmp"
 const CPt2i POPUP_POSITION(750, 490);
 constexpr int POPUP_TEXT_BLOCK_ID = 10;
 const CPt2i POPUP_TEXT_POSITION(60, 10);
-constexpr int POPUP_TEXT_WIDTH = 120; // as the popups' texts: to the background's right edge (180 wide)
+constexpr int POPUP_TEXT_WIDTH = 114; // as the popups' texts: inside the background (180 wide) with a wrapped line's blank
 constexpr int POPUP_TEXT_FONT = 0;    // as the popups' texts
 const CPt2i END_DIALOG_POSITION(395, 50);
 constexpr int END_VICTORY_TEXT_ID = 20637;
