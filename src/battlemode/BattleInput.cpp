@@ -13,6 +13,7 @@
 #include "engine/3d/3DScrollScene.h"
 #include "engine/3d/Billboard.h"
 #include "engine/DDSprite.h"
+#include "engine/LocalTextManager.h"
 #include "engine/Renderer.h"
 #include "engine/TextBlock.h"
 #include "shell/DDDlgNotice.h"
@@ -433,8 +434,15 @@ void CBattleInput::ShowSpeedLevel()
     C3DScrollScene* scene = Scene();
     if (CTextBlock* text = scene ? scene->GetTextBlock(SPEED_LEVEL_TEXT_ID) : nullptr)
     {
-        const std::string strText = "Game speed: " + std::to_string(nLevel) + " / 10";
-        text->SetTextAnsi(strText.c_str());
+        // The texts file's line with the level in place of its "%d".
+        const CTextBlock* line =
+            g_pLocalTextManager ? g_pLocalTextManager->GetTextBlockByTag("LOCALTEXT_BTTL_GAME_SPEED_LEVEL") : nullptr;
+        std::u16string strText = line ? line->GetText() : std::u16string(u"%d");
+        const std::string strLevel = std::to_string(nLevel);
+        const size_t at = strText.find(u"%d");
+        if (at != std::u16string::npos)
+            strText.replace(at, 2, std::u16string(strLevel.begin(), strLevel.end()));
+        text->SetText(strText.c_str());
         text->SetVisible(true);
     }
 }

@@ -37,8 +37,8 @@ public:
     static constexpr CPt2i PAUSE_POSITION{974, 547};
     // The speed text (text block 5, "FFx%d", font 0 at (10, 10)).
     static constexpr int SPEED_TEXT_ID = 5;
-    // The game speed's text (block 37, font 0 at (10, 25), under the FFx text): "Game speed: <level> / 10",
-    // the options' level of the battle speed, shown for SPEED_LEVEL_SHOWN_MS after '+' or '-' (also when
+    // The game speed's text (block 37, font 0 at (10, 25), under the FFx text): the texts file's
+    // LOCALTEXT_BTTL_GAME_SPEED_LEVEL ("Game speed: %d / 10") with the options' level of the battle speed, shown for SPEED_LEVEL_SHOWN_MS after '+' or '-' (also when
     // the key leaves the speed as it is, at either end), so that the keys show what they did.
     static constexpr int SPEED_LEVEL_TEXT_ID = 37;
     static constexpr CPt2i SPEED_LEVEL_TEXT_AT{10, 25};

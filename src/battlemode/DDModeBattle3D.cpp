@@ -51,6 +51,8 @@ constexpr const char* POPUP_BACKGROUND = "images\\bttl\\bttl_bkgnd_dlgPopup.bmp"
 const CPt2i POPUP_POSITION(750, 490);
 constexpr int POPUP_TEXT_BLOCK_ID = 10;
 const CPt2i POPUP_TEXT_POSITION(60, 10);
+constexpr int POPUP_TEXT_WIDTH = 114; // as the popups' texts: inside the background (180 wide) with a wrapped line's blank
+constexpr int POPUP_TEXT_FONT = 0;    // as the popups' texts
 const CPt2i END_DIALOG_POSITION(395, 50);
 constexpr int END_VICTORY_TEXT_ID = 20637;
 constexpr int END_DEFEAT_TEXT_ID = 20636;
@@ -622,21 +624,25 @@ CPerson* CDDModeBattle3D::PopupPerson(int nType) const
     return pBest;
 }
 
-void CDDModeBattle3D::DisplayPopup(const CPopupMessageData& message)
+CDDDialog* CDDModeBattle3D::MakePopup(int nType, CPerson* pPerson)
 {
     // With a general to show, his mini portrait on the popup; else the plain popup. Either way the text of
     // the popup's type, closed by the dialog queue after POPUP_MS.
-    CPerson* pPerson = PopupPerson(message.nMessage);
     CDDDlgNotice* dialog = pPerson != nullptr ? new CDlgBattlePopup(pPerson)
                                               : new CDDDlgNotice(POPUP_BACKGROUND, POPUP_POSITION);
     dialog->SetTypeId(POPUP_TYPE_ID);
     dialog->SetModal(false); // the battle runs on under a popup
-    const int nTextId = PopupTextId(message.nMessage);
+    const int nTextId = PopupTextId(nType);
     if (nTextId < 0)
-        WLIB_Log(100, "CDDModeBattle3D::DisplayPopup - invalid popupid received: (messageid:%d)", message.nMessage);
+        WLIB_Log(100, "CDDModeBattle3D::DisplayPopup - invalid popupid received: (messageid:%d)", nType);
     else if (const CTextBlock* source = LocalBlock(nTextId))
         dialog->NewLocalTextBlock(POPUP_TEXT_BLOCK_ID, source, POPUP_TEXT_POSITION);
-    ShowDialog(dialog, true);
+    return dialog;
+}
+
+void CDDModeBattle3D::DisplayPopup(const CPopupMessageData& message)
+{
+    ShowDialog(MakePopup(message.nMessage, PopupPerson(message.nMessage)), true);
 }
 
 int32_t CDDModeBattle3D::ReferenceArmy() const
@@ -903,10 +909,23 @@ void CDDModeBattle3D::HandleOptionsDialogClosing(CDDDialog* optionsDialog)
         m_pNet->SetOptionsOpen(false);
 }
 
-void CDDModeBattle3D::ShowNetNotice(const std::u16string& text)
+CDDDialog* CDDModeBattle3D::MakeNetNotice(const std::u16string& text)
 {
     auto* notice = new CDDDlgNotice(POPUP_POSITION, text.c_str(), POPUP_BACKGROUND, POPUP_TEXT_POSITION, false);
-    ShowDialog(notice, true);
+    // The notice's message wraps at 350 pixels, past the popup's right edge and the screen's: it keeps
+    // to the box and the font the popups' own texts have (right of the portrait, inside the background).
+    if (CTextBlock* block = notice->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID))
+    {
+        block->m_nFont = POPUP_TEXT_FONT;
+        block->m_nWidth = POPUP_TEXT_WIDTH;
+        block->m_nHeight = 0;
+    }
+    return notice;
+}
+
+void CDDModeBattle3D::ShowNetNotice(const std::u16string& text)
+{
+    ShowDialog(MakeNetNotice(text), true);
 }
 
 void CDDModeBattle3D::WriteRecording()

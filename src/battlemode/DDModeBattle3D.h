@@ -117,6 +117,12 @@ public:
     int32_t AllyArmy() const;
     // The text id of a popup type, -1 for none (type 36 and unknown types).
     static int PopupTextId(int nType);
+    // The popup notice of a message type as DisplayPopup shows it: with the person's mini portrait when
+    // one is given (its text missing for an invalid type, logged); the caller owns it.
+    static CDDDialog* MakePopup(int nType, CPerson* pPerson = nullptr);
+    // A network notice (a player who left, a host that moved) on the popup's background, its text wrapped
+    // to the popup's text box; the caller owns it.
+    static CDDDialog* MakeNetNotice(const std::u16string& text);
 
     void SetFramesPerCall(int32_t nFrames);
     int32_t GetFramesPerCall() const { return m_nFramesPerCall; }

@@ -3,6 +3,7 @@
 #include "base/TextConv.h"
 #include "base/wlib_math.h"
 #include "campaign/Castle.h"
+#include "campaign/CastleResource.h"
 #include "campaign/WorldArmy.h"
 #include "people/UnitTypes.h"
 #include "ui/Texts.h"
@@ -19,6 +20,13 @@ int32_t CITY_PhilosophyBonus(const CCastle& city, int nAspect)
 int32_t CITY_MilitaryStrength(CCastle& city)
 {
     return WLIB_RoundF(static_cast<float>(city.GetStrength()) / UNITS_GetDefaultSkillFactor());
+}
+
+int32_t CITY_Wealth(const CCastle& city)
+{
+    const double d = 0.07 * city.GetEconomyEfficiency() * city.GetPopulation() +
+                     static_cast<double>(city.GetResources().m_nTreasury) * 0.5;
+    return static_cast<int32_t>(std::clamp(d, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 int32_t CITY_UnitsOnDuty(const CCastle& city)

@@ -14,6 +14,9 @@ int32_t CITY_Percent(double dValue);
 int32_t CITY_PhilosophyBonus(const CCastle& city, int nAspect);
 // The city's military strength over the default skill factor, rounded in single precision.
 int32_t CITY_MilitaryStrength(CCastle& city);
+// The city's wealth as CCastle::GetWealth counts it (0.07 x economy efficiency x population + half the
+// treasury, truncated), without storing the income per head: a screen changes nothing.
+int32_t CITY_Wealth(const CCastle& city);
 // Soldiers on duty: the unit count of the world armies based at the city.
 int32_t CITY_UnitsOnDuty(const CCastle& city);
 // The world armies based at the city of a kind (-1: all, 0: land armies, 1: fleets), in list order.

@@ -18,11 +18,12 @@ namespace
 {
 constexpr int32_t Id(int32_t blockId) { return CCityInfoPage::IDS.Decode(blockId); }
 
-// Column x of labels and values; rows 20 pixels apart from y 150.
+// Column x of labels and values; rows 19 pixels apart from y 150, so that the right column's last row
+// ends above the page buttons (the information button's top at y 501).
 constexpr int A = 105, A_VALUE = 305;
 constexpr int B = 385, B_VALUE = 505;
 constexpr int C = 690, C_VALUE = 910;
-constexpr int Y0 = 150, STEP = 20, INDENT = 10;
+constexpr int Y0 = 150, STEP = 19, INDENT = 10;
 constexpr int Y(double row) { return Y0 + static_cast<int>(row * STEP); }
 
 // Building slots in the page's order: barracks, library, arena, market, stable, shipyard.

@@ -26,6 +26,7 @@
 #include "ui/NoticeSites.h"
 #include "ui/Texts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -194,7 +195,18 @@ void CPersonCard::Build()
     CDDSprite* portrait = NewImageSetAndTextSprite(p->GetPortraitFile(true), shortName.c_str(), PORTRAIT, PORTRAIT,
                                                    GAME_PERSON_CARD_FONT, 1, 1, PORTRAIT_X, PORTRAIT_Y, 5, false);
     GAME_AddPersonCardIcons(this, portrait, p, ids);
-    const int x0 = PORTRAIT_X + (portrait ? portrait->GetWidth() : 0) + 10;
+    // The texts start 10 pixels right of the portrait and of the icons on its corners, which reach past
+    // its edge: the status icon would otherwise cover the name's first letters.
+    int right = PORTRAIT_X;
+    if (portrait)
+    {
+        right = portrait->GetX() + portrait->GetWidth();
+        for (const CDDSprite* icon : portrait->GetChildren())
+            if (icon)
+                right = std::max(right, icon->GetX() + icon->GetWidth());
+        right -= GetDialogRect().left;
+    }
+    const int x0 = right + 10;
 
     if (CTextBlock* name = UI_AddTitle(*this, NAME_TEXT, "LOCALTEXT_TOOLTIP_SHIP_MAINTENANCE", CPt2i(x0, 10)))
         name->SetText(UI_PersonName(p));

@@ -2,12 +2,14 @@
 
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "city/CityFigures.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/UnitTypes.h"
 #include "shell/GameHelpers.h"
 #include "ui/Texts.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::vector<CNation*> PALACE_StrongestWithRelation(const CNationList& all, const CNation& nation, int32_t nMask,
@@ -29,23 +31,22 @@ SPalaceNationSummary PALACE_NationSummary(const CNationList& all, const CCastleL
                                           const CNation* pViewer)
 {
     SPalaceNationSummary s;
-    const CNationMilitaryPlan& plan = nation.GetMilitaryPlan();
-    const double factor = UNITS_GetDefaultSkillFactor();
-    s.strength = factor > 0.0 ? static_cast<int32_t>(std::floor(plan.GetOwnMilitaryStrength() / factor))
-                              : plan.GetOwnMilitaryStrength();
-    s.economy = plan.GetOwnEconomicPower();
-    s.soldiers = plan.GetOwnSoldiers();
+    s.soldiers = nation.GetTotalWorldArmySoldiers();
     CCastleList own;
     cities.CollectNationCastles(nation.GetId(), own);
-    int64_t weighted = 0;
-    for (const CCastle* city : own)
+    int64_t weighted = 0, strength = 0, economy = 0;
+    for (CCastle* city : own)
     {
         if (!city)
             continue;
+        strength += CITY_MilitaryStrength(*city);
+        economy += CITY_Wealth(*city);
         ++s.cities;
         s.population += city->GetPopulation();
         weighted += static_cast<int64_t>(city->GetHappiness()) * city->GetPopulation();
     }
+    s.strength = static_cast<int32_t>(std::clamp<int64_t>(strength, INT32_MIN, INT32_MAX));
+    s.economy = static_cast<int32_t>(std::clamp<int64_t>(economy, INT32_MIN, INT32_MAX));
     s.happiness = s.population > 0 && weighted > 0 ? static_cast<int32_t>(weighted / s.population) : 0;
     s.friendliness = pViewer ? pViewer->GetFriendliness(&nation) : 50;
     s.partners = PALACE_StrongestWithRelation(all, nation, PALACE_RELATION_MILITARY_TREATY, PALACE_STRONGEST_SHOWN,
@@ -71,10 +72,8 @@ std::u16string PALACE_NationNameLines(const CBglLookupFile& names, const std::ve
     {
         if (!nation)
             continue;
-        std::u16string name = PALACE_NationName(names, *nation);
-        if (name.size() > nMaxChars)
-            name.resize(nMaxChars);
-        out += name;
+        const std::u16string name = PALACE_NationName(names, *nation);
+        out += UI_ShortenName(name, nMaxChars);
         out += u'\n';
     }
     if (bMore)

@@ -25,9 +25,13 @@ std::vector<CNation*> PALACE_StrongestWithRelation(const CNationList& all, const
 
 struct SPalaceNationSummary
 {
-    int32_t strength = 0;    // the monthly statistics' military strength / the default skill factor, rounded down
-    int32_t economy = 0;     // the monthly statistics' economic value
-    int32_t soldiers = 0;    // the monthly statistics' soldiers
+    // The figures the other screens show for the same facts, read from the campaign as it stands: the
+    // sum of the city screens' strengths (CITY_MilitaryStrength), the sum of the cities' wealth
+    // (CITY_Wealth) and the soldiers of the nation's world armies, as its national information page
+    // counts them (CNation::GetTotalWorldArmySoldiers).
+    int32_t strength = 0;
+    int32_t economy = 0;
+    int32_t soldiers = 0;
     int32_t cities = 0;      // the cities the list gives the nation
     int64_t population = 0;  // their total population
     int32_t happiness = 0;   // their happiness weighted by population (0 when either sum is 0)
@@ -44,6 +48,7 @@ SPalaceNationSummary PALACE_NationSummary(const CNationList& all, const CCastleL
 
 // The nation's name as the look-up file gives it; its stored name when the file knows none.
 std::u16string PALACE_NationName(const CBglLookupFile& names, const CNation& nation);
-// The names one a line, each cut to `nMaxChars`, followed by "..." on a line of its own when `bMore`.
+// The names one a line, each shortened to `nMaxChars` (UI_ShortenName), followed by "..." on a line of its
+// own when `bMore`.
 std::u16string PALACE_NationNameLines(const CBglLookupFile& names, const std::vector<CNation*>& nations,
                                       size_t nMaxChars, bool bMore);

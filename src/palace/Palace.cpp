@@ -247,6 +247,11 @@ CPalace::~CPalace()
 
 CCampaignData* CPalace::GetCampaign() const { return m_World.GetCampaign(); }
 
+int32_t CPalace::GetListedNationId() const
+{
+    return m_nMapNationId != -1 ? m_nMapNationId : m_World.GetPlayerNationId();
+}
+
 CPalacePage* CPalace::GetPage(int nTab)
 {
     for (auto& page : m_Pages)

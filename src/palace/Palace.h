@@ -99,6 +99,9 @@ public:
     void QueueTextNotice(int nTextId);
 
     CWorldModeServices& GetWorld() const { return m_World; }
+    // The nation whose persons and cities the lists hold in the nation view: the map's nation, or the
+    // player's while none is chosen (so that the lists do not start empty).
+    int32_t GetListedNationId() const;
     CCampaignData* GetCampaign() const;
     CPalaceMapPanel& GetMapPanel() { return m_MapPanel; }
     int GetCivilization() const { return m_nCivilization; }

@@ -263,6 +263,9 @@ bool CPalaceCityControlPage::SelectionIsPlayers() const
     const int32_t player = p.GetWorld().GetPlayerNationId();
     if (p.m_nMapNationId != -1)
         return p.m_nMapNationId == player;
+    // Nothing chosen in the nation view: the list holds the player's cities (GetListedNationId).
+    if (p.m_nMapView == CPalace::VIEW_NATION && p.m_nSelectedCityId == -1)
+        return true;
     CCampaignData* campaign = p.GetCampaign();
     const CCastle* city = campaign ? campaign->GetCastles().FindById(p.m_nSelectedCityId) : nullptr;
     return city && city->GetOwnerNationId() == player;
@@ -322,10 +325,10 @@ void CPalaceCityControlPage::BuildCityRows(int nType)
         CCastleList& cities = campaign->GetCastles();
         if (p.m_nMapView == CPalace::VIEW_NATION)
         {
-            if (p.m_nMapNationId != -1)
+            if (p.GetListedNationId() != -1)
             {
                 CCastleList own;
-                cities.CollectNationCastles(p.m_nMapNationId, own);
+                cities.CollectNationCastles(p.GetListedNationId(), own);
                 p.m_ListedCities.assign(own.begin(), own.end());
             }
         }

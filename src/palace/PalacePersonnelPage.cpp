@@ -223,7 +223,7 @@ void CPalacePersonnelPage::BuildPersonRows(int nType)
         };
         if (p.m_nMapView == CPalace::VIEW_NATION)
         {
-            if (const CNation* nation = campaign->GetNations().FindById(p.m_nMapNationId))
+            if (const CNation* nation = campaign->GetNations().FindById(p.GetListedNationId()))
                 for (const CCastle* city : campaign->GetCastles())
                     if (city && city->GetOwnerNationId() == nation->GetId())
                         addCity(city, nation->GetRuler());

@@ -40,8 +40,8 @@ namespace
 {
 constexpr int PAGE_Z = 2000;
 constexpr int FLAG_BKGND_SET_FIRST = 50103; // + colour 0..17
-constexpr int FLAG_SET_FIRST = 50122;       // + nation id
-constexpr int PORTRAIT_SET_FIRST = 102;     // + ruler id
+constexpr int FLAG_SET_FIRST = 50122;       // + slot
+constexpr int PORTRAIT_SET_FIRST = 102;     // + slot
 constexpr int SAVE_BUTTON_SET = 101;
 constexpr int DELETE_BUTTON_SET = 100;
 constexpr int NUM_COLORS = 18;
@@ -264,14 +264,18 @@ void CDDDlgOptions::FillSlotRow(int s, const CSavedGameSlotInfo& description)
     if (CTextBlock* block = valueText(SAVE_TIME_TEXT + s, p + CPt2i(CSavedGameSlotInfo::SAVE_TIME_X, 35)))
         block->SetTextAnsi(description.m_SaveTime.GetString());
 
-    // Flag and flag background: image sets shared by every row of the nation or colour.
+    // The flag and the portrait: image sets of the row's own (by slot, not by nation or ruler id: slots of
+    // different campaigns share ids but not pictures), loaded afresh each time the row is filled, so a row
+    // shows what its description names, as the main menu's loader does. The flag background: a set
+    // shared by every row of the colour.
     CDDSprite* flag = GetSprite(FLAG_FIRST_ID + s);
     if (description.m_nNationId >= 0)
     {
-        const int setId = FLAG_SET_FIRST + description.m_nNationId;
-        CDDImageSet* set = GetImageSet(setId);
-        if (!set)
-            set = NewImageSet(description.m_FlagImage.GetString(), setId, 1, 2, false);
+        const int setId = FLAG_SET_FIRST + s;
+        if (flag)
+            flag->SetImageSet(nullptr);
+        RemoveImageSet(setId, true);
+        CDDImageSet* set = NewImageSet(description.m_FlagImage.GetString(), setId, 1, 2, false);
         if (flag)
             flag->SetImageSet(set);
         else if (set)
@@ -292,12 +296,14 @@ void CDDDlgOptions::FillSlotRow(int s, const CSavedGameSlotInfo& description)
 
     if (description.m_nRulerId >= 0)
     {
-        const int setId = PORTRAIT_SET_FIRST + description.m_nRulerId;
-        CDDImageSet* set = GetImageSet(setId);
-        if (!set)
-            set = NewImageSet(description.m_PortraitImage.GetString(), setId, 1, 2, false);
+        const int setId = PORTRAIT_SET_FIRST + s;
+        CDDSprite* portrait = GetSprite(PORTRAIT_FIRST_ID + s);
+        if (portrait)
+            portrait->SetImageSet(nullptr);
+        RemoveImageSet(setId, true);
+        CDDImageSet* set = NewImageSet(description.m_PortraitImage.GetString(), setId, 1, 2, false);
         const int x = (flag ? flag->GetWidth() : 0) + 315;
-        if (CDDSprite* portrait = GetSprite(PORTRAIT_FIRST_ID + s))
+        if (portrait)
             portrait->SetImageSet(set);
         else if (set)
             NewChildSprite2(button, set, PORTRAIT_FIRST_ID + s, x, 15, 1);

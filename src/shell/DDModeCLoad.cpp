@@ -181,7 +181,9 @@ void CDDModeCLoad::FillSlotRow(int s, const CSavedGameSlotInfo& description)
     CDDSprite* flag = nullptr;
     if (description.m_nNationId >= 0)
     {
-        const int setId = FLAG_SET_FIRST + description.m_nNationId;
+        // The row's own flag and portrait sets (by slot: slots of different campaigns share nation and
+        // ruler ids, not pictures), as the options dialog's save page has them.
+        const int setId = FLAG_SET_FIRST + s;
         CDDImageSet* set = m_pScene->GetImageSet(setId);
         if (!set)
             set = m_pScene->NewImageSet(description.m_FlagImage.GetString(), setId, 1, 2, nullptr, false);
@@ -195,7 +197,7 @@ void CDDModeCLoad::FillSlotRow(int s, const CSavedGameSlotInfo& description)
     text(NATION_NAME_TEXT + s, a + CPt2i(120, 0), description.m_NationName.GetString());
     if (description.m_nRulerId >= 0)
     {
-        const int setId = PORTRAIT_SET_FIRST + description.m_nRulerId;
+        const int setId = PORTRAIT_SET_FIRST + s;
         CDDImageSet* set = m_pScene->GetImageSet(setId);
         if (!set)
             set = m_pScene->NewImageSet(description.m_PortraitImage.GetString(), setId, 1, 2, nullptr, false);

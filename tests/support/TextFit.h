@@ -210,6 +210,179 @@ inline std::vector<std::string> TextFitFaults(const CDDDialog& dialog)
     return faults;
 }
 
+// ---- the screen check: what the walk over the game's screens adds to the above
+
+// A text as it is drawn: its block, the offset it is drawn at (its sprite's position for a label), the
+// object whose place in the z order it takes (the block, or the sprite it labels) and its ink.
+struct PlacedText
+{
+    const CTextBlock* block = nullptr;
+    int dx = 0, dy = 0;
+    const CDDRenderObject* order = nullptr;
+    const CDDSprite* owner = nullptr; // the sprite a label belongs to
+    std::string what;
+    CRect ink; // on the screen; empty when nothing is drawn
+    int lineHeight = 0;
+    std::vector<CRect> lines; // each drawn line's glyph cells on the screen, blanks at either end left out
+};
+
+inline std::vector<PlacedText> PlacedTexts(const CDDDialog& dialog)
+{
+    std::vector<PlacedText> texts;
+    auto add = [&](const CTextBlock& block, int dx, int dy, const CDDRenderObject* order, const CDDSprite* owner,
+                   const std::string& what)
+    {
+        if (block.GetText().empty())
+            return;
+        const CGameFont* font = g_FontManager.FindFont(block.m_nFont);
+        if (!font || !font->GetImage() || font->GetGlyphCount() == 0)
+            return;
+        const TextLayout layout = LayOutText(block, *font);
+        if (layout.drawnLines == 0)
+            return;
+        PlacedText t;
+        t.block = &block;
+        t.dx = dx;
+        t.dy = dy;
+        t.order = order;
+        t.owner = owner;
+        t.what = what + " " + std::to_string(block.m_nID) + " " + TextFitQuote(block.GetText());
+        t.ink = CRect(layout.ink.left + dx, layout.ink.top + dy, layout.ink.right + dx, layout.ink.bottom + dy);
+        t.lineHeight = layout.lineHeight;
+        for (size_t i = 0; i < layout.lines.size(); ++i)
+        {
+            const std::u16string& line = layout.lines[i];
+            const size_t first = line.find_first_not_of(u' ');
+            if (first == std::u16string::npos || layout.widths[i] <= 0)
+                continue;
+            const size_t last = line.find_last_not_of(u' ');
+            const int lead = font->GetTextExtent(line.substr(0, first).c_str(), FONT_EXTENT_WIDEST).cx;
+            const int inner = font->GetTextExtent(line.substr(first, last + 1 - first).c_str(), FONT_EXTENT_WIDEST).cx;
+            int left = block.m_nX;
+            if (block.m_nAlignment == TEXTBLOCK_ALIGN_CENTRE)
+                left = block.m_nX + (block.m_nWidth - layout.widths[i]) / 2;
+            else if (block.m_nAlignment == TEXTBLOCK_ALIGN_RIGHT)
+                left = block.m_nX + block.m_nWidth - layout.widths[i];
+            const int top = block.m_nY + static_cast<int>(i) * layout.lineHeight;
+            t.lines.emplace_back(left + lead + dx, top + dy, left + lead + inner + dx, top + layout.lineHeight + dy);
+        }
+        texts.push_back(t);
+    };
+    for (const auto& entry : dialog.GetTextBlockMap())
+        if (!entry.second->IsHidden())
+            add(*entry.second, 0, 0, entry.second, nullptr, "text block");
+    for (const auto& entry : dialog.GetSpriteMap())
+    {
+        const CDDSprite* sprite = entry.second;
+        if (!sprite->IsHidden() && sprite->GetTextBlock())
+            add(*sprite->GetTextBlock(), sprite->GetX(), sprite->GetY(), sprite, sprite,
+                "label of sprite " + std::to_string(sprite->GetID()) + ":");
+    }
+    return texts;
+}
+
+inline CRect TextFitIntersection(const CRect& a, const CRect& b)
+{
+    return CRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom));
+}
+
+// A text's line is covered when an opaque pixel of a visible sprite drawn after it lies inside the middle
+// of its cell (every second pixel is looked at: a sprite that covers a glyph covers more than one pixel).
+inline bool SpriteCoversText(const CDDSprite& sprite, const CRect& ink)
+{
+    if ((sprite.GetFlags() & DDRO_TRANSLUCENT) != 0 && sprite.GetOpacity() < 0.5f)
+        return false;
+    const CRect both = TextFitIntersection(sprite.GetRect(), ink);
+    for (int y = both.top; y < both.bottom; y += 2)
+        for (int x = both.left; x < both.right; x += 2)
+            if (sprite.HitTest(CPt2i(x, y), false))
+                return true;
+    return false;
+}
+
+// Every text of the dialog that leaves the screen, lies under an opaque part of a sprite drawn after it,
+// or is drawn over another text of the dialog (two of their lines, blanks at either end left out, meet by
+// at least a third of the lower line height and two pixels across), besides the faults of TextFitFaults.
+inline std::vector<std::string> ScreenTextFaults(const CDDDialog& dialog)
+{
+    std::vector<std::string> faults = TextFitFaults(dialog);
+    const CRect screen(0, 0, TEXT_FIT_SCREEN_WIDTH, TEXT_FIT_SCREEN_HEIGHT);
+    const std::vector<PlacedText> texts = PlacedTexts(dialog);
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        const PlacedText& t = texts[i];
+        if (t.ink.left < 0 || t.ink.top < 0 || t.ink.right > screen.right || t.ink.bottom > screen.bottom)
+            faults.push_back(t.what + ": drawn at " + TextFitRect(t.ink) + ", off the screen");
+        // A line's glyphs stand in the middle of its cell: the fifth of the line height above and below
+        // holds no more than accents and descenders, which a neighbour may touch.
+        std::vector<CRect> cores;
+        for (const CRect& line : t.lines)
+            cores.emplace_back(line.left, line.top + t.lineHeight / 5, line.right, line.bottom - t.lineHeight / 5);
+        for (const auto& entry : dialog.GetSpriteMap())
+        {
+            const CDDSprite* sprite = entry.second;
+            if (sprite == t.owner || sprite->IsHidden() || DD_CompareZOrder(sprite, t.order) <= 0)
+                continue;
+            if (std::any_of(cores.begin(), cores.end(), [sprite](const CRect& core) { return SpriteCoversText(*sprite, core); }))
+            {
+                faults.push_back(t.what + ": covered by sprite " + std::to_string(sprite->GetID()) + " at " +
+                                 TextFitRect(sprite->GetRect()));
+                break;
+            }
+        }
+        for (size_t j = i + 1; j < texts.size(); ++j)
+        {
+            const PlacedText& u = texts[j];
+            const int lower = std::min(t.lineHeight, u.lineHeight);
+            bool met = false;
+            for (size_t a = 0; a < t.lines.size() && !met; ++a)
+                for (size_t b = 0; b < u.lines.size() && !met; ++b)
+                {
+                    const CRect both = TextFitIntersection(t.lines[a], u.lines[b]);
+                    if (both.right - both.left >= 2 && (both.bottom - both.top) * 3 >= lower)
+                    {
+                        faults.push_back(t.what + " and " + u.what + ": drawn over each other at " +
+                                         TextFitRect(both));
+                        met = true;
+                    }
+                }
+        }
+    }
+    return faults;
+}
+
+// Where the dialog shows the sprite's tooltip for a mouse in the sprite's middle, and its faults there:
+// its text must fit its box and stay on the screen.
+inline void AddToolTipFaults(const CDDSprite& sprite, std::vector<std::string>& faults)
+{
+    const CDDSprite* tip = sprite.GetToolTip();
+    if (!tip || !tip->GetTextBlock() || !sprite.IsToolTipEnabled())
+        return;
+    const CPt2i mouse(sprite.GetX() + sprite.GetWidth() / 2, sprite.GetY() + sprite.GetHeight() / 2);
+    const CPt2i at = DD_PlaceToolTip(mouse, tip->GetWidth(), tip->GetHeight(), sprite.GetRect());
+    AddTextFitFaults(*tip->GetTextBlock(), at.x, at.y, CRect(0, 0, TEXT_FIT_SCREEN_WIDTH, TEXT_FIT_SCREEN_HEIGHT),
+                     "tooltip of sprite " + std::to_string(sprite.GetID()) + ":", faults);
+}
+
+// The screen faults of the dialog and its children, and of the tooltips of their visible sprites.
+inline std::vector<std::string> ScreenTextFaultsWithChildren(const CDDDialog& dialog)
+{
+    std::vector<std::string> faults;
+    for (const CDDDialog* d = &dialog; d; d = d->GetChild())
+    {
+        for (const std::string& fault : ScreenTextFaults(*d))
+            faults.push_back("dialog of type " + std::to_string(d->GetTypeId()) + ": " + fault);
+        std::vector<std::string> tips;
+        for (const auto& entry : d->GetSpriteMap())
+            if (!entry.second->IsHidden())
+                AddToolTipFaults(*entry.second, tips);
+        for (const std::string& fault : tips)
+            faults.push_back("dialog of type " + std::to_string(d->GetTypeId()) + ": " + fault);
+    }
+    return faults;
+}
+
 // A failure per text of the dialog and its children that does not fit.
 inline void ExpectTextFits(const CDDDialog& dialog)
 {

@@ -92,8 +92,8 @@ std::vector<SPicture> Pictures()
     } philosophies[] = {
         {"None", "-", ArtRgb(100, 100, 100)},          {"Militarism", "Mil", ArtRgb(150, 40, 40)},
         {"Agrarianism", "Agr", ArtRgb(80, 130, 50)},   {"Mercantilism", "Mer", ArtRgb(170, 130, 40)},
-        {"Confucianism", "Con", ArtRgb(150, 60, 90)},  {"Legalism", "Leg", ArtRgb(70, 70, 140)},
-        {"Epicureanism", "Epi", ArtRgb(170, 90, 140)}, {"Taoism", "Tao", ArtRgb(40, 120, 120)},
+        {"Confucianism", "Pla", ArtRgb(150, 60, 90)},  {"Legalism", "Leg", ArtRgb(70, 70, 140)},
+        {"Epicureanism", "Epi", ArtRgb(170, 90, 140)}, {"Taoism", "Pyt", ArtRgb(40, 120, 120)},
         {"Cynicism", "Cyn", ArtRgb(120, 100, 70)},     {"Buddhism", "Bud", ArtRgb(190, 110, 30)},
         {"Stoicism", "Sto", ArtRgb(90, 110, 140)},
     };

@@ -54,6 +54,8 @@ CMyImage Icon(uint32_t tint, const std::string& name)
         if (cell < 2) // the scaffolding
             for (int x = x0 + 14; x < x0 + ICON_W - 12; x += 12)
                 ArtFillRect(image, CRect(x, top - 10, x + 2, ICON_H - 4), ArtRgb(120, 90, 50));
+        // The name on a plate of its own: drawn on the key colour its edges would take the key's magenta.
+        ArtFillRect(image, CRect(x0 + 2, 2, x0 + ICON_W - 2, 18), ArtShade(tint, 0.25));
         ArtDrawLabel(image, CRect(x0 + 2, 2, x0 + ICON_W - 2, 18), name, TEXT);
     }
     return image;
@@ -78,7 +80,6 @@ CMyImage CityPicture(uint32_t tint, int n)
         const int x = 4 + k * (w - 8) / (2 + n), top = h - 20 - (k * 7 + n * 3) % (h - 24);
         ArtFillRect(image, CRect(x, top, x + (w - 8) / (2 + n) - 3, h - 2), ArtShade(tint, 0.55 + 0.05 * (k % 3)));
     }
-    ArtDrawLabel(image, CRect(2, 2, w - 2, 16), "City " + std::to_string(n), TEXT);
     return image;
 }
 

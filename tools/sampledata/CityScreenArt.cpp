@@ -22,6 +22,7 @@ const SCivArt CIV_ART[] = {
 
 constexpr int CITY_PANEL_W = 620, CITY_PANEL_H = 370;
 constexpr int COLUMN_H = 400;
+constexpr int LEFT_COLUMN_W = 30;
 // The personnel page's new-general button (x 842 to 898 from y 390 with the sample holders): a right
 // column starting left of its right edge ends above it, as the columns are drawn without a key.
 constexpr int NEW_GENERAL_RIGHT = 898, NEW_GENERAL_TOP = 390;
@@ -111,7 +112,9 @@ std::vector<SPicture> Pictures()
         const SCityScreenArt& art = CITY_GetScreenArt(civ.civilization, "sample data");
         out.push_back({art.StripPath(), Tinted(1024, 210, civ.tint, art.name)});
         out.push_back({art.CityPanelPath(), Tinted(CITY_PANEL_W, CITY_PANEL_H, civ.tint, art.name)});
-        out.push_back({art.LeftColumnPath(), Column(60, civ.tint)});
+        // The left column ends where the city panel and the pages begin (x 30), so that it covers no
+        // building, label or holder placed at the panel's left edge.
+        out.push_back({art.LeftColumnPath(), Column(LEFT_COLUMN_W, civ.tint)});
         out.push_back({art.RightColumnPath(), Column(1024 - art.column.x, civ.tint, RightColumnHeight(art))});
         out.push_back({art.PersonnelButtonPath(), PageButton(civ.tint, "Personnel")});
         out.push_back({art.BuildingsButtonPath(), PageButton(civ.tint, "City")});
@@ -135,7 +138,14 @@ std::vector<SPicture> Pictures()
     out.push_back({"images\\wrld\\dlgPalace_btn_menuItemAction.bmp", Button(16, 16, wood, "")});
     out.push_back({"images\\wrld\\dlgPalace_icon_InfoScreen.bmp", InfoPage()});
     out.push_back({"images\\wrld\\dlgCityMain_btn_PersonnelBkgnd1.bmp", Tinted(1024, 200, wood, "", false)});
-    out.push_back({FILE_GetFileName(3474), Tinted(510, 300, ArtRgb(80, 70, 60), "", false)});
+    // The army and reserve panels: a middle tone, on which both the portraits' names (the dark tooltip
+    // font) and the page's light captions read.
+    {
+        ArtPanelStyle panel;
+        panel.fill = ArtRgb(120, 104, 82);
+        panel.border = ArtRgb(50, 42, 32);
+        out.push_back({FILE_GetFileName(3474), ArtMakePanel(510, 300, panel)});
+    }
     out.push_back({FILE_GetFileName(3696), Button(56, 40, ArtRgb(120, 50, 40), "Exit")});
     out.push_back({"images\\wrld\\dlgCityMain_btn_prevarrow.bmp", Button(30, 30, wood, "<")});
     out.push_back({"images\\wrld\\dlgCityMain_btn_nextarrow.bmp", Button(30, 30, wood, ">")});

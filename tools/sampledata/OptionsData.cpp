@@ -105,7 +105,10 @@ bool WriteCourtSavedGame(std::string& error)
     std::string portrait = pRuler->GetPortraitFile(true) ? pRuler->GetPortraitFile(true) : "";
     portrait.resize(portrait.size() >= 4 ? portrait.size() - 4 : 0);
     description.m_PortraitImage.Assign((portrait + "Mini.bmp").c_str());
-    description.m_RulerName.Assign(pRuler->GetShortName().c_str());
+    // The short name the game shows for him (CPerson::GetShortName through the game's name look-up, which
+    // gives the known-as name): the generator has no look-up, where the short name would read "Unknown".
+    const char* knownAs = pRuler->GetKnownAsName() ? pRuler->GetKnownAsName() : "";
+    description.m_RulerName.Assign(Wide(CPerson::CutShortName(std::string(knownAs))).c_str());
     description.m_nRulerId = pRuler->GetId();
     const int32_t year = pCampaign->GetDate().GetYear();
     std::snprintf(text, sizeof text, "%s %d, January", year < 0 ? "BC" : "AD", year < 0 ? -year : year);

@@ -98,9 +98,9 @@ std::vector<SPicture> Pictures()
         const char* label;
     } philosophies[10] = {
         {"Militarism", ArtRgb(160, 40, 40), "Mi"},    {"Agrarianism", ArtRgb(90, 140, 50), "Ag"},
-        {"Mercantilism", ArtRgb(190, 150, 40), "Me"}, {"Confucianism", ArtRgb(150, 70, 120), "Co"},
+        {"Mercantilism", ArtRgb(190, 150, 40), "Me"}, {"Confucianism", ArtRgb(150, 70, 120), "Pl"},
         {"Legalism", ArtRgb(70, 70, 140), "Le"},      {"Epicureanism", ArtRgb(200, 110, 60), "Ep"},
-        {"Taoism", ArtRgb(60, 130, 130), "Ta"},       {"Cynicism", ArtRgb(110, 110, 100), "Cy"},
+        {"Taoism", ArtRgb(60, 130, 130), "Py"},       {"Cynicism", ArtRgb(110, 110, 100), "Cy"},
         {"Buddhism", ArtRgb(210, 150, 30), "Bu"},     {"Stoicism", ArtRgb(90, 100, 120), "St"},
     };
     for (const auto& ph : philosophies)

@@ -43,8 +43,6 @@ const uint32_t NOTICE_HELP_TINTS[3] = {ArtRgb(226, 208, 164), ArtRgb(220, 200, 1
 // help is open; the page counter (at y 575) then stands on the page's lower edge.
 constexpr int NOTICE_HELP_WIDTH = 800, NOTICE_HELP_HEIGHT = 600, NOTICE_WORLD_HELP_HEIGHT = 586;
 
-const char* const NOTICE_CITY_NAMES[8] = {"Egypt", "Rome",   "Gaul",     "China",
-                                          "India", "Persia", "Mongolia", "Carthage"};
 const uint32_t NOTICE_CITY_TINTS[8] = {ArtRgb(200, 170, 100), ArtRgb(170, 60, 50),  ArtRgb(70, 120, 70),
                                        ArtRgb(180, 60, 40),   ArtRgb(200, 120, 40), ArtRgb(90, 80, 150),
                                        ArtRgb(120, 110, 80),  ArtRgb(60, 100, 140)};
@@ -67,13 +65,12 @@ CMyImage NoticeHelpPage(int kind, int page)
     return image;
 }
 
-// The city screen behind the city dialogs: a sky, the civilisation's colour, its name.
+// The city screen behind the city dialogs: a sky and the civilisation's colour. No name: the screen
+// writes the city's name over it, and the figures row lies where a title would be.
 CMyImage NoticeCityScreen(int index)
 {
     CMyImage image = ArtMakeGradient(1024, 768, ArtRgb(120, 150, 190), NOTICE_CITY_TINTS[index]);
     ArtFillRect(image, CRect(0, 600, 1024, 768), ArtShade(NOTICE_CITY_TINTS[index], 0.5));
-    ArtDrawLabel(image, CRect(0, 20, 1024, 60), std::string("City of ") + NOTICE_CITY_NAMES[index],
-                 ArtRgb(255, 255, 255));
     return image;
 }
 
