@@ -179,8 +179,10 @@ void BM_SampleDataGeneratorRun(benchmark::State& state)
         state.SkipWithError("vellgard-sampledata is not built beside the benchmarks");
         return;
     }
-    const fs::path dir = fs::temp_directory_path() / ("vellgard-bench-data-" + std::to_string(::getpid()));
-    const std::string command = "'" + exe.string() + "' '" + dir.string() + "' > /dev/null";
+    const fs::path dir =
+        fs::temp_directory_path() / std::string("vellgard-bench-data-").append(std::to_string(::getpid()));
+    std::string command(1, '\'');
+    command.append(exe.string()).append("' '").append(dir.string()).append("' > /dev/null");
     for (auto _ : state)
     {
         fs::remove_all(dir);

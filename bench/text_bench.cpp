@@ -34,8 +34,10 @@ struct SSampleData
         const fs::path generator = fs::read_symlink("/proc/self/exe", ec).parent_path() / "vellgard-sampledata";
         if (ec || !fs::exists(generator))
             return;
-        const fs::path out = fs::temp_directory_path() / ("vellgard-text-bench-" + std::to_string(::getpid()));
-        const std::string command = "'" + generator.string() + "' '" + out.string() + "' > /dev/null";
+        const fs::path out =
+            fs::temp_directory_path() / std::string("vellgard-text-bench-").append(std::to_string(::getpid()));
+        std::string command(1, '\'');
+        command.append(generator.string()).append("' '").append(out.string()).append("' > /dev/null");
         const int status = std::system(command.c_str());
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
             folder = out;

@@ -332,9 +332,12 @@ TEST_P(BackendTest, ReadStringHonoursTheCapacity)
 
 TEST_P(BackendTest, ReadStringIntoAGrowableString)
 {
-    Bytes bytes = Str("hello\0", 6);
-    bytes.resize(bytes.size() + 700, 'y');
-    bytes.push_back(0);
+    // The text, 700 more bytes of 'y' and the 0, built at its full size (GCC 12 misreads a short vector
+    // grown in place as an overrun).
+    Bytes bytes(6 + 700 + 1, 'y');
+    const Bytes start = Str("hello\0", 6);
+    std::copy(start.begin(), start.end(), bytes.begin());
+    bytes.back() = 0;
     CMyFile in;
     OpenForRead(in, bytes);
     std::string str;

@@ -241,7 +241,7 @@ TEST(DialogTest, MessagesGoToTheChildFirstAndOnOnlyWhenPassedOn)
         std::vector<LogDialog*> chain{top};
         for (int level = 2; level <= c.depth; ++level)
         {
-            auto* child = new LogDialog(("d" + std::to_string(level)).c_str(), &log);
+            auto* child = new LogDialog(std::string(1, 'd').append(std::to_string(level)).c_str(), &log);
             parent->SetChild(child);
             chain.push_back(child);
             parent = child;
