@@ -1324,7 +1324,7 @@ std::string ReadText(const std::filesystem::path& path)
 TEST_F(Battle3DModeTest, ANetworkBattleAgainstTheRunnerInAnotherProcess)
 {
     constexpr int32_t NET_FRAMES = 60;
-    CDPlayManager::SetTestSettings(rt::LoopbackNetwork());
+    CDPlayManager::SetTestSettings(rt::GameLoopbackNetwork());
     struct SNetBack
     {
         CDPlayManager* pKept = g_pDPlayManager;

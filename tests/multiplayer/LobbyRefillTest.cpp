@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         FrontEndTest::SetUp();
-        CDPlayManager::SetTestSettings(rt::LoopbackNetwork());
+        CDPlayManager::SetTestSettings(rt::GameLoopbackNetwork());
         GAME_BuildFontFileMaps();
     }
     void TearDown() override

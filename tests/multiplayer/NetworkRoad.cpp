@@ -509,7 +509,7 @@ int RunChild()
     }
     CScaledClock clock;
     plat::SetClock(&clock);
-    CDPlayManager::SetTestSettings(rt::LoopbackNetwork());
+    CDPlayManager::SetTestSettings(rt::GameLoopbackNetwork());
     WLIB_OpenLog("result.txt");
     GAME_BuildFontFileMaps();
     const std::string commandLine = bHost ? "-host 0 -playersName \"A\""

@@ -94,8 +94,8 @@ TEST(NetworkRoad, HostAndJoinerPlayFromTheirScreensThroughABattleBackToTheConnec
         const std::string road = peer->Road();
         std::vector<std::string> modes = LinesOf(road, "mode ");
         const std::vector<std::string> expected = {"mode 19", "mode 5", "mode 4", "mode 7", "mode 17"};
-        ASSERT_GE(modes.size(), expected.size()) << road;
-        EXPECT_EQ(std::vector<std::string>(modes.end() - 5, modes.end()), expected) << road;
+        ASSERT_GE(modes.size(), expected.size()) << Report(*host) << Report(*join);
+        EXPECT_EQ(std::vector<std::string>(modes.end() - 5, modes.end()), expected) << Report(*host) << Report(*join);
         EXPECT_NE(road.find("lobby with two players"), std::string::npos) << road;
         EXPECT_NE(road.find("back at the connect screen"), std::string::npos) << road;
     }
