@@ -285,6 +285,10 @@ private:
         if (!m_bInfoWritten)
         {
             m_bInfoWritten = true;
+            // The start handshake's limit is the game's in real time, not in the scaled clock's: on a
+            // loaded machine the other copy may reach its battle seconds later.
+            if (CLockstep* lockstep = battle->GetOrderLockstep())
+                lockstep->SetStartLimit(CLockstep::START_LIMIT_MS * CLOCK_SCALE);
             CMyFile file;
             if (file.OpenMemoryWrite() && battle->GetBattleInfo().Write(file))
                 m_Out.Add("description " + Hex(file.TakeBytes()));

@@ -20,9 +20,11 @@ namespace
 using namespace std::chrono_literals;
 using road::CPeer;
 
-// Each copy ends by itself after this much real time; the test kills one that outlives it by far.
-constexpr int CHILD_DEADLINE_MS = 40000;
-constexpr auto WAIT_LIMIT = 50s;
+// Each copy ends by itself after this much real time; the test kills one that outlives it by far. A
+// passing road takes a few seconds; the limits only end a copy that hangs, and are wide because a
+// sanitized copy on a machine loaded three times over its cores took 40 s to get through the road.
+constexpr int CHILD_DEADLINE_MS = 120000;
+constexpr auto WAIT_LIMIT = 150s;
 
 std::string Deadline()
 {
