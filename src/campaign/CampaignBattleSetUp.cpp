@@ -17,7 +17,6 @@
 #include "campaign/Castle.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
-#include "campaign/CampaignRunner.h"
 #include "campaign/CastleList.h"
 #include "campaign/Engagement.h"
 #include "campaign/WorldArmy.h"

@@ -19,6 +19,9 @@ class CCampaignData;
 class CIntSet;
 class CMyFile;
 
+// The master list of campaign starts, in the game folder.
+constexpr const char* CAMPAIGN_MASTER_LIST_FILE = "data\\wrld\\wrld_data_CampaignStartMasterList.ste";
+
 class CCampaignDataList
 {
 public:

@@ -14,6 +14,7 @@
 #include "base/Date.h"
 #include "base/RandStream.h"
 #include "base/RandomStreams.h"
+#include "campaign/CampaignDataList.h"
 #include "campaign/CampaignEvents.h"
 #include "campaign/CampaignSession.h"
 #include "campaign/CampaignTurn.h"
@@ -33,8 +34,6 @@ class CPersonMemory;
 class CResidentTable;
 class CWorldArmy;
 
-// The master list of campaign starts.
-constexpr const char* CAMPAIGN_MASTER_LIST_FILE = "data\\wrld\\wrld_data_CampaignStartMasterList.ste";
 // The data folder new persons are generated from (their name lists).
 constexpr const char* CAMPAIGN_DATA_FOLDER = "data\\cmn";
 
