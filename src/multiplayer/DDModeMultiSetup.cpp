@@ -22,13 +22,16 @@
 #include "netplay/NetMessages.h"
 #include "people/Person.h"
 #include "shell/BattleSetup.h"
+#include "shell/DDDlgPersonnelInfo.h"
 #include "shell/DPlayManager.h"
 #include "shell/GameHelpers.h"
 #include "shell/ModeIds.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/MultiHostInfo.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 #include "ui/ButtonSet.h"
+#include "ui/PersonPortrait.h"
 
 #include <algorithm>
 #include <array>
@@ -296,9 +299,11 @@ void CDDModeMultiSetup::InitGeneralsPanel()
         const int x = HOLDER_POS.x + (i % 6) * (w + 5);
         const int y = HOLDER_POS.y + (i / 6) * (h + 10);
         scene->NewSprite1(FIRST_HOLDER_ID, FIRST_HOLDER_ID + i, x, y, 0);
-        if (CTextBlock* line = multiscreen::NewTyped(scene, FIRST_GENERAL_TEXT_ID + i, u"", CPt2i(x + 2, y + 4)))
-            line->m_nWidth = w - 4;
     }
+    // The portraits' job and division icons: the person card's sheets.
+    for (const auto& [element, setId] : {std::pair{1, JOB_SHEET_ID}, std::pair{2, DIVISION_SHEET_ID}})
+        if (const SPersonCardSheet* sheet = GAME_GetPersonCardSheet(element))
+            scene->NewImageSet(sheet->path, setId, sheet->rows, sheet->columns, nullptr, sheet->colourKey);
     RefreshGenerals();
 }
 
@@ -563,10 +568,12 @@ void CDDModeMultiSetup::RefreshRows()
         case CLobbyPlaces::EKind::Closed: kindText = multiscreen::LocalText(TEXT_CLOSED); break;
         case CLobbyPlaces::EKind::Open: kindText = multiscreen::LocalText(TEXT_OPEN); break;
         }
-        m_pScene->GetTextBlock(KindTextId(s))->SetText(LOBBY_IsSlot(localSlot) ? kindText : u"");
+        // A joiner shows no rows until the host's places give him his own.
+        const bool placed = LOBBY_IsSlot(localSlot);
+        m_pScene->GetTextBlock(KindTextId(s))->SetText(placed ? kindText : u"");
         const bool ready = !pEntry || pEntry->values.bReady;
-        m_pScene->GetSprite(ReadyIconId(s))->Show(ready);
-        m_pScene->GetSprite(NotReadyIconId(s))->Show(!ready);
+        m_pScene->GetSprite(ReadyIconId(s))->Show(placed && ready);
+        m_pScene->GetSprite(NotReadyIconId(s))->Show(placed && !ready);
         const int civilisation = pEntry ? pEntry->values.nCivilisation : 0;
         m_pScene->GetTextBlock(CivilisationTextId(s))
             ->SetText(pEntry && civilisation >= 1 && civilisation <= 8 ? multiscreen::LocalText(TEXT_FIRST_CIVILISATION + civilisation - 1)
@@ -601,30 +608,93 @@ void CDDModeMultiSetup::RefreshGenerals()
 {
     if (!m_pScene)
         return;
+    // Built afresh: a dismissed general's id may come back with the next recruit, another face.
+    RemovePortraits();
     // Shown in the order they were recruited: the list keeps descending ids.
-    const int count = m_LocalGenerals.GetCount();
-    for (int i = 0; i < HOLDERS; ++i)
-    {
-        CTextBlock* line = m_pScene->GetTextBlock(FIRST_GENERAL_TEXT_ID + i);
-        if (!line)
-            continue;
-        if (i >= count)
-        {
-            line->SetText(u"");
-            continue;
-        }
-        CPerson* person = m_LocalGenerals.GetAt(count - i);
-        // The name as far as it fits the holder, the soldiers under it.
-        std::u16string name = person->GetShortName();
-        line->SetText(name);
-        while (name.size() > 1 && line->m_nWidth > 0 && multiscreen::TextWidth(line) > line->m_nWidth)
-        {
-            name.pop_back();
-            line->SetText(name);
-        }
-        line->SetText(name + u"\n" + WLIB_Utf8ToWideString(std::to_string(person->GetSoldierCount())));
-    }
+    const int count = std::min(m_LocalGenerals.GetCount(), HOLDERS);
+    for (int i = 0; i < count; ++i)
+        CreatePortrait(m_LocalGenerals.GetAt(m_LocalGenerals.GetCount() - i), FIRST_HOLDER_ID + i);
     RefreshBudget();
+}
+
+void CDDModeMultiSetup::RemovePortraits()
+{
+    for (int32_t id : m_PortraitIds)
+    {
+        m_pScene->RemoveSprite(PortraitId(id), true);
+        m_pScene->RemoveImageSet(PortraitSetId(id), true);
+    }
+    m_PortraitIds.clear();
+}
+
+void CDDModeMultiSetup::CreatePortrait(CPerson* general, int holderId)
+{
+    CDDScene* scene = m_pScene;
+    const CDDSprite* holder = scene ? scene->GetSprite(holderId) : nullptr;
+    if (!general || !holder)
+        return;
+    const int32_t id = general->GetId();
+    const char* file = general->GetPortraitFile(true);
+    CDDImageSet* picture = scene->NewImageSet(file ? file : "", PortraitSetId(id), 1, 1, nullptr, false);
+    const std::u16string name = UI_PortraitShortName(*general);
+    CDDSprite* portrait = picture ? scene->NewPortraitSprite(picture, PortraitId(id), name.c_str(), multiscreen::TYPED_FONT,
+                                                             0, 0, holder->GetZ() + 5)
+                                  : nullptr;
+    if (!portrait)
+    {
+        WLIB_Log(75, "CDDModeMultiSetup: no portrait \"%s\" for general %d\n", file ? file : "", id);
+        scene->RemoveImageSet(PortraitSetId(id), true);
+        return;
+    }
+    m_PortraitIds.push_back(id);
+    portrait->SetUserValue(id);
+    // The picture at the top of the holder, the name centred under it (over the holder's lower edge).
+    if (CTextBlock* caption = portrait->GetTextBlock())
+    {
+        caption->m_nY = portrait->GetHeight();
+        caption->m_nX = (portrait->GetWidth() - multiscreen::TextWidth(caption)) / 2;
+    }
+    portrait->SetPosPt(CPt2i(holder->GetX() + holder->GetWidth() / 2, holder->GetY() + PORTRAIT_TOP + portrait->GetHeight() / 2),
+                       true);
+    // The job on the picture; the division (type and strength) while the pointer rests on it.
+    if (CDDSprite* job = scene->NewChildSprite1(portrait, JOB_SHEET_ID, JobIconId(id), portrait->GetWidth() - 10, 3, 1))
+        job->SetCol(GAME_GetJobIconIndex(general->GetJob()));
+    const int32_t unitType = general->GetUnitType();
+    if (unitType != -1)
+        if (CDDSprite* division = scene->NewChildSprite1(portrait, DIVISION_SHEET_ID, DivisionIconId(id),
+                                                         portrait->GetWidth() - 20, portrait->GetHeight() - 20, 1))
+        {
+            division->SetCol(std::clamp(general->GetStrengthLevel() - 1, 0, 3));
+            division->SetRow(GAME_GetDivTypeIconIndex(unitType, CCastle::GetQuarterOf(general->GetCombatSkill())));
+            division->m_bKeepHidden = true;
+            division->Show(false);
+        }
+}
+
+CPerson* CDDModeMultiSetup::GeneralAt(const CPt2i& point) const
+{
+    if (!m_pScene)
+        return nullptr;
+    for (int32_t id : m_PortraitIds)
+    {
+        const CDDSprite* portrait = m_pScene->GetSprite(PortraitId(id));
+        if (portrait && !portrait->IsHidden() && point.x >= portrait->GetX() && point.y >= portrait->GetY() &&
+            point.x < portrait->GetX() + portrait->GetWidth() && point.y < portrait->GetY() + portrait->GetHeight())
+            return m_LocalGenerals.FindById(id);
+    }
+    return nullptr;
+}
+
+void CDDModeMultiSetup::ShowDivisionIcons(const CPt2i& point)
+{
+    const CPerson* under = GeneralAt(point);
+    for (int32_t id : m_PortraitIds)
+        if (CDDSprite* division = m_pScene->GetSprite(DivisionIconId(id)))
+        {
+            const bool show = under && under->GetId() == id;
+            division->m_bKeepHidden = !show;
+            division->Show(show);
+        }
 }
 
 void CDDModeMultiSetup::AddChatLine(const std::u16string& strName, const std::u16string& strLine)
@@ -708,7 +778,9 @@ bool CDDModeMultiSetup::RecruitGeneral()
     for (int i = 1; i < m_LocalGenerals.GetCount(); ++i)
         m_LocalGenerals.GetAt(i)->m_nSuperiorId = commander->GetId();
     commander->m_nSuperiorId = -1;
-    m_nBudget = std::max(0, left);
+    const int newBudget = std::max(0, left);
+    m_Spending[m_LocalGenerals.GetAt(1)->GetId()] = m_nBudget - newBudget;
+    m_nBudget = newBudget;
     RefreshGenerals();
     return true;
 }
@@ -718,17 +790,92 @@ void CDDModeMultiSetup::RefillGenerals()
     const CLobbyPlaces::SEntry* pLocal = m_Places.FindPlayer(m_nLocalPlayer);
     if (!pLocal || m_LocalGenerals.GetCount() == 0)
         return;
+    const int32_t civilisation = pLocal->values.nCivilisation;
+    std::vector<int32_t> before;
+    for (const CPerson* general : m_LocalGenerals)
+        before.push_back(general->GetSoldierCount());
     int32_t budget = m_nBudget;
-    CCastle::RefillDivisions(m_LocalGenerals, budget, REFILL_PERCENT, pLocal->values.nCivilisation);
+    CCastle::RefillDivisions(m_LocalGenerals, budget, REFILL_PERCENT, civilisation);
     m_nBudget = std::max(0, budget);
+    // Each general's new soldiers count as gold spent on him.
+    size_t i = 0;
+    for (const CPerson* general : m_LocalGenerals)
+    {
+        const int32_t added = general->GetSoldierCount() - before[i++];
+        if (added > 0)
+            m_Spending[general->GetId()] += added * CCastle::GetUnitSupplyCostForCivilization(general->GetUnitType(), civilisation);
+    }
     RefreshGenerals();
 }
 
 void CDDModeMultiSetup::DisbandGenerals()
 {
     m_LocalGenerals.Clear(true);
+    m_Spending.clear();
     m_nBudget = m_Session.m_GameInfo.m_nArmyBudget;
     RefreshGenerals();
+}
+
+int CDDModeMultiSetup::GetSpending(int32_t personId) const
+{
+    const auto it = m_Spending.find(personId);
+    return it == m_Spending.end() ? 0 : it->second;
+}
+
+bool CDDModeMultiSetup::OpenPersonCard(CPerson* general)
+{
+    if (!general || m_pCurrentDialog || m_LocalGenerals.FindById(general->GetId()) != general)
+        return false;
+    const CLobbyPlaces::SEntry* pLocal = m_Places.FindPlayer(m_nLocalPlayer);
+    // A ready player's army is settled: the card only shows the general.
+    const bool editable = !IsLocalReady();
+    SPersonCardRequest request = GAME_PersonCardForMultiplayerSetup(
+        general, editable, true, &m_nBudget, pLocal ? pLocal->values.nCivilisation : 1, false);
+    request.fireAllowed = editable;
+    request.position = CARD_POS;
+    std::unique_ptr<CDDDialog> card = GAME_GetScreenRegistry().MakePersonCard(nullptr, request);
+    if (!card)
+    {
+        WLIB_Log(100, "CDDModeMultiSetup: no person card to open for general %d\n", general->GetId());
+        return false;
+    }
+    m_nBudgetBeforeCard = m_nBudget;
+    NewDialog(card.release());
+    return true;
+}
+
+void CDDModeMultiSetup::ClosePersonCard(CDDDialog* dialog)
+{
+    auto* card = dynamic_cast<CDDDlgPersonnelInfo*>(dialog);
+    CPerson* general = card ? card->m_pPerson : nullptr;
+    const int spent = m_nBudgetBeforeCard - m_nBudget;
+    m_nBudgetBeforeCard = m_nBudget;
+    if (!general || m_LocalGenerals.FindById(general->GetId()) != general)
+    {
+        RefreshGenerals();
+        return;
+    }
+    const int32_t id = general->GetId();
+    if (card->m_bFired)
+    {
+        // Dismissed: every coin spent on him comes back.
+        m_nBudget = std::min(m_nBudget + GetSpending(id) + spent, std::max(m_nBudget, m_Session.m_GameInfo.m_nArmyBudget));
+        m_Spending.erase(id);
+        const bool ledTheArmy = general->m_nSuperiorId == -1;
+        m_LocalGenerals.Remove(general, true);
+        // The army's leader gone, the first recruited of the others leads it.
+        if (ledTheArmy && m_LocalGenerals.GetCount() > 0)
+            MakeCommander(m_LocalGenerals.GetAt(m_LocalGenerals.GetCount())->GetId());
+    }
+    else if (spent != 0)
+        m_Spending[id] += spent;
+    RefreshGenerals();
+}
+
+void CDDModeMultiSetup::MakeCommander(int32_t personId)
+{
+    for (CPerson* general : m_LocalGenerals)
+        general->m_nSuperiorId = general->GetId() == personId ? -1 : personId;
 }
 
 // ---- input
@@ -878,6 +1025,13 @@ LRESULT CDDModeMultiSetup::HandleMessage(HWND hwnd, UINT message, WPARAM wParam,
         if (!ControlsLocked())
             OnCharacter(static_cast<char16_t>(wParam & 0xFF));
         break;
+    case WM_MOUSEMOVE:
+        ShowDivisionIcons(point);
+        break;
+    case WM_RBUTTONDOWN:
+        if (!ControlsLocked())
+            OpenPersonCard(GeneralAt(point));
+        break;
     default:
         break;
     }
@@ -886,6 +1040,11 @@ LRESULT CDDModeMultiSetup::HandleMessage(HWND hwnd, UINT message, WPARAM wParam,
 
 int CDDModeMultiSetup::HandleDialogClosing(CDDDialog* dialog)
 {
+    if (dialog && dialog->GetTypeId() == DDDLG_TYPE_PERSONNEL_INFO)
+    {
+        ClosePersonCard(dialog);
+        return 0;
+    }
     if (dialog && dialog->GetTypeId() == DDDLG_TYPE_NOTICE && (m_bHostFailed || m_bJoinFailed || m_bReinitFailed))
         SignalModeChange(MODE_MENU);
     return 0;

@@ -13,10 +13,15 @@
 // Scene ids: toggles 0 ready, 1 start (host), 2 leave, 3 + s and 6 + s the place-kind arrows of slot s,
 // 15 + s and 18 + s the side arrows, 21 + s and 24 + s the colour arrows, 28 recruit, 100100 refill,
 // 100101 disband;
-// sprites 29..40 the generals' holders, 100043 + s and 100046 + s the readiness icons, 100049 + 18 s + c
-// the colour swatches, 100096 the minimap, 100102 the chat entry box. Texts 0 the chat window, 1 and 5
-// the button labels, 2 and 3 the budget, 6 + s kinds, 9 + s civilisations, 12 + s sides, 15 the chat
-// entry, 16 its caret, 40 + i the generals' lines.
+// sprites 29..40 the generals' holders, person id + 42 the local generals' portraits (their name under
+// them; the job icon and, while the pointer rests on the portrait, the division icon are child sprites),
+// 100043 + s and 100046 + s the readiness icons, 100049 + 18 s + c the colour swatches, 100096 the
+// minimap, 100102 the chat entry box. Texts 0 the chat window, 1 and 5 the button labels, 2 and 3 the
+// budget, 6 + s kinds, 9 + s civilisations, 12 + s sides, 15 the chat entry, 16 its caret.
+//
+// A right click on a portrait opens the general's person card (the city screen's card, outside a
+// campaign): while the player is not ready it buys his troops from the budget left and may dismiss him
+// (his spending comes back to the budget); once ready it only shows him.
 #pragma once
 
 #include "base/ColorConversionDB.h"
@@ -70,13 +75,18 @@ public:
     static int KindTextId(int slot) { return 6 + slot; }
     static int CivilisationTextId(int slot) { return 9 + slot; }
     static int SideTextId(int slot) { return 12 + slot; }
-    static constexpr int CHAT_TEXT_ID = 0, BUDGET_TEXT_ID = 3, CHAT_ENTRY_ID = 15, CHAT_CARET_ID = 16,
-                         FIRST_GENERAL_TEXT_ID = 40;
+    static constexpr int CHAT_TEXT_ID = 0, BUDGET_TEXT_ID = 3, CHAT_ENTRY_ID = 15, CHAT_CARET_ID = 16;
+    // A general's portrait sprite; its picture's image set; the sprites of its job and division icons.
+    static int PortraitId(int32_t personId) { return personId + 42; }
+    static int PortraitSetId(int32_t personId) { return 200000 + personId; }
+    static int JobIconId(int32_t personId) { return 300000 + personId; }
+    static int DivisionIconId(int32_t personId) { return 400000 + personId; }
+    static constexpr int JOB_SHEET_ID = 100300, DIVISION_SHEET_ID = 100301, PORTRAIT_TOP = 3;
     static constexpr int ROW_Y[LOBBY_SLOT_COUNT] = {77, 117};
     static constexpr CPt2i MINIMAP_POS{679, 85}, BUDGET_LABEL_POS{57, 400}, BUDGET_POS{220, 400},
                            CHAT_POS{679, 380}, CHAT_BOX_POS{675, 600}, READY_POS{57, 700}, START_POS{260, 700},
                            LEAVE_POS{919, 732}, RECRUIT_POS{57, 600}, REFILL_POS{118, 604}, DISBAND_POS{160, 604}, HOLDER_POS{57, 440},
-                           NOTICE_POS{212, 170};
+                           NOTICE_POS{212, 170}, CARD_POS{213, 171};
     static constexpr int CHAT_WIDTH = 315, CHAT_HEIGHT = 196, CHAT_CHARS = 200, CHAT_WINDOW_CHARS = 599;
     static constexpr int HOLDERS = 12;
     // A refill tops each division up by at most this share of its size.
@@ -130,6 +140,10 @@ public:
     // The hand-over: the computer armies, the person file and the battle set-up record (also what mode 5
     // receives).
     CBattleSetup* BuildBattleSetup();
+    // The person card of a local general (null: none for that person); editable while not ready.
+    bool OpenPersonCard(CPerson* general);
+    // The gold spent on a local general so far (his recruitment, refills and the card's purchases).
+    int GetSpending(int32_t personId) const;
 
 private:
     struct SPlayerEvent
@@ -158,6 +172,12 @@ private:
     void RefreshRows();
     void RefreshBudget();
     void RefreshGenerals();
+    void RemovePortraits();
+    void CreatePortrait(CPerson* general, int holderId);
+    void ShowDivisionIcons(const CPt2i& point);
+    CPerson* GeneralAt(const CPt2i& point) const;
+    void ClosePersonCard(CDDDialog* card);
+    void MakeCommander(int32_t personId);
     void AddChatLine(const std::u16string& strName, const std::u16string& strLine);
     void AddChatNote(const std::u16string& strName, int textIndex);
     void OnCharacter(char16_t ch);
@@ -183,6 +203,9 @@ private:
     CPersonList m_LocalGenerals; // owned
     CPersonList m_ComputerGenerals[LOBBY_SLOT_COUNT]; // owned, made at the start
     int m_nBudget = 0;
+    int m_nBudgetBeforeCard = 0; // the budget when the person card opened
+    std::map<int32_t, int> m_Spending; // person id -> gold spent on him
+    std::vector<int32_t> m_PortraitIds; // the persons whose portraits are shown
     std::u16string m_strChatWindow;
     std::u16string m_strChatEntry;
     std::atomic<bool> m_bAcceptingPlayers{false};

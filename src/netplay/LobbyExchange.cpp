@@ -228,6 +228,8 @@ void CLobbyExchange::Process(const SHeldMessage& held, const CPersonList& localG
 
 void CLobbyExchange::Tick(uint32_t nNow, const CPersonList& localGenerals, std::span<const int32_t> sides)
 {
+    for (const SHeldMessage& places : m_Mailbox.TakeKeptApart())
+        Process(places, localGenerals, sides, nNow);
     SHeldMessage held;
     if (m_Mailbox.Take(held))
         Process(held, localGenerals, sides, nNow);

@@ -21,6 +21,7 @@
 
 #include "netplay/LobbyRules.h"
 #include "netplay/NetExchange.h"
+#include "netplay/NetMessages.h"
 #include "netplay/PeerPort.h"
 
 #include <atomic>
@@ -100,7 +101,9 @@ private:
 
     IPeerPort& m_Port;
     SSettings m_Settings;
-    CExchangeMailbox m_Mailbox;
+    // The place lists wait apart, the newest of each: the host sends all three when a player joins, and
+    // the joiner shows the places as soon as they are here.
+    CExchangeMailbox m_Mailbox{NETMSG_COMPUTER_ENTRIES, NETMSG_HUMAN_ENTRIES, NETMSG_CLOSED_PLACES};
     CAckedSends m_Acks;
     std::atomic<uint32_t> m_nOtherPlayer{0};
     std::atomic<int32_t> m_nOtherSlot{-1};

@@ -3,6 +3,14 @@
 #include "base/wlib_sys.h"
 #include "netplay/NetMessages.h"
 
+#include <utility>
+
+CExchangeMailbox::CExchangeMailbox(std::initializer_list<uint8_t> keptApart)
+{
+    for (uint8_t nType : keptApart)
+        m_abKeptApart[nType] = true;
+}
+
 void CExchangeMailbox::Put(uint32_t nSender, int32_t nSlot, const uint8_t* pData, size_t nSize)
 {
     if (pData == nullptr || nSize == 0)
@@ -18,6 +26,15 @@ void CExchangeMailbox::Put(uint32_t nSender, int32_t nSlot, const uint8_t* pData
             m_Chat.pop_front();
         }
         m_Chat.push_back(std::move(message));
+        return;
+    }
+    if (m_abKeptApart[message.bytes[0]])
+    {
+        // A newer list of the same type replaces the one that waits, and goes behind the others.
+        const uint8_t nType = message.bytes[0];
+        if (std::erase_if(m_KeptApart, [nType](const SHeldMessage& h) { return h.bytes[0] == nType; }) > 0)
+            ++m_nReplaced;
+        m_KeptApart.push_back(std::move(message));
         return;
     }
     if (m_bHeld)
@@ -43,6 +60,12 @@ std::vector<SHeldMessage> CExchangeMailbox::TakeChat()
     std::vector<SHeldMessage> lines(std::make_move_iterator(m_Chat.begin()), std::make_move_iterator(m_Chat.end()));
     m_Chat.clear();
     return lines;
+}
+
+std::vector<SHeldMessage> CExchangeMailbox::TakeKeptApart()
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return std::exchange(m_KeptApart, {});
 }
 
 void CAckedSends::Clear(uint8_t nType, int32_t nSlot)

@@ -6,7 +6,10 @@
 // The session's thread only stores: CExchangeMailbox::Put copies the message (so the session's buffer goes
 // back at once, also for a message that a later one replaces) under the mailbox's lock. The mailbox holds
 // one protocol message, the newest; chat lines (type 13) go to a list of their own instead, so that two
-// lines arriving between two frames both show. The main thread takes what waits once a frame.
+// lines arriving between two frames both show. Its owner may name types that wait apart, the newest of
+// each type: the lobby's place lists, which the host sends one after the other and each of which is a
+// whole list (a later one of the same type says all an earlier one said). The main thread takes what
+// waits once a frame.
 //
 // CAckedSends keeps, per acknowledged type and lobby place (0, 1), whether the player of that place
 // acknowledged the last message of that type, and when it was sent (-1 never). Acknowledgements are
@@ -21,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <mutex>
 #include <vector>
 
@@ -37,12 +41,19 @@ public:
     // The longest chat backlog kept between two frames; older lines beyond it are dropped (logged).
     static constexpr size_t MAX_CHAT_LINES = 32;
 
+    CExchangeMailbox() = default;
+    // nKeptApart: the types whose newest message waits in a place of its own (at most one per type).
+    explicit CExchangeMailbox(std::initializer_list<uint8_t> keptApart);
+
     // Session's thread. An empty message is ignored.
     void Put(uint32_t nSender, int32_t nSlot, const uint8_t* pData, size_t nSize);
     // Main thread: the waiting protocol message (false when none); the mailbox is empty afterwards.
     bool Take(SHeldMessage& out);
     // Main thread: the chat lines in the order they arrived; the list is empty afterwards.
     std::vector<SHeldMessage> TakeChat();
+    // Main thread: the messages of the kept-apart types, the newest of each, in the order they arrived;
+    // none wait afterwards.
+    std::vector<SHeldMessage> TakeKeptApart();
     // How many protocol messages a newer one replaced before the main thread took them.
     uint32_t GetReplacedCount() const { return m_nReplaced.load(); }
 
@@ -51,6 +62,8 @@ private:
     bool m_bHeld = false;
     SHeldMessage m_Held;
     std::deque<SHeldMessage> m_Chat;
+    std::array<bool, 256> m_abKeptApart{};
+    std::vector<SHeldMessage> m_KeptApart; // at most one per type, in arrival order
     std::atomic<uint32_t> m_nReplaced{0};
 };
 

@@ -244,6 +244,43 @@ TEST_F(LobbyExchange, HostileGeneralsAreDroppedUnacknowledgedAndTheLobbyGoesOn)
     EXPECT_TRUE(net.sent.empty()) << "no acknowledgement to either";
 }
 
+TEST_F(LobbyExchange, TheHostsThreePlaceListsOfAJoinAllReachTheJoinersNextFrame)
+{
+    net.bOnePerFrame = false; // everything on the wire reaches the client before its next frame
+    SPeer host(net, true);
+    SPeer client(net, false);
+    // What the host sends when a player joins: human entries, computer entries, closed places, in a row;
+    // all three are on the client's side of the wire before its next frame.
+    const std::vector<uint8_t> humans{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 202, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,
+                                      1, 0, 0, 0, 0, 1, 0, 0, 0, 255, 255, 255, 255, 1, 0, 0, 0};
+    const std::vector<uint8_t> noComputers{1, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> noneClosed{1, 0, 0, 0, 0, 0, 0, 0};
+    host.exchange.SendPlaces(NETMSG_HUMAN_ENTRIES, humans, clock.Ticks());
+    host.exchange.SendPlaces(NETMSG_COMPUTER_ENTRIES, noComputers, clock.Ticks());
+    host.exchange.SendPlaces(NETMSG_CLOSED_PLACES, noneClosed, clock.Ticks());
+    // A second human list before the frame replaces the first (each list is whole).
+    std::vector<uint8_t> humansAgain = humans;
+    humansAgain[20] = 1; // the entry's side
+    host.exchange.SendPlaces(NETMSG_HUMAN_ENTRIES, humansAgain, clock.Ticks());
+    clock.Advance(40);
+    net.Deliver(clock.Ticks());
+    client.Tick(clock.Ticks());
+    const auto places = client.exchange.TakePlaceMessages();
+    std::vector<uint8_t> types;
+    for (const SHeldMessage& held : places)
+        types.push_back(held.bytes[0]);
+    EXPECT_EQ(types, (std::vector<uint8_t>{NETMSG_COMPUTER_ENTRIES, NETMSG_CLOSED_PLACES, NETMSG_HUMAN_ENTRIES}))
+        << "every list in the frame after it arrived, the newest human list last";
+    ASSERT_EQ(places.size(), 3u);
+    EXPECT_EQ(std::vector<uint8_t>(places[2].bytes.begin() + 1, places[2].bytes.end()), humansAgain);
+    // All acknowledged: nothing is sent again.
+    Run(host, client, [] { return false; }, 12000);
+    EXPECT_EQ(net.CountSent(HOST_ID, NETMSG_HUMAN_ENTRIES), 2);
+    EXPECT_EQ(net.CountSent(HOST_ID, NETMSG_COMPUTER_ENTRIES), 1);
+    EXPECT_EQ(net.CountSent(HOST_ID, NETMSG_CLOSED_PLACES), 1);
+    EXPECT_TRUE(client.exchange.TakePlaceMessages().empty());
+}
+
 TEST_F(LobbyExchange, ChatLinesOfOneFrameAllShowAndALeavingPlayerIsNoted)
 {
     SPeer host(net, true);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -103,6 +104,30 @@ TEST(LobbyPlaces, SideColourAndReadinessOfAPlace)
     EXPECT_EQ(handOver[1].nCommanderId, 50000);
     EXPECT_EQ(handOver[0].nColour, 17);
 }
+TEST(LobbyPlaces, EveryNewPlaceStartsOnTheFirstSideAndThePlayersChooseTheirs)
+{
+    // The host's machine: a joiner and a computer place come in on side 0 like the host.
+    CLobbyPlaces host;
+    host.AddHuman(HOST, true, true);
+    host.AddHuman(CLIENT, false, true);
+    EXPECT_EQ(host.FindPlayer(HOST)->values.nSide, 0);
+    EXPECT_EQ(host.FindPlayer(CLIENT)->values.nSide, 0);
+    EXPECT_EQ(LOBBY_CheckSides(host.GetSides()), LOBBY_TEXT_SIDE_EMPTY) << "a start waits for a choice";
+    CLobbyPlaces withComputer;
+    withComputer.AddHuman(HOST, true, true);
+    ASSERT_TRUE(withComputer.CycleKind(1, -1));
+    EXPECT_EQ(withComputer.Find(1)->values.nSide, 0);
+    // The joiner's machine knows both players before the host's places arrive: side 0 each, and the
+    // joiner's own choice goes to the host, who takes it.
+    CLobbyPlaces client;
+    client.AddHuman(HOST, false, false);
+    client.AddHuman(CLIENT, true, false);
+    EXPECT_EQ(client.FindPlayer(CLIENT)->values.nSide, 0);
+    std::string strNote;
+    ASSERT_TRUE(host.TakeClientEntry(CLIENT, {1, 1, 1, 1, false}, strNote));
+    EXPECT_EQ(LOBBY_CheckSides(host.GetSides()), 0);
+}
+
 TEST(LobbyPlaces, TheHostKeepsThePlacesItGaveAndTheClientTakesItsSlotFromTheHost)
 {
     // The host's view: the client asks for slot 0, colour 0 (the host's), side 1, ready.

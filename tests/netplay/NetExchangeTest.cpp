@@ -38,6 +38,38 @@ TEST(NetExchange, TheMailboxKeepsTheNewestMessageAndEveryChatLine)
     EXPECT_TRUE(mailbox.TakeChat().empty());
 }
 
+TEST(NetExchange, KeptApartTypesWaitTheNewestOfEachBesideTheHeldMessage)
+{
+    CExchangeMailbox mailbox{NETMSG_COMPUTER_ENTRIES, NETMSG_HUMAN_ENTRIES};
+    const uint8_t humans1[] = {NETMSG_HUMAN_ENTRIES, 1};
+    const uint8_t computers[] = {NETMSG_COMPUTER_ENTRIES, 2};
+    const uint8_t humans2[] = {NETMSG_HUMAN_ENTRIES, 3};
+    const uint8_t generals[] = {NETMSG_GENERALS, 4};
+    const uint8_t start[] = {NETMSG_START_GAME};
+    mailbox.Put(7, 1, humans1, sizeof humans1);
+    mailbox.Put(7, 1, generals, sizeof generals);
+    mailbox.Put(7, 1, computers, sizeof computers);
+    mailbox.Put(7, 1, humans2, sizeof humans2);
+    mailbox.Put(7, 1, start, sizeof start);
+    const auto apart = mailbox.TakeKeptApart();
+    ASSERT_EQ(apart.size(), 2u);
+    EXPECT_EQ(apart[0].bytes, (std::vector<uint8_t>{NETMSG_COMPUTER_ENTRIES, 2}));
+    EXPECT_EQ(apart[1].bytes, (std::vector<uint8_t>{NETMSG_HUMAN_ENTRIES, 3})) << "the newer list, behind";
+    EXPECT_EQ(apart[1].nSender, 7u);
+    EXPECT_TRUE(mailbox.TakeKeptApart().empty());
+    SHeldMessage held;
+    ASSERT_TRUE(mailbox.Take(held));
+    EXPECT_EQ(held.bytes, std::vector<uint8_t>{NETMSG_START_GAME}) << "other types still share one place";
+    EXPECT_EQ(mailbox.GetReplacedCount(), 2u);
+    // Without kept-apart types every protocol message shares the one place.
+    CExchangeMailbox plain;
+    plain.Put(7, 1, humans1, sizeof humans1);
+    plain.Put(7, 1, computers, sizeof computers);
+    EXPECT_TRUE(plain.TakeKeptApart().empty());
+    ASSERT_TRUE(plain.Take(held));
+    EXPECT_EQ(held.bytes[0], NETMSG_COMPUTER_ENTRIES);
+}
+
 TEST(NetExchange, AChatFloodKeepsTheNewestLines)
 {
     CExchangeMailbox mailbox;
