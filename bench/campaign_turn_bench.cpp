@@ -5,11 +5,15 @@
 // (the influence map's costs). One end of turn timed turn by turn (p50, p99) with the world map's
 // steps: without army movement, with the armies walked, and the whole turn. Also the write and the
 // read of the generated 120-city campaign after 40 turns, and its first saves in a process of their own.
+// And what a generated campaign's first run spends on its grid costs (its influence map's tables).
 //
 // The sample game folder is made once by the generator of the build, or taken from
 // VELLGARD_GAME_DIR when that names one.
+#include "base/Hash.h"
 #include "base/MyFile.h"
+#include "base/PathFinder.h"
 #include "base/PathResolver.h"
+#include "base/UIntMap.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
@@ -19,6 +23,7 @@
 #include "campaign/CampaignTurn.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldMapData.h"
+#include "campaign/WrldInfluenceMap.h"
 #include "people/PersonNameLists.h"
 #include "platform/platform.h"
 
@@ -496,6 +501,50 @@ BENCHMARK(BM_CampaignGenerated120CitiesFirstSavesOfAProcess)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// The grid costs of the generated 120-city campaign (20 nations), as its first run computes them before
+// it writes them to the game folder: the influence map set up over the land grid, every city's cost
+// table and trade paths, and the combined record written into memory. Arg 0 floods once per city
+// (CWrldInfluenceMap::ComputeCityCosts, city by city); arg 1 as CCampaignData::PrepareWorld does
+// (ComputeAllCityCosts). The counter "record" holds the low 32 bits of the record's FNV-1a hash: equal
+// for both.
+void BM_GeneratedGridCostsFirstRun(benchmark::State& state)
+{
+    WLIB_SetLogThreshold(UINT_MAX);
+    const std::unique_ptr<CCampaignData> campaign = CCampaignGenerator::Build(120, 20, kTurnBenchSeed);
+    if (!campaign)
+    {
+        state.SkipWithError("no campaign");
+        return;
+    }
+    uint64_t nHash = 0;
+    size_t nBytes = 0;
+    for (auto _ : state)
+    {
+        CWrldInfluenceMap& map = campaign->GetInfluenceMap();
+        map.Init(campaign->GetLandPathMap(), campaign->GetNations(), campaign->GetCastles());
+        CUIntMap occupied;
+        CWrldInfluenceMap::BuildOccupiedSpaceWaypoints(campaign->GetLandPathMap(), occupied);
+        CPathFinder finder(500);
+        if (state.range(0) == 0)
+            for (int i = 0; i < map.GetCityCount(); ++i)
+                map.ComputeCityCosts(i, finder, &occupied);
+        else
+            map.ComputeAllCityCosts(finder, &occupied);
+        CMyFile file;
+        if (!file.OpenMemoryWrite() || !map.Write(file))
+        {
+            state.SkipWithError("the record was not written");
+            return;
+        }
+        const std::vector<uint8_t> bytes = file.TakeBytes();
+        nHash = HASH_Fnv1a64(bytes.data(), bytes.size());
+        nBytes = bytes.size();
+    }
+    state.counters["record"] = static_cast<double>(nHash & 0xFFFFFFFFu);
+    state.counters["bytes"] = static_cast<double>(nBytes);
+}
+BENCHMARK(BM_GeneratedGridCostsFirstRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Reading those bytes back into a campaign list (what a load reads; its draws from the runner's set).
 void BM_CampaignGenerated120CitiesLoad(benchmark::State& state)

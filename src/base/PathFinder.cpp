@@ -1574,16 +1574,15 @@ int64_t CPathFinder::NextOpenBitAfter(size_t nSlot) const
     return static_cast<int64_t>(nAt);
 }
 
-void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, const CPathMapInformation& map)
+bool CPathFinder::RunFlood(const CPt2i& start, double dBound, const CPathMapInformation& map)
 {
     const CPt2i startCell = map.WorldToCell(start);
     if (!map.IsInBounds(startCell) || !map.IsOnGrid(startCell))
     {
         WLIB_Log(75, "CPathFinder::FloodCosts: start cell (%d, %d) outside the map\n", startCell.x,
                  startCell.y);
-        return;
+        return false;
     }
-    m_pCurrentMap = &map;
     PrepareFloodGrid(map);
     m_FloodTouched.clear();
 
@@ -1609,6 +1608,35 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
     else
     {
         std::sort(m_FloodTouched.begin(), m_FloodTouched.end());
+    }
+    return true;
+}
+
+void CPathFinder::FloodCells(const CPt2i& start, double dBound, std::vector<SFloodCell>& out,
+                             const CPathMapInformation& map)
+{
+    out.clear();
+    m_pCurrentMap = &map;
+    if (RunFlood(start, dBound, map))
+    {
+        out.reserve(m_FloodTouched.size());
+        for (const int32_t nSlot : m_FloodTouched)
+        {
+            m_FloodState[nSlot] = FLOOD_UNSEEN;
+            out.push_back(SFloodCell{SlotToIndex(nSlot), SlotToIndex(m_FloodParent[nSlot]),
+                                     static_cast<uint32_t>(WLIB_Trunc(m_FloodCost[nSlot]))});
+        }
+    }
+    m_pCurrentMap = nullptr;
+}
+
+void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, const CPathMapInformation& map)
+{
+    m_pCurrentMap = &map;
+    if (!RunFlood(start, dBound, map))
+    {
+        m_pCurrentMap = nullptr;
+        return;
     }
     const bool bPacked = dBound != DBL_MAX;
     bool bParentOverflow = false;

@@ -52,6 +52,15 @@ class CPathSearch;
 // 7 (-1, -1); any other number gives (0, 0). Direction 0 points up (towards smaller y).
 CPt2i GetDirectionOffset(int nDirection);
 
+// One cell reached by CPathFinder::FloodCells: its linear index, the index of the cell it was reached
+// from (its own for the start) and its cost truncated toward zero.
+struct SFloodCell
+{
+    int32_t nIndex;
+    int32_t nParent;
+    uint32_t nCost;
+};
+
 class CPathFinder
 {
 public:
@@ -101,6 +110,14 @@ public:
     //   - with the largest double: the cost rounded up, without the parent.
     // The out map is not emptied first. A start outside the map's bounds reaches nothing.
     void FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, const CPathMapInformation& map);
+
+    // The same flood as FloodCosts with the same bound, each reached cell given whole in ascending
+    // index order instead of packed: no cost is held at FLOOD_MAX_COST and no parent limited to
+    // FLOOD_MAX_PARENT, so callers that flood the whole grid (the influence map's cost tables) read
+    // every cost and parent as it is. `out` is emptied first; a start outside the map's bounds reaches
+    // nothing.
+    void FloodCells(const CPt2i& start, double dBound, std::vector<SFloodCell>& out,
+                    const CPathMapInformation& map);
 
     // The flood's padded copy of the grid (PrepareFloodGrid) is kept while the map's cost stamp
     // (CPathMapInformation::GetCostStamp) is the one it was made from (MODE_ON, the default);
@@ -154,6 +171,9 @@ private:
         double dCost;
         int32_t nSlot;
     };
+    // The flood itself: on success every reached slot is in m_FloodTouched, ascending, with its cost
+    // and parent; the caller reads them and resets each slot's state (false: the start is off the map).
+    bool RunFlood(const CPt2i& start, double dBound, const CPathMapInformation& map);
     void PrepareFloodGrid(const CPathMapInformation& map);
     int32_t SlotToIndex(int32_t nSlot) const;
     double FloodStep(int32_t n, int gValue, int d) const;

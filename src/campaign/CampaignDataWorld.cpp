@@ -34,9 +34,10 @@ void CCampaignData::PrepareWorld(bool bKeptCosts)
     if (map.GetCellCount() == 0)
         return;
     // 2. Every city's cost table and trade paths: from the game folder's file of these inputs when it
-    // reads and fits (campaign/WorldGridCosts.h), else from one flood per city over the land grid, as the
-    // world map computes them when no move-cost file exists (impassable cells take their partner's cost),
-    // and the file written.
+    // reads and fits (campaign/WorldGridCosts.h), else from the floods over the land grid, with the
+    // world map's results when no move-cost file exists (impassable cells take their partner's cost; one
+    // flood per city, or one shared by all on an open grid of one value: ComputeAllCityCosts), and the
+    // file written.
     std::string strFolder;
     uint64_t nKey = 0;
     if (bKeptCosts)
@@ -71,8 +72,7 @@ void CCampaignData::PrepareWorld(bool bKeptCosts)
     CUIntMap occupied;
     CWrldInfluenceMap::BuildOccupiedSpaceWaypoints(GetLandPathMap(), occupied);
     CPathFinder finder(500);
-    for (int i = 0; i < map.GetCityCount(); ++i)
-        map.ComputeCityCosts(i, finder, &occupied);
+    map.ComputeAllCityCosts(finder, &occupied);
     if (bKeptCosts)
     {
         CMyFile file;

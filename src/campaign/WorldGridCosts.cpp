@@ -60,15 +60,21 @@ std::string WORLDGRIDCOSTS_FileName(uint64_t nKey)
 
 bool WORLDGRIDCOSTS_Write(CMyFile& file, uint64_t nKey, const CWrldInfluenceMap& map)
 {
-    CMyFile body;
-    if (!body.OpenMemoryWrite() || !map.Write(body))
-        return false;
-    const std::vector<uint8_t> bytes = body.TakeBytes();
+    // The record goes straight into the file (tens of megabytes for a hundred cities, which a buffer in
+    // memory would hold twice while it grows); the header's byte count, known once the record is
+    // written, is filled in then.
+    const DWORD nStart = file.GetPosition();
     bool ok = file.Write(WORLDGRIDCOSTS_VERSION);
     ok = file.Write(static_cast<uint32_t>(nKey & 0xFFFFFFFFu)) && ok;
     ok = file.Write(static_cast<uint32_t>(nKey >> 32)) && ok;
-    ok = file.Write(static_cast<uint32_t>(bytes.size())) && ok;
-    return file.Write(bytes.data(), static_cast<uint32_t>(bytes.size())) && ok;
+    ok = file.Write(uint32_t{0}) && ok;
+    ok = map.Write(file) && ok;
+    const DWORD nEnd = file.GetPosition();
+    if (!ok || nStart == MYFILE_INVALID_POSITION || nEnd == MYFILE_INVALID_POSITION || nEnd < nStart + HEADER_BYTES)
+        return false;
+    ok = file.Seek(nStart + HEADER_BYTES - 4) != MYFILE_INVALID_POSITION;
+    ok = ok && file.Write(static_cast<uint32_t>(nEnd - nStart - HEADER_BYTES));
+    return file.Seek(nEnd) != MYFILE_INVALID_POSITION && ok;
 }
 
 bool WORLDGRIDCOSTS_Read(CMyFile& file, uint64_t nKey, CWrldInfluenceMap& map)

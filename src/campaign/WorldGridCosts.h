@@ -25,7 +25,8 @@ class CMyFile;
 class CPathMapInformation;
 class CWrldInfluenceMap;
 
-constexpr int32_t WORLDGRIDCOSTS_VERSION = 1;
+// 2: costs dearer than 4,095 kept as the flood found them (held at 65,535); 1 held them at 4,095.
+constexpr int32_t WORLDGRIDCOSTS_VERSION = 2;
 constexpr int WORLDGRIDCOSTS_MAX_FILES = 24;
 // The folder of the files, a game path (the map-data caches' folder).
 constexpr const char* WORLDGRIDCOSTS_FOLDER = "data\\wrld\\CampaignLong";

@@ -367,14 +367,112 @@ void CWrldInfluenceMap::ComputeCityCosts(int nCityIndex, CPathFinder& finder, co
 {
     if (!IsCityIndex(nCityIndex) || !m_pGrid || !m_Cities[static_cast<size_t>(nCityIndex)])
         return;
+    SCityScratch scratch;
+    finder.FloodCells(m_Cities[static_cast<size_t>(nCityIndex)]->GetPosition(), FLOOD_BOUND, scratch.reach, *m_pGrid);
+    StoreCityCosts(nCityIndex, scratch, pOccupiedWaypoints);
+}
+
+bool CWrldInfluenceMap::IsOpenUniformGrid(const CPathMapInformation& grid)
+{
+    const std::vector<uint8_t>& cells = grid.GetCells();
+    const int cols = grid.GetNumColumns();
+    const int rows = grid.GetNumRows();
+    if (cells.empty() || cols <= 0 || rows <= 0 || cells.size() != static_cast<size_t>(cols) * static_cast<size_t>(rows))
+        return false;
+    const CRect& bounds = grid.GetBounds();
+    if (bounds.left > 0 || bounds.top > 0 || bounds.right < cols || bounds.bottom < rows)
+        return false;
+    const uint8_t v = cells[0];
+    if (v == CPathMapInformation::CELL_BLOCKED || v == CPathMapInformation::CELL_BLOCKED_2)
+        return false;
+    // A step must cost something: with free steps cells of one cost are settled in the order they are
+    // found, which the grid's edges change.
+    if (v == 0 && grid.GetCostMode() != CPathMapInformation::COST_MODE_UNIFORM)
+        return false;
+    return std::all_of(cells.begin(), cells.end(), [v](uint8_t c) { return c == v; });
+}
+
+void CWrldInfluenceMap::ComputeAllCityCosts(CPathFinder& finder, const CUIntMap* pOccupiedWaypoints)
+{
+    if (!m_pGrid)
+        return;
+    const int cols = m_nColumns;
+    const int rows = m_nRows;
+    const int64_t bigCols = 2 * static_cast<int64_t>(cols) - 1;
+    const int64_t bigRows = 2 * static_cast<int64_t>(rows) - 1;
+    const bool bShared = GetCityCount() >= SHARED_FLOOD_MIN_CITIES && IsOpenUniformGrid(*m_pGrid) &&
+                         bigCols * bigRows <= SHARED_FLOOD_MAX_CELLS;
+    if (!bShared)
+    {
+        for (int i = 0; i < GetCityCount(); ++i)
+            ComputeCityCosts(i, finder, pOccupiedWaypoints);
+        return;
+    }
+    // On an open grid of one value a step costs the same everywhere, and no cheapest way to a cell
+    // leaves the rectangle between it and the start, so the flood from any start is the flood from
+    // the centre of a grid twice as large, cut to the window that puts the start on the centre:
+    // every cost (the same sums), every parent (equally cheap ways in are told apart by cost, then by
+    // cell order, which a shift keeps) and every cell left unreached by the bound.
+    const CSize2i cellSize = m_pGrid->GetCellSize();
+    CPathMapInformation big;
+    big.Init(static_cast<int>(bigCols) * cellSize.cx, static_cast<int>(bigRows) * cellSize.cy, cellSize.cx,
+             cellSize.cy, m_pGrid->GetCostMode(), m_pGrid->IsStrict(), m_pGrid->GetParam(), "");
+    big.FillCells(m_pGrid->GetCells()[0]);
+    std::vector<SFloodCell> centre;
+    finder.FloodCells(big.CellToWorld(CPt2i(cols - 1, rows - 1)), FLOOD_BOUND, centre, big);
+    // The centre flood by big cell (-1: not reached).
+    std::vector<int32_t> at(static_cast<size_t>(bigCols * bigRows), -1);
+    for (size_t k = 0; k < centre.size(); ++k)
+        at[static_cast<size_t>(centre[k].nIndex)] = static_cast<int32_t>(k);
+
+    // One set of working arrays for every city: set up once, not once per city.
+    SCityScratch scratch;
+    std::vector<SFloodCell>& reach = scratch.reach;
+    for (int i = 0; i < GetCityCount(); ++i)
+    {
+        const CCastle* pCity = m_Cities[static_cast<size_t>(i)];
+        if (!pCity)
+            continue;
+        const CPt2i start = m_pGrid->WorldToCell(pCity->GetPosition());
+        if (!m_pGrid->IsInBounds(start) || !m_pGrid->IsOnGrid(start))
+        {
+            ComputeCityCosts(i, finder, pOccupiedWaypoints); // reaches nothing, as the flood logs
+            continue;
+        }
+        // Cell (x, y) is big cell (x + dx, y + dy).
+        const int dx = cols - 1 - start.x;
+        const int dy = rows - 1 - start.y;
+        reach.clear();
+        for (int y = 0; y < rows; ++y)
+        {
+            const int64_t rowBase = static_cast<int64_t>(y + dy) * bigCols + dx;
+            for (int x = 0; x < cols; ++x)
+            {
+                const int32_t k = at[static_cast<size_t>(rowBase + x)];
+                if (k < 0)
+                    continue;
+                const SFloodCell& f = centre[static_cast<size_t>(k)];
+                const int32_t px = static_cast<int32_t>(f.nParent % bigCols) - dx;
+                const int32_t py = static_cast<int32_t>(f.nParent / bigCols) - dy;
+                reach.push_back(SFloodCell{y * cols + x, py * cols + px, f.nCost});
+            }
+        }
+        StoreCityCosts(i, scratch, pOccupiedWaypoints);
+    }
+}
+
+void CWrldInfluenceMap::StoreCityCosts(int nCityIndex, SCityScratch& scratch, const CUIntMap* pOccupiedWaypoints)
+{
     ++m_nChanges;
     const CCastle& city = *m_Cities[static_cast<size_t>(nCityIndex)];
     const CPt2i origin = city.GetPosition();
     const int cells = GetCellCount();
+    const std::vector<SFloodCell>& reach = scratch.reach;
 
     // The cell under each city (a later city on the same cell replaces an earlier one); -1 for none.
     // Indexed by cell: the flood reaches every cell, and a tree look-up per cell was most of the set-up.
-    std::vector<int32_t> cityAtCell(static_cast<size_t>(cells), -1);
+    std::vector<int32_t>& cityAtCell = scratch.cityAtCell;
+    cityAtCell.assign(static_cast<size_t>(cells), -1);
     for (int d = 0; d < GetCityCount(); ++d)
         if (const CCastle* p = m_Cities[static_cast<size_t>(d)])
         {
@@ -383,57 +481,69 @@ void CWrldInfluenceMap::ComputeCityCosts(int nCityIndex, CPathFinder& finder, co
                 cityAtCell[static_cast<size_t>(c)] = d;
         }
 
-    CUIntMap reach;
-    finder.FloodCosts(origin, FLOOD_BOUND, reach, *m_pGrid);
-    // The flood's value of every cell it reached (cost in the low bits, parent cell above them), by cell.
-    std::vector<uint8_t> visited(static_cast<size_t>(cells), 0);
-    std::vector<uint32_t> reachValue(static_cast<size_t>(cells), 0);
-    std::vector<int> citiesReached; // cells holding a city, in ascending cell order as the flood lists them
-    for (const auto& [key, value] : reach)
+    std::vector<uint16_t>& table = m_Costs[static_cast<size_t>(nCityIndex)];
+    if (table.size() != static_cast<size_t>(cells))
     {
-        const int c = static_cast<int>(key);
-        if (c < 0 || c >= cells)
+        WLIB_Log(100, "CWrldInfluenceMap::ComputeCityCosts: city #%d's table holds %u costs, the grid %d cells\n",
+                 nCityIndex, static_cast<unsigned>(table.size()), cells);
+        return;
+    }
+    // The flood's parent of every cell it reached, by cell (-1: not reached). Each reached cell gets its
+    // cost as the flood found it, held at the table's largest value when it is dearer than that.
+    std::vector<int32_t>& parentOf = scratch.parentOf;
+    parentOf.assign(static_cast<size_t>(cells), -1);
+    std::vector<int>& citiesReached = scratch.citiesReached; // cells holding a city, ascending
+    citiesReached.clear();
+    for (const SFloodCell& r : reach)
+    {
+        const int c = r.nIndex;
+        if (c < 0 || c >= cells || r.nParent < 0 || r.nParent >= cells)
             continue;
-        const uint32_t v = static_cast<uint32_t>(value);
-        visited[static_cast<size_t>(c)] = 1;
-        reachValue[static_cast<size_t>(c)] = v;
-        SetMoveCostByIndex(nCityIndex, c, static_cast<uint16_t>(v & FLOOD_COST_MASK));
+        parentOf[static_cast<size_t>(c)] = r.nParent;
+        table[static_cast<size_t>(c)] = static_cast<uint16_t>(std::min<uint32_t>(r.nCost, NO_COST));
         if (cityAtCell[static_cast<size_t>(c)] >= 0)
             citiesReached.push_back(c);
     }
     for (const int c : citiesReached)
     {
-        // Walk back to the flood's start (its own parent); bounded by the grid in case a cost ran
-        // into the parent bits.
-        CPt2iList points;
-        uint32_t at = static_cast<uint32_t>(c);
-        for (int steps = 0; steps <= cells; ++steps)
+        // Walk back to the flood's start (its own parent), bounded by the grid. The path holds the cells
+        // under the cells' centres, which are the cells themselves (SetPath of the centres).
+        const int j = cityAtCell[static_cast<size_t>(c)];
+        if (j < nCityIndex)
+            continue; // a path is kept for j >= i only
+        const auto walk = [&](auto&& visit)
         {
-            points.PushFront(m_pGrid->IndexToWorld(static_cast<int>(at)));
-            if (at >= static_cast<uint32_t>(cells) || !visited[at])
-                break;
-            const uint32_t parent = reachValue[at] >> 12;
-            if (parent == at)
-                break;
-            at = parent;
-        }
-        SetPath(nCityIndex, cityAtCell[static_cast<size_t>(c)], points);
+            int32_t at = c;
+            for (int steps = 0; steps <= cells; ++steps)
+            {
+                visit(at);
+                const int32_t parent = parentOf[static_cast<size_t>(at)];
+                if (parent < 0 || parent == at)
+                    break;
+                at = parent;
+            }
+        };
+        size_t n = 0;
+        walk([&n](int32_t) { ++n; });
+        std::vector<int32_t>& path = m_Paths[static_cast<size_t>(nCityIndex)][static_cast<size_t>(j - nCityIndex)];
+        path.assign(n, 0); // exactly the cells' room: the paths are kept for the campaign's life
+        walk([&](int32_t at) { path[--n] = at; });
     }
     for (int c = 0; c < cells; ++c)
     {
-        if (visited[static_cast<size_t>(c)])
+        if (parentOf[static_cast<size_t>(c)] >= 0)
             continue;
         uint32_t partner = 0;
         if (pOccupiedWaypoints && pOccupiedWaypoints->Find(static_cast<uint32_t>(c), partner) &&
-            static_cast<int>(partner) < cells)
+            partner < static_cast<uint32_t>(cells))
         {
-            SetMoveCostByIndex(nCityIndex, c, GetMoveCostByIndex(nCityIndex, static_cast<int>(partner)));
+            table[static_cast<size_t>(c)] = table[partner];
             continue;
         }
         WLIB_Log(100, "Warning: Non occupied point found in pathfinder with no cost defined\n");
         const CPt2i centre = m_pGrid->IndexToWorld(c);
         const int dist = WLIB_FastDistance(origin.x - centre.x, origin.y - centre.y);
-        SetMoveCostByIndex(nCityIndex, c, static_cast<uint16_t>(std::clamp(dist, 0, 65535)));
+        table[static_cast<size_t>(c)] = static_cast<uint16_t>(std::clamp(dist, 0, 65535));
     }
     // The cells of the new table within the per-cell table's bound, while it is at hand.
     FindCityReach(static_cast<size_t>(nCityIndex));

@@ -35,6 +35,7 @@ class CNationList;
 class CPathFinder;
 class CPathMapInformation;
 class CPt2iList;
+struct SFloodCell;
 
 struct CMapSite
 {
@@ -74,9 +75,8 @@ public:
     static constexpr int32_t COST_TABLE_VERSION = 2;
     static constexpr int32_t PATH_VERSION = 3;
     static constexpr int32_t FILE_VERSION = 4;
-    // The flood bound of the world map's cost tables and the cost bits of a flood value.
+    // The flood bound of the world map's cost tables.
     static constexpr double FLOOD_BOUND = 10000000.0;
-    static constexpr uint32_t FLOOD_COST_MASK = 0xFFF;
     // Terrain codes of water (55..59) and the range the world map asks about (42..53).
     static constexpr int32_t WATER_FIRST = 55;
     static constexpr int32_t WATER_LAST = 59;
@@ -195,11 +195,24 @@ public:
 
     // ---- computing ------------------------------------------------------------------------------
     // Computes city i's cost table and trade paths over the land grid, as the world map does when no
-    // move-cost file exists: one cost flood from the city's position (bound 10,000,000); every reached
-    // cell gets its cost (the flood value's low 12 bits); every city cell reached gets the trade path
-    // walked back along the flood's parents; an unreached cell takes the cost of its occupied-space
-    // partner when the map holds one, otherwise the straight-line estimate (WLIB_FastDistance).
+    // move-cost file exists: one cost flood from the city's position (bound 10,000,000,
+    // CPathFinder::FloodCells); every reached cell gets its cost truncated, held at 65,535 when it is
+    // dearer (the flood's packed form would hold it at 4,095); every city cell reached gets the trade
+    // path walked back along the flood's parents; an unreached cell takes the cost of its
+    // occupied-space partner when the map holds one, otherwise the straight-line estimate
+    // (WLIB_FastDistance).
     void ComputeCityCosts(int nCityIndex, CPathFinder& finder, const CUIntMap* pOccupiedWaypoints);
+    // Every city's tables, each exactly as ComputeCityCosts computes it. On an open grid of one value
+    // (IsOpenUniformGrid: a generated campaign's, the default grid of a campaign without its own) with
+    // at least SHARED_FLOOD_MIN_CITIES cities, one flood over a grid of (2 x columns - 1) x (2 x rows - 1)
+    // cells from its centre serves them all (each city's flood is the window of it centred on the
+    // city), unless that grid would hold more than SHARED_FLOOD_MAX_CELLS cells.
+    void ComputeAllCityCosts(CPathFinder& finder, const CUIntMap* pOccupiedWaypoints);
+    static constexpr int SHARED_FLOOD_MIN_CITIES = 4;
+    static constexpr int64_t SHARED_FLOOD_MAX_CELLS = int64_t(1) << 22;
+    // Every cell passable with one value, the bounds covering the grid, and a step never free (cost
+    // mode uniform, or the value above 0).
+    static bool IsOpenUniformGrid(const CPathMapInformation& grid);
     // The world map's occupied-space partners: for every impassable land cell (value 255), column by
     // column, the first cell of a ring search around it whose value is not 255 (key and value are cell
     // indices). The ring search is bounded by the larger grid dimension.
@@ -223,6 +236,18 @@ public:
     bool Read(CMyFile& file);
 
 private:
+    // The working arrays of a city's tables, kept from one city to the next: the flood's reached cells
+    // (ascending index) and, by cell, the city standing there and the flood's parent.
+    struct SCityScratch
+    {
+        std::vector<SFloodCell> reach;
+        std::vector<int32_t> cityAtCell;
+        std::vector<int32_t> parentOf;
+        std::vector<int> citiesReached;
+    };
+    // City i's table and paths from its flood's reached cells (scratch.reach), the rest of the cells
+    // from their partners or the estimate (ComputeCityCosts).
+    void StoreCityCosts(int nCityIndex, SCityScratch& scratch, const CUIntMap* pOccupiedWaypoints);
     bool ReadCostTableInto(CMyFile& file, std::vector<uint16_t>& table) const;
     bool ReadPathsInto(CMyFile& file, int nCityIndex, std::vector<std::vector<int32_t>>& row) const;
     bool IsCityIndex(int i) const { return i >= 0 && i < GetCityCount(); }

@@ -322,6 +322,46 @@ TEST(CostFloodTest, OversizedCostsAreHeldAtTheLargestThatFits)
     EXPECT_EQ(at, 0u);
 }
 
+// The unpacked flood is the packed one cell for cell where the packing holds the value, and keeps the
+// reference's truncated cost where it does not: bounds on both sides of 4,095 on random grids, cheap
+// and dear, through one finder (its tables reset between floods of either form).
+TEST(CostFloodTest, UnpackedCellsAreThePackedFloodWithoutItsLimits)
+{
+    std::mt19937 rng(4097u);
+    CPathFinder finder(500);
+    std::vector<SFloodCell> cells = {{7, 7, 7}}; // emptied first
+    for (int round = 0; round < 600; ++round)
+    {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        CPathMapInformation map;
+        const bool dear = round % 2 == 0;
+        const RandomGrid g = MakeRandomGrid(map, rng, dear ? 24 : 12, dear ? 12 : 10, dear ? 200 : 1, dear ? 251 : 12);
+        const auto all = pathref::Flood(map, g.start, DBL_MAX);
+        const double bound = (round / 2) % 2 == 0 ? PickBound(rng, all, 0.0) : PickBound(rng, all, 4095.0 + 1.0 / 1024.0);
+        CUIntMap packed;
+        finder.FloodCosts(map.CellToWorld(g.start), bound, packed, map);
+        finder.FloodCells(map.CellToWorld(g.start), bound, cells, map);
+        const auto ref = pathref::Flood(map, g.start, bound);
+        ASSERT_EQ(cells.size(), ref.size()) << "bound " << bound;
+        ASSERT_EQ(static_cast<size_t>(packed.GetCount()), cells.size());
+        auto it = ref.begin();
+        for (const SFloodCell& c : cells)
+        {
+            ASSERT_EQ(c.nIndex, it->first);
+            ASSERT_EQ(c.nCost, static_cast<uint32_t>(it->second.cost)) << "cell " << c.nIndex;
+            uint32_t value = 0;
+            ASSERT_TRUE(packed.Find(static_cast<uint32_t>(c.nIndex), value));
+            ASSERT_EQ(static_cast<uint32_t>(c.nParent), value >> 12) << "cell " << c.nIndex;
+            ASSERT_EQ(std::min(c.nCost, 4095u), value & 0xFFFu) << "cell " << c.nIndex;
+            ++it;
+        }
+    }
+    CPathMapInformation map;
+    DrawGrid(map, {"###..", "#.#..", "###.."}, 1, true, 10);
+    finder.FloodCells(CPt2i(-15, 5), 100.0, cells, map);
+    EXPECT_TRUE(cells.empty()) << "a start outside the map reaches nothing";
+}
+
 // A finder that keeps its padded grid floods, after every kind of write to the map, exactly as a
 // finder that makes it afresh; the check mode remakes the kept copy and finds it equal whenever it
 // is reused, and every write draws a new cost stamp so that the copy is not reused across it.

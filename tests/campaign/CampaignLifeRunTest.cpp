@@ -64,12 +64,13 @@ protected:
     std::filesystem::path m_Tree, m_Old;
 };
 
-// Within 40 turns of sample campaigns 2 and 4 (either of them would do) every condition code 0-11 lets
-// an event fire, every dialog kind 0-3 is shown and every action 0-10 runs.
+// Within 40 turns of sample campaigns 2, 4 and 15 every condition code 0-11 lets an event fire, every
+// dialog kind 0-3 is shown and every action 0-10 runs (campaign 15 alone does all of it; in 2 and 4 no
+// event of code 10, a person of 50 or younger, fires with the influence map's true costs).
 TEST_F(CampaignLifeRun, EveryCodeKindAndActionHappensWithin40Turns)
 {
     uint32_t dwCodes = 0, dwKinds = 0, dwActions = 0;
-    for (int32_t nId : {2, 4})
+    for (int32_t nId : {2, 4, 15})
     {
         const SRun r = Run(nId, 40, CCampaignRunner::OFFER_ACCEPT);
         dwCodes |= r.dwCodes;

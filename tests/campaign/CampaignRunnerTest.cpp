@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -414,9 +415,9 @@ static std::vector<std::string> LogOfSampleRun(const fs::path& game, const std::
 }
 
 // The log at the default level holds what went wrong and no trace: a few months of the largest sample
-// campaign (sound data) write the log's own lines and the one warning the sample map is known for
-// (the influence map floods beyond the largest cost the packed reach map holds). The same months at
-// the verbose level write their traces, so the quiet log is the level's doing.
+// campaign (sound data) write the log's own lines and nothing else: the influence map's floods reach
+// costs beyond what a packed reach value holds, and they are kept whole, not warned about. The same
+// months at the verbose level write their traces, so the quiet log is the level's doing.
 TEST_F(SampleCampaigns, TheDefaultLogLevelWritesNoTraces)
 {
     const std::vector<std::string> quiet = LogOfSampleRun(s_dir, ListFile(), WLIB_LOG_DEFAULT_THRESHOLD);
@@ -425,8 +426,7 @@ TEST_F(SampleCampaigns, TheDefaultLogLevelWritesNoTraces)
         const bool bOwn = line.empty() || line == "*** Log File Opened ***" || logtest::IsTimeLine(line + "\n") ||
                           line.rfind("****************** Log file closed ", 0) == 0 ||
                           line.rfind("(the line above was repeated ", 0) == 0;
-        const bool bKnownWarning = line == "Warning::Overflow in pathfinder cost";
-        EXPECT_TRUE(bOwn || bKnownWarning) << "a line at the default level: " << line;
+        EXPECT_TRUE(bOwn) << "a line at the default level: " << line;
     }
     const std::vector<std::string> verbose = LogOfSampleRun(s_dir, ListFile(), WLIB_LOG_TRACE);
     EXPECT_GT(verbose.size(), quiet.size() + 100);
@@ -806,27 +806,29 @@ TEST_F(SampleCampaigns, ALoadedCampaignHasItsGeography)
     const CCastle* pFirst = c.GetCastles().GetAt(1);
     ASSERT_NE(pFirst, nullptr);
     CPathFinder finder(500);
-    CUIntMap flood;
-    finder.FloodCosts(pFirst->GetPosition(), CWrldInfluenceMap::FLOOD_BOUND, flood, c.GetLandPathMap());
+    std::vector<SFloodCell> flood;
+    finder.FloodCells(pFirst->GetPosition(), CWrldInfluenceMap::FLOOD_BOUND, flood, c.GetLandPathMap());
     int nNonZero = 0;
     for (const CCastle* pTo : c.GetCastles())
     {
         const int nCell = c.GetLandPathMap().CellToIndex(c.GetLandPathMap().WorldToCell(pTo->GetPosition()));
-        uint32_t v = 0;
-        ASSERT_TRUE(flood.Find(static_cast<uint32_t>(nCell), v)) << pTo->GetId();
-        EXPECT_EQ(pFirst->GetInfluenceCost(pTo->GetPosition()), static_cast<int32_t>(v & CWrldInfluenceMap::FLOOD_COST_MASK))
+        const auto at = std::find_if(flood.begin(), flood.end(),
+                                     [nCell](const SFloodCell& f) { return f.nIndex == nCell; });
+        ASSERT_NE(at, flood.end()) << pTo->GetId();
+        EXPECT_EQ(pFirst->GetInfluenceCost(pTo->GetPosition()),
+                  static_cast<int32_t>(std::min<uint32_t>(at->nCost, CWrldInfluenceMap::NO_COST)))
             << pTo->GetId();
         nNonZero += pFirst->GetInfluenceCost(pTo->GetPosition()) != 0 ? 1 : 0;
     }
     EXPECT_GT(nNonZero, 0);
     // The sample campaigns hold no land grid, so the world's is the loading's default: every cell
-    // passable at 253, a straight step costing 253 and a diagonal one 253 x sqrt 2. Costs above what
-    // the packed flood holds (4095) stay at 4095: the cities lie farther apart than that.
+    // passable at 253, a straight step costing 253 and a diagonal one 253 x sqrt 2. The cities lie
+    // farther apart than 4,095 (what the packed flood holds); a table holds at most 65,535.
     struct Pinned
     {
         int32_t nFrom, nTo, nCost;
     };
-    const Pinned pinned[] = {{1, 2, 4095}, {1, 16, 4095}, {5, 9, 4095}, {16, 3, 4095}};
+    const Pinned pinned[] = {{1, 2, 16841}, {1, 16, 65535}, {5, 9, 47815}, {16, 3, 65535}};
     for (const Pinned& k : pinned)
     {
         const CCastle* pFrom = c.GetCastles().FindById(k.nFrom);
@@ -841,7 +843,7 @@ TEST_F(SampleCampaigns, ALoadedCampaignHasItsGeography)
         int dx, dy;
         int32_t nCost;
     };
-    const Near near[] = {{1, 0, 253}, {1, 1, 357}, {2, 0, 506}, {16, 0, 4048}, {17, 0, 4095}};
+    const Near near[] = {{1, 0, 253}, {1, 1, 357}, {2, 0, 506}, {16, 0, 4048}, {17, 0, 4301}, {200, 0, 50600}};
     const CCastle* pCity = c.GetCastles().FindById(1);
     ASSERT_NE(pCity, nullptr);
     for (const Near& n : near)
@@ -849,6 +851,46 @@ TEST_F(SampleCampaigns, ALoadedCampaignHasItsGeography)
         const CPt2i pt(pCity->GetPosition().x + 15 * n.dx, pCity->GetPosition().y + 15 * n.dy);
         EXPECT_EQ(pCity->GetInfluenceCost(pt), n.nCost) << n.dx << "," << n.dy;
     }
+}
+
+// The sample campaigns' grid (every cell passable at 253) and a generated campaign's are open grids of
+// one value, where one flood serves every city: the tables and paths, written as the kept file holds
+// them, are byte for byte those of one flood per city.
+TEST_F(SampleCampaigns, OneSharedFloodGivesEachCitysFloodTables)
+{
+    const auto check = [](CCampaignData& c, const std::string& what)
+    {
+        SCOPED_TRACE(what);
+        CWrldInfluenceMap& map = c.GetInfluenceMap();
+        ASSERT_TRUE(CWrldInfluenceMap::IsOpenUniformGrid(c.GetLandPathMap()));
+        ASSERT_GE(map.GetCityCount(), CWrldInfluenceMap::SHARED_FLOOD_MIN_CITIES);
+        const auto bytes = [&map]
+        {
+            CMyFile file;
+            EXPECT_TRUE(file.OpenMemoryWrite() && map.Write(file));
+            return file.TakeBytes();
+        };
+        const std::vector<uint8_t> prepared = bytes();
+        CPathFinder finder(500);
+        map.Init(c.GetLandPathMap(), c.GetNations(), c.GetCastles());
+        for (int i = 0; i < map.GetCityCount(); ++i)
+            map.ComputeCityCosts(i, finder, nullptr);
+        EXPECT_TRUE(prepared == bytes()) << "one flood per city";
+        map.Init(c.GetLandPathMap(), c.GetNations(), c.GetCastles());
+        map.ComputeAllCityCosts(finder, nullptr);
+        EXPECT_TRUE(prepared == bytes()) << "one flood for all";
+    };
+    for (const int32_t id : {0, 15})
+    {
+        CCampaignRunner runner;
+        std::string error;
+        ASSERT_TRUE(runner.Load(ListFile().c_str(), id, 7, error)) << error;
+        check(*runner.GetCampaign(), "sample campaign " + std::to_string(id));
+    }
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(30, 5, 2026, error)) << error;
+    check(*runner.GetCampaign(), "generated 30,5");
 }
 
 } // namespace

@@ -235,7 +235,8 @@ TEST(CampaignSampleData, MoveCostsAreTheDocumentedFloodsOnTheSampleWorld)
         const auto ref = pathref::Flood(world, start, CWrldInfluenceMap::FLOOD_BOUND);
         EXPECT_GT(ref.size(), 30000u);
         for (const auto& [index, e] : ref)
-            ASSERT_EQ(map.GetMoveCostByIndex(i, index), static_cast<uint16_t>(static_cast<uint32_t>(e.cost) & 0xFFF))
+            ASSERT_EQ(map.GetMoveCostByIndex(i, index),
+                      static_cast<uint16_t>(std::min(static_cast<uint32_t>(e.cost), uint32_t{CWrldInfluenceMap::NO_COST})))
                 << index;
     }
 }

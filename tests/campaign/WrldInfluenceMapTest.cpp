@@ -11,6 +11,7 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "people/NationList.h"
+#include "support/CapturedLog.h"
 #include "support/RecordTest.h"
 
 #include <gtest/gtest.h>
@@ -316,7 +317,7 @@ TEST(WrldInfluenceMapRecords, CombinedFileWithAnotherCityCountIsRefused)
 
 // ---- computing -----------------------------------------------------------------------------------
 
-// Each city's table holds the cost flood's costs (the documented flood's, truncated to 12 bits); the
+// Each city's table holds the cost flood's costs (the documented flood's, truncated); the
 // trade path from i to j walks from city i's cell to city j's cell through neighbouring cells.
 TEST(WrldInfluenceMapCompute, CostsAreTheDocumentedFloodsOnRandomGrids)
 {
@@ -348,7 +349,7 @@ TEST(WrldInfluenceMapCompute, CostsAreTheDocumentedFloodsOnRandomGrids)
             w.map.ComputeCityCosts(i, finder, nullptr);
             const auto ref = pathref::Flood(w.grid, cells[static_cast<size_t>(i)], CWrldInfluenceMap::FLOOD_BOUND);
             for (const auto& [index, e] : ref)
-                ASSERT_EQ(w.map.GetMoveCostByIndex(i, index), static_cast<uint16_t>(static_cast<uint32_t>(e.cost) & 0xFFF));
+                ASSERT_EQ(w.map.GetMoveCostByIndex(i, index), static_cast<uint16_t>(e.cost));
             for (int j = i; j < 3; ++j)
             {
                 const std::vector<int32_t>& path = w.map.GetPath(i, j);
@@ -365,6 +366,127 @@ TEST(WrldInfluenceMapCompute, CostsAreTheDocumentedFloodsOnRandomGrids)
             }
         }
     }
+}
+
+// A row of dear cells (a step costs 250): the cells beyond the sixteenth cost more than 4,095, and
+// those beyond the 262nd more than a table entry holds. Each gets its own cost, the last ones the
+// table's largest, and the trade path to the far city walks the whole row; nothing is logged.
+TEST(WrldInfluenceMapCompute, FarCellsKeepCostsAbove4095)
+{
+    SWorld w(300, 1, {{0, 0}, {20, 0}, {299, 0}});
+    for (int x = 0; x < 300; ++x)
+        w.grid.SetCell(CPt2i(x, 0), 250);
+    CPathFinder finder(500);
+    rt::CapturedLog log;
+    w.map.ComputeCityCosts(0, finder, nullptr);
+    const std::string text = log.Text();
+    EXPECT_EQ(text.find("Overflow"), std::string::npos) << text;
+    struct SCell
+    {
+        int x;
+        uint16_t nCost;
+    };
+    for (const SCell& c : {SCell{1, 250}, SCell{16, 4000}, SCell{17, 4250}, SCell{20, 5000}, SCell{262, 65500},
+                           SCell{263, 65535}, SCell{299, 65535}})
+        EXPECT_EQ(w.map.GetMoveCostByIndex(0, c.x), c.nCost) << c.x;
+    std::vector<int32_t> row(21);
+    for (int x = 0; x <= 20; ++x)
+        row[static_cast<size_t>(x)] = x;
+    EXPECT_EQ(w.map.GetPath(0, 1), row);
+    EXPECT_EQ(w.map.GetPath(0, 2).size(), 300u);
+    // Owners follow the true costs: the middle city takes the cells nearer to it than to city 0.
+    w.map.ComputeCityCosts(1, finder, nullptr);
+    w.map.Update();
+    EXPECT_EQ(w.map.GetOwnerIndexAt(10), 0);
+    EXPECT_EQ(w.map.GetOwnerIndexAt(11), 1);
+    EXPECT_EQ(w.map.GetOwnerIndexAt(40), 1);
+}
+
+// All the cities at once give, table for table and path for path, what one flood per city gives: on
+// open grids of one value (where one shared flood serves every city) of both cost modes and random
+// sizes, with cities on the edges and corners, two on one cell, and cities off the grid; and on grids
+// that do not qualify (a wall, two values, free steps, too few cities), where each city floods.
+TEST(WrldInfluenceMapCompute, AllCitiesAtOnceAreEachCitysFlood)
+{
+    std::mt19937 rng(3121u);
+    CPathFinder each(500);
+    CPathFinder all(500);
+    int nShared = 0;
+    for (int round = 0; round < 160; ++round)
+    {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const int cols = 1 + static_cast<int>(rng() % 40);
+        const int rows = 1 + static_cast<int>(rng() % 25);
+        const int kind = round % 8; // 0..4 open and uniform; 5 a wall; 6 two values; 7 free steps
+        std::vector<CPt2i> cells;
+        const int nCities = round % 16 == 3 ? 3 : 4 + static_cast<int>(rng() % 6);
+        for (int k = 0; k < nCities; ++k)
+        {
+            switch (rng() % 4)
+            {
+            case 0: // a corner
+                cells.emplace_back(rng() % 2 ? cols - 1 : 0, rng() % 2 ? rows - 1 : 0);
+                break;
+            case 1: // the cell of an earlier city, or off the grid
+                cells.push_back(!cells.empty() && rng() % 2 ? cells.front() : CPt2i(cols + 2, static_cast<int>(rng() % rows)));
+                break;
+            default:
+                cells.emplace_back(static_cast<int>(rng() % cols), static_cast<int>(rng() % rows));
+            }
+        }
+        const auto a = std::make_unique<SWorld>(cols, rows, cells);
+        const auto b = std::make_unique<SWorld>(cols, rows, cells);
+        const int mode = rng() % 2 ? 1 : 2;
+        const uint8_t value = static_cast<uint8_t>(1 + rng() % 251);
+        for (SWorld* w : {a.get(), b.get()})
+        {
+            w->grid.Init(cols * 15, rows * 15, 15, 15, mode, true, 16, "");
+            w->grid.FillCells(kind == 7 ? 0 : value);
+            if (kind == 5 && cols * rows > 1)
+                w->grid.SetCell(CPt2i(cols / 2, rows / 2), 255);
+            if (kind == 6 && cols * rows > 1)
+                w->grid.SetCell(CPt2i(cols - 1, rows - 1), static_cast<uint8_t>(value == 1 ? 2 : value - 1));
+            w->map.Init(w->grid, w->nations, w->cities);
+        }
+        const bool bOpen = kind < 5 || ((kind == 5 || kind == 6) && cols * rows == 1) || (kind == 7 && mode == 1);
+        EXPECT_EQ(CWrldInfluenceMap::IsOpenUniformGrid(a->grid), bOpen);
+        nShared += bOpen && nCities >= CWrldInfluenceMap::SHARED_FLOOD_MIN_CITIES ? 1 : 0;
+        CUIntMap partners;
+        CWrldInfluenceMap::BuildOccupiedSpaceWaypoints(a->grid, partners);
+        for (int i = 0; i < nCities; ++i)
+            a->map.ComputeCityCosts(i, each, &partners);
+        b->map.ComputeAllCityCosts(all, &partners);
+        for (int i = 0; i < nCities; ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "city " << i);
+            ASSERT_EQ(CostTableBytes(a->map, i), CostTableBytes(b->map, i));
+            for (int j = i; j < nCities; ++j)
+                ASSERT_EQ(a->map.GetPath(i, j), b->map.GetPath(i, j)) << "to " << j;
+        }
+    }
+    EXPECT_GT(nShared, 60);
+}
+
+// The generated campaigns' grid (576 x 167 cells of 253, cost mode 2): the shared flood gives each
+// city's tables, cities in the corners and the middle.
+TEST(WrldInfluenceMapCompute, AllCitiesAtOnceOnTheWorldsDefaultGrid)
+{
+    const std::vector<CPt2i> cells = {{0, 0}, {575, 166}, {575, 0}, {0, 166}, {288, 83}, {17, 150}};
+    auto a = std::make_unique<SWorld>(576, 167, cells);
+    auto b = std::make_unique<SWorld>(576, 167, cells);
+    for (SWorld* w : {a.get(), b.get()})
+    {
+        w->grid.FillCells(CPathMapInformation::CELL_DEFAULT);
+        w->map.Init(w->grid, w->nations, w->cities);
+    }
+    ASSERT_TRUE(CWrldInfluenceMap::IsOpenUniformGrid(a->grid));
+    CPathFinder finder(500);
+    for (int i = 0; i < static_cast<int>(cells.size()); ++i)
+        a->map.ComputeCityCosts(i, finder, nullptr);
+    b->map.ComputeAllCityCosts(finder, nullptr);
+    EXPECT_EQ(rt::WriteToBytes(a->map), rt::WriteToBytes(b->map));
+    EXPECT_EQ(b->map.GetMoveCostByIndex(0, 100), 100 * 253);
+    EXPECT_EQ(b->map.GetMoveCostByIndex(1, 0), CWrldInfluenceMap::NO_COST);
 }
 
 TEST(WrldInfluenceMapCompute, UnreachedCellsTakeTheirPartnersCostOrTheDistance)

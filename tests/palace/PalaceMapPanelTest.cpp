@@ -548,9 +548,16 @@ TEST_F(PalaceMapPanelTest, GoldenPicturesOfTheMapPanel)
         {"palace_map_hover_box.png", 0, 0, true},
     };
     ASSERT_TRUE(m_Nations[0]->HasTradeTreatyWith(m_Nations[1]));
-    // The influence map's owners and paths, as the world map prepares them when it starts.
-    m_pCampaign->PrepareWorld(true);
-    m_pCampaign->GetInfluenceMap().Update();
+    // The influence map's owners and paths as the game shows them: the world map sets up the map data
+    // of the game folder when it opens the campaign (its move-cost tables read, nothing flooded or
+    // written).
+    {
+        std::string why;
+        SWorldMapDataCounts counts;
+        ASSERT_TRUE(SetUpWorldMapData(*m_pCampaign, "", {}, &why, &counts)) << why;
+        EXPECT_EQ(counts.nFloodCostsCalls, 0);
+        EXPECT_EQ(counts.nFilesWritten, 0);
+    }
     CCastle* capital = m_Nations[0]->GetCapital();
     CCastle* city = ProvincialCity();
     ASSERT_TRUE(capital && city);
