@@ -21,6 +21,10 @@
 #include <unordered_map>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -76,10 +80,10 @@ constexpr uint8_t NO_PARENT = 8;
 // bit pattern).
 float RoundUpToFloat(double d)
 {
-    float f = static_cast<float>(d);
-    if (static_cast<double>(f) < d)
-        f = std::bit_cast<float>(std::bit_cast<uint32_t>(f) + 1u);
-    return f;
+    const float f = static_cast<float>(d);
+    // Without a branch: whether the conversion rounded down is as good as random.
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(f) +
+                                static_cast<uint32_t>(static_cast<double>(f) < d));
 }
 
 constexpr bool IsPassablePathValue(int nValue)
@@ -682,11 +686,25 @@ inline unsigned CPathSearch::InteriorCosts(int32_t nNode, double g, double costs
     const double neighbourG[8] = {pG[-1], pGE[-1], pGE[0], pGE[1], pG[1], pGW[1], pGW[0], pGW[-1]};
     const unsigned nValue = p[0];
     unsigned nImprovable = 0;
+#if defined(__SSE2__)
+    // A straight direction and the diagonal after it at once: the same sums and comparisons.
+    const __m128d vG = _mm_set1_pd(g);
+    for (int d = 0; d < 8; d += 2)
+    {
+        const __m128d vStep = _mm_set_pd(m_StepCosts[1][(cells[d + 1] + nValue) >> 1],
+                                         m_StepCosts[0][(cells[d] + nValue) >> 1]);
+        const __m128d vCost = _mm_add_pd(vStep, vG);
+        _mm_storeu_pd(costs + d, vCost);
+        const __m128d vKnown = _mm_set_pd(neighbourG[d + 1], neighbourG[d]);
+        nImprovable |= static_cast<unsigned>(_mm_movemask_pd(_mm_cmplt_pd(vCost, vKnown))) << d;
+    }
+#else
     for (int d = 0; d < 8; ++d)
     {
         costs[d] = m_StepCosts[d & 1][(cells[d] + nValue) >> 1] + g;
         nImprovable |= static_cast<unsigned>(costs[d] < neighbourG[d]) << d;
     }
+#endif
     return nImprovable;
 }
 
@@ -953,8 +971,7 @@ void CPathSearch::RemoveFromBucket(int32_t nEntry)
     }
     uint64_t& word = m_BucketBits[nBucket >> 6];
     word &= ~(uint64_t{1} << (nBucket & 63));
-    if (word == 0)
-        m_nBucketWords &= ~(uint64_t{1} << (nBucket >> 6));
+    m_nBucketWords &= ~(static_cast<uint64_t>(word == 0) << (nBucket >> 6));
 }
 
 // Halves the scale until the heads' keys span less than the ring, and files every head again.
