@@ -661,10 +661,6 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedListsWhenTheGoalIsWalledOff)
     }
 }
 
-// A long search on a strict map labels the map's regions, and later searches of the map read them: a
-// goal outside the start's region is answered at once. The labels belong to the map as it was: a
-// wall opened afterwards, or another map searched in turn with the same finder (a land and a sea map),
-// must give the plain search's answers.
 // Grids too large for the plain reference search, against the search as it stood before its
 // expansion and open list were tuned (PathFinderTestPrevious.h): the campaign's world grid with walls
 // that make a route wind through all of it (the goal reachable, and walled off), and random grids of
@@ -779,6 +775,10 @@ TEST(PathFinderTest, SameAnswersAsTheEarlierSearchOnLargeGrids)
     }
 }
 
+// A long search on a strict map labels the map's regions, and later searches of the map read them: a
+// goal outside the start's region is answered at once. The labels (and the directions the search
+// keeps per cell) belong to the map as it was: a wall opened afterwards, or another map searched in
+// turn with the same finder (a land and a sea map), must give the plain search's answers.
 TEST(PathFinderTest, LabelledRegionsAnswerOnlyForTheMapTheyWereMadeFrom)
 {
     constexpr int kCols = 40;

@@ -1,6 +1,6 @@
-// The path finder's A* search as it stood before its expansion compared two directions at a time and
-// its open list's bucket bits were kept without branches, word for word (in a namespace of its own,
-// the grid route only). The tests run it beside CPathFinder on grids too large for the plain reference
+// The path finder's A* search as it stood before its expansion kept each cell's allowed directions
+// and compared two directions at a time, and before its open list's bucket bits were kept without
+// branches, word for word (in a namespace of its own, the grid route only). The tests run it beside CPathFinder on grids too large for the plain reference
 // search (PathFinderTestReference.h) and expect the same routes and pass counts.
 #pragma once
 
