@@ -16,11 +16,10 @@
 //     when both straight cells beside it are blocked;
 //   - an improved closed node passes its new cost on to its children through a stack.
 // Nodes are named by cell, with a cost, a parent direction and a state per cell, and the open list's
-// entries in a small pool; the directions a search may step in from each cell are kept per map
-// state. Only the open list's heads (nodes whose f exceeds every f before them) can stop an
-// insertion, and their f strictly increase, so the open list is kept as its heads, linked in list
-// order and found by f through a ring of buckets, each head with the nodes behind it up to the next
-// head chained in list order (PathFinder.cpp). This gives the same order as plain linked lists.
+// entries in a small pool. Only the open list's heads (nodes whose f exceeds every f before them) can
+// stop an insertion, and their f strictly increase, so the open list is kept as its heads, linked in
+// list order and found by f through a ring of buckets, each head with the nodes behind it up to the
+// next head chained in list order (PathFinder.cpp). This gives the same order as plain linked lists.
 // On a strict map a goal walled off from the start is recognised by growing its region beside the
 // search, or (a long search, and every later search of the same map state) from the map's regions
 // labelled at once; the answer (not found, and the pass count) is the one the search would have reached.
