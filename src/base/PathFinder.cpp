@@ -21,6 +21,10 @@
 #include <unordered_map>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -76,10 +80,10 @@ constexpr uint8_t NO_PARENT = 8;
 // bit pattern).
 float RoundUpToFloat(double d)
 {
-    float f = static_cast<float>(d);
-    if (static_cast<double>(f) < d)
-        f = std::bit_cast<float>(std::bit_cast<uint32_t>(f) + 1u);
-    return f;
+    const float f = static_cast<float>(d);
+    // Without a branch: whether the conversion rounded down is as good as random.
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(f) +
+                                static_cast<uint32_t>(static_cast<double>(f) < d));
 }
 
 constexpr bool IsPassablePathValue(int nValue)
@@ -177,6 +181,7 @@ private:
     int32_t FindNode(const CPt2i& cell) const;
     int32_t NodeOf(const CPt2i& cell);
     void ExpandNode(int32_t nNode);
+    uint16_t AllowedSteps(int32_t nNode) const;
     void ExpandEdgeNode(int32_t nNode, const CPt2i& cell);
     void AddNode(int32_t nNode, const CPt2i& cell, int nDirection, double c);
     void ImproveNode(int32_t nNode, const CPt2i& cell, int nDirection, double c);
@@ -274,6 +279,21 @@ private:
     SRegionLabels m_Labels[2];
     int m_nNewerLabels = 0;
     const SRegionLabels* FindLabels() const;
+
+    // Per grid cell the directions a search may step in from it (AllowedSteps), found when the cell
+    // is first expanded and kept for the map's cost stamp, for the maps of the last two stamps (as the
+    // labels): STEPS_UNKNOWN until then, STEPS_EDGE for a cell outside the interior (expanded through
+    // the map).
+    static constexpr uint16_t STEPS_EDGE = 0x100;
+    static constexpr uint16_t STEPS_UNKNOWN = 0x200;
+    struct SAllowedSteps
+    {
+        uint64_t nStamp = 0;
+        std::vector<uint16_t> steps;
+    };
+    SAllowedSteps m_Steps[2];
+    int m_nNewerSteps = 0;
+    uint16_t* m_pSteps = nullptr;
     const SRegionLabels& MakeLabels();
 
     // Open list: the entries (a chain of free ones through nNextMember), the heads in list order
@@ -328,8 +348,22 @@ void CPathSearch::Prepare(const CPathMapInformation& map)
     m_nInteriorRight = -1;
     m_nInteriorTop = 0;
     m_nInteriorBottom = -1;
+    m_pSteps = nullptr;
     if (!map.HasCells())
         return;
+    const uint64_t nStamp = map.GetCostStamp();
+    SAllowedSteps* pSteps = nullptr;
+    for (SAllowedSteps& steps : m_Steps)
+        if (steps.nStamp == nStamp && steps.steps.size() == static_cast<size_t>(m_nCells))
+            pSteps = &steps;
+    if (pSteps == nullptr)
+    {
+        m_nNewerSteps = 1 - m_nNewerSteps;
+        pSteps = &m_Steps[m_nNewerSteps];
+        pSteps->nStamp = nStamp;
+        pSteps->steps.assign(static_cast<size_t>(m_nCells), STEPS_UNKNOWN);
+    }
+    m_pSteps = pSteps->steps.data();
     const CRect& bounds = map.GetBounds();
     m_pCells = map.GetCells().data();
     m_nInteriorLeft = std::max(bounds.left, 0) + 1;
@@ -682,12 +716,44 @@ inline unsigned CPathSearch::InteriorCosts(int32_t nNode, double g, double costs
     const double neighbourG[8] = {pG[-1], pGE[-1], pGE[0], pGE[1], pG[1], pGW[1], pGW[0], pGW[-1]};
     const unsigned nValue = p[0];
     unsigned nImprovable = 0;
+#if defined(__SSE2__)
+    // A straight direction and the diagonal after it at once: the same sums and comparisons.
+    const __m128d vG = _mm_set1_pd(g);
+    for (int d = 0; d < 8; d += 2)
+    {
+        const __m128d vStep = _mm_set_pd(m_StepCosts[1][(cells[d + 1] + nValue) >> 1],
+                                         m_StepCosts[0][(cells[d] + nValue) >> 1]);
+        const __m128d vCost = _mm_add_pd(vStep, vG);
+        _mm_storeu_pd(costs + d, vCost);
+        const __m128d vKnown = _mm_set_pd(neighbourG[d + 1], neighbourG[d]);
+        nImprovable |= static_cast<unsigned>(_mm_movemask_pd(_mm_cmplt_pd(vCost, vKnown))) << d;
+    }
+#else
     for (int d = 0; d < 8; ++d)
     {
         costs[d] = m_StepCosts[d & 1][(cells[d] + nValue) >> 1] + g;
         nImprovable |= static_cast<unsigned>(costs[d] < neighbourG[d]) << d;
     }
+#endif
     return nImprovable;
+}
+
+// The directions a search may step in from a grid cell: for an interior cell each neighbour's
+// passability as its direction's bit, from a table by cell value, a diagonal step needing a passable
+// straight cell on either side of it (direction d - 1 or d + 1); STEPS_EDGE for any other cell.
+uint16_t CPathSearch::AllowedSteps(int32_t nNode) const
+{
+    if (!IsInterior(CellOf(nNode)))
+        return STEPS_EDGE;
+    const uint8_t* p = m_pCells + nNode;
+    const int32_t r = m_nRows;
+    const unsigned nPassable = (PASSABLE_BITS[p[-1]] & 0x01u) | (PASSABLE_BITS[p[r - 1]] & 0x02u) |
+                               (PASSABLE_BITS[p[r]] & 0x04u) | (PASSABLE_BITS[p[r + 1]] & 0x08u) |
+                               (PASSABLE_BITS[p[1]] & 0x10u) | (PASSABLE_BITS[p[1 - r]] & 0x20u) |
+                               (PASSABLE_BITS[p[-r]] & 0x40u) | (PASSABLE_BITS[p[-r - 1]] & 0x80u);
+    const unsigned nStraight = nPassable & 0x55u;
+    return static_cast<uint16_t>(nPassable &
+                                 (0x55u | ((nStraight << 1) | (nStraight >> 1) | (nStraight << 7))));
 }
 
 // Directions 0 .. 7 are N, NE, E, SE, S, SW, W, NW: the order of the visits. A diagonal step is refused
@@ -697,26 +763,27 @@ inline unsigned CPathSearch::InteriorCosts(int32_t nNode, double g, double costs
 // node's: every cost it passes on is the expanded node's plus steps, and no step costs less than
 // nothing. So the expanded node's cost and children (read only by a propagation through it) stay as
 // they are while it is expanded, and a neighbour found unimprovable stays so; one found improvable is
-// checked again when its turn comes.
+// checked again when its turn comes. The
+// directions allowed from a cell are kept per map state (m_Steps).
 void CPathSearch::ExpandNode(int32_t nNode)
 {
     const CPt2i cell = CellOf(nNode);
-    if (!IsInterior(cell))
+    unsigned nAllowed = STEPS_EDGE;
+    if (nNode < m_nCells)
+    {
+        nAllowed = m_pSteps[nNode];
+        if (nAllowed == STEPS_UNKNOWN)
+        {
+            nAllowed = AllowedSteps(nNode);
+            m_pSteps[nNode] = static_cast<uint16_t>(nAllowed);
+        }
+    }
+    if (nAllowed == STEPS_EDGE)
     {
         ExpandEdgeNode(nNode, cell);
         return;
     }
     const int32_t* offsets = m_Offsets;
-    const uint8_t* p = m_pCells + nNode;
-    const int32_t r = m_nRows;
-    // Each neighbour's passability as its direction's bit, from a table by cell value; a diagonal step
-    // needs a passable straight cell on either side of it (direction d - 1 or d + 1).
-    const unsigned nPassable = (PASSABLE_BITS[p[-1]] & 0x01u) | (PASSABLE_BITS[p[r - 1]] & 0x02u) |
-                               (PASSABLE_BITS[p[r]] & 0x04u) | (PASSABLE_BITS[p[r + 1]] & 0x08u) |
-                               (PASSABLE_BITS[p[1]] & 0x10u) | (PASSABLE_BITS[p[1 - r]] & 0x20u) |
-                               (PASSABLE_BITS[p[-r]] & 0x40u) | (PASSABLE_BITS[p[-r - 1]] & 0x80u);
-    const unsigned nStraight = nPassable & 0x55u;
-    const unsigned nAllowed = nPassable & (0x55u | ((nStraight << 1) | (nStraight >> 1) | (nStraight << 7)));
     m_pState[nNode] = ClosedState(nAllowed);
     if (nAllowed == 0)
         return;
@@ -953,8 +1020,7 @@ void CPathSearch::RemoveFromBucket(int32_t nEntry)
     }
     uint64_t& word = m_BucketBits[nBucket >> 6];
     word &= ~(uint64_t{1} << (nBucket & 63));
-    if (word == 0)
-        m_nBucketWords &= ~(uint64_t{1} << (nBucket >> 6));
+    m_nBucketWords &= ~(static_cast<uint64_t>(word == 0) << (nBucket >> 6));
 }
 
 // Halves the scale until the heads' keys span less than the ring, and files every head again.

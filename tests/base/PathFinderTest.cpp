@@ -1,9 +1,11 @@
 #include "base/PathFinder.h"
 
+#include "base/PathFinderTestPrevious.h"
 #include "base/PathFinderTestReference.h"
 #include "base/PathMapInformation.h"
 #include "base/PathMapTestGrid.h"
 #include "base/Pt2iList.h"
+#include "base/RandStream.h"
 #include "base/UIntMap.h"
 
 #include "support/RecordTest.h"
@@ -659,10 +661,124 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedListsWhenTheGoalIsWalledOff)
     }
 }
 
+// Grids too large for the plain reference search, against the search as it stood before its
+// expansion and open list were tuned (PathFinderTestPrevious.h): the campaign's world grid with walls
+// that make a route wind through all of it (the goal reachable, and walled off), and random grids of
+// every size up to 160 x 120 with walls from none to dense, cheap to dear cell values (the blocked
+// value 252 among them), both step-cost modes, strict and loose maps (ends beyond the grid's edge),
+// limits that stop the search early, full routes and turning points. Found or not, the pass count and
+// every route point must be the same.
+TEST(PathFinderTest, SameAnswersAsTheEarlierSearchOnLargeGrids)
+{
+    CPathFinder finder(500);
+    pathprev::CFinderBefore before;
+    const auto expectSame = [&](const CPathMapInformation& map, const CPt2i& s, const CPt2i& t, int limit,
+                                bool turning, int& found)
+    {
+        CPt2iList got, expected;
+        int gotCount = -1, expectedCount = -1;
+        const CPt2i start = map.CellToWorld(s), goal = map.CellToWorld(t);
+        const bool bGot = finder.FindPath(start, goal, turning, got, map, limit, &gotCount);
+        const bool bExpected =
+            map.IsPassableWorld(start) && map.IsPassableWorld(goal) &&
+            before.FindGridPath(start, goal, turning, expected, map, limit, &expectedCount);
+        ASSERT_EQ(bGot, bExpected);
+        ASSERT_EQ(gotCount, expectedCount); // untouched by both when an end is blocked
+        ASSERT_EQ(Show(Points(got)), Show(Points(expected)));
+        found += bGot ? 1 : 0;
+    };
+
+    // The world grid: values 1 to 10, a wall every 48 columns with its gap at the top and the bottom
+    // in turn; closed, the last wall has no gap.
+    for (const int mode : {2, 1})
+        for (const bool closed : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "world grid, mode " << mode << (closed ? ", closed" : ""));
+            constexpr int kColumns = 576, kRows = 167;
+            CPathMapInformation map;
+            map.Init(kColumns * 15, kRows * 15, 15, 15, mode, true, 16, "");
+            CRandStream stream(99);
+            for (int x = 0; x < kColumns; ++x)
+                for (int y = 0; y < kRows; ++y)
+                    map.SetCell(CPt2i(x, y), static_cast<uint8_t>(1 + stream.Next() % 10));
+            for (int x = 48, wall = 0; x < kColumns; x += 48, ++wall)
+                for (int y = 0; y < kRows; ++y)
+                {
+                    const bool gap = wall % 2 == 0 ? y < 4 : y >= kRows - 4;
+                    if (!gap || (closed && x + 48 >= kColumns))
+                        map.SetCell(CPt2i(x, y), 255);
+                }
+            int found = 0;
+            const CPt2i s(2, kRows / 2), t(kColumns - 3, kRows / 2);
+            ASSERT_NO_FATAL_FAILURE(expectSame(map, s, t, 100000, false, found));
+            ASSERT_NO_FATAL_FAILURE(expectSame(map, s, t, 100000, true, found));
+            ASSERT_NO_FATAL_FAILURE(expectSame(map, s, t, 20000, false, found));
+            EXPECT_EQ(found, closed ? 0 : 2);
+        }
+
+    struct Case
+    {
+        const char* what;
+        int mode;
+        bool strict;
+        uint32_t maxWallShare; // per cent of cells blocked, drawn per grid up to this
+        int maxValue;          // passable values drawn from 0 .. maxValue (252 and 255 block)
+        int rounds;
+    };
+    const Case cases[] = {
+        {"cheap cells", 2, true, 30, 3, 12},
+        {"campaign values", 2, true, 30, 10, 12},
+        {"dear cells", 2, true, 40, 251, 10},
+        {"every value", 2, true, 20, 255, 8},
+        {"uniform steps", 1, true, 35, 10, 10},
+        {"loose map", 2, false, 30, 12, 10},
+        {"loose map, uniform steps", 1, false, 30, 12, 6},
+    };
+    std::mt19937 rng(5120463u);
+    for (const Case& c : cases)
+    {
+        int found = 0;
+        for (int round = 0; round < c.rounds; ++round)
+        {
+            const int cols = 3 + static_cast<int>(rng() % 158);
+            const int rows = 3 + static_cast<int>(rng() % 118);
+            const uint32_t wallShare = rng() % (c.maxWallShare + 1);
+            CPathMapInformation map;
+            map.Init(cols * kCell, rows * kCell, kCell, kCell, c.mode, c.strict, 16, "");
+            for (int x = 0; x < cols; ++x)
+                for (int y = 0; y < rows; ++y)
+                {
+                    const uint32_t r = rng() % 100;
+                    const uint8_t v = r < wallShare ? (r % 2 == 0 ? 255 : 252)
+                                                    : static_cast<uint8_t>(rng() % (c.maxValue + 1));
+                    map.SetCell(CPt2i(x, y), v);
+                }
+            for (int q = 0; q < 6; ++q)
+            {
+                SCOPED_TRACE(testing::Message() << c.what << ", " << cols << " x " << rows << ", round "
+                                                << round << ", query " << q);
+                CPt2i s(static_cast<int>(rng() % cols), static_cast<int>(rng() % rows));
+                CPt2i t(static_cast<int>(rng() % cols), static_cast<int>(rng() % rows));
+                if (!c.strict && q % 3 == 1)
+                {
+                    s.x -= 2; // beyond the edge: judged by the clamped edge cell
+                    t.y += 3;
+                }
+                // A loose map lets a search for a goal it cannot reach wander beyond the grid until
+                // its limit: a smaller one there.
+                const int limit =
+                    q % 3 == 0 ? 1 + static_cast<int>(rng() % 3000) : (c.strict ? 1000000 : 20000);
+                ASSERT_NO_FATAL_FAILURE(expectSame(map, s, t, limit, q % 2 == 1, found));
+            }
+        }
+        EXPECT_GT(found, c.rounds) << c.what;
+    }
+}
+
 // A long search on a strict map labels the map's regions, and later searches of the map read them: a
-// goal outside the start's region is answered at once. The labels belong to the map as it was: a
-// wall opened afterwards, or another map searched in turn with the same finder (a land and a sea map),
-// must give the plain search's answers.
+// goal outside the start's region is answered at once. The labels (and the directions the search
+// keeps per cell) belong to the map as it was: a wall opened afterwards, or another map searched in
+// turn with the same finder (a land and a sea map), must give the plain search's answers.
 TEST(PathFinderTest, LabelledRegionsAnswerOnlyForTheMapTheyWereMadeFrom)
 {
     constexpr int kCols = 40;
