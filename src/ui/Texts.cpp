@@ -91,23 +91,3 @@ std::u16string UI_PersonName(const CPerson* person)
         return WLIB_AnsiToWideString(person->GetFullName());
     return out;
 }
-
-std::u16string UI_ShortenName(const std::u16string& name, size_t maxChars)
-{
-    if (name.size() <= maxChars)
-        return name;
-    for (size_t n = maxChars; n > 0; --n)
-        if (name[n] == u' ')
-        {
-            size_t end = n;
-            while (end > 0 && name[end - 1] == u' ')
-                --end;
-            if (end > 0)
-                return name.substr(0, end);
-        }
-    if (maxChars == 0)
-        return std::u16string();
-    std::u16string cut = name.substr(0, maxChars - 1);
-    cut.push_back(u'.');
-    return cut;
-}
