@@ -5,6 +5,8 @@
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
+#include "engine/FontManager.h"
+#include "engine/GameFont.h"
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
 #include "people/Nation.h"
@@ -90,4 +92,23 @@ std::u16string UI_PersonName(const CPerson* person)
     if ((out.empty() || UI_IsUnknownText(out)) && person->GetFullName() && *person->GetFullName())
         return WLIB_AnsiToWideString(person->GetFullName());
     return out;
+}
+
+std::u16string UI_FitName(const std::u16string& name, int fontId, int width)
+{
+    const CGameFont* font = g_FontManager.FindFont(fontId);
+    if (!font)
+        return std::u16string();
+    const auto fits = [&](const std::u16string& text)
+    { return text.empty() || font->GetTextExtent(text.c_str(), FONT_EXTENT_WIDEST).cx <= width; };
+    if (fits(name))
+        return name;
+    // From the most characters down: the first cut that fits is the longest that does.
+    for (size_t n = name.size(); n > 0; --n)
+    {
+        std::u16string cut = CPerson::CutShortName(name, n - 1);
+        if (!cut.empty() && fits(cut))
+            return cut;
+    }
+    return std::u16string();
 }

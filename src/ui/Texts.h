@@ -33,3 +33,8 @@ std::u16string UI_NationName(const CNation* nation);
 std::u16string UI_CityName(const CCastle* castle);
 std::u16string UI_PersonName(const CPerson* person);
 
+// A name that fits `width` pixels in the font: whole when it fits, otherwise cut as persons' short names
+// are (CPerson::CutShortName) to the most characters whose cut fits; empty when not even that fits or
+// the font is not loaded. For names written into a fixed box.
+std::u16string UI_FitName(const std::u16string& name, int fontId, int width);
+
