@@ -5,6 +5,7 @@
 #include "city/CityFigures.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
+#include "people/Person.h"
 #include "people/UnitTypes.h"
 #include "shell/GameHelpers.h"
 #include "ui/Texts.h"
@@ -73,7 +74,7 @@ std::u16string PALACE_NationNameLines(const CBglLookupFile& names, const std::ve
         if (!nation)
             continue;
         const std::u16string name = PALACE_NationName(names, *nation);
-        out += UI_ShortenName(name, nMaxChars);
+        out += CPerson::CutShortName(name, nMaxChars);
         out += u'\n';
     }
     if (bMore)

@@ -48,7 +48,7 @@ SPalaceNationSummary PALACE_NationSummary(const CNationList& all, const CCastleL
 
 // The nation's name as the look-up file gives it; its stored name when the file knows none.
 std::u16string PALACE_NationName(const CBglLookupFile& names, const CNation& nation);
-// The names one a line, each shortened to `nMaxChars` (UI_ShortenName), followed by "..." on a line of its
+// The names one a line, each shortened to `nMaxChars` (CPerson::CutShortName), followed by "..." on a line of its
 // own when `bMore`.
 std::u16string PALACE_NationNameLines(const CBglLookupFile& names, const std::vector<CNation*>& nations,
                                       size_t nMaxChars, bool bMore);

@@ -133,7 +133,7 @@ void CTreatyOffer::BuildBlock(int nBlock, const CNation& nation)
     AddFlag(nation, sprites + FLAG, sprites + FLAG_BACKGROUND, at);
     CBglLookupFile names;
     names.ReadGameFile();
-    const std::u16string name = UI_ShortenName(PALACE_NationName(names, nation), NAME_CHARS);
+    const std::u16string name = CPerson::CutShortName(PALACE_NationName(names, nation), NAME_CHARS);
     AddText(texts + NAME, NAME_FONT, name, CPt2i(at.x, at.y - 15));
 
     const CDDSprite* flag = GetSprite(sprites + FLAG);

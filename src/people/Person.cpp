@@ -857,31 +857,41 @@ void CPerson::SetFullName(const char* psz)
 
 namespace
 {
-template <class S> S CutShort(const S& strName, typename S::value_type chDot)
+template <class S> S CutShort(const S& strName, size_t nMaxChars, typename S::value_type chDot)
 {
-    // Positions 8, 7, ..., 0: the first that holds a blank or the end of the text ends the name.
-    for (int p = 8; p >= 0; --p)
+    using C = typename S::value_type;
+    if (strName.size() <= nMaxChars)
+        return strName;
+    // Positions nMaxChars, ..., 1: the first that holds a blank ends the name, without the blanks before it.
+    // A blank with only blanks before it would leave nothing, and neither would any position below it.
+    for (size_t n = nMaxChars; n > 0; --n)
     {
-        const size_t n = static_cast<size_t>(p);
-        if (n > strName.size())
-            continue; // past the end of a short text: its end lies further down
-        if (n == strName.size() || strName[n] == static_cast<typename S::value_type>(' '))
-            return strName.substr(0, n);
+        if (strName[n] != static_cast<C>(' '))
+            continue;
+        size_t nEnd = n;
+        while (nEnd > 0 && strName[nEnd - 1] == static_cast<C>(' '))
+            --nEnd;
+        if (nEnd == 0)
+            break;
+        return strName.substr(0, nEnd);
     }
-    S strCut = strName.substr(0, 7);
+    // No word ends in time: the first characters and a full stop, nMaxChars in all.
+    if (nMaxChars == 0)
+        return S();
+    S strCut = strName.substr(0, nMaxChars - 1);
     strCut.push_back(chDot);
     return strCut;
 }
 } // namespace
 
-std::string CPerson::CutShortName(const std::string& strName)
+std::string CPerson::CutShortName(const std::string& strName, size_t nMaxChars)
 {
-    return CutShort(strName, '.');
+    return CutShort(strName, nMaxChars, '.');
 }
 
-std::u16string CPerson::CutShortName(const std::u16string& strName)
+std::u16string CPerson::CutShortName(const std::u16string& strName, size_t nMaxChars)
 {
-    return CutShort(strName, u'.');
+    return CutShort(strName, nMaxChars, u'.');
 }
 
 void CPerson::UpdateShortName()

@@ -154,10 +154,14 @@ public:
     void UpdateShortName();
     // The cached wide short name, built on first use through the shell's person-name texts.
     const std::u16string& GetShortName();
-    // The eight-character cut of a name: the text before the last blank (or end) among positions
-    // 8..0, or the first seven characters and a full stop.
-    static std::string CutShortName(const std::string& strName);
-    static std::u16string CutShortName(const std::u16string& strName);
+    // A name cut to at most nMaxChars characters (eight for persons' short names; screens pass the width
+    // of their box): a name that fits stays whole; otherwise it ends at the last blank among positions
+    // nMaxChars..1, without the blanks before that one, or, when no word ends in time (or only blanks
+    // stand before the blank), it is the first nMaxChars - 1 characters and a full stop. A name is never
+    // cut inside a word without that mark, and never shortened to nothing but blanks.
+    static constexpr size_t SHORT_NAME_CHARS = 8;
+    static std::string CutShortName(const std::string& strName, size_t nMaxChars = SHORT_NAME_CHARS);
+    static std::u16string CutShortName(const std::u16string& strName, size_t nMaxChars = SHORT_NAME_CHARS);
 
     // ---- random persons ------------------------------------------------------------------------
     bool GenerateRandom(int32_t nId, const char* pszDataFolder, CCastle* pCity, CCampaignData* pCampaign,

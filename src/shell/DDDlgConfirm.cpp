@@ -4,6 +4,7 @@
 #include "engine/DDSprite.h"
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
+#include "shell/DialogButtons.h"
 #include "shell/gamedefs.h"
 
 namespace
@@ -144,6 +145,18 @@ void CDDDlgConfirm::HandleAnswerKey(WPARAM key)
         m_bConfirmed = false;
 }
 
+bool CDDDlgConfirm::HandleCancelKey(UINT message, WPARAM wParam)
+{
+    if (!GAME_IsCancelKey(message, wParam))
+        return false;
+    m_bConfirmed = false;
+    m_bButton2Chosen = false;
+    m_bButton3Chosen = false;
+    m_bButton4Chosen = false;
+    RequestClose();
+    return true;
+}
+
 LRESULT CDDDlgConfirm::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn)
 {
     WLIB_Log(25, "Entering CDDDlgConfirm::HandleMessage\n");
@@ -160,6 +173,9 @@ LRESULT CDDDlgConfirm::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPA
         break;
     case WM_CHAR:
         HandleAnswerKey(wParam);
+        break;
+    case WM_KEYDOWN:
+        HandleCancelKey(message, wParam);
         break;
     default:
         break;

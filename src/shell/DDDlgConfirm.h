@@ -8,7 +8,8 @@
 //
 // A button acts when the left button is released over it after it was pressed on it: pressing a
 // button and releasing the mouse elsewhere only releases the button. 'Y' or 'y' confirms and closes;
-// 'N' or 'n' clears the result and leaves the dialog open.
+// 'N' or 'n' clears the result and leaves the dialog open; Escape answers as Cancel does (no button
+// chosen) and closes.
 #pragma once
 
 #include "base/Pt2i.h"
@@ -91,6 +92,9 @@ protected:
     void HandleButtonRelease(const CPt2i& point);
     // The key answer of HandleMessage: 'Y'/'y' confirms and closes, 'N'/'n' clears the result.
     void HandleAnswerKey(WPARAM key);
+    // Escape (GAME_IsCancelKey): the Cancel button's answer - nothing confirmed, no button chosen - and
+    // the dialog closes. True when the message was Escape.
+    bool HandleCancelKey(UINT message, WPARAM wParam);
     // A toggle button from a 1 x 2 sheet with colour key, with the labels of the two text indices.
     CDDCmbSprite* BuildButton(const char* image, int id, const CPt2i& position, int releasedLabel,
                               int releasedLabelId, int pressedLabel, int pressedLabelId);

@@ -218,6 +218,14 @@ LRESULT CDDDlgFileSelection::HandleMessage(HWND hwnd, UINT message, WPARAM wPara
         }
         break;
     }
+    case WM_KEYDOWN:
+        if (GAME_IsCancelKey(message, wParam))
+        {
+            m_bConfirmed = false;
+            m_szChosenName[0] = '\0';
+            RequestClose();
+        }
+        break;
     default:
         break;
     }

@@ -7,7 +7,7 @@
 //
 // A press on an entry highlights it; a press anywhere else except OK and Cancel (an arrow included)
 // clears the highlight. OK returns the highlighted entry's name, or an empty name when none is
-// highlighted; Cancel returns an empty name. The arrows scroll by one row while there are more than
+// highlighted; Cancel, and Escape, return an empty name. The arrows scroll by one row while there are more than
 // eight names.
 //
 // Ids: sprites 0 and 1 the buttons, 2 and 3 the up and down arrows, 4 + i the entry of name i (at most

@@ -206,6 +206,15 @@ LRESULT CDDDlgMessageWithOptions::HandleMessage(HWND hwnd, UINT message, WPARAM 
             m_nChosenOption = m_bConfirmed ? m_nSelectedOption : -1;
         break;
     }
+    case WM_KEYDOWN:
+        // Only a dialog with a Cancel button can be cancelled: the others wait for a choice.
+        if (m_pCancelButton && GAME_IsCancelKey(message, wParam))
+        {
+            m_bConfirmed = false;
+            m_nChosenOption = -1;
+            RequestClose();
+        }
+        break;
     default:
         break;
     }

@@ -1,6 +1,7 @@
 // CDDDlgMessageWithOptions: a message and a list of mutually exclusive options (radio buttons) with an
 // OK button and, when asked for, a Cancel button. The player selects one option with the mouse and
-// confirms; there is no keyboard handling. Dialog type id DDDLG_TYPE_MESSAGE_WITH_OPTIONS.
+// confirms. Escape answers as Cancel does when the dialog has a Cancel button (no other key is
+// handled). Dialog type id DDDLG_TYPE_MESSAGE_WITH_OPTIONS.
 //
 // Options are numbered from 1; option n is the toggle sprite n + 1 (image set 2, unselected in column 0,
 // selected in column 1) with its labels, text blocks n (unselected look) and n + 21 (selected look),

@@ -183,6 +183,15 @@ LRESULT CDDDlgUserInput::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, L
             m_pBuffer)
             m_pBuffer[0] = '\0';
         break;
+    case WM_KEYDOWN:
+        if (GAME_IsCancelKey(message, wParam))
+        {
+            m_bConfirmed = false;
+            if (m_pBuffer)
+                m_pBuffer[0] = '\0';
+            RequestClose();
+        }
+        break;
     case WM_CHAR:
     {
         const int ch = static_cast<int>(wParam);

@@ -8,8 +8,8 @@
 // are appended. A character that is not taken - a refused one, a typed character outside the code page
 // (plat::CHAR_NOT_IN_CODE_PAGE), one more than the buffer holds (size - 1 characters) or one that would
 // run past the entry bar (its right end less 10 pixels) - is refused visibly: the entry bar shows its
-// other cell for REFUSAL_FLASH_MS. OK accepts whatever the buffer holds; Cancel empties
-// the buffer. The caret blinks every CARET_BLINK_MS through GetTickCount (the platform clock).
+// other cell for REFUSAL_FLASH_MS. OK accepts whatever the buffer holds; Cancel, and Escape (WM_KEYDOWN),
+// empty the buffer. The caret blinks every CARET_BLINK_MS through GetTickCount (the platform clock).
 //
 // Ids: text block 0 the prompt, 1 the entry text, 2 the caret; sprite 2 the entry bar; sprites 0 and 1
 // the buttons.

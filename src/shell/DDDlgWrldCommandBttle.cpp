@@ -275,6 +275,9 @@ LRESULT CDDDlgWrldCommandBttle::HandleMessage(HWND hwnd, UINT message, WPARAM wP
         if (!(m_bCommandDisabled && (wParam == 'y' || wParam == 'Y')))
             HandleAnswerKey(wParam);
         break;
+    case WM_KEYDOWN:
+        HandleCancelKey(message, wParam);
+        break;
     default:
         break;
     }

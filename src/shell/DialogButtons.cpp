@@ -13,3 +13,8 @@ bool GAME_AnswerOkCancel(CDDDialog& dialog, CDDCmbSprite* ok, CDDCmbSprite* canc
     dialog.RequestClose();
     return true;
 }
+
+bool GAME_IsCancelKey(UINT message, WPARAM wParam)
+{
+    return message == WM_KEYDOWN && wParam == VK_ESCAPE;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/Pt2i.h"
+#include "platform/win32.h"
 
 class CDDCmbSprite;
 class CDDDialog;
@@ -13,3 +14,6 @@ class CDDDialog;
 // it confirms. A null button never answers.
 bool GAME_AnswerOkCancel(CDDDialog& dialog, CDDCmbSprite* ok, CDDCmbSprite* cancel, const CPt2i& point,
                          bool& confirmed, bool bCancelFirst = false);
+// Whether the message is Escape pressed (WM_KEYDOWN, VK_ESCAPE): every dialog with a Cancel (or No)
+// button answers it as that button does.
+bool GAME_IsCancelKey(UINT message, WPARAM wParam);

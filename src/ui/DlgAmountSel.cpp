@@ -3,6 +3,7 @@
 #include "base/wlib_math.h"
 #include "engine/DDSprite.h"
 #include "engine/TextBlock.h"
+#include "shell/DialogButtons.h"
 #include "shell/filedefs.h"
 
 #include <cstdio>
@@ -109,6 +110,14 @@ LRESULT CDDDlgAmountSel::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, L
         m_nDragged = NOT_DRAGGING;
         break;
     }
+    case WM_KEYDOWN:
+        if (GAME_IsCancelKey(message, wParam))
+        {
+            m_bConfirmed = false;
+            m_nDragged = NOT_DRAGGING;
+            RequestClose();
+        }
+        break;
     default:
         break;
     }

@@ -1,5 +1,6 @@
 // CDDDlgAmountSel: a number chosen with a horizontal slider between a minimum and a maximum, shown as a
-// number or a percentage, answered with OK or Cancel (type DDDLG_TYPE_AMOUNT_SELECTION, at (213, 171)).
+// number or a percentage, answered with OK or Cancel (type DDDLG_TYPE_AMOUNT_SELECTION, at (213, 171));
+// Escape answers as Cancel does.
 // The palace asks it for an amount of a city's gold and, on its city-control page, for percentages.
 //
 // The slider is the kit's right-edge knob (ui/Slider.h): the knob's right edge marks the value, placed

@@ -49,5 +49,7 @@ LRESULT CDDDlgConfirmWithCheckBox::HandleMessage(HWND hwnd, UINT message, WPARAM
     }
     else if (message == WM_LBUTTONUP)
         HandleButtonRelease(PointOf(lParam));
+    else
+        HandleCancelKey(message, wParam);
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }

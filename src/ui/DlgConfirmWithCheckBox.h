@@ -10,7 +10,8 @@
 //
 // Only the box's own picture flips it (a click on its label does not); its last state is m_bShowAgain
 // whatever the answer, Cancel included. OK and Cancel act when released over the button pressed before;
-// releasing elsewhere only returns the button to its normal look. No keys are handled.
+// releasing elsewhere only returns the button to its normal look. Escape answers as Cancel does (the box
+// keeps its state); no other key is handled.
 #pragma once
 
 #include "shell/DDDlgConfirm.h"

@@ -5,6 +5,8 @@
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
+#include "engine/FontManager.h"
+#include "engine/GameFont.h"
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
 #include "people/Nation.h"
@@ -92,22 +94,21 @@ std::u16string UI_PersonName(const CPerson* person)
     return out;
 }
 
-std::u16string UI_ShortenName(const std::u16string& name, size_t maxChars)
+std::u16string UI_FitName(const std::u16string& name, int fontId, int width)
 {
-    if (name.size() <= maxChars)
-        return name;
-    for (size_t n = maxChars; n > 0; --n)
-        if (name[n] == u' ')
-        {
-            size_t end = n;
-            while (end > 0 && name[end - 1] == u' ')
-                --end;
-            if (end > 0)
-                return name.substr(0, end);
-        }
-    if (maxChars == 0)
+    const CGameFont* font = g_FontManager.FindFont(fontId);
+    if (!font)
         return std::u16string();
-    std::u16string cut = name.substr(0, maxChars - 1);
-    cut.push_back(u'.');
-    return cut;
+    const auto fits = [&](const std::u16string& text)
+    { return text.empty() || font->GetTextExtent(text.c_str(), FONT_EXTENT_WIDEST).cx <= width; };
+    if (fits(name))
+        return name;
+    // From the most characters down: the first cut that fits is the longest that does.
+    for (size_t n = name.size(); n > 0; --n)
+    {
+        std::u16string cut = CPerson::CutShortName(name, n - 1);
+        if (!cut.empty() && fits(cut))
+            return cut;
+    }
+    return std::u16string();
 }

@@ -33,8 +33,8 @@ std::u16string UI_NationName(const CNation* nation);
 std::u16string UI_CityName(const CCastle* castle);
 std::u16string UI_PersonName(const CPerson* person);
 
-// A name shortened to at most `maxChars` characters the way persons' short names are made
-// (CPerson::CutShortName, eight characters): cut at the last blank, or the end, at or before position
-// `maxChars`; a first word longer than that keeps `maxChars` - 1 characters and ends in a full stop. A name
-// is never cut inside a word without that mark.
-std::u16string UI_ShortenName(const std::u16string& name, size_t maxChars);
+// A name that fits `width` pixels in the font: whole when it fits, otherwise cut as persons' short names
+// are (CPerson::CutShortName) to the most characters whose cut fits; empty when not even that fits or
+// the font is not loaded. For names written into a fixed box.
+std::u16string UI_FitName(const std::u16string& name, int fontId, int width);
+

@@ -3,6 +3,8 @@
 #include "engine/DDSprite.h"
 #include "engine/TextBlock.h"
 
+#include <algorithm>
+
 namespace
 {
 // Where slots 0 .. 8 stand for the standard origin.
@@ -62,13 +64,23 @@ void CWrldArmyMenuPanel::SetPosition(const CPt2i& origin, bool bVisible)
     for (const SLine& line : m_TextBlocks)
         if (line.pBlock && line.nType >= 1 && line.nType <= 7)
         {
-            const CPt2i pos = origin + LINE_OFFSETS[line.nType];
+            CPt2i pos = origin + LINE_OFFSETS[line.nType];
+            if (line.nType == 1)
+            {
+                pos.x = origin.x + m_nNameDx;
+                line.pBlock->m_nWidth = NAME_RIGHT - m_nNameDx;
+            }
             line.pBlock->m_nX = pos.x;
             line.pBlock->m_nY = pos.y;
             line.pBlock->SetVisible(bVisible);
         }
     m_ptOrigin = origin;
     m_bVisible = bVisible;
+}
+
+void CWrldArmyMenuPanel::SetNameLeft(int nDx)
+{
+    m_nNameDx = std::clamp(nDx, LINE_OFFSETS[1].x, NAME_RIGHT);
 }
 
 void CWrldArmyMenuPanel::Clear()

@@ -40,6 +40,12 @@ public:
     // and shows or hides them; stores the origin and the visibility.
     void SetPosition(const CPt2i& origin, bool bVisible);
     void Show(bool bVisible) { SetPosition(m_ptOrigin, bVisible); }
+    // The name line's left end from the origin: at least its standard offset, further right when the
+    // portrait's icons reach into it. Its right end stays NAME_RIGHT from the origin (before the date
+    // panel); the block's width is the room between them. Applied by SetPosition.
+    static constexpr int NAME_RIGHT = 260;
+    void SetNameLeft(int nDx);
+    int GetNameLeft() const { return m_nNameDx; }
     bool IsVisible() const { return m_bVisible; }
     const CPt2i& GetOrigin() const { return m_ptOrigin; }
     // Forgets every object (the scene deletes them).
@@ -50,4 +56,5 @@ private:
     std::vector<SLine> m_TextBlocks;
     bool m_bVisible = false;
     CPt2i m_ptOrigin = STANDARD_ORIGIN;
+    int m_nNameDx = 100;
 };

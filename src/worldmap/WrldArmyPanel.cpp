@@ -8,6 +8,8 @@
 #include "engine/DDImageSet.h"
 #include "engine/DDScrollScene.h"
 #include "engine/DDSprite.h"
+#include "engine/FontManager.h"
+#include "engine/GameFont.h"
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
 #include "people/Nation.h"
@@ -16,7 +18,9 @@
 #include "people/PersonList.h"
 #include "people/Reward.h"
 #include "shell/GameHelpers.h"
+#include "ui/Texts.h"
 #include "worldmap/DDModeWrld.h"
+#include "worldmap/WrldIdPlan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,17 +163,6 @@ void CWrldArmyPanel::ShowArmyPanel(CWorldArmy* pArmy, bool bSelect, bool bKeepBu
                  pArmy->m_nLeaderId);
     UpdateArmyGeneralIcons(portrait, leader);
 
-    if (CTextBlock* name = m_MenuPanel.GetTextLine(1))
-    {
-        std::u16string text;
-        if (leader)
-            GAME_GetPersonText(leader->GetKnownAsName(), leader, &campaign->GetCastles(), text);
-        // A placeholder name is shown as an empty line.
-        const std::u16string unknown = u"Unknown";
-        if (text.find(unknown) != std::u16string::npos)
-            text.clear();
-        name->SetText(text);
-    }
     if (CTextBlock* units = m_MenuPanel.GetTextLine(3))
         units->SetText(Widen(std::to_string(pArmy->GetUnitCount())));
     if (CTextBlock* morale = m_MenuPanel.GetTextLine(5))
@@ -203,6 +196,7 @@ void CWrldArmyPanel::ShowArmyPanel(CWorldArmy* pArmy, bool bSelect, bool bKeepBu
             fortify->SetCol(pArmy->m_bEncamped ? 1 : 0);
         }
     m_MenuPanel.Show(true);
+    ShowGeneralName(leader);
     if (!bKeepButtons)
         for (int slot = 0; slot <= CWrldArmyMenuPanel::SLOT_CONTROL; ++slot)
             ShowSprite(m_MenuPanel.GetSprite(slot), false);
@@ -214,6 +208,39 @@ void CWrldArmyPanel::ShowArmyPanel(CWorldArmy* pArmy, bool bSelect, bool bKeepBu
         if (offered)
             control->SetState(!pArmy->m_bAutomatic);
     }
+}
+
+void CWrldArmyPanel::ShowGeneralName(CPerson* pLeader)
+{
+    CTextBlock* name = m_MenuPanel.GetTextLine(1);
+    CDDScrollScene* scene = Scene();
+    CCampaignData* campaign = Campaign();
+    if (!name || !scene || !campaign)
+        return;
+    std::u16string text;
+    if (pLeader)
+        GAME_GetPersonText(pLeader->GetKnownAsName(), pLeader, &campaign->GetCastles(), text);
+    // A placeholder name is shown as an empty line.
+    const std::u16string unknown = u"Unknown";
+    if (text.find(unknown) != std::u16string::npos)
+        text.clear();
+    // The name starts right of the portrait and of its icons on its line (a sample portrait's job icon
+    // reaches past the portrait's right edge), and is cut to the room left before the date panel.
+    const CGameFont* font = g_FontManager.FindFont(name->m_nFont);
+    const int lineHeight = font ? font->GetLineHeight() : 12;
+    const CPt2i origin = m_MenuPanel.GetOrigin();
+    int right = 0;
+    for (const CDDSprite* sprite :
+         {static_cast<const CDDSprite*>(m_MenuPanel.GetSprite(CWrldArmyMenuPanel::SLOT_PORTRAIT)),
+          static_cast<const CDDSprite*>(scene->GetSprite(CWrldIdPlan::PANEL_ICONS.Encode(0))),
+          static_cast<const CDDSprite*>(scene->GetSprite(CWrldIdPlan::PANEL_ICONS.Encode(1))),
+          static_cast<const CDDSprite*>(scene->GetSprite(CWrldIdPlan::PANEL_ICONS.Encode(2)))})
+        if (sprite && !sprite->IsHidden() && sprite->GetY() < name->m_nY + lineHeight &&
+            sprite->GetY() + sprite->GetHeight() > name->m_nY)
+            right = std::max(right, sprite->GetX() + sprite->GetWidth());
+    m_MenuPanel.SetNameLeft(right + NAME_GAP - origin.x);
+    m_MenuPanel.Show(m_MenuPanel.IsVisible());
+    name->SetText(UI_FitName(text, name->m_nFont, name->m_nWidth));
 }
 
 void CWrldArmyPanel::UpdateArmyGeneralIcons(CDDSprite* pPortrait, const CPerson* pLeader)

@@ -47,5 +47,11 @@ public:
     CWrldArmyMenuPanel& GetMenuPanel() { return m_MenuPanel; }
 
 private:
+    // Pixels between the portrait (or its icons) and the general's name.
+    static constexpr int NAME_GAP = 3;
+    // The general's name (empty for a placeholder name) right of the portrait and its icons, cut to the
+    // name line's room (UI_FitName). Runs after the panel is shown, when the icons stand in their places.
+    void ShowGeneralName(CPerson* pLeader);
+
     CWrldArmyMenuPanel m_MenuPanel;
 };

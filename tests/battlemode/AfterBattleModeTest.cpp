@@ -29,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -363,6 +366,52 @@ void ExpectScreenTextsFit(const CDDScene& scene)
                                  "label of sprite " + std::to_string(sprite->GetID()) + ":", faults);
     for (const std::string& fault : faults)
         ADD_FAILURE() << fault;
+}
+
+// A walk over the after-battle screen: each page shown (the own army's, the enemy's) and on each the
+// detail panel of each division. On every stop every text must fit its box, stay on the screen, lie under
+// no sprite drawn after it and over no other text (support/TextFit.h, SceneTextFaults). With
+// VELLGARD_SCREEN_WALK_PICTURES=<folder> each stop is also written there as a PNG picture.
+TEST_F(AfterBattleModeTest, EveryPageAndDivisionPanelKeepsItsTextsInTheirBoxes)
+{
+    CDDModeAfbt* mode = Start(CBattleSetupData::ORIGIN_SINGLE_BATTLE);
+    ASSERT_NE(mode, nullptr);
+    const auto stop = [&](const std::string& where)
+    {
+        ASSERT_EQ(Frame(), S_OK);
+        for (const std::string& fault : rt::SceneTextFaults(*mode->GetScene()))
+            ADD_FAILURE() << where << ": " << fault;
+        const char* folder = std::getenv("VELLGARD_SCREEN_WALK_PICTURES");
+        if (!folder || !*folder)
+            return;
+        std::filesystem::create_directories(folder);
+        std::string name = "after battle " + where;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        EXPECT_TRUE(rt::SavePng(*g_pRenderer->GetScreenImage(), std::string(folder) + "/" + name + ".png"));
+    };
+    int pages = 0;
+    for (const int page : {CDDModeAfbt::PAGE_OWN, CDDModeAfbt::PAGE_ALLY, CDDModeAfbt::PAGE_ENEMY,
+                           CDDModeAfbt::PAGE_SECOND_ENEMY})
+    {
+        if (!mode->IsPageShown(page))
+            continue;
+        const CDDSprite* commander = mode->GetCommanderPortrait(page);
+        ASSERT_NE(commander, nullptr) << page;
+        ClickAt(Inside(commander).x, Inside(commander).y);
+        ASSERT_EQ(mode->GetCurrentPage(), page);
+        ++pages;
+        const std::string name = "page " + std::to_string(page);
+        stop(name);
+        for (int division = 0; division < CAfterBattleData::DIVISIONS; ++division)
+        {
+            const CDDSprite* entry = mode->GetEntryPortrait(page, division);
+            if (!entry || entry->IsHidden())
+                continue;
+            Send(WM_MOUSEMOVE, 0, Inside(entry).x, Inside(entry).y);
+            stop(name + " division " + std::to_string(division));
+        }
+    }
+    EXPECT_EQ(pages, 2);
 }
 
 // Whether one of the panel's sprites stands at a point (the unit groups have no accessor of their own).

@@ -1,6 +1,7 @@
 // Person names: choosing the list, composing names by culture, short names, the missing-list
 // configuration error, and the regions' lists.
 #include "base/PathResolver.h"
+#include "base/TextConv.h"
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignShell.h"
@@ -202,6 +203,42 @@ TEST(PersonNames, ShortNames)
         p.SetKnownAsName(c.pszName);
         p.UpdateShortName();
         EXPECT_STREQ(p.GetNarrowShortName(), c.pszShort);
+    }
+}
+
+// The one cut of a name to a box's width, for persons' short names and for the screens' names alike.
+TEST(PersonNames, CutToAWidth)
+{
+    struct Case
+    {
+        const char16_t* pszName;
+        size_t nMax;
+        const char16_t* pszCut;
+    };
+    const Case cases[] = {
+        {u"Kingdom of Hesperia", 19, u"Kingdom of Hesperia"}, // fits exactly
+        {u"Kingdom of Hesperia", 15, u"Kingdom of"},          // the last blank at or before the limit
+        {u"Aventine Republic", 15, u"Aventine"},
+        {u"Aventine Republic", 8, u"Aventine"},           // a blank right at the limit
+        {u"Hesperians", 8, u"Hesperi."},                  // no blank: seven characters and a full stop
+        {u"Ab   Cdefghij", 8, u"Ab"},                     // the blanks before the cut go with it
+        {u" Maximilianus", 8, u" Maximi."},               // a leading blank is no place to cut
+        {u"    Maximilianus", 3, u"  ."},                 // only blanks before every blank
+        {u"Marcus  ", 8, u"Marcus  "},                    // a name that fits stays as it is
+        {u"Marcus Aurelius", 0, u""},                     // limit 0
+        {u"Marcus Aurelius", 1, u"."},                    // limit 1: no room but for the mark
+        {u"M Aurelius", 1, u"M"},                         // limit 1 with a blank right after one letter
+        {u"", 0, u""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::u16string name(c.pszName);
+        SCOPED_TRACE(testing::Message() << WLIB_WideToAnsiString(name) << " to " << c.nMax);
+        const std::u16string cut = CPerson::CutShortName(name, c.nMax);
+        EXPECT_EQ(cut, c.pszCut);
+        EXPECT_LE(cut.size(), c.nMax);
+        // The narrow form cuts the same way.
+        EXPECT_EQ(CPerson::CutShortName(WLIB_WideToAnsiString(name), c.nMax), WLIB_WideToAnsiString(cut));
     }
 }
 

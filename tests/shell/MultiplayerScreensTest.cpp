@@ -514,6 +514,20 @@ TEST_F(MultiplayerScreens, GoldenPictureOfTheCreateGameScreen)
     Shot("create");
 }
 
+// The text-fit walk's stop in the lobby with two places filled (support/TextFit.h, SceneTextFaults):
+// every text in its box and on the screen, under no sprite drawn after it and over no other text.
+TEST_F(MultiplayerLobby, TwoPlacesFilledKeepTheirTextsInTheirBoxes)
+{
+    Lobby* lobby = StartHost(5000);
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_EQ(lobby->GetLocalSlot(), 0);
+    Press(Lobby::KindLeftId(1));
+    Press(Lobby::SideRightId(1));
+    ASSERT_EQ(Frame(), S_OK);
+    for (const std::string& fault : rt::SceneTextFaults(*lobby->GetScene()))
+        ADD_FAILURE() << "lobby: " << fault;
+}
+
 TEST_F(MultiplayerLobby, GoldenPictureOfTwoPlacesFilled)
 {
     Lobby* lobby = StartHost(5000);

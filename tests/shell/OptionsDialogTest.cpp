@@ -22,6 +22,9 @@
 #include "shell/DDDlgOptions.h"
 #include "shell/DDDlgNotice.h"
 #include "shell/DDDlgUserInput.h"
+#include "shell/DDModeCLoad.h"
+#include "shell/DDModeMenu.h"
+#include "shell/GameHelpers.h"
 #include "shell/GameProfileList.h"
 #include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
@@ -37,8 +40,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -631,6 +636,100 @@ TEST_F(SavePageTest, SavingIntoTheMasterListKeepsItsOtherCampaignsAndOneCopyOfTh
     for (CCampaignData* campaign : list)
         ids.push_back(campaign->GetCampaignId());
     EXPECT_EQ(ids, (std::vector<int>{1, 2, 7}));
+}
+
+// The pixels a slot row shows of its flag (over its colour's background) and its ruler's portrait, as
+// drawn on the screen: the rectangles of those sprites, read from the last frame.
+struct SSlotPictures
+{
+    std::vector<uint32_t> flag;
+    std::vector<uint32_t> portrait;
+    CPt2i flagSize, portraitSize;
+};
+
+std::vector<uint32_t> ScreenPixels(const CRect& r)
+{
+    std::vector<uint32_t> pixels;
+    const CMyImage* screen = g_pRenderer->GetScreenImage();
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            pixels.push_back(screen->GetPixelRGB(x, y));
+    return pixels;
+}
+
+// The rows' flag, flag background and portrait sprites of one slot (from the save page or the loader).
+SSlotPictures SlotPictures(const CDDSprite* flag, const CDDSprite* background, const CDDSprite* portrait)
+{
+    SSlotPictures pictures;
+    EXPECT_NE(flag, nullptr);
+    EXPECT_NE(background, nullptr);
+    EXPECT_NE(portrait, nullptr);
+    if (!flag || !background || !portrait)
+        return pictures;
+    const CRect f = flag->GetRect();
+    const CRect b = background->GetRect();
+    const CRect both(std::min(f.left, b.left), std::min(f.top, b.top), std::max(f.right, b.right),
+                     std::max(f.bottom, b.bottom));
+    pictures.flag = ScreenPixels(both);
+    pictures.flagSize = CPt2i(both.right - both.left, both.bottom - both.top);
+    pictures.portrait = ScreenPixels(portrait->GetRect());
+    pictures.portraitSize = CPt2i(portrait->GetWidth(), portrait->GetHeight());
+    return pictures;
+}
+
+// Saved while playing Rome in sample campaign 0, a slot shows the same flag and portrait on the save
+// page and, after the game is started again, in the main menu's loader.
+TEST_F(SavePageTest, TheLoaderAfterARestartDrawsTheSlotsFlagAndPortraitAsTheSavePageDid)
+{
+    CCampaignData* campaign = nullptr;
+    {
+        CRandomStreams readSet; // the read draws from a set of its own, not the map's
+        CRandomScope randomScope(readSet);
+        campaign = CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, 0);
+    }
+    ASSERT_NE(campaign, nullptr);
+    CNation* rome = nullptr;
+    for (CNation* nation : campaign->GetNations())
+        if (nation && GAME_GetNationText(nation->GetName()) == u"Rome")
+            rome = nation;
+    ASSERT_NE(rome, nullptr);
+    ASSERT_NE(rome->GetRuler(), nullptr);
+    campaign->SetPlayerNationId(rome->GetId());
+    campaign->SetActiveNationId(rome->GetId());
+    m_pWorld->SetCampaign(campaign);
+
+    constexpr int SLOT = 1;
+    OpenSavePage();
+    SaveInto(SLOT, "Rome ascendant");
+    ASSERT_EQ(Dialog()->GetChild(), nullptr);
+    ASSERT_EQ(Frame(), S_OK);
+    const SSlotPictures saved = SlotPictures(Dialog()->GetSprite(Opt::FLAG_FIRST_ID + SLOT),
+                                             Dialog()->GetSprite(Opt::FLAG_BKGND_FIRST_ID + SLOT),
+                                             Dialog()->GetSprite(Opt::PORTRAIT_FIRST_ID + SLOT));
+    CSavedGameSlotInfo info;
+    ASSERT_TRUE(info.Load(InfoFile(1, SLOT).c_str()));
+    EXPECT_EQ(info.m_nNationId, rome->GetId());
+    EXPECT_EQ(info.m_nColorIndex, rome->m_nColour);
+
+    // The game ends and starts again in the main menu; its loader is the second button.
+    StopShell();
+    GAME_ResetShellState();
+    CPathResolver::Get().ClearCache();
+    GAME_BuildFontFileMaps();
+    ASSERT_EQ(StartShell(MODE_MENU), S_OK);
+    Click(CDDModeMenu::BUTTON_X + 141, CDDModeMenu::BUTTON_FIRST_Y + CDDModeMenu::BUTTON_ROW_HEIGHT + 21);
+    ASSERT_EQ(Frame(), S_OK);
+    ASSERT_EQ(g_nCurrentModeId, MODE_CLOAD);
+    ASSERT_EQ(Frame(), S_OK);
+    const CDDScene* scene = g_pCurrentMode->GetScene();
+    const SSlotPictures loaded = SlotPictures(scene->GetSprite(CDDModeCLoad::FLAG_FIRST_ID + SLOT),
+                                              scene->GetSprite(CDDModeCLoad::FLAG_BKGND_FIRST_ID + SLOT),
+                                              scene->GetSprite(CDDModeCLoad::PORTRAIT_FIRST_ID + SLOT));
+    EXPECT_EQ(loaded.flagSize, saved.flagSize);
+    EXPECT_TRUE(loaded.flag == saved.flag) << "the flag and its background differ";
+    EXPECT_EQ(loaded.portraitSize, saved.portraitSize);
+    EXPECT_TRUE(loaded.portrait == saved.portrait) << "the portrait differs";
+    EXPECT_FALSE(saved.flag.empty());
 }
 
 // Screens of the four pages, written to $VELLGARD_OPTIONS_SHOTS when it is set (to look at them).

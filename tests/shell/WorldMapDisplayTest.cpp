@@ -35,12 +35,14 @@
 #include "worldmap/WrldIdPlan.h"
 
 #include "support/Golden.h"
+#include "support/TextFit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include <string>
@@ -642,6 +644,42 @@ TEST_F(WorldMapDisplay, AButtonsTooltipAppearsAfterOneSecond)
     m_Clock.Advance(1);
     ASSERT_EQ(Frame(), S_OK);
     EXPECT_FALSE(tip->IsHidden());
+    StopShell();
+}
+
+// The map's screen-fixed panels keep their texts in their boxes (support/TextFit.h, OverlayTextFaults):
+// the date and turn panel, the button bar and the minimap as the map opens, then the army panel with its
+// menu for each of the player's armies. With VELLGARD_SCREEN_WALK_PICTURES=<folder> each stop is also
+// written there as a PNG picture, for a person to look at.
+TEST_F(WorldMapDisplay, ThePanelsKeepTheirTextsInTheirBoxes)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CCampaignData& campaign = *world->GetCampaign();
+    const auto stop = [&](const std::string& where)
+    {
+        ASSERT_EQ(Frame(), S_OK);
+        for (const std::string& fault : rt::OverlayTextFaults(*world->GetScene()))
+            ADD_FAILURE() << where << ": " << fault;
+        const char* folder = std::getenv("VELLGARD_SCREEN_WALK_PICTURES");
+        if (!folder || !*folder)
+            return;
+        std::filesystem::create_directories(folder);
+        std::string name = "world map " + where;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        EXPECT_TRUE(rt::SavePng(*g_pRenderer->GetScreenImage(), std::string(folder) + "/" + name + ".png"));
+    };
+    stop("opened");
+    int shown = 0;
+    for (CWorldArmy* army : campaign.GetWorldArmies())
+        if (army && army->GetNationId() == campaign.GetPlayerNationId())
+        {
+            world->SetSelectedArmy(army);
+            world->ShowArmyPanel(army, true, false);
+            stop("army panel " + std::to_string(army->m_nId.Get()));
+            ++shown;
+        }
+    EXPECT_GT(shown, 0) << "the player has no army to show";
     StopShell();
 }
 

@@ -11,7 +11,9 @@
 // Hidden blocks and the labels of hidden sprites are not drawn and not checked; a block whose font
 // cannot be loaded is not drawn either (the renderer logs it) and is skipped.
 //
-// TextFitFaults answers for one dialog; ExpectTextFits adds a failure per fault. The dialog fixtures run
+// TextFitFaults answers for one dialog; ScreenTextFaults adds what the walk over the game's screens looks
+// for (off the screen, under a sprite, over another text); OverlayTextFaults does the same for the
+// screen-fixed overlays of a scroll scene (the world map's panels). ExpectTextFits adds a failure per fault. The dialog fixtures run
 // the check on every dialog their tests build through ScopedTextFitCheck: the dialog base calls it
 // after each render list it builds and when a dialog is destroyed, so both what was drawn and the last
 // state count. Each fault is reported once per test.
@@ -21,6 +23,7 @@
 #include "engine/DDSprite.h"
 #include "engine/FontManager.h"
 #include "engine/GameFont.h"
+#include "engine/Scene.h"
 #include "engine/TextBlock.h"
 
 #include <gtest/gtest.h>
@@ -226,7 +229,8 @@ struct PlacedText
     std::vector<CRect> lines; // each drawn line's glyph cells on the screen, blanks at either end left out
 };
 
-inline std::vector<PlacedText> PlacedTexts(const CDDDialog& dialog)
+// The texts of a dialog or a scene (their maps of blocks and sprites) that `keep` takes, as drawn.
+template <class Holder, class Keep> std::vector<PlacedText> PlacedTextsOf(const Holder& dialog, Keep keep)
 {
     std::vector<PlacedText> texts;
     auto add = [&](const CTextBlock& block, int dx, int dy, const CDDRenderObject* order, const CDDSprite* owner,
@@ -269,16 +273,21 @@ inline std::vector<PlacedText> PlacedTexts(const CDDDialog& dialog)
         texts.push_back(t);
     };
     for (const auto& entry : dialog.GetTextBlockMap())
-        if (!entry.second->IsHidden())
+        if (!entry.second->IsHidden() && keep(*entry.second))
             add(*entry.second, 0, 0, entry.second, nullptr, "text block");
     for (const auto& entry : dialog.GetSpriteMap())
     {
         const CDDSprite* sprite = entry.second;
-        if (!sprite->IsHidden() && sprite->GetTextBlock())
+        if (!sprite->IsHidden() && sprite->GetTextBlock() && keep(*sprite))
             add(*sprite->GetTextBlock(), sprite->GetX(), sprite->GetY(), sprite, sprite,
                 "label of sprite " + std::to_string(sprite->GetID()) + ":");
     }
     return texts;
+}
+
+inline std::vector<PlacedText> PlacedTexts(const CDDDialog& dialog)
+{
+    return PlacedTextsOf(dialog, [](const CDDRenderObject&) { return true; });
 }
 
 inline CRect TextFitIntersection(const CRect& a, const CRect& b)
@@ -304,11 +313,13 @@ inline bool SpriteCoversText(const CDDSprite& sprite, const CRect& ink)
 // Every text of the dialog that leaves the screen, lies under an opaque part of a sprite drawn after it,
 // or is drawn over another text of the dialog (two of their lines, blanks at either end left out, meet by
 // at least a third of the lower line height and two pixels across), besides the faults of TextFitFaults.
-inline std::vector<std::string> ScreenTextFaults(const CDDDialog& dialog)
+// The faults of placed texts among the sprites of their dialog or scene that `keep` takes (see
+// ScreenTextFaults).
+template <class Holder, class Keep>
+void AddPlacedTextFaults(const Holder& dialog, const std::vector<PlacedText>& texts, Keep keep,
+                         std::vector<std::string>& faults)
 {
-    std::vector<std::string> faults = TextFitFaults(dialog);
     const CRect screen(0, 0, TEXT_FIT_SCREEN_WIDTH, TEXT_FIT_SCREEN_HEIGHT);
-    const std::vector<PlacedText> texts = PlacedTexts(dialog);
     for (size_t i = 0; i < texts.size(); ++i)
     {
         const PlacedText& t = texts[i];
@@ -322,7 +333,7 @@ inline std::vector<std::string> ScreenTextFaults(const CDDDialog& dialog)
         for (const auto& entry : dialog.GetSpriteMap())
         {
             const CDDSprite* sprite = entry.second;
-            if (sprite == t.owner || sprite->IsHidden() || DD_CompareZOrder(sprite, t.order) <= 0)
+            if (sprite == t.owner || sprite->IsHidden() || !keep(*sprite) || DD_CompareZOrder(sprite, t.order) <= 0)
                 continue;
             if (std::any_of(cores.begin(), cores.end(), [sprite](const CRect& core) { return SpriteCoversText(*sprite, core); }))
             {
@@ -349,6 +360,13 @@ inline std::vector<std::string> ScreenTextFaults(const CDDDialog& dialog)
                 }
         }
     }
+}
+
+inline std::vector<std::string> ScreenTextFaults(const CDDDialog& dialog)
+{
+    std::vector<std::string> faults = TextFitFaults(dialog);
+    const auto all = [](const CDDRenderObject&) { return true; };
+    AddPlacedTextFaults(dialog, PlacedTextsOf(dialog, all), all, faults);
     return faults;
 }
 
@@ -381,6 +399,43 @@ inline std::vector<std::string> ScreenTextFaultsWithChildren(const CDDDialog& di
             faults.push_back("dialog of type " + std::to_string(d->GetTypeId()) + ": " + fault);
     }
     return faults;
+}
+
+// The screen-fixed overlays of a scroll scene (DDRO_OVERLAY: the world map's panels, bars and buttons):
+// each overlay text must fit its box and stay on the screen, lie under no overlay sprite drawn after it
+// and over no other overlay text, and each visible overlay sprite's tooltip must fit and stay on the
+// screen. The map's own objects (DDRO_WORLD) scroll and zoom under them and are not looked at here.
+template <class Keep> std::vector<std::string> SceneTextFaultsOf(const CDDScene& scene, Keep overlay)
+{
+    const CRect screen(0, 0, TEXT_FIT_SCREEN_WIDTH, TEXT_FIT_SCREEN_HEIGHT);
+    std::vector<std::string> faults;
+    for (const auto& entry : scene.GetTextBlockMap())
+        if (!entry.second->IsHidden() && overlay(*entry.second))
+            AddTextFitFaults(*entry.second, 0, 0, screen, "text block", faults);
+    for (const auto& entry : scene.GetSpriteMap())
+    {
+        const CDDSprite* sprite = entry.second;
+        if (sprite->IsHidden() || !overlay(*sprite))
+            continue;
+        if (sprite->GetTextBlock())
+            AddTextFitFaults(*sprite->GetTextBlock(), sprite->GetX(), sprite->GetY(), screen,
+                             "label of sprite " + std::to_string(sprite->GetID()) + ":", faults);
+        AddToolTipFaults(*sprite, faults);
+    }
+    AddPlacedTextFaults(scene, PlacedTextsOf(scene, overlay), overlay, faults);
+    return faults;
+}
+
+inline std::vector<std::string> OverlayTextFaults(const CDDScene& scene)
+{
+    return SceneTextFaultsOf(scene, [](const CDDRenderObject& object) { return (object.GetFlags() & DDRO_OVERLAY) != 0; });
+}
+
+// The same for every object of a screen-sized scene that does not scroll (the after-battle pages, the
+// lobby): each text in its box and on the screen, under no sprite drawn after it and over no other text.
+inline std::vector<std::string> SceneTextFaults(const CDDScene& scene)
+{
+    return SceneTextFaultsOf(scene, [](const CDDRenderObject&) { return true; });
 }
 
 // A failure per text of the dialog and its children that does not fit.
