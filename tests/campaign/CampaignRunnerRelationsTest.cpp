@@ -98,8 +98,10 @@ TEST(CampaignRunnerRelations, APartnerIsTheFirstNationOfItsIdInListOrder)
         const bool ok = CCampaignRunner::CheckRelationInvariants(*w.c, strError);
         EXPECT_EQ(ok, !c.bBreach) << c.bFirstHoldsIt << c.bSecondHoldsIt << " " << strError;
         if (c.bBreach)
+        {
             EXPECT_NE(strError.find("nation 5 has a war with nation 2, but not the other way round"), std::string::npos)
                 << strError;
+        }
     }
 }
 
@@ -117,6 +119,8 @@ TEST(CampaignRunnerRelations, FarIdsArePartnersToo)
         std::string strError;
         EXPECT_EQ(CCampaignRunner::CheckRelationInvariants(*w.c, strError), bBothSides) << strError;
         if (!bBothSides)
+        {
             EXPECT_NE(strError.find("nation 1 has a trade treaty with nation 1000000"), std::string::npos) << strError;
+        }
     }
 }
