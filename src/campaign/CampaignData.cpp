@@ -683,7 +683,8 @@ void CCampaignData::DeleteUnlistedWorldArmy(CWorldArmy* pArmy)
     RemoveArmyFromCell(pArmy, cell < 0 ? NO_CELL : cell);
     m_caches.Check(
         false,
-        [this, pArmy] {
+        [this, pArmy]
+        {
             // The search, taking the army out wherever it is found, as DeleteWorldArmy would.
             bool bListed = false;
             for (CCastle* pCity : *m_pCastles)
@@ -707,7 +708,10 @@ void CCampaignData::DeleteUnlistedWorldArmy(CWorldArmy* pArmy)
             }
             return bListed;
         },
-        [pArmy] { return "world army " + std::to_string(pArmy->m_nId.Get()) + ", deleted as listed nowhere, is listed"; });
+        [pArmy] {
+            return "world army " + std::to_string(pArmy->m_nId.Get()) +
+                   ", deleted as listed nowhere, is listed";
+        });
     m_pWorldArmies->Remove(pArmy);
     m_pArmyReach->NoteArmyRemoved(pArmy);
     delete pArmy;

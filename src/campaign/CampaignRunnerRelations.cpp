@@ -38,7 +38,8 @@ bool CCampaignRunner::CheckRelationInvariants(CCampaignData& campaign, std::stri
         if (pNation && pNation->GetId() >= 0 && static_cast<size_t>(pNation->GetId()) < nBound &&
             !byId[static_cast<size_t>(pNation->GetId())])
             byId[static_cast<size_t>(pNation->GetId())] = pNation;
-    const auto findById = [&nations, nBound](int32_t nId) -> const CNation* {
+    const auto findById = [&nations, nBound](int32_t nId) -> const CNation*
+    {
         if (nId >= 0 && static_cast<size_t>(nId) < nBound)
             return byId[static_cast<size_t>(nId)];
         return nations.FindById(nId);

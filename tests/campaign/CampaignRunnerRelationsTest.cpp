@@ -99,7 +99,8 @@ TEST(CampaignRunnerRelations, APartnerIsTheFirstNationOfItsIdInListOrder)
         EXPECT_EQ(ok, !c.bBreach) << c.bFirstHoldsIt << c.bSecondHoldsIt << " " << strError;
         if (c.bBreach)
         {
-            EXPECT_NE(strError.find("nation 5 has a war with nation 2, but not the other way round"), std::string::npos)
+            EXPECT_NE(strError.find("nation 5 has a war with nation 2, but not the other way round"),
+                      std::string::npos)
                 << strError;
         }
     }
@@ -120,7 +121,8 @@ TEST(CampaignRunnerRelations, FarIdsArePartnersToo)
         EXPECT_EQ(CCampaignRunner::CheckRelationInvariants(*w.c, strError), bBothSides) << strError;
         if (!bBothSides)
         {
-            EXPECT_NE(strError.find("nation 1 has a trade treaty with nation 1000000"), std::string::npos) << strError;
+            EXPECT_NE(strError.find("nation 1 has a trade treaty with nation 1000000"), std::string::npos)
+                << strError;
         }
     }
 }

@@ -226,7 +226,7 @@ TEST(CityArmies, AnArmyARaiseDoesNotKeepIsDeletedFromNoOtherList)
         other->GetWorldArmies().Add(kept, kept->m_nId);
 
         EXPECT_EQ(t.city->RaiseWorldArmy(0, 0x42F, 5, false, 0), nullptr) << mode; // kept empty, then deleted
-        EXPECT_EQ(t.city->RaiseFleet(1, 0x423, 2, true), nullptr) << mode;        // no harbour site
+        EXPECT_EQ(t.city->RaiseFleet(1, 0x423, 2, true), nullptr) << mode;         // no harbour site
         t.city->GetResources().m_nHeavyInfantryCount = 0;
         t.city->GetResources().m_nLightInfantryCount = 0;
         t.city->GetResources().m_nCavalryCount = 0;
