@@ -667,6 +667,56 @@ void CCampaignData::DeleteWorldArmy(CWorldArmy* pArmy)
     delete pArmy;
 }
 
+void CCampaignData::DeleteUnlistedWorldArmy(CWorldArmy* pArmy)
+{
+    if (!pArmy)
+        return;
+    if (!m_caches.IsOn())
+    {
+        DeleteWorldArmy(pArmy);
+        return;
+    }
+    // DeleteWorldArmy's steps but its search of every city's and nation's lists (the home city's or
+    // owner's list, which it empties first, among them).
+    GetListener()->OnWorldArmyRemoved(pArmy);
+    const int32_t cell = WorldGridCell(pArmy->GetPosition());
+    RemoveArmyFromCell(pArmy, cell < 0 ? NO_CELL : cell);
+    m_caches.Check(
+        false,
+        [this, pArmy]
+        {
+            // The search, taking the army out wherever it is found, as DeleteWorldArmy would.
+            bool bListed = false;
+            for (CCastle* pCity : *m_pCastles)
+            {
+                if (!pCity)
+                    continue;
+                for (const CCastle::ArmyList* pList :
+                     {&pCity->m_BasedArmies, &pCity->m_EnemyArmiesInReach, &pCity->m_OwnArmiesInReach})
+                    bListed = bListed || std::find(pList->begin(), pList->end(), pArmy) != pList->end();
+                pCity->RemoveWorldArmy(pArmy);
+            }
+            for (CNation* pNation : *m_pNations)
+            {
+                if (!pNation)
+                    continue;
+                const CNationMilitaryPlan& plan = pNation->GetMilitaryPlan();
+                bListed = bListed || pNation->GetWorldArmies().Contains(pArmy) ||
+                          plan.GetAllArmies().Contains(pArmy) || plan.GetEnemyArmies().Contains(pArmy) ||
+                          plan.GetAlliedArmies().Contains(pArmy);
+                pNation->RemoveWorldArmy(pArmy);
+            }
+            return bListed;
+        },
+        [pArmy] {
+            return "world army " + std::to_string(pArmy->m_nId.Get()) +
+                   ", deleted as listed nowhere, is listed";
+        });
+    m_pWorldArmies->Remove(pArmy);
+    m_pArmyReach->NoteArmyRemoved(pArmy);
+    delete pArmy;
+}
+
 int32_t CCampaignData::GetArmyCell(const CWorldArmy* pArmy)
 {
     if (!pArmy)

@@ -122,6 +122,12 @@ public:
     // army-cell map, every city's and nation's army lists and the campaign's list, and deletes it.
     // The army's list of generals must be empty.
     void DeleteWorldArmy(CWorldArmy* pArmy);
+    // DeleteWorldArmy for an army made just now by NewWorldArmy that no city, nation or military plan
+    // lists yet (a raise that found no generals, or no place to stand): the same steps, without the
+    // search of every city's and nation's army lists, which cannot hold it (a raise lists an army only
+    // once it keeps it). With the look-ups off (CCampaignCaches::MODE_OFF) it is DeleteWorldArmy; in
+    // check mode the lists are searched too, and an army found in one is a mismatch (and taken out).
+    void DeleteUnlistedWorldArmy(CWorldArmy* pArmy);
 
     // ---- army-cell map --------------------------------------------------------------------------
     // Appends the army to the cell's list (nCell -1: the army's own cell).

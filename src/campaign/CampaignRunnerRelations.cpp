@@ -6,7 +6,11 @@
 #include "people/Nation.h"
 #include "people/NationList.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 bool CCampaignRunner::CheckRelationInvariants(CCampaignData& campaign, std::string& strError)
 {
@@ -23,6 +27,23 @@ bool CCampaignRunner::CheckRelationInvariants(CCampaignData& campaign, std::stri
     };
     char sz[256];
     const CNationList& nations = campaign.GetNations();
+    // The nations by id, for the partners looked up below: each id's first nation in list order, as
+    // CNationList::FindById answers, read from a table indexed by id (the campaign numbers its nations
+    // from 1 up) instead of a walk of the list for every partner of every nation (the check runs after
+    // every step of the turn). An id beyond the table is looked up in the list.
+    static thread_local std::vector<const CNation*> byId; // keeps its room
+    const size_t nBound = 4 * static_cast<size_t>(std::max(0, nations.GetCount())) + 64;
+    byId.assign(nBound, nullptr);
+    for (const CNation* pNation : nations)
+        if (pNation && pNation->GetId() >= 0 && static_cast<size_t>(pNation->GetId()) < nBound &&
+            !byId[static_cast<size_t>(pNation->GetId())])
+            byId[static_cast<size_t>(pNation->GetId())] = pNation;
+    const auto findById = [&nations, nBound](int32_t nId) -> const CNation*
+    {
+        if (nId >= 0 && static_cast<size_t>(nId) < nBound)
+            return byId[static_cast<size_t>(nId)];
+        return nations.FindById(nId);
+    };
     for (const CNation* pNation : nations)
     {
         if (!pNation)
@@ -37,7 +58,7 @@ bool CCampaignRunner::CheckRelationInvariants(CCampaignData& campaign, std::stri
                     return false;
                 }
                 // Ids of nations no longer in the campaign are the removal rules' business.
-                const CNation* pOther = nations.FindById(nOther);
+                const CNation* pOther = findById(nOther);
                 if (pOther && !set.get(*pOther).Contains(pNation->GetId()))
                 {
                     std::snprintf(sz, sizeof(sz), "nation %d has a %s with nation %d, but not the other way round",

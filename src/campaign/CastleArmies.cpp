@@ -72,7 +72,8 @@ CWorldArmy* ArmiesFinishRaise(CCastle& city, CWorldArmy* pArmy, double dFraction
 {
     if (pArmy->m_Generals.GetCount() == 0 && !bKeepEmpty)
     {
-        city.m_pCampaign->DeleteWorldArmy(pArmy);
+        // Made by this raise and listed nowhere yet (the lists below are the first).
+        city.m_pCampaign->DeleteUnlistedWorldArmy(pArmy);
         return nullptr;
     }
     pArmy->m_dRaisingFraction = dFraction;
@@ -222,7 +223,7 @@ CWorldArmy* CCastle::CreateWorldArmy(int32_t nKind, int32_t nMaxArmies, double d
         return nullptr; // no army id free (logged): nothing is raised
     if (!pArmy->RaiseAtCity(this, nKind))
     {
-        m_pCampaign->DeleteWorldArmy(pArmy);
+        m_pCampaign->DeleteUnlistedWorldArmy(pArmy);
         return nullptr;
     }
 
@@ -331,7 +332,7 @@ CWorldArmy* CCastle::CreateFleet(int32_t nKind, int32_t nMaxFleets, double dFrac
         return nullptr; // no army id free (logged): nothing is raised
     if (!pArmy->RaiseAtCity(this, nKind))
     {
-        m_pCampaign->DeleteWorldArmy(pArmy);
+        m_pCampaign->DeleteUnlistedWorldArmy(pArmy);
         return nullptr;
     }
 

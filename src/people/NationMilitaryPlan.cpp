@@ -305,9 +305,19 @@ public:
         m_out.resize(n + N);
         std::memcpy(m_out.data() + n, ad, sizeof ad);
     }
+    // False when the words read so far already differ from the start of the kept words (the whole
+    // would differ): the rest need not be read. True without kept words.
+    bool StillAsKept() const
+    {
+        return !m_pKept ||
+               (m_out.size() <= m_pKept->size() && std::equal(m_out.begin(), m_out.end(), m_pKept->begin()));
+    }
+    // The words a whole read is compared with afterwards (null: none).
+    void CompareWith(const std::vector<uint64_t>* pKept) { m_pKept = pKept; }
 
 private:
     std::vector<uint64_t>& m_out;
+    const std::vector<uint64_t>* m_pKept = nullptr;
 };
 
 // Everything PlanFiguresFound reads of a nation, its cities, armies and persons, besides what counted
@@ -317,7 +327,10 @@ private:
 // supplying cities follow it), the army list and positions (the reach index's change count) and each
 // city's resources (its revision). False when the figures are not kept: a city of another owner or
 // campaign, an army of another campaign or with a route to cost (its requirement weighs threats along
-// the way and is found afresh every time).
+// the way and is found afresh every time). Also false, having read only part of them, once the words
+// read differ from the start of the words the reader compares with (CPlanInputs::CompareWith): the
+// campaign's counters come first, and between two assessments of a nation they have moved more often
+// than not.
 bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in)
 {
     const CArmyReachIndex& reach = campaign.GetArmyReach();
@@ -335,6 +348,8 @@ bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in)
     // the nation's armies).
     in(std::bit_cast<uint64_t>(CCastle::OwnerEconomyEfficiency(&nation)));
     in.Ptr(nation.GetCapital());
+    if (!in.StillAsKept())
+        return false;
     // An army as its kept route supply requirement, soldiers and strength read it.
     const auto army = [&in, &campaign](const CWorldArmy* pArmy) {
         in.Ptr(pArmy);
@@ -359,6 +374,8 @@ bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in)
         ++nCount;
     }
     in(nCount);
+    if (!in.StillAsKept())
+        return false;
     nCount = 0;
     for (const auto& e : nation.GetOwnCities())
     {
@@ -405,6 +422,8 @@ SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep, CCampaignDat
     ++nation.m_nPlanFigureAsks;
     static thread_local std::vector<uint64_t> inputs; // keeps its room
     CPlanInputs in(inputs);
+    if (kept.IsValid())
+        in.CompareWith(&kept.GetKey());
     if (kept.IsValid() && PlanInputs(nation, campaign, in) && kept.Holds(inputs))
     {
         SPlanNationFigures f;

@@ -61,3 +61,68 @@ TEST(CampaignRunnerRelations, TheMonthlyInvariantsIncludeThem)
     EXPECT_FALSE(runner.CheckInvariants(strError));
     EXPECT_NE(strError.find("military treaty"), std::string::npos) << strError;
 }
+
+// A partner is the first nation of its id in list order, whatever order the ids stand in: with two
+// nations of id 2, the first one's side of the war is the one that counts.
+TEST(CampaignRunnerRelations, APartnerIsTheFirstNationOfItsIdInListOrder)
+{
+    struct Case
+    {
+        bool bFirstHoldsIt;  // the first nation of id 2 holds the war with nation 5
+        bool bSecondHoldsIt; // the second one does
+        bool bBreach;
+    };
+    const Case cases[] = {
+        {true, false, false},
+        {true, true, false},
+        {false, true, true},
+        {false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        World w;
+        CNation* n5 = w.AddNation(5);
+        CNation* first2 = w.AddNation(2);
+        CNation* n9 = w.AddNation(9);
+        CNation* second2 = w.AddNation(2);
+        ASSERT_EQ(w.c->GetNations().FindById(2), first2);
+        n5->GetWars().Insert(2);
+        n5->GetTradeTreaties().Insert(9);
+        n9->GetTradeTreaties().Insert(5);
+        n9->GetPoliticalTreaties().Insert(3); // no nation 3: not checked
+        if (c.bFirstHoldsIt)
+            first2->GetWars().Insert(5);
+        if (c.bSecondHoldsIt)
+            second2->GetWars().Insert(5);
+        std::string strError;
+        const bool ok = CCampaignRunner::CheckRelationInvariants(*w.c, strError);
+        EXPECT_EQ(ok, !c.bBreach) << c.bFirstHoldsIt << c.bSecondHoldsIt << " " << strError;
+        if (c.bBreach)
+        {
+            EXPECT_NE(strError.find("nation 5 has a war with nation 2, but not the other way round"),
+                      std::string::npos)
+                << strError;
+        }
+    }
+}
+
+// Nations with ids far above their number are partners as any other.
+TEST(CampaignRunnerRelations, FarIdsArePartnersToo)
+{
+    for (const bool bBothSides : {true, false})
+    {
+        World w;
+        CNation* a = w.AddNation(1);
+        CNation* far = w.AddNation(1000000);
+        a->GetTradeTreaties().Insert(1000000);
+        if (bBothSides)
+            far->GetTradeTreaties().Insert(1);
+        std::string strError;
+        EXPECT_EQ(CCampaignRunner::CheckRelationInvariants(*w.c, strError), bBothSides) << strError;
+        if (!bBothSides)
+        {
+            EXPECT_NE(strError.find("nation 1 has a trade treaty with nation 1000000"), std::string::npos)
+                << strError;
+        }
+    }
+}

@@ -3,9 +3,12 @@
 // own AddGeneral and SetLeader.
 #include "support/CampaignRulesFixture.h"
 #include "support/NameListFolder.h"
+#include "campaign/CampaignCaches.h"
 #include "campaign/WrldInfluenceMap.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using rules::World;
 
@@ -198,6 +201,67 @@ TEST(CityArmies, LowBits15RaiseNothingAndTheArmyIsDeleted)
     EXPECT_EQ(t.ArmyCount(), 0);
     EXPECT_TRUE(t.city->m_BasedArmies.empty());
     EXPECT_EQ(t.city->GetResources().m_nHeavyInfantryCount, 2000);
+}
+
+// A raise that keeps no army deletes the army it made without searching every city's and nation's
+// army lists: none holds it yet. In every mode of the look-ups the army is gone and the other lists
+// are as they were; in check mode each such deletion searches them too and finds nothing (the next
+// test shows a find counted).
+TEST(CityArmies, AnArmyARaiseDoesNotKeepIsDeletedFromNoOtherList)
+{
+    for (const CCampaignCaches::EMode mode :
+         {CCampaignCaches::MODE_CHECK, CCampaignCaches::MODE_ON, CCampaignCaches::MODE_OFF})
+    {
+        RomanCity t;
+        CCampaignData& c = *t.w.c;
+        c.GetCaches().SetMode(mode);
+        CNation* other = t.w.AddNation(2);
+        CCastle* otherCity = t.w.AddCity(2, other, true);
+        CWorldArmy* kept = c.NewWorldArmy();
+        kept->SetHomeCity(otherCity);
+        otherCity->m_BasedArmies.push_back(kept);
+        otherCity->m_OwnArmiesInReach.push_back(kept);
+        for (CNation* n : {t.n, other})
+            n->GetMilitaryPlan().GetAllArmies().Add(kept, kept->m_nId);
+        other->GetWorldArmies().Add(kept, kept->m_nId);
+
+        EXPECT_EQ(t.city->RaiseWorldArmy(0, 0x42F, 5, false, 0), nullptr) << mode; // kept empty, then deleted
+        EXPECT_EQ(t.city->RaiseFleet(1, 0x423, 2, true), nullptr) << mode;         // no harbour site
+        t.city->GetResources().m_nHeavyInfantryCount = 0;
+        t.city->GetResources().m_nLightInfantryCount = 0;
+        t.city->GetResources().m_nCavalryCount = 0;
+        t.city->GetResources().m_nArcherCount = 0;
+        EXPECT_EQ(t.city->RaiseWorldArmy(0, 0x423, 5, false, 0), nullptr) << mode; // no reserves
+        EXPECT_EQ(t.ArmyCount(), 1) << mode;
+        EXPECT_EQ(c.GetWorldArmies().FindById(kept->m_nId), kept) << mode;
+        EXPECT_TRUE(t.city->m_BasedArmies.empty()) << mode;
+        EXPECT_EQ(otherCity->m_BasedArmies, std::vector<CWorldArmy*>{kept}) << mode;
+        EXPECT_EQ(otherCity->m_OwnArmiesInReach, std::vector<CWorldArmy*>{kept}) << mode;
+        for (CNation* n : {t.n, other})
+            EXPECT_EQ(n->GetMilitaryPlan().GetAllArmies().GetCount(), 1) << mode;
+        EXPECT_EQ(other->GetWorldArmies().GetCount(), 1) << mode;
+        EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << mode;
+    }
+}
+
+// Deleted as unlisted, an army some lists hold after all is taken out of them in check mode (and with
+// the look-ups off), and check mode counts it as a mismatch: no list keeps a deleted army unnoticed.
+TEST(CityArmies, AnArmyDeletedAsUnlistedButListedIsAMismatchInCheckMode)
+{
+    for (const CCampaignCaches::EMode mode : {CCampaignCaches::MODE_CHECK, CCampaignCaches::MODE_OFF})
+    {
+        RomanCity t;
+        CCampaignData& c = *t.w.c;
+        c.GetCaches().SetMode(mode);
+        CWorldArmy* a = c.NewWorldArmy();
+        t.city->m_EnemyArmiesInReach.push_back(a);
+        t.n->GetMilitaryPlan().GetEnemyArmies().Add(a, a->m_nId);
+        c.DeleteUnlistedWorldArmy(a);
+        EXPECT_EQ(t.ArmyCount(), 0) << mode;
+        EXPECT_TRUE(t.city->m_EnemyArmiesInReach.empty()) << mode;
+        EXPECT_EQ(t.n->GetMilitaryPlan().GetEnemyArmies().GetCount(), 0) << mode;
+        EXPECT_EQ(c.GetCaches().GetMismatches(), mode == CCampaignCaches::MODE_CHECK ? 1 : 0) << mode;
+    }
 }
 
 TEST(CityArmies, RaisingStopsAtTheMaximumAndWithoutReserves)
