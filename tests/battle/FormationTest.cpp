@@ -456,7 +456,9 @@ TEST(FormationSet, ARefusedReadAddsNothing)
         EXPECT_EQ(std::string(f.GetName()), bRead ? std::string(127, 'n') : std::string("Unnamed Formation"));
         EXPECT_EQ(f.GetId(), bRead ? 3 : 0);
         if (bRead)
+        {
             EXPECT_EQ(file.GetPosition(), longName.size());
+        }
     }
 }
 
