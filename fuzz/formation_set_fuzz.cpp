@@ -1,10 +1,11 @@
 // Fuzz target: the formation readers (.fed files and the formation-set message). The first input byte
 // chooses the reader: 0 the whole set, 1 the battalion list, 2 the division list, 3 the army list,
 // 4 one battalion formation, 5 one division formation, 6 one army formation, 7 the formation base.
-// What reads writes back to bytes that read again to the same bytes, and has its slots placed as a
-// battle places them (on a position at the battlefield's far corner, turned and scaled once and five
-// times: no sum may leave int) with their facings in [0, 360). A set that reads has every formation id its army
-// and division slots name, and is searched as the computer player does.
+// What reads writes back to bytes that read again to the same bytes and the same fields (its declared
+// size is the bytes written), and has its slots placed as a battle places them (on a position at the
+// battlefield's far corner, turned and scaled once and five times: no sum may leave int) with their
+// facings in [0, 360). A set that reads has every formation id its army and division slots name, and is
+// searched as the computer player does.
 #include "FuzzSupport.h"
 
 #include "army/ArmyFormation.h"
@@ -57,6 +58,7 @@ template <class R> void RoundTrip(R& rec)
     R again(0);
     FUZZ_CHECK(fuzz::ReadRecord(again, written));
     FUZZ_CHECK(fuzz::WriteRecord(again) == written);
+    FUZZ_CHECK(RECORD_Size(rec) == written.size() && RECORD_Equal(again, rec));
     FUZZ_CHECK(std::strlen(rec.GetName()) < FORMATION_NAME_SIZE);
 }
 
@@ -68,6 +70,7 @@ template <class L> void RoundTripList(L& list)
     L again;
     FUZZ_CHECK(fuzz::ReadRecord(again, written));
     FUZZ_CHECK(fuzz::WriteRecord(again) == written);
+    FUZZ_CHECK(RECORD_Size(list) == written.size() && RECORD_Equal(again, list));
     again.Clear(true);
 }
 
@@ -77,6 +80,7 @@ void RoundTrip(CFormationSet& set)
     CFormationSet again;
     FUZZ_CHECK(fuzz::ReadRecord(again, written));
     FUZZ_CHECK(fuzz::WriteRecord(again) == written);
+    FUZZ_CHECK(RECORD_Size(set) == written.size() && RECORD_Equal(again, set));
 }
 
 void UseSet(CFormationSet& set)

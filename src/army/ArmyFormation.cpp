@@ -1,9 +1,9 @@
 #include "army/ArmyFormation.h"
 
 #include "base/MyFile.h"
+#include "base/RecordFields.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
-#include "battle/FormationRecords.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -117,61 +117,24 @@ void CArmyFormation::SetSlotTag(int nSlot, uint8_t nTag)
 
 bool CArmyFormation::Write(CMyFile& file) const
 {
-    CFormation::Write(file);
-    file.Write(RECORD_VERSION);
-    for (int i = 0; i < ARMY_FORMATION_SLOTS; ++i)
-    {
-        m_aSlots[i].Write(file);
-        m_aSlotFacings[i].Write(file);
-        file.Write(m_anSlotDivFormationIds[i]);
-        file.Write(m_anSlotOrderTypes[i]);
-        file.Write(m_anSlotTags[i]);
-        for (int32_t n : m_anSlotValues[i])
-            file.Write(n);
-    }
-    file.Write(m_nExtraValue);
-    return true;
+    return RECORD_Write(*this, file);
 }
 
 bool CArmyFormation::Read(CMyFile& file, EFormationNames eNames)
 {
-    if (!CFormation::Read(file, eNames))
-        return false;
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion) || nVersion != RECORD_VERSION)
-        return false;
-    for (int i = 0; i < ARMY_FORMATION_SLOTS; ++i)
-    {
-        if (!FORMATION_ReadSlot(file, m_aSlots[i], m_aSlotFacings[i], "Army", GetId(), i) ||
-            !file.Read(m_anSlotDivFormationIds[i]) || !file.Read(m_anSlotOrderTypes[i]) ||
-            !file.Read(m_anSlotTags[i]))
-            return false;
-        for (int32_t& n : m_anSlotValues[i])
-            if (!file.Read(n))
-                return false;
-    }
-    return file.Read(m_nExtraValue);
+    return RECORD_Read(*this, file, static_cast<int32_t>(eNames));
 }
 
 // ---------------------------------------------------------------------------------------------------
 
 bool CArmyFormationList::Read(CMyFile& file, EFormationNames eNames)
 {
-    WLIB_Log(25, "Entering CArmyFormationList::Read\n");
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion))
-        return false;
-    if (nVersion != FORMATION_LIST_VERSION)
-    {
-        WLIB_Log(100, "Error in CArmyFormationList::Read - unknown version (%d)\n", nVersion);
-        return false;
-    }
-    return FORMATION_ReadListBody(m_List, file, eNames);
+    return RECORD_Read(*this, file, static_cast<int32_t>(eNames));
 }
 
 bool CArmyFormationList::Write(CMyFile& file) const
 {
-    return FORMATION_WriteList(m_List, file);
+    return RECORD_Write(*this, file);
 }
 
 void CArmyFormationList::Clear(bool bDelete)

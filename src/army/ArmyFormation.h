@@ -14,7 +14,7 @@
 
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
-#include "battle/Formation.h"
+#include "battle/FormationRecords.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,12 +29,32 @@ class CArmyFormation : public CFormation
 {
 public:
     static constexpr int32_t RECORD_VERSION = 11;
+    static constexpr const char* RECORD_NAME = "CArmyFormation";
 
     explicit CArmyFormation(int32_t nId);
 
     bool Write(CMyFile& file) const override;
-    // The base record, then version 11 and the slots. False when any part does not read.
+    // The base record, then version 11 and the slots. False when any part does not read (another
+    // version included, or a slot beyond FORMATION_MAX_SLOT_OFFSET); the formation is then unchanged.
     bool Read(CMyFile& file, EFormationNames eNames = FORMATION_NAMES_WHOLE) override;
+
+    static CArmyFormation* NewForRead() { return new CArmyFormation(0); }
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Record("formation", FORMATION_Base(self)...);
+        v.Version(RECORD_VERSION, RECORD_VERSION);
+        for (int i = 0; i < ARMY_FORMATION_SLOTS; ++i)
+        {
+            v.Record("slot offset", self.m_aSlots[i]...);
+            v.Record("slot facing", self.m_aSlotFacings[i]...);
+            v.Check(FORMATION_SlotCheck("Army", FORMATION_FirstId(self...), i), self.m_aSlots[i]...);
+            v("slot division formation id", self.m_anSlotDivFormationIds[i]...);
+            v("slot order type", self.m_anSlotOrderTypes[i]...);
+            v("slot tag", self.m_anSlotTags[i]...);
+            v("slot values", self.m_anSlotValues[i]...);
+        }
+        v("extra value", self.m_nExtraValue...);
+    }
 
     // As CBattFormation::GetSlotPosition; a slot outside 0..11 gives (0, 0).
     CPt2i GetSlotPosition(int nSlot, const COrientation& facing, float fScale) const;
@@ -84,9 +104,19 @@ public:
     CArmyFormationList() = default;
     ~CArmyFormationList() override = default;
 
-    // Appends the formations of a version-2 record; false (and a log line) for another version.
+    static constexpr int32_t RECORD_VERSION = FORMATION_LIST_VERSION;
+    static constexpr const char* RECORD_NAME = "CArmyFormationList";
+
+    // Appends the formations of a version-2 record. False for another version, a count the file
+    // cannot hold, or a formation that does not read whole; the list is then unchanged.
     bool Read(CMyFile& file, EFormationNames eNames = FORMATION_NAMES_WHOLE);
     bool Write(CMyFile& file) const;
+
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(RECORD_VERSION, RECORD_VERSION);
+        v.List("formation", FORMATION_LIST_COUNT, self.m_List...);
+    }
 
     void Add(CArmyFormation* pFormation) { m_List.push_back(pFormation); }
     void Clear(bool bDelete);

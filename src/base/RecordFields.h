@@ -7,7 +7,9 @@
 //     template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
 //     {
 //         v.Version(RECORD_VERSION, RECORD_OLDEST, self.m_nVersion...); // int32 version, accepted range
-//         v("type", self.m_nType...);                       // a fixed-width number (MyFileField)
+//         v("type", self.m_nType...);                       // a fixed-width number (MyFileField), or a
+//                                                           //   fixed array of them (T[N], std::array;
+//                                                           //   of char: bytes as they stand)
 //         v.Flag("army order", self.m_bArmyOrder...);       // uint8 0 or 1 (bool or uint8_t member)
 //         v.Range("slot", -1, 1, self.m_nSlot...);          // an int32 refused outside [low, high]
 //         v.Record("facing", self.m_Facing...);             // a nested record (its own VisitRecord, or its
@@ -65,6 +67,7 @@
 #include "base/wlib_string.h"
 
 #include <algorithm>
+#include <array>
 #include <concepts>
 #include <cstdarg>
 #include <cstdint>
@@ -208,6 +211,29 @@ template <class T> std::unique_ptr<T> NewElement()
 
 template <class T> using Plain = std::remove_cv_t<T>;
 
+// A fixed array of numbers held as std::array: walked as the built-in arrays are, element by element.
+template <class T> struct IsStdArray : std::false_type
+{
+};
+template <class T, size_t N> struct IsStdArray<std::array<T, N>> : std::true_type
+{
+};
+template <class T> constexpr bool FIXED_ARRAY = std::is_array_v<T> || IsStdArray<std::remove_cv_t<T>>::value;
+// A fixed array of char: bytes as they stand (a text field of fixed size kept whole), moved in one go.
+template <class T> struct ArrayElement
+{
+    using Type = void;
+};
+template <class T, size_t N> struct ArrayElement<T[N]>
+{
+    using Type = T;
+};
+template <class T, size_t N> struct ArrayElement<std::array<T, N>>
+{
+    using Type = T;
+};
+template <class T> constexpr bool CHAR_ARRAY = std::is_same_v<std::remove_cv_t<typename ArrayElement<std::remove_cv_t<T>>::Type>, char>;
+
 // Whether a read takes its scratch record, or a list element, on the stack: a kind made without
 // NewForRead and small enough (a large one, or one made by NewForRead, goes to the heap).
 template <class T>
@@ -336,7 +362,12 @@ public:
 
     template <class F> void operator()(const char* pszName, F& field)
     {
-        if constexpr (std::is_array_v<F>)
+        if constexpr (record_detail::CHAR_ARRAY<F>)
+        {
+            if (m_bOk)
+                m_bOk = m_File.Write(std::data(field), static_cast<uint32_t>(sizeof(F)));
+        }
+        else if constexpr (record_detail::FIXED_ARRAY<F>)
             for (auto& element : field)
                 (*this)(pszName, element);
         else
@@ -591,7 +622,12 @@ public:
 
     template <class F> void operator()(const char* pszName, F& field)
     {
-        if constexpr (std::is_array_v<F>)
+        if constexpr (record_detail::CHAR_ARRAY<F>)
+        {
+            if (!m_bFailed && !m_File.Read(std::data(field), static_cast<uint32_t>(sizeof(F))))
+                ShortRead();
+        }
+        else if constexpr (record_detail::FIXED_ARRAY<F>)
             for (auto& element : field)
                 (*this)(pszName, element);
         else

@@ -1,10 +1,9 @@
 #include "battle/Formation.h"
 
 #include "base/MyFile.h"
-#include "base/wlib_sys.h"
+#include "base/RecordFields.h"
 
 #include <cstring>
-#include <string>
 
 CFormation::CFormation(int32_t nId) : m_nId(nId)
 {
@@ -22,62 +21,12 @@ void CFormation::SetName(const char* pszName)
 
 bool CFormation::Write(CMyFile& file) const
 {
-    file.Write(RECORD_VERSION);
-    file.Write(m_nId);
-    file.WriteString(m_szName);
-    file.Write(m_nPhase);
-    file.Write(m_fReadyFraction);
-    file.Write(m_nCategoryMask);
-    file.Write(m_nReservedA);
-    file.Write(m_nReservedB);
-    file.Write(m_nBaseId);
-    m_Values.Write(file);
-    file.Write(m_nSecondCategoryMask);
-    return true;
+    return RECORD_Write(*this, file);
 }
 
 bool CFormation::Read(CMyFile& file, EFormationNames eNames)
 {
-    WLIB_Log(25, "Entering CFormation::Read()\n");
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion))
-        return false;
-    if (nVersion != RECORD_VERSION && nVersion != RECORD_VERSION_NO_SECOND_MASK)
-    {
-        WLIB_Log(75, "CFormation::Read - invalid format (%d).\n", nVersion);
-        return false;
-    }
-    int32_t nId = 0;
-    if (!file.Read(nId))
-        return false;
-    if (eNames == FORMATION_NAMES_CUT)
-    {
-        // Up to its terminator within the bytes left, then cut to 127 characters by SetName.
-        std::string strName;
-        const uint32_t nPosition = file.GetPosition();
-        const uint32_t nSize = file.GetSize();
-        if (nPosition > nSize || !file.ReadString(strName, nSize - nPosition))
-            return false;
-        SetName(strName.c_str());
-    }
-    else
-    {
-        char szName[FORMATION_NAME_SIZE] = {};
-        if (!file.ReadString(szName, FORMATION_NAME_SIZE))
-            return false;
-        SetName(szName);
-    }
-    m_nId = nId;
-    bool ok = file.Read(m_nPhase) && file.Read(m_fReadyFraction) && file.Read(m_nCategoryMask) &&
-              file.Read(m_nReservedA) && file.Read(m_nReservedB) && file.Read(m_nBaseId);
-    if (!ok)
-        return false;
-    m_Values.Clear();
-    if (!m_Values.Read(file))
-        return false;
-    if (nVersion == RECORD_VERSION && !file.Read(m_nSecondCategoryMask))
-        return false;
-    return true;
+    return RECORD_Read(*this, file, static_cast<int32_t>(eNames));
 }
 
 void CFormation::CopyFrom(const CFormation& source)

@@ -42,11 +42,37 @@ public:
     CFormation(const CFormation&) = delete;
     CFormation& operator=(const CFormation&) = delete;
 
+    static constexpr const char* RECORD_NAME = "CFormation";
+
     virtual bool Write(CMyFile& file) const;
     // Reads version 7 or 8. False for any other version (nothing further read), for a name that does
     // not end within FORMATION_NAME_SIZE bytes (FORMATION_NAMES_CUT: a name without terminator), or
-    // for a short record.
+    // for a short record; the formation is then unchanged.
     virtual bool Read(CMyFile& file, EFormationNames eNames = FORMATION_NAMES_WHOLE);
+
+    // A formation for a read to fill (a formation takes its id).
+    static CFormation* NewForRead() { return new CFormation(0); }
+
+    // The record's fields (base/RecordFields.h). The name is read as the mode (EFormationNames) says:
+    // within the name buffer, or to its terminator anywhere in the bytes left, cut to fit the buffer.
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(RECORD_VERSION, RECORD_VERSION_NO_SECOND_MASK);
+        v("id", self.m_nId...);
+        if (v.Mode() == FORMATION_NAMES_CUT)
+            v.Text("name", UINT32_MAX, self.m_szName...);
+        else
+            v.Text("name", self.m_szName...);
+        v("phase", self.m_nPhase...);
+        v("ready fraction", self.m_fReadyFraction...);
+        v("category mask", self.m_nCategoryMask...);
+        v("reserved A", self.m_nReservedA...);
+        v("reserved B", self.m_nReservedB...);
+        v("base id", self.m_nBaseId...);
+        v.Record("values", self.m_Values...);
+        if (v.Since(RECORD_VERSION))
+            v("second category mask", self.m_nSecondCategoryMask...);
+    }
 
     // Copies the masks, the reserved values, the id, the ready fraction and the phase; the name becomes
     // the source's name with "-V2" appended, cut so that the whole fits the name buffer. Base id and
@@ -94,6 +120,16 @@ private:
     int32_t m_nId = 0;
     int32_t m_nBaseId = -1;
 };
+
+// The formation part of a formation kind's record: the kinds declare it as their first field.
+inline CFormation& FORMATION_Base(CFormation& formation)
+{
+    return formation;
+}
+inline const CFormation& FORMATION_Base(const CFormation& formation)
+{
+    return formation;
+}
 
 class CFormationList
 {

@@ -1,6 +1,7 @@
 #include "battle/FormationSet.h"
 
 #include "base/MyFile.h"
+#include "base/RecordFields.h"
 #include "base/wlib_sys.h"
 #include "battle/Battlefield.h"
 #include "battle/FormationRecords.h"
@@ -23,27 +24,16 @@ void CFormationSet::Clear()
 
 bool CFormationSet::Write(CMyFile& file) const
 {
-    file.Write(RECORD_VERSION);
-    m_BattList.Write(file);
-    m_DivList.Write(file);
-    m_ArmyList.Write(file);
-    return true;
+    return RECORD_Write(*this, file);
 }
 
 bool CFormationSet::Read(CMyFile& file, EFormationNames eNames)
 {
     Clear();
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion))
+    if (!RECORD_Read(*this, file, static_cast<int32_t>(eNames)))
         return false;
-    if (nVersion != RECORD_VERSION)
-    {
-        WLIB_Log(75, "CFormationSet::Read() - invalid version %d", nVersion);
-        return false;
-    }
-    const bool ok = m_BattList.Read(file, eNames) && m_DivList.Read(file, eNames) && m_ArmyList.Read(file, eNames);
     CheckReferences();
-    return ok;
+    return true;
 }
 
 bool CFormationSet::Load(const char* pszPath)

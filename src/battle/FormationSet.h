@@ -34,12 +34,22 @@ public:
     CFormationSet(const CFormationSet&) = delete;
     CFormationSet& operator=(const CFormationSet&) = delete;
 
+    static constexpr const char* RECORD_NAME = "CFormationSet";
+
     bool Write(CMyFile& file) const;
     // Empties the three lists (deleting their formations), then reads a version-1 record. False for
-    // another version (the lists stay empty) and for a list that does not read whole (what was read
-    // stays, checked). On success the references are checked (CheckReferences). The names are read as
-    // eNames says: whole for files, cut for a peer's message.
+    // another version or a list that does not read whole: the lists then stay empty. On success the
+    // references are checked (CheckReferences). The names are read as eNames says: whole for files,
+    // cut for a peer's message.
     bool Read(CMyFile& file, EFormationNames eNames = FORMATION_NAMES_WHOLE);
+
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(RECORD_VERSION, RECORD_VERSION);
+        v.Record("battalion formations", self.m_BattList...);
+        v.Record("division formations", self.m_DivList...);
+        v.Record("army formations", self.m_ArmyList...);
+    }
     // Reads the set from a file; false when it cannot be opened or read.
     bool Load(const char* pszPath);
     // The multiplayer file name of an army's set ("data\cmn\cmn_data_Multiplay_OpponentWithArmyID%d

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 static_assert(CReplayBttlData::V1_LOCAL_LEAD == BATTLE_PLAYER_ORDER_LEAD,
               "a version 1 playback gave a local battle's entries as a player gives them");
@@ -107,7 +108,12 @@ bool CReplayBttlData::ReadFormationSets(CMyFile& file)
     for (int nArmy = 0; nArmy < ARMY_COUNT; ++nArmy)
         if (!m_aFormationSets[nArmy].Read(file))
         {
-            WLIB_NoteReadFailure("CReplayBttlData::Read: the formation set of army %d does not read\n", nArmy);
+            // The set's own reason goes inside the replay's, which names the army.
+            std::string strWhy = WLIB_TakeReadFailure();
+            while (!strWhy.empty() && strWhy.back() == '\n')
+                strWhy.pop_back();
+            WLIB_NoteReadFailure("CReplayBttlData::Read: the formation set of army %d does not read (%s)\n", nArmy,
+                                 strWhy.c_str());
             return false;
         }
     return true;

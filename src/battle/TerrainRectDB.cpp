@@ -5,132 +5,28 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 
-namespace
-{
-bool ReadFlag(CMyFile& file, bool& b)
-{
-    uint8_t v = 0;
-    if (!file.Read(v))
-        return false;
-    b = v != 0;
-    return true;
-}
-
-bool WriteFlag(CMyFile& file, bool b)
-{
-    return file.Write(static_cast<uint8_t>(b ? 1 : 0));
-}
-
-bool ReadPoint(CMyFile& file, CPt2i& pt)
-{
-    int32_t x = 0;
-    int32_t y = 0;
-    if (!file.Read(x) || !file.Read(y))
-        return false;
-    pt = CPt2i(x, y);
-    return true;
-}
-
-bool WritePoint(CMyFile& file, const CPt2i& pt)
-{
-    return file.Write(static_cast<int32_t>(pt.x)) && file.Write(static_cast<int32_t>(pt.y));
-}
-} // namespace
-
-// ---- CTerrainStateRecord --------------------------------------------------------------------------
+// ---- CTerrainStateRecord, CTerrainRectRecord -----------------------------------------------------
 
 bool CTerrainStateRecord::Read(CMyFile& file)
 {
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion))
-        return false;
-    if (nVersion != TERRAIN_STATE_RECORD_VERSION)
-    {
-        WLIB_Log(75, "CTerrainStateRecord::Read() - error: read in invalid version: %d\n", nVersion);
-        return false;
-    }
-    CTerrainStateRecord r;
-    if (!ReadFlag(file, r.m_bAnimated) || !ReadFlag(file, r.m_bLoop) || !ReadFlag(file, r.m_bPresent) ||
-        !file.Read(r.m_nValueC) || !file.Read(r.m_nEndFrame) || !file.Read(r.m_nValueB) ||
-        !file.Read(r.m_nStartFrame) || !file.Read(r.m_nValueA) || !file.Read(r.m_nValueD))
-        return false;
-    for (CRect& rect : r.m_Rects)
-    {
-        int32_t v[4] = {};
-        for (int32_t& n : v)
-            if (!file.Read(n))
-                return false;
-        rect = CRect(v[0], v[1], v[2], v[3]);
-    }
-    *this = r;
-    return true;
+    return RECORD_Read(*this, file);
 }
 
 bool CTerrainStateRecord::Write(CMyFile& file) const
 {
-    bool ok = file.Write(TERRAIN_STATE_RECORD_VERSION) && WriteFlag(file, m_bAnimated) &&
-              WriteFlag(file, m_bLoop) && WriteFlag(file, m_bPresent) && file.Write(m_nValueC) &&
-              file.Write(m_nEndFrame) && file.Write(m_nValueB) && file.Write(m_nStartFrame) &&
-              file.Write(m_nValueA) && file.Write(m_nValueD);
-    for (const CRect& rect : m_Rects)
-        ok = ok && file.Write(static_cast<int32_t>(rect.left)) && file.Write(static_cast<int32_t>(rect.top)) &&
-             file.Write(static_cast<int32_t>(rect.right)) && file.Write(static_cast<int32_t>(rect.bottom));
-    return ok;
+    return RECORD_Write(*this, file);
 }
-
-// ---- CTerrainRectRecord ---------------------------------------------------------------------------
 
 CTerrainRectRecord::CTerrainRectRecord(int32_t nIndex) : m_nIndex(nIndex) {}
 
 bool CTerrainRectRecord::Read(CMyFile& file)
 {
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion))
-        return false;
-    if (nVersion != TERRAIN_RECT_RECORD_VERSION)
-    {
-        WLIB_Log(100, "CTerrainRectRecord::Read() - read in invalid version %d\n", nVersion);
-        return false;
-    }
-    // Read into a copy so that a record that fails keeps what it held.
-    CTerrainRectRecord r(*this);
-    if (!ReadFlag(file, r.m_bFlagJ) || !ReadFlag(file, r.m_bAttackable) || !ReadFlag(file, r.m_bBlocking) ||
-        !file.Read(r.m_nHitPoints) || !file.Read(r.m_nValueG) || !file.Read(r.m_nMoraleValue) ||
-        !ReadPoint(file, r.m_Origin) || !ReadPoint(file, r.m_PointA) || !file.Read(r.m_nValueH) ||
-        !file.Read(r.m_nValueI) || !file.Read(r.m_nKind) ||
-        !file.Read(r.m_Text.data(), static_cast<uint32_t>(r.m_Text.size())))
-        return false;
-    for (int i = 0; i < TERRAIN_STATES; ++i)
-        if (!r.m_States[i].Read(file))
-        {
-            WLIB_Log(100, "CTerrainRectRecord::Read() - error reading in state %d\n", i);
-            return false;
-        }
-    if (!file.Read(r.m_nValueE) || !file.Read(r.m_nValueF))
-        return false;
-    for (CPt2iList& list : r.m_PointLists)
-    {
-        list.Clear();
-        if (!list.Read(file))
-            return false;
-    }
-    *this = r;
-    return true;
+    return RECORD_Read(*this, file);
 }
 
 bool CTerrainRectRecord::Write(CMyFile& file) const
 {
-    bool ok = file.Write(TERRAIN_RECT_RECORD_VERSION) && WriteFlag(file, m_bFlagJ) &&
-              WriteFlag(file, m_bAttackable) && WriteFlag(file, m_bBlocking) && file.Write(m_nHitPoints) &&
-              file.Write(m_nValueG) && file.Write(m_nMoraleValue) && WritePoint(file, m_Origin) &&
-              WritePoint(file, m_PointA) && file.Write(m_nValueH) && file.Write(m_nValueI) &&
-              file.Write(m_nKind) && file.Write(m_Text.data(), static_cast<uint32_t>(m_Text.size()));
-    for (const CTerrainStateRecord& state : m_States)
-        ok = ok && state.Write(file);
-    ok = ok && file.Write(m_nValueE) && file.Write(m_nValueF);
-    for (const CPt2iList& list : m_PointLists)
-        ok = ok && list.Write(file);
-    return ok;
+    return RECORD_Write(*this, file);
 }
 
 // ---- CTerrainRectDB -------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "base/Pt2iList.h"
 #include "base/Rect.h"
 #include "base/RectList.h"
+#include "base/RecordFields.h"
 
 #include <array>
 #include <cstdint>
@@ -56,9 +57,33 @@ public:
     CTerrainStateRecord(const CTerrainStateRecord&) = default;
     CTerrainStateRecord& operator=(const CTerrainStateRecord&) = default;
 
-    // False (logged) on another version or a short record; the record is then unchanged.
+    static constexpr const char* RECORD_NAME = "CTerrainStateRecord";
+
+    // False (noted) on another version or a short record; the record is then unchanged.
     bool Read(CMyFile& file);
     bool Write(CMyFile& file) const;
+
+    // The flags read any byte but 0 as set.
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(TERRAIN_STATE_RECORD_VERSION, TERRAIN_STATE_RECORD_VERSION);
+        v.LooseFlag("animated", self.m_bAnimated...);
+        v.LooseFlag("loop", self.m_bLoop...);
+        v.LooseFlag("present", self.m_bPresent...);
+        v("value C", self.m_nValueC...);
+        v("end frame", self.m_nEndFrame...);
+        v("value B", self.m_nValueB...);
+        v("start frame", self.m_nStartFrame...);
+        v("value A", self.m_nValueA...);
+        v("value D", self.m_nValueD...);
+        for (int i = 0; i < TERRAIN_STATE_RECTS; ++i)
+        {
+            v("left", self.m_Rects[i].left...);
+            v("top", self.m_Rects[i].top...);
+            v("right", self.m_Rects[i].right...);
+            v("bottom", self.m_Rects[i].bottom...);
+        }
+    }
 
     int32_t m_nValueD = 100; // the state's block chance against shots, out of 1500
     bool m_bAnimated = false;
@@ -81,10 +106,36 @@ public:
     CTerrainRectRecord(const CTerrainRectRecord&) = default;
     CTerrainRectRecord& operator=(const CTerrainRectRecord&) = default;
 
-    // Reads a version-10 record. False (logged) on another version, a failed state record, a short
+    static constexpr const char* RECORD_NAME = "CTerrainRectRecord";
+
+    // Reads a version-10 record. False (noted) on another version, a failed state record, a short
     // record or a bad point list; the record is then unchanged (its index is never read).
     bool Read(CMyFile& file);
     bool Write(CMyFile& file) const;
+
+    // The flags read any byte but 0 as set; the text is its 256 bytes as they stand.
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(TERRAIN_RECT_RECORD_VERSION, TERRAIN_RECT_RECORD_VERSION);
+        v.LooseFlag("flag J", self.m_bFlagJ...);
+        v.LooseFlag("attackable", self.m_bAttackable...);
+        v.LooseFlag("blocking", self.m_bBlocking...);
+        v("hit points", self.m_nHitPoints...);
+        v("value G", self.m_nValueG...);
+        v("morale value", self.m_nMoraleValue...);
+        v.Record("origin", self.m_Origin...);
+        v.Record("point A", self.m_PointA...);
+        v("value H", self.m_nValueH...);
+        v("value I", self.m_nValueI...);
+        v("kind", self.m_nKind...);
+        v("text", self.m_Text...);
+        for (int i = 0; i < TERRAIN_STATES; ++i)
+            v.Record("state", self.m_States[i]...);
+        v("value E", self.m_nValueE...);
+        v("value F", self.m_nValueF...);
+        for (int i = 0; i < 3; ++i)
+            v.Record("point list", self.m_PointLists[i]...);
+    }
 
     int32_t m_nKind = TERRAIN_KIND_NONE;
     std::array<char, TERRAIN_TEXT_BYTES> m_Text{};

@@ -1,8 +1,7 @@
 #include "command/BattFormation.h"
 
 #include "base/MyFile.h"
-#include "base/RecordLimits.h"
-#include "battle/FormationRecords.h"
+#include "base/RecordFields.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -63,29 +62,12 @@ COrientation CBattFormation::GetSlotOrientation(int nSlot, const COrientation& f
 
 bool CBattFormation::Write(CMyFile& file) const
 {
-    CFormation::Write(file);
-    file.Write(RECORD_VERSION);
-    for (int i = 0; i < BATT_FORMATION_SLOTS; ++i)
-    {
-        m_aSlots[i].Write(file);
-        m_aSlotFacings[i].Write(file);
-    }
-    file.Write(m_nWidth);
-    file.Write(m_nDepth);
-    return true;
+    return RECORD_Write(*this, file);
 }
 
 bool CBattFormation::Read(CMyFile& file, EFormationNames eNames)
 {
-    if (!CFormation::Read(file, eNames))
-        return false;
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion) || nVersion != RECORD_VERSION)
-        return false;
-    for (int i = 0; i < BATT_FORMATION_SLOTS; ++i)
-        if (!FORMATION_ReadSlot(file, m_aSlots[i], m_aSlotFacings[i], "Battalion", GetId(), i))
-            return false;
-    return file.Read(m_nWidth) && file.Read(m_nDepth);
+    return RECORD_Read(*this, file, static_cast<int32_t>(eNames));
 }
 
 void CBattFormationList::Clear(bool bDelete)
@@ -98,10 +80,10 @@ void CBattFormationList::Clear(bool bDelete)
 
 bool CBattFormationList::Write(CMyFile& file) const
 {
-    return FORMATION_WriteList(m_List, file);
+    return RECORD_Write(*this, file);
 }
 
 bool CBattFormationList::Read(CMyFile& file, EFormationNames eNames)
 {
-    return FORMATION_ReadList<CBattFormation>(m_List, file, eNames);
+    return RECORD_Read(*this, file, static_cast<int32_t>(eNames));
 }

@@ -12,7 +12,7 @@
 
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
-#include "battle/Formation.h"
+#include "battle/FormationRecords.h"
 
 #include <cstdint>
 #include <vector>
@@ -25,13 +25,30 @@ class CBattFormation : public CFormation
 {
 public:
     static constexpr int32_t RECORD_VERSION = 5;
+    static constexpr const char* RECORD_NAME = "CBattFormation";
 
     explicit CBattFormation(int32_t nId);
 
     bool Write(CMyFile& file) const override;
     // The base record, then version 5, the slots, width and depth. False when any part does not read
-    // (another version included).
+    // (another version included, or a slot beyond FORMATION_MAX_SLOT_OFFSET); the formation is then
+    // unchanged.
     bool Read(CMyFile& file, EFormationNames eNames = FORMATION_NAMES_WHOLE) override;
+
+    static CBattFormation* NewForRead() { return new CBattFormation(0); }
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Record("formation", FORMATION_Base(self)...);
+        v.Version(RECORD_VERSION, RECORD_VERSION);
+        for (int i = 0; i < BATT_FORMATION_SLOTS; ++i)
+        {
+            v.Record("slot offset", self.m_aSlots[i]...);
+            v.Record("slot facing", self.m_aSlotFacings[i]...);
+            v.Check(FORMATION_SlotCheck("Battalion", FORMATION_FirstId(self...), i), self.m_aSlots[i]...);
+        }
+        v("width", self.m_nWidth...);
+        v("depth", self.m_nDepth...);
+    }
 
     // The slot's offset turned by the facing (CPt2i::Rotate, degrees x pi / 180, no flip) and scaled
     // (CPt2i * float: single precision, truncated). A slot outside 0..19 gives (0, 0).
@@ -63,7 +80,8 @@ private:
 class CBattFormationList : public CFormationList
 {
 public:
-    static constexpr int32_t RECORD_VERSION = 2;
+    static constexpr int32_t RECORD_VERSION = FORMATION_LIST_VERSION;
+    static constexpr const char* RECORD_NAME = "CBattFormationList";
     using List = std::vector<CBattFormation*>;
 
     CBattFormationList() = default;
@@ -71,8 +89,14 @@ public:
 
     bool Write(CMyFile& file) const;
     // Appends the formations of a version-2 record. False for another version, a count the file
-    // cannot hold, or a formation that does not read whole (the formations read so far stay).
+    // cannot hold, or a formation that does not read whole; the list is then unchanged.
     bool Read(CMyFile& file, EFormationNames eNames = FORMATION_NAMES_WHOLE);
+
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(RECORD_VERSION, RECORD_VERSION);
+        v.List("formation", FORMATION_LIST_COUNT, self.m_List...);
+    }
 
     void Add(CBattFormation* pFormation) { m_List.push_back(pFormation); }
     void Clear(bool bDelete);

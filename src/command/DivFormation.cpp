@@ -1,9 +1,9 @@
 #include "command/DivFormation.h"
 
 #include "base/MyFile.h"
+#include "base/RecordFields.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
-#include "battle/FormationRecords.h"
 
 #include <cstdio>
 
@@ -63,53 +63,22 @@ void CDivFormation::SetSlot(int nSlot, const CPt2i& offset, const COrientation& 
 
 bool CDivFormation::Write(CMyFile& file) const
 {
-    CFormation::Write(file);
-    file.Write(RECORD_VERSION);
-    for (int i = 0; i < DIV_FORMATION_SLOTS; ++i)
-    {
-        m_aSlots[i].Write(file);
-        m_aSlotFacings[i].Write(file);
-        file.Write(m_anSlotFormationIds[i]);
-    }
-    return true;
+    return RECORD_Write(*this, file);
 }
 
 bool CDivFormation::Read(CMyFile& file, EFormationNames eNames)
 {
-    if (!CFormation::Read(file, eNames))
-        return false;
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion))
-        return false;
-    if (nVersion != RECORD_VERSION)
-    {
-        WLIB_Log(75, "Unkown div formation format used\n");
-        return false;
-    }
-    for (int i = 0; i < DIV_FORMATION_SLOTS; ++i)
-        if (!FORMATION_ReadSlot(file, m_aSlots[i], m_aSlotFacings[i], "Division", GetId(), i) ||
-            !file.Read(m_anSlotFormationIds[i]))
-            return false;
-    return true;
+    return RECORD_Read(*this, file, static_cast<int32_t>(eNames));
 }
 
 bool CDivFormationlist::Read(CMyFile& file, EFormationNames eNames)
 {
-    WLIB_Log(25, "Entering CDivFormationlist::Read\n");
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion))
-        return false;
-    if (nVersion != FORMATION_LIST_VERSION)
-    {
-        WLIB_Log(75, "Error in CDivFormationlist::Read - unknown version (%d)\n", nVersion);
-        return false;
-    }
-    return FORMATION_ReadListBody(m_List, file, eNames);
+    return RECORD_Read(*this, file, static_cast<int32_t>(eNames));
 }
 
 bool CDivFormationlist::Write(CMyFile& file) const
 {
-    return FORMATION_WriteList(m_List, file);
+    return RECORD_Write(*this, file);
 }
 
 void CDivFormationlist::Clear(bool bDelete)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <list>
 #include <memory>
 #include <set>
@@ -337,6 +338,48 @@ TEST(RecordFields, NumberListsNegativeCountsAndDroppedBytes)
     }));
     EXPECT_EQ(read.nVersion, 2);
     EXPECT_EQ(WLIB_TakeReadFailure(), "SNumbers::Read: bad count 4");
+}
+
+// Fixed arrays held as std::array walk as built-in ones do; an array of char is bytes as they stand,
+// whatever follows a 0 byte included.
+struct SArrays
+{
+    static constexpr const char* RECORD_NAME = "SArrays";
+    std::array<int16_t, 3> m_Values{};
+    std::array<char, 5> m_Text{};
+    char m_szCode[3] = {};
+
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v("values", self.m_Values...);
+        v("text", self.m_Text...);
+        v("code", self.m_szCode...);
+    }
+};
+
+TEST(RecordFields, FixedArraysAndBytesAsTheyStand)
+{
+    SArrays a;
+    a.m_Values = {1, -2, 3};
+    a.m_Text = {'a', 0, 'b', 'c', 'd'};
+    a.m_szCode[0] = 'x';
+    a.m_szCode[2] = 'z';
+    const rt::Bytes bytes = rt::WriteWith([&](CMyFile& f) { return RECORD_Write(a, f); });
+    const rt::Bytes expected =
+        rt::ByteBuilder().I16(1).I16(-2).I16(3).Raw(std::string("a\0bcd", 5)).Raw(std::string("x\0z", 3)).Get();
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(RECORD_Size(a), bytes.size());
+    EXPECT_EQ(RECORD_MinSize<SArrays>(), 14u);
+
+    SArrays back;
+    ASSERT_TRUE(rt::ReadWith(bytes, [&](CMyFile& f) { return RECORD_Read(back, f); }));
+    EXPECT_TRUE(RECORD_Equal(back, a));
+    back.m_Text[4] = 'e';
+    EXPECT_FALSE(RECORD_Equal(back, a));
+    rt::ExpectEveryTruncationFailsWith(bytes, [](CMyFile& f) {
+        SArrays fresh;
+        return RECORD_Read(fresh, f);
+    });
 }
 
 } // namespace

@@ -409,6 +409,59 @@ TEST(FormationSet, TruncatedRecordsFailCleanly)
     EXPECT_FALSE(bad.LoadFromBuffer(huge.data(), static_cast<int32_t>(huge.size())));
 }
 
+// A refused read takes nothing: a list keeps what it held (none of the formations read before the bad
+// one are added), a set ends empty; a peer's long name is cut where a file's refuses the formation.
+TEST(FormationSet, ARefusedReadAddsNothing)
+{
+    CBattFormationList two;
+    two.Add(new CBattFormation(4));
+    two.Add(new CBattFormation(5));
+    std::vector<uint8_t> bytes = FormationBytes(two);
+    two.Clear(true);
+    bytes.pop_back(); // the second formation ends early
+
+    CBattFormationList held;
+    held.Add(new CBattFormation(9));
+    EXPECT_FALSE(FormationFromBytes(held, bytes));
+    ASSERT_EQ(held.GetCount(), 1);
+    EXPECT_EQ((*held.begin())->GetId(), 9);
+    held.Clear(true);
+
+    CFormationSet set;
+    set.GetBattFormations().Add(new CBattFormation(1));
+    set.GetDivFormations().Add(new CDivFormation(1));
+    set.GetArmyFormations().Add(new CArmyFormation(1));
+    std::vector<uint8_t> setBytes = FormationBytes(set);
+    setBytes.pop_back(); // the army formation ends early
+    CFormationSet read;
+    EXPECT_FALSE(read.LoadFromBuffer(setBytes.data(), static_cast<int32_t>(setBytes.size())));
+    EXPECT_EQ(read.GetBattFormations().GetCount(), 0);
+    EXPECT_EQ(read.GetDivFormations().GetCount(), 0);
+    EXPECT_EQ(read.GetArmyFormations().GetCount(), 0);
+
+    // A 200-character name: a file's formation is refused, a peer's is cut to 127 characters.
+    CFormation named(3);
+    std::vector<uint8_t> longName = FormationBytes(named);
+    const size_t nNameAt = 8;
+    const size_t nNameEnd = nNameAt + std::strlen(named.GetName());
+    longName.erase(longName.begin() + nNameAt, longName.begin() + nNameEnd);
+    longName.insert(longName.begin() + nNameAt, 200, 'n');
+    for (const EFormationNames eNames : {FORMATION_NAMES_WHOLE, FORMATION_NAMES_CUT})
+    {
+        CFormation f(0);
+        CMyFile file;
+        ASSERT_TRUE(file.OpenMemoryRead(longName.data(), static_cast<uint32_t>(longName.size())));
+        const bool bRead = f.Read(file, eNames);
+        EXPECT_EQ(bRead, eNames == FORMATION_NAMES_CUT);
+        EXPECT_EQ(std::string(f.GetName()), bRead ? std::string(127, 'n') : std::string("Unnamed Formation"));
+        EXPECT_EQ(f.GetId(), bRead ? 3 : 0);
+        if (bRead)
+        {
+            EXPECT_EQ(file.GetPosition(), longName.size());
+        }
+    }
+}
+
 // A slot offset beyond the battlefield's size on either axis refuses the formation, of every kind; a
 // slot at the size reads. (An offset of 2,147,483,000 overflowed int where a battalion placed its
 // figures.) Slot facings are read into [0, 360): a facing of -90.00001 on a formation facing 90 summed
