@@ -242,12 +242,27 @@ endfunction()
 
 # The test programs' own sources in the sanitized build (./test): -Og instead of the build's -O1. Test
 # sources are mostly GoogleTest's macros and templates, which -O1 spends twice the time on; the code under
-# test (the libraries) keeps the build's optimisation, and both sanitizers and -Werror stay. The
-# benchmarks' sources too: ./test builds them (to keep them compiling) but does not run them; the release
-# build, where they are run, keeps its optimisation.
+# test (the libraries) keeps the build's optimisation, and both sanitizers and -Werror stay. (The
+# benchmarks: vellgard_bench_optimisation below.)
 function(vellgard_test_optimisation target)
   if(VELLGARD_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
     target_compile_options(${target} PRIVATE -Og)
+  endif()
+endfunction()
+
+# The benchmarks in the sanitized build (./test): compiled and linked there so that a change that breaks
+# one fails, never run (they are timed in the release build). Their own sources drop the sanitizers'
+# instrumentation and the debug lines, which nothing there reads: measured on two batches, one pinned core,
+# 17.2 and 14.8 s of CPU with them, 11.1 and 12.0 s without. The program still links the sanitized
+# libraries and the sanitizers' runtime (the link options stay), and -Werror stays.
+function(vellgard_bench_optimisation target)
+  if(VELLGARD_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    if(options)
+      list(REMOVE_ITEM options -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+      set_property(TARGET ${target} PROPERTY COMPILE_OPTIONS ${options})
+    endif()
+    target_compile_options(${target} PRIVATE -Og -g0)
   endif()
 endfunction()
 

@@ -6,8 +6,10 @@
 # "<folder>/<Suite>" (so `ctest -R <Suite>` selects it), which runs the suite's cases with
 # --gtest_filter in one process. A suite of more than VELLGARD_SUITE_SHARD_CASES cases is split into
 # GoogleTest shards (GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX), "<folder>/<Suite>:<i>of<n>", so CTest spreads
-# it over the cores. GoogleTest names every failing case with its file and line in the entry's output,
-# which `ctest --output-on-failure` shows.
+# it over the cores. Short suites (not listed in cmake/TestCosts.txt) that follow each other in the listing
+# share an entry, "<folder>/<SuiteA>+<SuiteB>+...", of at most VELLGARD_SUITE_GROUP_CASES cases: one
+# process start instead of one per suite. GoogleTest names every failing case with its file and line in
+# the entry's output, which `ctest --output-on-failure` shows.
 #
 # The cases are listed after every build of the executable (--gtest_list_tests), as gtest_discover_tests
 # does. Besides the CTest file, the listing writes <build>/test-cases/<target>.txt, one line
@@ -15,6 +17,8 @@
 # <build>/test-results/<entry>.xml: ./test counts the test cases from these two.
 
 set(VELLGARD_SUITE_SHARD_CASES 24 CACHE STRING "Test cases per CTest entry above which a suite is split into shards")
+set(VELLGARD_SUITE_GROUP_CASES 24 CACHE STRING
+  "Test cases of short neighbouring suites run in one CTest entry (0: an entry per suite)")
 set(_VELLGARD_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesDiscover.cmake)
 
 # vellgard_add_test_suites(TARGET FOLDER LABELS ENVIRONMENT): FOLDER is the entries' prefix.
@@ -33,6 +37,7 @@ function(vellgard_add_test_suites target folder labels environment)
       -D "RESULTS_DIR=${PROJECT_BINARY_DIR}/test-results"
       -D "CASES_DIR=${PROJECT_BINARY_DIR}/test-cases"
       -D "SHARD_CASES=${VELLGARD_SUITE_SHARD_CASES}"
+      -D "GROUP_CASES=${VELLGARD_SUITE_GROUP_CASES}"
       -D "COSTS_FILE=${PROJECT_SOURCE_DIR}/cmake/TestCosts.txt"
       -D "CTEST_FILE=${ctest_file}"
       -P "${_VELLGARD_TEST_SUITES_SCRIPT}"
