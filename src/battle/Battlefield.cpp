@@ -39,7 +39,6 @@ CBattlefield::CBattlefield(int nWidth, int nHeight, int nCellSize)
     m_nRows = (m_nHeight + m_nCellSize - 1) / m_nCellSize;
     m_Cells =
         std::make_unique<CBattlefieldCell[]>(static_cast<size_t>(m_nColumns) * static_cast<size_t>(m_nRows));
-    m_FigureGrid.Init(m_nWidth, m_nHeight);
     WLIB_Log(25, "Exiting CBattlefield::CBattlefield()\n");
 }
 
@@ -96,7 +95,6 @@ void CBattlefield::Clear()
     if (m_Cells)
         for (size_t i = 0; i < static_cast<size_t>(m_nColumns) * static_cast<size_t>(m_nRows); ++i)
             m_Cells[i].Clear();
-    m_FigureGrid.Clear();
     m_pLocalArmy = nullptr;
 }
 
@@ -408,9 +406,6 @@ void CBattlefield::GetCellRange(const CRect& rect, int* pnFirstCol, int* pnLastC
 void CBattlefield::RegisterUnit(const CRect& rect, CUnit* pUnit)
 {
     const CCellRange range = GetCellRange(rect);
-    const int32_t nArmy = pUnit->GetArmyId();
-    m_FigureGrid.Update(pUnit, nArmy, IsListedUnder(pUnit->IsInCells(), nArmy, pUnit->GetRegisteredRect()),
-                        pUnit->GetRegisteredRect(), IsListedUnder(true, nArmy, rect), rect);
     pUnit->SetRegisteredRect(rect);
     for (int c = range.nFirstCol; c <= range.nLastCol; ++c)
         for (int r = range.nFirstRow; r <= range.nLastRow; ++r)
@@ -421,11 +416,8 @@ void CBattlefield::RegisterUnit(const CRect& rect, CUnit* pUnit)
 void CBattlefield::UpdateUnitCells(const CRect& newRect, CUnit* pUnit)
 {
     const CCellRange oldRange = pUnit->IsInCells() ? GetCellRange(pUnit->GetRegisteredRect()) : CCellRange();
-    const int32_t nArmy = pUnit->GetArmyId();
-    const bool bWasListed = IsListedIn(nArmy, oldRange);
     if (newRect == CRect(-1000, -1000, -1000, -1000))
     {
-        m_FigureGrid.Update(pUnit, nArmy, bWasListed, pUnit->GetRegisteredRect(), false, newRect);
         for (int c = oldRange.nFirstCol; c <= oldRange.nLastCol; ++c)
             for (int r = oldRange.nFirstRow; r <= oldRange.nLastRow; ++r)
                 GetCell(c, r).RemoveUnit(pUnit);
@@ -433,7 +425,6 @@ void CBattlefield::UpdateUnitCells(const CRect& newRect, CUnit* pUnit)
         return;
     }
     const CCellRange newRange = GetCellRange(newRect);
-    m_FigureGrid.Update(pUnit, nArmy, bWasListed, pUnit->GetRegisteredRect(), IsListedIn(nArmy, newRange), newRect);
     pUnit->SetRegisteredRect(newRect);
     const bool bWasInCells = pUnit->IsInCells();
     pUnit->SetInCells(true);
@@ -638,9 +629,4 @@ void CBattlefield::RebuildCellRects()
 {
     for (int i = 0; i < m_nColumns * m_nRows; ++i)
         m_Cells[static_cast<size_t>(i)].RebuildUnitRects();
-    m_FigureGrid.Clear();
-    for (CUnit* pUnit : m_Units)
-        m_FigureGrid.Update(pUnit, pUnit->GetArmyId(), false, CRect(),
-                            IsListedUnder(pUnit->IsInCells(), pUnit->GetArmyId(), pUnit->GetRegisteredRect()),
-                            pUnit->GetRegisteredRect());
 }

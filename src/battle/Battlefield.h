@@ -21,7 +21,6 @@
 #include "battle/BattleContext.h"
 #include "battle/BattlefieldCell.h"
 #include "battle/BattlefieldInfo.h"
-#include "battle/FigureGrid.h"
 #include "battle/BallisticTable.h"
 #include "battle/Projectile.h"
 #include "battle/RouteCache.h"
@@ -400,17 +399,6 @@ private:
     void FinalizeTerrain();
     // Registers the figure under the rectangle in every cell of its range.
     void RegisterUnit(const CRect& rect, CUnit* pUnit);
-    // Whether a figure of the army index registered in the cell range is listed in some cell.
-    static bool IsListedIn(int32_t nArmy, const CCellRange& range)
-    {
-        return nArmy >= 0 && nArmy < CBattlefieldCell::ARMY_COUNT && range.nFirstCol <= range.nLastCol &&
-               range.nFirstRow <= range.nLastRow;
-    }
-    // The same for a figure registered (bInCells) under the rectangle.
-    bool IsListedUnder(bool bInCells, int32_t nArmy, const CRect& rect) const
-    {
-        return bInCells && IsListedIn(nArmy, GetCellRange(rect));
-    }
     // A terrain object of the state: a flag with its own fields.
     template <class V, class... T> static void VisitTerrainObject(V& v, int i, T&... objects)
     {
@@ -454,9 +442,6 @@ private:
     int32_t m_nRows = 0;
     // Column-major: the cell of (column, row) is m_Cells[column * rows + row].
     std::unique_ptr<CBattlefieldCell[]> m_Cells;
-    // The figures listed in the cells again, in small cells for the footprint questions (kept with
-    // the cells' lists: RegisterUnit, UpdateUnitCells, Clear, RebuildCellRects).
-    CFigureGrid m_FigureGrid;
     CBattleContext m_OwnContext;
     CBattleContext* m_pContext = &m_OwnContext;
 };

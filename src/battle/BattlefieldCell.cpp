@@ -293,17 +293,6 @@ int32_t CBattlefieldCell::GetOccupancy(const CRect& outer, const CRect& inner, c
                            return true;
                        });
     }
-    return nBits | GetTerrainOccupancy(outer, inner);
-}
-
-int32_t CBattlefieldCell::GetFigureBits(const CUnit& unit, int nArmy, int nOwnArmy)
-{
-    return OCC_SOLID | (nArmy == nOwnArmy ? OCC_OWN_ARMY : KindBits(unit));
-}
-
-int32_t CBattlefieldCell::GetTerrainOccupancy(const CRect& outer, const CRect& inner) const
-{
-    int32_t nBits = 0;
     for (const CTerrain* pTerrain : m_Terrain)
         for (const CRect& rect : pTerrain->GetStateRects(-1))
         {
@@ -340,11 +329,6 @@ bool CBattlefieldCell::IsRectOccupied(const CRect& rect, const CAttackableObj* p
         if (bMet)
             return true;
     }
-    return IsTerrainOccupied(rect, pIgnore);
-}
-
-bool CBattlefieldCell::IsTerrainOccupied(const CRect& rect, const CAttackableObj* pIgnore) const
-{
     for (const CTerrain* pTerrain : m_Terrain)
     {
         if (pTerrain == pIgnore)

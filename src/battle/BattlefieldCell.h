@@ -107,15 +107,8 @@ public:
     CTerrain* GetTerrainAtPoint(const CPt2i& pt, bool bClosed) const;
     // The occupancy bits (CBattlefield::GetOccupancy) of everything in the cell.
     int32_t GetOccupancy(const CRect& outer, const CRect& inner, const CUnit* pAsking) const;
-    // The same of the cell's terrain objects and blockers alone.
-    int32_t GetTerrainOccupancy(const CRect& outer, const CRect& inner) const;
-    // The bits GetOccupancy takes from a figure listed under the army index that meets both
-    // rectangles, for a figure of army nOwnArmy asking (-1: none).
-    static int32_t GetFigureBits(const CUnit& unit, int nArmy, int nOwnArmy);
     // Whether a figure or terrain object other than pIgnore, or a blocker, meets the rectangle.
     bool IsRectOccupied(const CRect& rect, const CAttackableObj* pIgnore) const;
-    // The same of the cell's terrain objects and blockers alone.
-    bool IsTerrainOccupied(const CRect& rect, const CAttackableObj* pIgnore) const;
     // Present figures meeting the rectangle: into the allied list when their army is allied with the
     // player index (relation 1), else into the other list; each kept once.
     void CollectUnitsInRect(const CRect& rect, CUnitList& allied, CUnitList& other, int nPlayer) const;

@@ -14,18 +14,9 @@ int32_t CBattlefield::GetOccupancy(const CRect& rect, const CUnit* pAsking) cons
 {
     int32_t nBits = 0;
     const CCellRange range = GetCellRange(rect);
-    if (range.nFirstCol <= range.nLastCol && range.nFirstRow <= range.nLastRow)
-    {
-        // The figures from the small cells (every figure met stands in the cells of the range, and the
-        // bits do not depend on the order); the terrain and the blockers from the cells.
-        const int nOwnArmy = pAsking != nullptr ? pAsking->GetArmyId() : -1;
-        nBits = m_FigureGrid.CollectBits(rect, pAsking,
-                                         [nOwnArmy](const CUnit& unit, int32_t nArmy)
-                                         { return CBattlefieldCell::GetFigureBits(unit, nArmy, nOwnArmy); });
-        for (int c = range.nFirstCol; c <= range.nLastCol; ++c)
-            for (int r = range.nFirstRow; r <= range.nLastRow; ++r)
-                nBits |= GetCell(c, r).GetTerrainOccupancy(rect, rect);
-    }
+    for (int c = range.nFirstCol; c <= range.nLastCol; ++c)
+        for (int r = range.nFirstRow; r <= range.nLastRow; ++r)
+            nBits |= GetCell(c, r).GetOccupancy(rect, rect, pAsking);
     if ((nBits & OCC_SOLID) == 0 && IsRectBlockedOnPathMap(rect))
         nBits |= OCC_SOLID;
     return nBits;
@@ -34,15 +25,10 @@ int32_t CBattlefield::GetOccupancy(const CRect& rect, const CUnit* pAsking) cons
 bool CBattlefield::IsRectOccupied(const CRect& rect, const CAttackableObj* pIgnore) const
 {
     const CCellRange range = GetCellRange(rect);
-    if (range.nFirstCol <= range.nLastCol && range.nFirstRow <= range.nLastRow)
-    {
-        if (m_FigureGrid.IsMetByOther(rect, pIgnore))
-            return true;
-        for (int c = range.nFirstCol; c <= range.nLastCol; ++c)
-            for (int r = range.nFirstRow; r <= range.nLastRow; ++r)
-                if (GetCell(c, r).IsTerrainOccupied(rect, pIgnore))
-                    return true;
-    }
+    for (int c = range.nFirstCol; c <= range.nLastCol; ++c)
+        for (int r = range.nFirstRow; r <= range.nLastRow; ++r)
+            if (GetCell(c, r).IsRectOccupied(rect, pIgnore))
+                return true;
     return IsRectBlockedOnPathMap(rect);
 }
 
