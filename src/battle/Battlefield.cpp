@@ -85,6 +85,7 @@ void CBattlefield::Clear()
     m_Units.Clear(false);
     m_Info.Reset();
     m_RouteCache.Clear();
+    ForgetGroundHeights();
     m_TerrainObjs.Clear(true);
     m_strTerrainObjectProblem.clear();
     m_TerrainViews[2].Clear(false);
@@ -133,6 +134,7 @@ bool CBattlefield::InitFromPath(const std::string& strName, const std::string& s
         PROFILER_StopTimer("CDDModeBattle::Init-Battlefield - Read");
         return false;
     }
+    ForgetGroundHeights();
     const bool bRead = m_Info.Read(file);
     file.Close();
     PROFILER_StopTimer("CDDModeBattle::Init-Battlefield - Read");
@@ -166,6 +168,7 @@ void CBattlefield::InitAltitudeMap()
 {
     WLIB_Log(25, "Entering CBattlefield::InitAltitudeMap()\n");
     std::string strPath;
+    ForgetGroundHeights();
     if (m_Info.GetAltitudeMapPath(strPath))
         m_Info.m_AltitudeMap.LoadData(strPath.c_str());
 }
@@ -224,6 +227,7 @@ void CBattlefield::FinalizeTerrain()
 {
     WLIB_Log(25, "Entering CBattlefield::FinalizeTerrain\n");
     m_RouteCache.Clear();
+    ForgetGroundHeights();
     if (m_Info.m_UnitPathMap.GetNumColumns() <= 0 || m_Info.m_DivisionPathMap.GetNumColumns() <= 0)
     {
         std::vector<CRect> openRects;

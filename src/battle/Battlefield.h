@@ -349,6 +349,7 @@ public:
     CBattlefieldInfo& GetInfo()
     {
         m_RouteCache.Clear();
+        ForgetGroundHeights();
         return m_Info;
     }
     const CBattlefieldInfo& GetInfo() const { return m_Info; }
@@ -423,6 +424,15 @@ private:
     CPathFinder m_PathFinder{500};
     // The grid searches' answers on the unit path map as it stands (emptied when it may change).
     CRouteCache m_RouteCache;
+    // The altitude picture's pixel heights, taken at the first altitude asked after the description
+    // may have changed (GetAltitude reads them instead of the picture's pixels).
+    mutable std::vector<float> m_GroundHeights;
+    mutable bool m_bGroundHeightsTaken = false;
+    void ForgetGroundHeights()
+    {
+        m_GroundHeights.clear();
+        m_bGroundHeightsTaken = false;
+    }
     int32_t m_nHeight = 0;
     int32_t m_nWidth = 0;
     int32_t m_nTraceStep = 3;

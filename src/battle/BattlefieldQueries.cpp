@@ -378,7 +378,12 @@ double CBattlefield::GetAltitude(const CPt2i& pt, bool bCentred) const
     CPt2i p = pt;
     if (bCentred)
         p = CPt2i(pt.x - m_nWidth / 2, pt.y - m_nHeight / 2);
-    return m_Info.m_AltitudeMap.GetAltitude(p, true);
+    if (!m_bGroundHeightsTaken)
+    {
+        m_GroundHeights = m_Info.m_AltitudeMap.GetPixelHeights();
+        m_bGroundHeightsTaken = true;
+    }
+    return m_Info.m_AltitudeMap.GetAltitudeFromTable(p, true, m_GroundHeights);
 }
 
 bool CBattlefield::IsSlowingGround(const CPt2i& pt) const

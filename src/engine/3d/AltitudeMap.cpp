@@ -89,23 +89,26 @@ float CAltitudeMap3D::GetPixelHeight(int32_t x, int32_t y) const
     }
 }
 
-float CAltitudeMap3D::GetAltitude(const CPt2i& point, bool bWorld) const
+namespace
 {
-    if (m_Image.IsEmpty())
-        return 0.0f;
-    const int32_t w = m_Image.GetWidth();
-    const int32_t h = m_Image.GetHeight();
+// The height under a point of the map (CAltitudeMap3D::GetAltitude) with each pixel's height from
+// heightAt(column, row).
+template <class HeightAt>
+float AltitudeAt(const CAltitudeMap3D& map, const CPt2i& point, bool bWorld, HeightAt heightAt)
+{
+    const int32_t w = map.m_Image.GetWidth();
+    const int32_t h = map.m_Image.GetHeight();
     double d = point.x;
     double e = point.y;
     double fx = 0.0;
     double fy = 0.0;
     if (bWorld)
     {
-        const double s = GetScale();
+        const double s = map.GetScale();
         if (s > 0.0)
         {
-            d = (static_cast<double>(point.x) + m_nWidth / 2) / s;
-            e = (static_cast<double>(point.y) + m_nDepth / 2) / s;
+            d = (static_cast<double>(point.x) + map.m_nWidth / 2) / s;
+            e = (static_cast<double>(point.y) + map.m_nDepth / 2) / s;
         }
         else
             d = e = 0.0;
@@ -115,15 +118,15 @@ float CAltitudeMap3D::GetAltitude(const CPt2i& point, bool bWorld) const
     // Clamped in double first: the conversion of a value outside int's range is undefined.
     const int32_t column = static_cast<int32_t>(std::clamp(d, 0.0, static_cast<double>(w - 1)));
     const int32_t row = static_cast<int32_t>(std::clamp(e, 0.0, static_cast<double>(h - 1)));
-    const double h00 = GetPixelHeight(column, row);
+    const double h00 = heightAt(column, row);
     double h10 = h00;
     double h01 = h00;
     double h11 = h00;
     if (column < w - 1 && row < h - 1)
     {
-        h10 = GetPixelHeight(column + 1, row);
-        h11 = GetPixelHeight(column + 1, row + 1);
-        h01 = GetPixelHeight(column, row + 1);
+        h10 = heightAt(column + 1, row);
+        h11 = heightAt(column + 1, row + 1);
+        h01 = heightAt(column, row + 1);
     }
     double result;
     if (fx + fy > 1.0)
@@ -131,6 +134,40 @@ float CAltitudeMap3D::GetAltitude(const CPt2i& point, bool bWorld) const
     else
         result = h00 + fx * (h10 - h00) + fy * (h01 - h00);
     return static_cast<float>(result);
+}
+} // namespace
+
+float CAltitudeMap3D::GetAltitude(const CPt2i& point, bool bWorld) const
+{
+    if (m_Image.IsEmpty())
+        return 0.0f;
+    return AltitudeAt(*this, point, bWorld, [this](int32_t x, int32_t y) { return GetPixelHeight(x, y); });
+}
+
+std::vector<float> CAltitudeMap3D::GetPixelHeights() const
+{
+    std::vector<float> heights;
+    if (m_Image.IsEmpty())
+        return heights;
+    const int32_t w = m_Image.GetWidth();
+    const int32_t h = m_Image.GetHeight();
+    heights.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            heights.push_back(GetPixelHeight(x, y));
+    return heights;
+}
+
+float CAltitudeMap3D::GetAltitudeFromTable(const CPt2i& point, bool bWorld, const std::vector<float>& heights) const
+{
+    if (m_Image.IsEmpty())
+        return 0.0f;
+    const size_t w = static_cast<size_t>(m_Image.GetWidth());
+    if (heights.size() != w * static_cast<size_t>(m_Image.GetHeight()))
+        return GetAltitude(point, bWorld);
+    const float* pHeights = heights.data();
+    return AltitudeAt(*this, point, bWorld, [pHeights, w](int32_t x, int32_t y)
+                      { return pHeights[static_cast<size_t>(y) * w + static_cast<size_t>(x)]; });
 }
 
 bool CAltitudeMap3D::Read(CMyFile& file)

@@ -14,6 +14,7 @@
 #include "base/Pt2i.h"
 
 #include <cstdint>
+#include <vector>
 
 class CMyFile;
 
@@ -59,6 +60,11 @@ public:
     // flat, as callers expect.
     bool LoadData(const char* pszPath) override;
     float GetAltitude(const CPt2i& point, bool bWorld) const override;
+    // The height of every pixel (GetPixelHeight), row by row; empty without a picture.
+    std::vector<float> GetPixelHeights() const;
+    // GetAltitude with the pixels' heights read from a table GetPixelHeights gave for the picture as it
+    // stands (a table of another size: from the picture).
+    float GetAltitudeFromTable(const CPt2i& point, bool bWorld, const std::vector<float>& heights) const;
     // width / (picture width - 1); 0 without a picture (or a picture one pixel wide).
     float GetScale() const override;
     // Clears first. False (logged) for a short or damaged file, a version other than 1 or 2, or a
