@@ -121,10 +121,10 @@ bool CDeploymentExchange::Commit(CBattleInfo& own, const CFormationSet& ownSet, 
     }
     if (!m_Settings.others.empty())
     {
+        m_Acks.Sent(NETMSG_FORMATION_SET, -1, nNow); // before the send: an acknowledgement may overtake it
         SendRecord(NETMSG_FORMATION_SET, m_OwnSet);
-        m_Acks.Sent(NETMSG_FORMATION_SET, -1, nNow);
+        m_Acks.Sent(NETMSG_BATTLE_INFO, -1, nNow); // before the send: an acknowledgement may overtake it
         SendRecord(NETMSG_BATTLE_INFO, m_OwnDescription);
-        m_Acks.Sent(NETMSG_BATTLE_INFO, -1, nNow);
     }
     m_bCommitted = true;
     return true;
@@ -231,15 +231,15 @@ void CDeploymentExchange::Tick(uint32_t nNow)
         {
             if (m_Acks.IsDue(NETMSG_BATTLE_INFO, p.nSlot, nNow))
             {
+                m_Acks.Sent(NETMSG_BATTLE_INFO, -1, nNow); // before the send: an acknowledgement may overtake it
                 SendRecord(NETMSG_BATTLE_INFO, m_OwnDescription);
-                m_Acks.Sent(NETMSG_BATTLE_INFO, -1, nNow);
             }
         }
         else if (!m_bOwnUsesDefault && !m_Acks.IsAcknowledged(NETMSG_FORMATION_SET, p.nSlot) &&
                  m_Acks.IsDue(NETMSG_FORMATION_SET, p.nSlot, nNow))
         {
+            m_Acks.Sent(NETMSG_FORMATION_SET, -1, nNow); // before the send: an acknowledgement may overtake it
             SendRecord(NETMSG_FORMATION_SET, m_OwnSet);
-            m_Acks.Sent(NETMSG_FORMATION_SET, -1, nNow);
         }
     }
 }

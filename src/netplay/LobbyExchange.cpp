@@ -81,10 +81,12 @@ bool CLobbyExchange::Send(uint8_t nType, const std::vector<uint8_t>& payload, ui
     message.insert(message.end(), payload.begin(), payload.end());
     if (&payload != &m_LastPayload[nType])
         m_LastPayload[nType] = payload;
-    const bool bSent = m_Port.SendTo(nPlayer, message);
+    // Marked as sent before it goes: the other side's acknowledgement arrives on the network thread and
+    // may come before SendTo returns; marked afterwards, that acknowledgement would be wiped, and a peer
+    // that has already moved on to the deployment never acknowledges a resend.
     if (LOBBY_IsSlot(nSlot))
         m_Acks.Sent(nType, nSlot, nNow);
-    return bSent;
+    return m_Port.SendTo(nPlayer, message);
 }
 
 bool CLobbyExchange::SendPlaces(uint8_t nType, const std::vector<uint8_t>& record, uint32_t nNow)

@@ -306,3 +306,41 @@ TEST_F(LobbyExchange, ChatLinesOfOneFrameAllShowAndALeavingPlayerIsNoted)
     EXPECT_TRUE(host.exchange.HasPlayerLeft());
 }
 } // namespace
+
+namespace
+{
+// A session whose acknowledgements come back before SendTo returns, as a fast peer's may on the network
+// thread: every lobby message the host sends is acknowledged at once.
+class CAckingPort final : public IPeerPort
+{
+public:
+    PlayerId GetLocalPlayerId() const override { return HOST_ID; }
+    bool SendTo(PlayerId, std::span<const uint8_t> record) override
+    {
+        if (pExchange && !record.empty())
+        {
+            const uint8_t ack[2] = {NETMSG_ACK, record[0]};
+            pExchange->OnReceive(CLIENT_ID, ack, sizeof ack);
+        }
+        return true;
+    }
+    bool SendToOthers(std::span<const uint8_t> record) override { return SendTo(CLIENT_ID, record); }
+    CLobbyExchange* pExchange = nullptr;
+};
+} // namespace
+
+TEST_F(LobbyExchange, AnAcknowledgementThatOvertakesItsSendIsKept)
+{
+    CAckingPort port;
+    CLobbyExchange host(port, Settings(true));
+    port.pExchange = &host;
+    host.SetLocalSlot(0);
+    host.SetOtherHuman(CLIENT_ID, 1);
+    CPersonList generals;
+    AddGenerals(generals, 2, 0);
+    const std::vector<int32_t> sides{0, 1};
+    ASSERT_EQ(host.Start(sides, generals, clock.Ticks()), 0);
+    EXPECT_TRUE(host.GetAcks().IsAcknowledged(NETMSG_GENERALS, 1));
+    EXPECT_TRUE(host.GetAcks().IsAcknowledged(NETMSG_START_GAME, 1));
+    generals.Clear(true);
+}
