@@ -600,14 +600,19 @@ HWND CreateMainWindow(const char* title, int frameWidth, int frameHeight, bool f
             createWidth = desktop.w;
             createHeight = desktop.h;
         }
-        g.window = SDL_CreateWindow(utf8Title.c_str(), createX, createY, createWidth, createHeight, flags);
-        if (g.window == nullptr)
+        // A virtual X server now and then hands out a single-buffered visual for a double-buffered
+        // request (seen once in hundreds of starts): the frame then tears while it is drawn. Such a
+        // window is made again; after three tries the game goes on with what it has.
+        for (int attempt = 1;; ++attempt)
         {
-            SetError(std::string("The window could not be created: ") + SDL_GetError());
-            return nullptr;
-        }
-        if (withGL)
-        {
+            g.window = SDL_CreateWindow(utf8Title.c_str(), createX, createY, createWidth, createHeight, flags);
+            if (g.window == nullptr)
+            {
+                SetError(std::string("The window could not be created: ") + SDL_GetError());
+                return nullptr;
+            }
+            if (!withGL)
+                break;
             g.gl = SDL_GL_CreateContext(g.window);
             if (g.gl == nullptr)
             {
@@ -616,6 +621,18 @@ HWND CreateMainWindow(const char* title, int frameWidth, int frameHeight, bool f
                 return nullptr;
             }
             SDL_GL_MakeCurrent(g.window, g.gl);
+            int doubleBuffered = 1;
+            if (SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffered) != 0 || doubleBuffered != 0)
+                break;
+            if (attempt == 3)
+            {
+                std::fprintf(stderr, "The OpenGL window is single-buffered; drawing may flicker.\n");
+                break;
+            }
+            DestroySdlWindow();
+        }
+        if (withGL)
+        {
             PinRuntimeLibraries();
             SDL_GL_SetSwapInterval(1); // wait for the vertical blank where the driver can
         }
