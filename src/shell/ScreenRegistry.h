@@ -8,8 +8,8 @@
 // tests register their own makers after the shell's start.
 //
 // A maker takes the world map's services (CWorldModeServices, never a mode class) and the request, and
-// returns the dialog, or null when it has none to give: the caller then shows its "comes later" notice,
-// as it does while no maker is registered. The city screen, the city popup and the palace derive from
+// returns the dialog, or null when it has none to give: the caller logs that and opens nothing, as it
+// does while no maker is registered. The city screen, the city popup and the palace derive from
 // the shell's skeleton dialogs (DDDlgCityMain.h, DDDlgCityPopup.h, DDDlgPalace.h), whose result fields
 // the world map reads when they close and whose hooks it calls while they are open.
 #pragma once

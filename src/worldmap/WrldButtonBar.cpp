@@ -62,7 +62,6 @@ constexpr int RELEASE_ORDER[] = {
     CWrldButtonBar::BTN_STACK_PREVIOUS};
 
 // The notices of the palace button while the palace cannot open.
-constexpr const char* PALACE_LATER_KEY = "LOCALTEXT_WRLD_PALACE_COMES_LATER";
 constexpr const char* PALACE_NO_CAPITAL_KEY = "LOCALTEXT_WRLD_PALACE_NO_CAPITAL";
 } // namespace
 
@@ -270,6 +269,6 @@ std::unique_ptr<CDDDlgPalace> CWrldButtonBar::MakePlayersPalace()
     }
     std::unique_ptr<CDDDlgPalace> palace = GAME_GetScreenRegistry().MakePalace(m_Mode, SPalaceRequest());
     if (!palace)
-        m_Mode.GetCastleNotices().QueueNotice(PALACE_LATER_KEY, "The palace comes later: its pages cannot be opened yet.");
+        WLIB_Log(100, "The palace was not opened: no palace is registered\n");
     return palace;
 }

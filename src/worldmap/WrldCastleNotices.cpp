@@ -221,7 +221,8 @@ void CWrldCastleNotices::DisplayCityMainPage(int32_t nCastleId, int32_t nFirstPa
         request.position = CPt2i(0, 0);
         request.castleId = nCastleId;
         request.firstPage = nFirstPage;
-        m_Mode.NewDialog(CWrldCityDialogs::MakeScreen(m_Mode, request));
+        if (CDDDialog* screen = CWrldCityDialogs::MakeScreen(m_Mode, request))
+            m_Mode.NewDialog(screen);
     }
     if (g_pRenderer)
         g_pRenderer->PopCursor();
@@ -244,7 +245,8 @@ bool CWrldCastleNotices::OpenCityPopup(int32_t nCastleId)
     request.position = CPt2i(213, 171);
     request.castleId = nCastleId;
     request.foreignCity = IsForeignCity(*castle);
-    m_Mode.NewDialog(CWrldCityDialogs::MakePopup(m_Mode, request));
+    if (CDDDialog* popup = CWrldCityDialogs::MakePopup(m_Mode, request))
+        m_Mode.NewDialog(popup);
     return true;
 }
 

@@ -181,11 +181,6 @@ void CWrldEngagementFront::QueueDialog(std::unique_ptr<CDDDialog> pDialog)
         m_mode.GetPopupQueue().Push(std::move(pDialog));
 }
 
-void CWrldEngagementFront::ScreenComesLater(const char* pszScreen)
-{
-    GAME_QueuePlayerNotice(SCREEN_LATER_KEY, std::string("This screen (") + pszScreen + ") comes later.");
-}
-
 void CWrldEngagementFront::OpenCityScreen(int32_t nCastleId, int32_t nPage)
 {
     CCampaignData* pCampaign = m_mode.GetCampaign();
@@ -253,7 +248,7 @@ void CWrldEngagementFront::OpenTreaties(int32_t nCastleId)
     if (std::unique_ptr<CDDDlgTreaties> pTreaties = GAME_GetScreenRegistry().MakeTreaties(m_mode, request))
         QueueDialog(std::move(pTreaties));
     else
-        ScreenComesLater("treaties");
+        WLIB_Log(100, "CWrldEngagementFront::OpenTreaties: no treaties dialog for nation %d\n", request.otherNationId);
 }
 
 void CWrldEngagementFront::LeaveWorldMode(int nModeId)

@@ -23,7 +23,6 @@ public:
     static constexpr int DIALOG_X = 213;
     static constexpr int DIALOG_Y = 171;
     static constexpr const char* COMMAND_QUESTION_KEY = "LOCALTEXT_WRLD_COMMAND_BTTLE";
-    static constexpr const char* SCREEN_LATER_KEY = "LOCALTEXT_WRLD_SCREEN_LATER";
 
     // The text index of a key in the catalogue; 0 when it has none (index 0 is the first menu key,
     // never a question of the map).
@@ -72,8 +71,6 @@ public:
 
 private:
     void Refresh();
-    // A screen the registry does not have was asked for: a player notice says it comes later.
-    void ScreenComesLater(const char* pszScreen);
 
     CDDModeWrld& m_mode;
     CCampaignData* m_pCampaign = nullptr; // the campaign the two objects below were made for

@@ -29,6 +29,7 @@
 #include "people/PersonList.h"
 #include "shell/DDDlgCapturedCityPersonnel.h"
 #include "shell/DDDlgCityMain.h"
+#include "shell/DDDlgCityPopup.h"
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDDlgNotice.h"
 #include "shell/DDDlgPalace.h"
@@ -698,12 +699,13 @@ TEST_F(WorldMapInput, TheBarsOverlayButtonsMinimapAndPalace)
     const CRect& view = scene.GetViewRect();
     EXPECT_NEAR((view.left + view.right) / 2, field.x, 2);
 
-    // The palace comes later: while the screen registry has no palace, a notice says so.
+    // A registry without a palace (the game always has one) opens nothing and queues nothing.
     GAME_GetScreenRegistry().SetPalaceMaker(nullptr);
     const int queued = World()->GetPopupQueue().GetCount();
+    const CDDDialog* open = World()->GetCurrentDialog();
     ClickSprite(51525);
-    EXPECT_EQ(World()->GetPopupQueue().GetCount(), queued + 1);
-    EXPECT_NE(dynamic_cast<const CDDDlgNotice*>(World()->GetPopupQueue().Peek()), nullptr);
+    EXPECT_EQ(World()->GetPopupQueue().GetCount(), queued);
+    EXPECT_EQ(World()->GetCurrentDialog(), open);
     StopShell();
 }
 
@@ -1150,9 +1152,18 @@ TEST_F(WorldMapInput, ACityAnswersAClickAnywhereOnItsPictureNotOnlyOnItsTowers)
             }
     ASSERT_GE(over.x, 0) << "the town's picture has transparent ground";
     EXPECT_EQ(World()->GetMapClickTarget(over), picture);
+    std::vector<int32_t> popups;
+    GAME_GetScreenRegistry().SetCityPopupMaker(
+        [&](CWorldModeServices&, const SCityPopupRequest& r)
+        {
+            popups.push_back(r.castleId);
+            return std::make_unique<CDDDlgCityPopup>(r.position, r.castleId);
+        });
     ASSERT_EQ(World()->GetCurrentDialog(), nullptr);
     Click(over.x, over.y);
-    EXPECT_NE(World()->GetCurrentDialog(), nullptr) << "the city's popup (or its notice) opens";
+    EXPECT_NE(World()->GetCurrentDialog(), nullptr) << "the city's popup opens";
+    EXPECT_EQ(popups, std::vector<int32_t>{castle->GetId()});
+    GAME_GetScreenRegistry().SetCityPopupMaker(nullptr);
     StopShell();
 }
 
