@@ -32,6 +32,7 @@
 #include "shell/gamedefs.h"
 #include "ui/ButtonSet.h"
 #include "ui/PersonPortrait.h"
+#include "ui/Texts.h"
 
 #include <algorithm>
 #include <array>
@@ -610,10 +611,12 @@ void CDDModeMultiSetup::RefreshGenerals()
         return;
     // Built afresh: a dismissed general's id may come back with the next recruit, another face.
     RemovePortraits();
-    // Shown in the order they were recruited: the list keeps descending ids.
-    const int count = std::min(m_LocalGenerals.GetCount(), HOLDERS);
-    for (int i = 0; i < count; ++i)
-        CreatePortrait(m_LocalGenerals.GetAt(m_LocalGenerals.GetCount() - i), FIRST_HOLDER_ID + i);
+    // Shown in the order they were recruited (the list keeps descending ids); a recruit whose card is
+    // still open has no holder yet.
+    int holder = 0;
+    for (int i = m_LocalGenerals.GetCount(); i >= 1 && holder < HOLDERS; --i)
+        if (CPerson* general = m_LocalGenerals.GetAt(i); general && general->GetId() != m_nPendingGeneralId)
+            CreatePortrait(general, FIRST_HOLDER_ID + holder++);
     RefreshBudget();
 }
 
@@ -648,9 +651,13 @@ void CDDModeMultiSetup::CreatePortrait(CPerson* general, int holderId)
     }
     m_PortraitIds.push_back(id);
     portrait->SetUserValue(id);
-    // The picture at the top of the holder, the name centred under it (over the holder's lower edge).
+    // The picture at the top of the holder, the name centred under it (over the holder's lower edge),
+    // shortened as names are when it is wider than the holder.
     if (CTextBlock* caption = portrait->GetTextBlock())
     {
+        if (const std::u16string fitted = UI_FitName(name, caption->m_nFont, holder->GetWidth());
+            !fitted.empty())
+            caption->SetText(fitted);
         caption->m_nY = portrait->GetHeight();
         caption->m_nX = (portrait->GetWidth() - multiscreen::TextWidth(caption)) / 2;
     }
@@ -764,24 +771,35 @@ void CDDModeMultiSetup::OnCharacter(char16_t ch)
 
 bool CDDModeMultiSetup::RecruitGeneral()
 {
+    const CLobbyPlaces::SEntry* pLocal = m_Places.FindPlayer(m_nLocalPlayer);
     const int slot = GetLocalSlot();
-    if (!LOBBY_IsSlot(slot) || m_LocalGenerals.GetCount() >= LOBBY_MAX_GENERALS)
+    if (!pLocal || !LOBBY_IsSlot(slot) || IsLocalReady() || m_pCurrentDialog || m_nPendingGeneralId != -1 ||
+        GetPortraitCount() >= HOLDERS)
         return false;
-    const int before = m_LocalGenerals.GetCount();
-    // Without the person card a recruit takes the largest division the budget left pays (one soldier
-    // for free when none is affordable), as the computer's generals do.
-    const int left = CUSTOM_GenerateArmy(m_LocalGenerals, 1, slot, m_nBudget, before + 1, PERSON_DATA_FOLDER, nullptr);
-    if (m_LocalGenerals.GetCount() == before)
+    // The next id of the place; a person generated for the place's civilisation, an officer who serves
+    // under the army's commander (none yet: he will lead it).
+    const int32_t id =
+        m_LocalGenerals.GetCount() == 0 ? slot * CUSTOM_ARMY_ID_STEP : m_LocalGenerals.GetMaxId() + 1;
+    auto general = std::make_unique<CPerson>();
+    if (!general->GenerateRandom(id, PERSON_DATA_FOLDER, nullptr, nullptr, pLocal->values.nCivilisation,
+                                 false, nullptr, -1, -1, nullptr))
+    {
+        WLIB_Log(100, "CDDModeMultiSetup: no general %d could be made from the person lists of \"%s\"\n", id,
+                 PERSON_DATA_FOLDER);
         return false;
-    // The first general recruited leads the army: every later one serves under him.
-    CPerson* commander = m_LocalGenerals.GetAt(m_LocalGenerals.GetCount());
-    for (int i = 1; i < m_LocalGenerals.GetCount(); ++i)
-        m_LocalGenerals.GetAt(i)->m_nSuperiorId = commander->GetId();
-    commander->m_nSuperiorId = -1;
-    const int newBudget = std::max(0, left);
-    m_Spending[m_LocalGenerals.GetAt(1)->GetId()] = m_nBudget - newBudget;
-    m_nBudget = newBudget;
-    RefreshGenerals();
+    }
+    general->SetJob(PERSON_JOB_OFFICER);
+    general->m_nSuperiorId = GetCommanderId();
+    CPerson* recruit = general.release();
+    m_LocalGenerals.InsertSortedById(recruit);
+    m_nPendingGeneralId = id;
+    // His card buys his troops; he stands on a holder once it closes.
+    if (!OpenCard(recruit, true))
+    {
+        // No card to open: he keeps the division he came with (one soldier, free).
+        m_nPendingGeneralId = -1;
+        RefreshGenerals();
+    }
     return true;
 }
 
@@ -822,7 +840,18 @@ int CDDModeMultiSetup::GetSpending(int32_t personId) const
     return it == m_Spending.end() ? 0 : it->second;
 }
 
+int CDDModeMultiSetup::GetPortraitCount() const
+{
+    const int count = m_LocalGenerals.GetCount();
+    return m_nPendingGeneralId != -1 && m_LocalGenerals.FindById(m_nPendingGeneralId) ? count - 1 : count;
+}
+
 bool CDDModeMultiSetup::OpenPersonCard(CPerson* general)
+{
+    return OpenCard(general, false);
+}
+
+bool CDDModeMultiSetup::OpenCard(CPerson* general, bool isNew)
 {
     if (!general || m_pCurrentDialog || m_LocalGenerals.FindById(general->GetId()) != general)
         return false;
@@ -830,7 +859,7 @@ bool CDDModeMultiSetup::OpenPersonCard(CPerson* general)
     // A ready player's army is settled: the card only shows the general.
     const bool editable = !IsLocalReady();
     SPersonCardRequest request = GAME_PersonCardForMultiplayerSetup(
-        general, editable, true, &m_nBudget, pLocal ? pLocal->values.nCivilisation : 1, false);
+        general, editable, isNew, &m_nBudget, pLocal ? pLocal->values.nCivilisation : 1, false);
     request.fireAllowed = editable;
     request.position = CARD_POS;
     std::unique_ptr<CDDDialog> card = GAME_GetScreenRegistry().MakePersonCard(nullptr, request);
@@ -848,28 +877,43 @@ void CDDModeMultiSetup::ClosePersonCard(CDDDialog* dialog)
 {
     auto* card = dynamic_cast<CDDDlgPersonnelInfo*>(dialog);
     CPerson* general = card ? card->m_pPerson : nullptr;
+    // What the card's recruitment took from the budget (negative: troops sold back).
     const int spent = m_nBudgetBeforeCard - m_nBudget;
     m_nBudgetBeforeCard = m_nBudget;
+    m_nPendingGeneralId = -1;
     if (!general || m_LocalGenerals.FindById(general->GetId()) != general)
     {
         RefreshGenerals();
         return;
     }
     const int32_t id = general->GetId();
-    if (card->m_bFired)
-    {
-        // Dismissed: every coin spent on him comes back.
-        m_nBudget = std::min(m_nBudget + GetSpending(id) + spent, std::max(m_nBudget, m_Session.m_GameInfo.m_nArmyBudget));
-        m_Spending.erase(id);
-        const bool ledTheArmy = general->m_nSuperiorId == -1;
-        m_LocalGenerals.Remove(general, true);
-        // The army's leader gone, the first recruited of the others leads it.
-        if (ledTheArmy && m_LocalGenerals.GetCount() > 0)
-            MakeCommander(m_LocalGenerals.GetAt(m_LocalGenerals.GetCount())->GetId());
-    }
-    else if (spent != 0)
+    if (spent != 0)
         m_Spending[id] += spent;
+    // Dismissed, or his troops' recruitment cancelled: he goes, and every coin spent on him comes back.
+    if (card->m_bFired || card->m_bRecruitmentCancelled)
+        RemoveGeneral(general);
     RefreshGenerals();
+}
+
+void CDDModeMultiSetup::RemoveGeneral(CPerson* general)
+{
+    const int32_t id = general->GetId();
+    m_nBudget =
+        std::min(m_nBudget + GetSpending(id), std::max(m_nBudget, m_Session.m_GameInfo.m_nArmyBudget));
+    m_Spending.erase(id);
+    const bool ledTheArmy = general->m_nSuperiorId == -1;
+    m_LocalGenerals.Remove(general, true);
+    // The army's leader gone, the first recruited of the others leads it.
+    if (ledTheArmy && m_LocalGenerals.GetCount() > 0)
+        MakeCommander(m_LocalGenerals.GetAt(m_LocalGenerals.GetCount())->GetId());
+}
+
+int32_t CDDModeMultiSetup::GetCommanderId() const
+{
+    for (const CPerson* general : m_LocalGenerals)
+        if (general && general->m_nSuperiorId == -1)
+            return general->GetId();
+    return -1;
 }
 
 void CDDModeMultiSetup::MakeCommander(int32_t personId)

@@ -19,9 +19,13 @@
 // minimap, 100102 the chat entry box. Texts 0 the chat window, 1 and 5 the button labels, 2 and 3 the
 // budget, 6 + s kinds, 9 + s civilisations, 12 + s sides, 15 the chat entry, 16 its caret.
 //
-// A right click on a portrait opens the general's person card (the city screen's card, outside a
-// campaign): while the player is not ready it buys his troops from the budget left and may dismiss him
-// (his spending comes back to the budget); once ready it only shows him.
+// Recruit makes a new general (one free soldier of light infantry, as a generated person comes) and
+// opens his person card at once: the city screen's card outside a campaign, whose recruitment buys his
+// troops from the budget left. He gets his holder and portrait when the card closes; when the card's
+// recruitment was cancelled (or he was dismissed on it) he goes again. A right click on a portrait
+// opens the same card: while the player is not ready it buys troops and may dismiss the general (what
+// he cost comes back to the budget; so does a cancelled recruitment, which takes him out as well); once
+// ready it only shows him.
 #pragma once
 
 #include "base/ColorConversionDB.h"
@@ -130,18 +134,22 @@ public:
     const std::u16string& GetChatWindow() const { return m_strChatWindow; }
     const std::u16string& GetChatEntry() const { return m_strChatEntry; }
     CLobbyExchange* GetExchange() const { return m_pExchange.get(); }
-    // The local player's generals: one more recruited within the budget left (false with 12 or none
-    // affordable), their divisions refilled from the budget left (CCastle::RefillDivisions, a quarter
-    // of each division at most, for the local place's civilisation), or all disbanded (the whole budget
-    // back).
+    // The local player's generals: one more recruited, his card open at once (false with 12, once ready,
+    // while a dialog is open or when no person could be made), their divisions refilled from the budget left
+    // (CCastle::RefillDivisions, a quarter of each division at most, for the local place's
+    // civilisation), or all disbanded (the whole budget back).
     bool RecruitGeneral();
     void RefillGenerals();
     void DisbandGenerals();
     // The hand-over: the computer armies, the person file and the battle set-up record (also what mode 5
     // receives).
     CBattleSetup* BuildBattleSetup();
-    // The person card of a local general (null: none for that person); editable while not ready.
+    // The person card of a local general (false: none for that person); editable while not ready.
     bool OpenPersonCard(CPerson* general);
+    // The general just recruited whose card is open (he has no portrait yet), -1 when none.
+    int32_t GetPendingGeneralId() const { return m_nPendingGeneralId; }
+    // The local generals that stand on a holder (all but the one whose card is still open).
+    int GetPortraitCount() const;
     // The gold spent on a local general so far (his recruitment, refills and the card's purchases).
     int GetSpending(int32_t personId) const;
 
@@ -176,7 +184,10 @@ private:
     void CreatePortrait(CPerson* general, int holderId);
     void ShowDivisionIcons(const CPt2i& point);
     CPerson* GeneralAt(const CPt2i& point) const;
+    bool OpenCard(CPerson* general, bool isNew);
     void ClosePersonCard(CDDDialog* card);
+    void RemoveGeneral(CPerson* general);
+    int32_t GetCommanderId() const;
     void MakeCommander(int32_t personId);
     void AddChatLine(const std::u16string& strName, const std::u16string& strLine);
     void AddChatNote(const std::u16string& strName, int textIndex);
@@ -205,6 +216,7 @@ private:
     int m_nBudget = 0;
     int m_nBudgetBeforeCard = 0; // the budget when the person card opened
     std::map<int32_t, int> m_Spending; // person id -> gold spent on him
+    int32_t m_nPendingGeneralId = -1;  // the recruit whose card is open
     std::vector<int32_t> m_PortraitIds; // the persons whose portraits are shown
     std::u16string m_strChatWindow;
     std::u16string m_strChatEntry;

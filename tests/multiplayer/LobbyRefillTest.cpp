@@ -4,6 +4,8 @@
 #include "shell/FrontEndFixture.h"
 
 #include "campaign/Castle.h"
+#include "city/RecruitmentDialog.h"
+#include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
 #include "engine/Scene.h"
 #include "engine/TextBlock.h"
@@ -42,11 +44,16 @@ protected:
         CDPlayManager::ClearTestSettings();
         FrontEndTest::TearDown();
     }
+    static void Press(const CDDSprite* sprite)
+    {
+        ASSERT_NE(sprite, nullptr);
+        Click(sprite->GetX() + sprite->GetWidth() / 2, sprite->GetY() + sprite->GetHeight() / 2);
+    }
     static void Press(int id)
     {
         const CDDSprite* sprite = g_pCurrentMode->GetScene()->GetSprite(id);
         ASSERT_NE(sprite, nullptr) << "sprite " << id;
-        Click(sprite->GetX() + sprite->GetWidth() / 2, sprite->GetY() + sprite->GetHeight() / 2);
+        Press(sprite);
     }
     static std::u16string BudgetText()
     {
@@ -87,13 +94,25 @@ TEST_F(LobbyRefill, TheRefillButtonTopsUpEachDivisionByAQuarterFromTheBudget)
     ASSERT_NE(lobby, nullptr);
     ASSERT_EQ(lobby->GetLocalSlot(), 0);
     ASSERT_TRUE(g_pCurrentMode->GetScene()->GetSprite(Lobby::REFILL_ID)) << "the panel's refill button";
-    Press(Lobby::RECRUIT_ID);
-    Press(Lobby::RECRUIT_ID);
+    // Two recruits whose cards bought nothing: each keeps the one soldier he came with.
+    for (int i = 0; i < 2; ++i)
+    {
+        Press(Lobby::RECRUIT_ID);
+        ASSERT_EQ(Frame(), S_OK);
+        const CDDDialog* card = g_pCurrentMode->GetCurrentDialog();
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(card->GetChild(), nullptr) << "the card's recruitment, open at once";
+        Press(card->GetChild()->GetSprite(CRecruitmentDialog::OK_BUTTON));
+        ASSERT_EQ(Frame(), S_OK);
+        Click(5, 5); // beside the card's buttons: it closes
+        ASSERT_EQ(Frame(), S_OK);
+        ASSERT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr);
+    }
     ASSERT_EQ(lobby->GetLocalGenerals().GetCount(), 2);
-    // Both divisions reduced to one soldier, as the person card would leave them.
     for (int i = 1; i <= 2; ++i)
-        lobby->GetLocalGenerals().GetAt(i)->StoreSoldierCount(1);
+        ASSERT_EQ(lobby->GetLocalGenerals().GetAt(i)->GetSoldierCount(), 1);
     const int budget = lobby->GetBudget();
+    EXPECT_EQ(budget, 20000);
 
     Press(Lobby::REFILL_ID);
     int spent = 0;

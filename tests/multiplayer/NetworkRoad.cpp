@@ -12,6 +12,7 @@
 #include "battlemode/DDModeAfbt.h"
 #include "battlemode/DDModeBattle3D.h"
 #include "battlemode/DDModeTctc.h"
+#include "city/RecruitmentDialog.h"
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
 #include "engine/Scene.h"
@@ -232,7 +233,11 @@ private:
             return true;
         }
         if (dialog)
+        {
+            CloseRecruitsCard(dialog);
             return false;
+        }
+        m_pRecruitCard = nullptr;
         if (!LOBBY_IsSlot(slot) || places.GetHumans().size() < 2)
             return false;
         if (!m_bLobbyFull)
@@ -261,6 +266,49 @@ private:
             m_bStartPressed = Press(CDDModeMultiSetup::START_ID);
         }
         return false;
+    }
+
+    // A recruit's card (open at once on him), closed as a player closes it, a step a pass: its
+    // recruitment's knob dragged to the end (a full division), OK, then a click beside the card's buttons.
+    void CloseRecruitsCard(CDDDialog* card)
+    {
+        if (card->GetTypeId() != DDDLG_TYPE_PERSONNEL_INFO)
+            return;
+        if (card != m_pRecruitCard)
+        {
+            m_pRecruitCard = card;
+            m_bDivisionDragged = false;
+            m_bRecruitmentAccepted = false;
+        }
+        CDDDialog* recruitment = card->GetChild();
+        if (!recruitment)
+        {
+            // The recruitment opens with the card's first frame; once it has been accepted, the card goes.
+            if (m_bRecruitmentAccepted)
+            {
+                FrontEndTest::Click(5, 5);
+                m_Out.Add("card closed");
+            }
+            return;
+        }
+        const CDDSprite* knob = recruitment->GetSprite(CRecruitmentDialog::KNOB);
+        const CDDSprite* track = recruitment->GetSprite(CRecruitmentDialog::TRACK);
+        const CDDSprite* ok = recruitment->GetSprite(CRecruitmentDialog::OK_BUTTON);
+        if (recruitment->GetTypeId() != DDDLG_TYPE_RECRUITMENT || !knob || !track || !ok)
+            return;
+        if (!m_bDivisionDragged)
+        {
+            m_bDivisionDragged = true;
+            const int y = knob->GetY() + knob->GetHeight() / 2;
+            const int to = track->GetX() + track->GetWidth() + 20;
+            FrontEndTest::Send(WM_LBUTTONDOWN, MK_LBUTTON, knob->GetX() + knob->GetWidth() / 2, y);
+            FrontEndTest::Send(WM_MOUSEMOVE, MK_LBUTTON, to, y);
+            FrontEndTest::Send(WM_LBUTTONUP, 0, to, y);
+            return;
+        }
+        m_bRecruitmentAccepted = true;
+        FrontEndTest::Click(ok->GetX() + ok->GetWidth() / 2, ok->GetY() + ok->GetHeight() / 2);
+        m_Out.Add("recruitment accepted");
     }
 
     void Deploy()
@@ -334,6 +382,9 @@ private:
     CRoadFile& m_Out;
     int m_nMode = -2;
     CDDDialog* m_pDialog = nullptr;
+    CDDDialog* m_pRecruitCard = nullptr;
+    bool m_bDivisionDragged = false;
+    bool m_bRecruitmentAccepted = false;
     bool m_bCreated = false;
     bool m_bJoinPressed = false;
     bool m_bLobbyFull = false;

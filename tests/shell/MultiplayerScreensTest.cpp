@@ -7,6 +7,8 @@
 #include "FrontEndFixture.h"
 
 #include "base/MyFile.h"
+#include "city/RecruitmentDialog.h"
+#include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
 #include "engine/Scene.h"
 #include "engine/TextBlock.h"
@@ -402,6 +404,31 @@ protected:
         }
         return lobby;
     }
+    // Recruit, as a player does it: on the new general's card (open at once) the recruitment's knob
+    // dragged to the end (a full division, or what the budget pays), OK, and the card closed.
+    static void RecruitAFullDivision()
+    {
+        Press(Lobby::RECRUIT_ID);
+        ASSERT_EQ(Frame(), S_OK);
+        CDDDialog* card = g_pCurrentMode->GetCurrentDialog();
+        ASSERT_NE(card, nullptr);
+        const CDDDialog* recruitment = card->GetChild();
+        ASSERT_NE(recruitment, nullptr);
+        const CDDSprite* knob = recruitment->GetSprite(CRecruitmentDialog::KNOB);
+        const CDDSprite* track = recruitment->GetSprite(CRecruitmentDialog::TRACK);
+        const CDDSprite* ok = recruitment->GetSprite(CRecruitmentDialog::OK_BUTTON);
+        ASSERT_TRUE(knob && track && ok);
+        const CPt2i from = Middle(knob);
+        const int to = track->GetX() + track->GetWidth() + 20;
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, from.x, from.y);
+        Send(WM_MOUSEMOVE, MK_LBUTTON, to, from.y);
+        Send(WM_LBUTTONUP, 0, to, from.y);
+        Click(Middle(ok).x, Middle(ok).y);
+        ASSERT_EQ(Frame(), S_OK);
+        Click(5, 5); // beside the card's buttons
+        ASSERT_EQ(Frame(), S_OK);
+        ASSERT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr);
+    }
 };
 
 TEST_F(MultiplayerLobby, AHostWithAComputerOpponentStartsAtOnce)
@@ -435,17 +462,17 @@ TEST_F(MultiplayerLobby, AHostWithAComputerOpponentStartsAtOnce)
     EXPECT_EQ(lobby->GetPlaces().Find(0)->values.nColour, 0);
 
     // Generals within the budget: ids from 0 upwards, the budget shown as it falls.
-    Press(Lobby::RECRUIT_ID);
+    RecruitAFullDivision();
     ASSERT_EQ(lobby->GetLocalGenerals().GetCount(), 1);
     EXPECT_EQ(lobby->GetLocalGenerals().GetAt(1)->GetId(), 0);
     EXPECT_LT(lobby->GetBudget(), 5000);
-    Press(Lobby::RECRUIT_ID);
+    RecruitAFullDivision();
     EXPECT_EQ(lobby->GetLocalGenerals().GetAt(1)->GetId(), 1) << "kept in descending ids";
     EXPECT_EQ(LOBBY_GetCommanderId(lobby->GetLocalGenerals()), 0) << "the first recruit leads";
     Press(Lobby::DISBAND_ID);
     EXPECT_EQ(lobby->GetLocalGenerals().GetCount(), 0);
     EXPECT_EQ(lobby->GetBudget(), 5000) << "disbanding gives the whole budget back";
-    Press(Lobby::RECRUIT_ID);
+    RecruitAFullDivision();
     Press(Lobby::READY_ID);
     EXPECT_TRUE(lobby->GetPlaces().Find(0)->values.bReady);
     EXPECT_FALSE(Shown(Lobby::SideRightId(0))) << "a ready player's arrows are gone";
@@ -467,7 +494,7 @@ TEST_F(MultiplayerLobby, TheHandOverFillsTheBattleSetUpAndThePersonFile)
     ASSERT_NE(lobby, nullptr);
     ASSERT_EQ(lobby->GetLocalSlot(), 0);
     Press(Lobby::KindLeftId(1)); // a computer on place 1, side 0 like the host
-    Press(Lobby::RECRUIT_ID);
+    RecruitAFullDivision();
     std::unique_ptr<CBattleSetup> setup(lobby->BuildBattleSetup());
     ASSERT_NE(setup, nullptr);
     EXPECT_EQ(setup->m_nArmyCount, 2);
