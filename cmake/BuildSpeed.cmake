@@ -271,8 +271,10 @@ endfunction()
 # time, before and after in the same minutes: the peer-session layer (one translation unit over Asio's
 # templates) 44 s of CPU at -O1, 30.5 s at -Og, of which 10 s parsing; model batches about a quarter
 # less; the campaign runner (a generated 120-city campaign, 40 turns) and the battle runner ran in the
-# same CPU time at both, with the same output. Results stay bit-identical: -ffp-contract=off and no
-# fast-math hold at every level.
+# same CPU time at both, with the same output. The game library too: its 31 batches took 350 s of CPU
+# at -O1 and 289 s at -Og from scratch on the loaded machine, and the city and palace tests (32 entries
+# over the game's screens) ran in 153 and 151 s of CPU at -O1, 157 and 149 s at -Og. Results stay
+# bit-identical: -ffp-contract=off and no fast-math hold at every level.
 function(vellgard_library_optimisation target)
   vellgard_test_optimisation(${target})
 endfunction()

@@ -47,6 +47,15 @@ public:
     // The same for the armies whose nation's id (GetNationId, -1 without a nation) is the id.
     const std::vector<CWorldArmy*>& OfId(int32_t nNationId);
 
+    // The table's groups as a walk of the list finds them now, for a question about the armies of
+    // several nations at once: false when the table does not answer (then the caller walks the list).
+    // Group k (below GetGroupCount()): its nation (null: the armies without one) and its armies in
+    // list order; only groups holding armies are counted. Holds until the next question or change.
+    bool AnswerGroups() { return Refresh(); }
+    size_t GetGroupCount() const { return m_Filled.size(); }
+    const CNation* GetGroupNation(size_t k) const { return m_Groups[m_Filled[k]].pNation; }
+    const std::vector<CWorldArmy*>& GetGroupArmies(size_t k) const { return m_Groups[m_Filled[k]].armies; }
+
     // The walks themselves (the literal answers): out is replaced.
     static void FindLiterally(const CWorldArmyList& armies, const CNation* pNation,
                               std::vector<CWorldArmy*>& out);

@@ -6,10 +6,12 @@
 #include "base/wlib_math.h"
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignWorldQueries.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmyCityQueries.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WrldInfluenceMap.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -18,6 +20,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -28,6 +31,41 @@ bool WaoOwnerAtWar(const CNation* pNation, const CCastle& city)
 {
     return pNation && city.GetOwnerNation() && pNation->IsAtWarWith(city.GetOwnerNation());
 }
+
+// Move costs of many cities from one point (CCastle::GetMoveCost): while the campaign's world queries
+// are its own (CCampaignWorldQueries itself, over its influence map, set up with a grid), a city's cost
+// is 16 times its cost table's entry at the point's cell, read here with the cell found once instead
+// of once per city; any other case (another campaign's city, queries replaced, no map) asks the city.
+class CWaoCostsFrom
+{
+public:
+    CWaoCostsFrom(CCampaignData* pCampaign, const CPt2i& pt) : m_pCampaign(pCampaign), m_pt(pt)
+    {
+        if (!pCampaign)
+            return;
+        const CCampaignWorldQueries& queries = pCampaign->GetWorldQueries();
+        const CWrldInfluenceMap& map = pCampaign->GetInfluenceMap();
+        if (typeid(queries) != typeid(CCampaignWorldQueries) || &queries.GetCampaign() != pCampaign ||
+            !map.IsInitialised() || !map.GetGrid())
+            return;
+        m_pMap = &map;
+        m_nCell = map.GetCellIndex(map.GetGrid()->WorldToCell(pt));
+    }
+    int32_t Of(const CCastle& city) const
+    {
+        if (!m_pMap || city.GetCampaign() != m_pCampaign)
+            return city.GetMoveCost(m_pt);
+        const int nIndex = m_pMap->FindCityIndex(city.GetId());
+        return 16 * static_cast<int32_t>(nIndex < 0 ? CWrldInfluenceMap::NO_COST
+                                                    : m_pMap->GetMoveCostByIndex(nIndex, m_nCell));
+    }
+
+private:
+    CCampaignData* m_pCampaign;
+    CPt2i m_pt;
+    const CWrldInfluenceMap* m_pMap = nullptr;
+    int m_nCell = -1;
+};
 
 int32_t WaoOwnStrength(const CCastle& city)
 {
@@ -85,14 +123,35 @@ void WaoForEachCityToAttack(CCampaignData& campaign, const CNation& nation, cons
 }
 
 // worldarmyrules::FindArmyNear among armies that passed its kind and relation filter already (an
-// orders table's threats, in the plan's order): the same tests of the cities and the point follow.
-CWorldArmy* WaoFindThreatAmong(const CCastleList& cities, const CPt2i& pt, const std::vector<CWorldArmy*>& armies,
-                               int64_t nCityBound, int64_t nPointBound)
+// orders table's threats, in the plan's order): the same tests of the cities and the point follow
+// (worldarmyrules::ConsiderArmyNear's), each army's move costs from the cities read with its cell found
+// once (CWaoCostsFrom).
+CWorldArmy* WaoFindThreatAmong(CCampaignData* pCampaign, const CCastleList& cities, const CPt2i& pt,
+                               const std::vector<CWorldArmy*>& armies, int64_t nCityBound, int64_t nPointBound)
 {
     CWorldArmy* pBest = nullptr;
     int64_t nBest = 0;
     for (CWorldArmy* pArmy : armies)
-        worldarmyrules::ConsiderArmyNear(cities, pt, pArmy, nCityBound, nPointBound, pBest, nBest);
+    {
+        const CWaoCostsFrom costs(pCampaign, pArmy->GetPosition());
+        bool bNearCity = false;
+        for (const CCastle* pCity : cities)
+            if (pCity && costs.Of(*pCity) <= nCityBound)
+            {
+                bNearCity = true;
+                break;
+            }
+        if (!bNearCity)
+            continue;
+        const int64_t n = cities.IsEmpty() ? 0 : (*cities.begin())->GetMoveCostBetween(pt, pArmy->GetPosition());
+        if (n > nPointBound)
+            continue;
+        if (!pBest || n < nBest)
+        {
+            pBest = pArmy;
+            nBest = n;
+        }
+    }
     return pBest;
 }
 
@@ -301,7 +360,7 @@ bool CWorldArmy::EngageThreat(const CCastleList& cities, int32_t nLimit)
     CWorldArmy* pEnemy = nullptr;
     if (pTable)
     {
-        pEnemy = WaoFindThreatAmong(cities, m_ptPosition, pTable->threats, nCityBound, INT32_MAX);
+        pEnemy = WaoFindThreatAmong(m_pCampaign, cities, m_ptPosition, pTable->threats, nCityBound, INT32_MAX);
         m_pCampaign->GetCaches().Check(pEnemy, literalEnemy,
                                        [&] { return "threat of army " + std::to_string(m_nId); });
     }
@@ -312,12 +371,27 @@ bool CWorldArmy::EngageThreat(const CCastleList& cities, int32_t nLimit)
     if (bAllCities)
     {
         int64_t nBest = INT64_MAX;
+        const CWaoCostsFrom costs(m_pCampaign, m_ptPosition);
         for (CCastle* pCity : pTable->warCities)
-            if (const int64_t n = 16 * static_cast<int64_t>(pCity->GetMoveCost(m_ptPosition)); n < nBest)
+            if (const int64_t n = 16 * static_cast<int64_t>(costs.Of(*pCity)); n < nBest)
             {
                 pTarget = pCity;
                 nBest = n;
             }
+        m_pCampaign->GetCaches().Check(
+            pTarget,
+            [&] {
+                CCastle* pLiteral = nullptr;
+                int64_t nLeast = INT64_MAX;
+                for (CCastle* pCity : pTable->warCities)
+                    if (const int64_t n = 16 * static_cast<int64_t>(pCity->GetMoveCost(m_ptPosition)); n < nLeast)
+                    {
+                        pLiteral = pCity;
+                        nLeast = n;
+                    }
+                return pLiteral;
+            },
+            [&] { return "nearest city at war of army " + std::to_string(m_nId); });
     }
     else
         pTarget = worldarmyrules::FindNearestMatching(cities, m_ptPosition, INT64_MAX, true, atWar);
@@ -327,8 +401,9 @@ bool CWorldArmy::EngageThreat(const CCastleList& cities, int32_t nLimit)
         CCastleList near;
         if (bAllCities)
         {
+            const CWaoCostsFrom costs(m_pCampaign, pTarget->GetPosition());
             for (CCastle* pCity : pTable->warCities)
-                if (pCity->GetMoveCost(pTarget->GetPosition()) <= 600)
+                if (costs.Of(*pCity) <= 600)
                     near.Add(pCity);
         }
         else

@@ -61,6 +61,7 @@ void CWrldInfluenceMap::Reset()
     m_Cities.clear();
     m_Nations.clear();
     m_CityIndexById.Clear();
+    m_CityIndexByIdDense.clear();
     m_NationIndexById.Clear();
     m_CellReachStart = {};
     m_CellReach = {};
@@ -104,6 +105,17 @@ void CWrldInfluenceMap::Init(const CPathMapInformation& landMap, const CNationLi
             m_CityIndexById.Set(static_cast<uint32_t>(pCity->GetId()), static_cast<int32_t>(m_Cities.size()));
         m_Cities.push_back(pCity);
     }
+    // The dense table covers the ids from 0 up to the largest held, when that is no more than a few
+    // times the cities (a stray large id leaves the larger ids to the map).
+    const size_t nDenseLimit = 4 * m_Cities.size() + 64;
+    size_t nDense = 0;
+    for (const auto& [id, index] : m_CityIndexById)
+        if (id < nDenseLimit)
+            nDense = std::max<size_t>(nDense, static_cast<size_t>(id) + 1);
+    m_CityIndexByIdDense.assign(nDense, -1);
+    for (const auto& [id, index] : m_CityIndexById)
+        if (id < nDense)
+            m_CityIndexByIdDense[id] = index;
     const size_t n = m_Cities.size();
     m_Owner.assign(cells, -1);
     m_Terrain.assign(cells, 0);
@@ -124,8 +136,8 @@ CCastle* CWrldInfluenceMap::GetCity(int nIndex) const
 
 int CWrldInfluenceMap::GetCityIndex(int32_t nCityId) const
 {
-    int32_t index = -1;
-    if (!m_CityIndexById.Find(static_cast<uint32_t>(nCityId), index))
+    const int32_t index = CityIndexOfId(nCityId);
+    if (index < 0)
     {
         WLIB_Log(75, "CWrldInfluenceMap::GetCityIndex could not find specified city\n");
         return -1;
@@ -142,8 +154,8 @@ int CWrldInfluenceMap::GetNationIndex(int32_t nNationId) const
 
 void CWrldInfluenceMap::SetMoveCost(int32_t nCityId, const CPt2i& cell, uint16_t nCost)
 {
-    int32_t index = -1;
-    if (m_CityIndexById.Find(static_cast<uint32_t>(nCityId), index))
+    const int32_t index = CityIndexOfId(nCityId);
+    if (index >= 0)
         SetMoveCostByIndex(index, CellIndexOf(cell), nCost);
 }
 
@@ -160,8 +172,8 @@ void CWrldInfluenceMap::SetMoveCostByIndex(int nCityIndex, int nCellIndex, uint1
 
 uint16_t CWrldInfluenceMap::GetMoveCost(int32_t nCityId, const CPt2i& cell) const
 {
-    int32_t index = -1;
-    if (!m_CityIndexById.Find(static_cast<uint32_t>(nCityId), index))
+    const int32_t index = CityIndexOfId(nCityId);
+    if (index < 0)
         return NO_COST;
     return GetMoveCostByIndex(index, CellIndexOf(cell));
 }
@@ -180,8 +192,7 @@ const uint16_t* CWrldInfluenceMap::GetCostTable(int nCityIndex) const
 
 int CWrldInfluenceMap::FindCityIndex(int32_t nCityId) const
 {
-    int32_t index = -1;
-    return m_CityIndexById.Find(static_cast<uint32_t>(nCityId), index) ? index : -1;
+    return CityIndexOfId(nCityId);
 }
 
 void CWrldInfluenceMap::FindCityReach(size_t nCityIndex)

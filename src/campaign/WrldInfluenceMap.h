@@ -268,6 +268,19 @@ private:
     std::vector<CCastle*> m_Cities;
     std::vector<CNation*> m_Nations;
     CUIntMap m_CityIndexById;
+    // The same map for the ids from 0 below the table's size (-1: no city), read at every cost
+    // look-up instead of the bisection: the ids of a campaign's cities are small and dense. Ids beyond
+    // it (or negative) are found in m_CityIndexById.
+    std::vector<int32_t> m_CityIndexByIdDense;
+    // The map index of a city id: m_CityIndexById's value, -1 for an id it does not hold.
+    int32_t CityIndexOfId(int32_t nCityId) const
+    {
+        const auto id = static_cast<uint32_t>(nCityId);
+        if (id < m_CityIndexByIdDense.size())
+            return m_CityIndexByIdDense[id];
+        int32_t index = -1;
+        return m_CityIndexById.Find(id, index) ? index : -1;
+    }
     CUIntMap m_NationIndexById;
     uint64_t m_nChanges = 0;
     // The change count the owner grid was last computed at (none yet: not set).

@@ -10,6 +10,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
+#include "campaign/NationArmies.h"
 #include "campaign/Castle.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
@@ -40,6 +41,26 @@ CNationList* QueryCampaignNations(const CNation& nation)
     if (CCampaignData* pCampaign = nation.GetCampaign())
         return &pCampaign->GetNations();
     return nation.GetCampaignNations();
+}
+
+// CNation::GetEnemyArmiesInReach as a walk of the campaign's armies: every army is asked, the
+// cheapest test first, the war (most armies are of nations at peace with this one), then the sea (a
+// look-up on the land grid). The armies found are appended to out in list order.
+void NqEnemyArmiesInReach(const CWorldArmyList& armies, int32_t nNationId, const CPt2i& pt, CWorldArmyList& out,
+                          bool bAtSea)
+{
+    for (CWorldArmy* w : armies)
+    {
+        if (!w)
+            continue;
+        const CNation* pNation = w->GetNation();
+        WLIB_ASSERT(pNation != nullptr);
+        // An army without a nation threatens nobody.
+        if (!pNation || !pNation->IsAtWarWithId(nNationId) || w->IsAtSea() != bAtSea || !w->IsInReach(pt))
+            continue;
+        WLIB_ASSERT(!out.Contains(w));
+        out.AddTail(w);
+    }
 }
 
 } // namespace
@@ -229,20 +250,59 @@ bool CNation::GetEnemyArmiesInReach(const CPt2i& pt, CWorldArmyList& out, bool b
     WLIB_ASSERT(out.IsEmpty());
     if (!m_pCampaign)
         return !out.IsEmpty();
-    // Every army of the campaign is asked (after each army's step): the cheapest test first, the war
-    // (most armies are of nations at peace with this one), then the sea (a look-up on the land grid).
-    for (CWorldArmy* w : m_pCampaign->GetWorldArmies())
+    // Asked after each army's step. While the campaign's nation armies table answers, only the armies
+    // of nations at war with this one are read (its groups, each in list order): the answer is the
+    // walk's when the armies found come from one group or none. Found in several groups (their order
+    // in the list is not kept), or with armies without a nation (the walk's assertion), the list is
+    // walked as below.
+    CNationArmies& table = m_pCampaign->GetNationArmies();
+    if (table.AnswerGroups())
     {
-        if (!w)
-            continue;
-        const CNation* pNation = w->GetNation();
-        WLIB_ASSERT(pNation != nullptr);
-        // An army without a nation threatens nobody.
-        if (!pNation || !pNation->IsAtWarWithId(m_nId) || w->IsAtSea() != bAtSea || !w->IsInReach(pt))
-            continue;
-        WLIB_ASSERT(!out.Contains(w));
-        out.AddTail(w);
+        std::vector<CWorldArmy*> found;
+        size_t nFoundIn = SIZE_MAX;
+        bool bWalk = false;
+        for (size_t k = 0; k < table.GetGroupCount() && !bWalk; ++k)
+        {
+            const CNation* pNation = table.GetGroupNation(k);
+            if (!pNation)
+            {
+                bWalk = true;
+                break;
+            }
+            if (!pNation->IsAtWarWithId(m_nId))
+                continue;
+            for (CWorldArmy* w : table.GetGroupArmies(k))
+            {
+                if (w->IsAtSea() != bAtSea || !w->IsInReach(pt))
+                    continue;
+                if (nFoundIn != SIZE_MAX && nFoundIn != k)
+                {
+                    bWalk = true;
+                    break;
+                }
+                nFoundIn = k;
+                found.push_back(w);
+            }
+        }
+        if (!bWalk)
+        {
+            m_pCampaign->GetCaches().Check(
+                found,
+                [&] {
+                    CWorldArmyList literal;
+                    NqEnemyArmiesInReach(m_pCampaign->GetWorldArmies(), m_nId, pt, literal, bAtSea);
+                    return std::vector<CWorldArmy*>(literal.begin(), literal.end());
+                },
+                [this] { return "enemy armies in reach of nation " + std::to_string(m_nId); });
+            for (CWorldArmy* w : found)
+            {
+                WLIB_ASSERT(!out.Contains(w));
+                out.AddTail(w);
+            }
+            return !out.IsEmpty();
+        }
     }
+    NqEnemyArmiesInReach(m_pCampaign->GetWorldArmies(), m_nId, pt, out, bAtSea);
     return !out.IsEmpty();
 }
 

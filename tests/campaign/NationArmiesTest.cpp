@@ -7,6 +7,7 @@
 #include "support/CampaignRulesFixture.h"
 #include "support/KeptCostsFolder.h"
 
+#include "base/PathMapInformation.h"
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/ArmyUpkeep.h"
 #include "campaign/CampaignData.h"
@@ -16,6 +17,7 @@
 #include "campaign/NationArmies.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WrldInfluenceMap.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -268,4 +270,88 @@ TEST_F(KeptNationArmies, AGeneratedCampaignPlaysInCheckModeAsWithTheWalks)
     EXPECT_GT(table.GetQuestionCount(), 0u);
     EXPECT_LT(table.GetBuildCount() * 2, table.GetQuestionCount());
     EXPECT_EQ(literal.GetCampaign()->GetNationArmies().GetQuestionCount(), 0u);
+}
+
+// The enemy armies in reach of a point (CNation::GetEnemyArmiesInReach, read from the table's groups of
+// the nations at war while it answers) against the walk of the whole army list, for every nation of a
+// played generated campaign and every army's and city's position, on land and at sea. Played first,
+// then every nation at war with every other but one, and every army's reach a square of cells of the
+// land grid around it: answers from several nations' groups (the walk again), from one group and from none are all met.
+TEST_F(KeptNationArmies, EnemyArmiesInReachAreTheWalksForEveryNationAndPoint)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(36, 6, 9, error)) << error;
+    runner.SetObserverMode();
+    runner.SetStepsPerTurn(3);
+    runner.SetArmyMovement(true);
+    runner.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, true);
+    for (int t = 1; t <= 4; ++t)
+    {
+        SCampaignTurnReport report;
+        ASSERT_TRUE(runner.RunTurn(report, error)) << "turn " << t << ": " << error;
+    }
+    CCampaignData& c = *runner.GetCampaign();
+    std::vector<CNation*> nations;
+    for (CNation* pNation : c.GetNations())
+        nations.push_back(pNation);
+    ASSERT_GE(nations.size(), 3u);
+    for (CNation* a : nations)
+        for (CNation* b : nations)
+            if (a != b && a != nations[0] && b != nations[0])
+                a->GetWars().Insert(b->GetId());
+    // Armies walk on the land grid of the campaign's influence map.
+    const CPathMapInformation* pGrid = c.GetInfluenceMap().GetGrid();
+    ASSERT_NE(pGrid, nullptr);
+    for (CWorldArmy* w : c.GetWorldArmies())
+    {
+        w->m_pPathMap = pGrid;
+        const CPt2i at = w->m_pPathMap->WorldToCell(w->GetPosition());
+        w->m_ReachMap.Clear();
+        for (int dy = -30; dy <= 30; ++dy)
+            for (int dx = -30; dx <= 30; ++dx)
+            {
+                const CPt2i cell(at.x + dx, at.y + dy);
+                if (w->m_pPathMap->IsOnGrid(cell))
+                    w->m_ReachMap.Set(static_cast<uint32_t>(w->m_pPathMap->CellToIndex(cell)), 0);
+            }
+    }
+    const auto walk = [&c](const CNation& nation, const CPt2i& pt, bool bAtSea) {
+        std::vector<CWorldArmy*> out;
+        for (CWorldArmy* w : c.GetWorldArmies())
+        {
+            const CNation* pNation = w ? w->GetNation() : nullptr;
+            if (pNation && pNation->IsAtWarWithId(nation.GetId()) && w->IsAtSea() == bAtSea && w->IsInReach(pt))
+                out.push_back(w);
+        }
+        return out;
+    };
+    std::vector<CPt2i> points;
+    for (const CWorldArmy* w : c.GetWorldArmies())
+        points.push_back(w->GetPosition());
+    for (const CCastle* pCity : c.GetCastles())
+        points.push_back(pCity->GetPosition());
+    int nFound = 0, nFromSeveral = 0, nAsked = 0;
+    CArmyReachIndex::CScope scope(c.GetArmyReach());
+    for (const CNation* pNation : nations)
+        for (const CPt2i& pt : points)
+            for (const bool bAtSea : {false, true})
+            {
+                CWorldArmyList out;
+                const bool bAny = pNation->GetEnemyArmiesInReach(pt, out, bAtSea);
+                const std::vector<CWorldArmy*> expected = walk(*pNation, pt, bAtSea);
+                ASSERT_EQ(std::vector<CWorldArmy*>(out.begin(), out.end()), expected)
+                    << "nation " << pNation->GetId() << " at " << pt.x << "," << pt.y;
+                EXPECT_EQ(bAny, !expected.empty());
+                ++nAsked;
+                nFound += bAny ? 1 : 0;
+                bool bSeveral = false;
+                for (const CWorldArmy* w : expected)
+                    bSeveral = bSeveral || w->GetNation() != expected.front()->GetNation();
+                nFromSeveral += bSeveral ? 1 : 0;
+            }
+    EXPECT_GT(c.GetNationArmies().GetQuestionCount(), 0u);
+    EXPECT_GT(nFound, nFromSeveral) << nAsked << " questions";
+    EXPECT_GT(nFromSeveral, 0) << nAsked << " questions";
+    EXPECT_LT(nFound, nAsked);
 }

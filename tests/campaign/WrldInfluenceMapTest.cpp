@@ -176,6 +176,60 @@ TEST(WrldInfluenceMap, CityCreatedAfterInitHasNoIndex)
     EXPECT_EQ(w.map.GetCityIndex(55), -1);
 }
 
+// A city id's map index is the first city of the list under that id, whatever the ids: 0, gaps, an id
+// shared by two cities, negative ids, the largest 32-bit id, and a stray large id beside small ones.
+// Every id from -3 to past the largest small one (and the large ones) is asked of each look-up.
+TEST(WrldInfluenceMap, CityIndexOfEveryIdIsTheFirstCityWithIt)
+{
+    const std::vector<std::vector<int32_t>> idSets = {
+        {0, 1, 2, 3},
+        {7, 3, 3, 12, 0},
+        {-1, 5, -7, 5, 40},
+        {2, 1000000, 4, INT32_MAX, 9},
+        {INT32_MIN, 6, 6, 6},
+    };
+    for (const std::vector<int32_t>& ids : idSets)
+    {
+        SWorld w(4, 3, {});
+        for (const int32_t id : ids)
+        {
+            auto* c = new CCastle;
+            c->SetId(id);
+            w.cities.Add(c);
+        }
+        w.map.Init(w.grid, w.nations, w.cities);
+        const auto first = [&](int32_t id) {
+            int i = 0;
+            for (const CCastle* c : w.cities)
+            {
+                if (c->GetId() == id)
+                    return i;
+                ++i;
+            }
+            return -1;
+        };
+        std::vector<int32_t> asked = {INT32_MIN, INT32_MAX, 1000000, 999999, 1000001};
+        for (int32_t id = -8; id <= 60; ++id)
+            asked.push_back(id);
+        for (const int32_t id : asked)
+        {
+            const int expected = first(id);
+            EXPECT_EQ(w.map.FindCityIndex(id), expected) << "id " << id;
+            EXPECT_EQ(w.map.GetCityIndex(id), expected) << "id " << id;
+            // A cost set under the id lands in that city's table; an id without a city sets nothing.
+            w.map.SetMoveCost(id, CPt2i(1, 2), 77);
+            EXPECT_EQ(w.map.GetMoveCost(id, CPt2i(1, 2)), expected < 0 ? CWrldInfluenceMap::NO_COST : 77) << "id " << id;
+            if (expected >= 0)
+            {
+                EXPECT_EQ(w.map.GetMoveCostByIndex(expected, 2 * 4 + 1), 77) << "id " << id;
+            }
+        }
+        w.map.Reset();
+        for (const int32_t id : ids)
+            EXPECT_EQ(w.map.FindCityIndex(id), -1) << "id " << id << " after the reset";
+    }
+}
+
 TEST(WrldInfluenceMap, PathsOnlyForJNotBelowI)
 {
     SWorld w(6, 4, {{0, 0}, {2, 0}, {5, 3}, {1, 3}});
