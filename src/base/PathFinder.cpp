@@ -1002,8 +1002,9 @@ void CPathSearch::InsertSorted(int32_t nNode, double f)
 #if defined(__SSE2__)
         const __m128d vF = _mm_set1_pd(f);
         for (size_t i = 0; i < OPEN_PLACE_PAD; i += 2)
-            nMask |= static_cast<unsigned>(_mm_movemask_pd(_mm_cmpnlt_pd(_mm_loadu_pd(pMaxF + nPlace + i), vF)))
-                     << i;
+            nMask |=
+                static_cast<unsigned>(_mm_movemask_pd(_mm_cmpnlt_pd(_mm_loadu_pd(pMaxF + nPlace + i), vF)))
+                << i;
 #else
         for (size_t i = 0; i < OPEN_PLACE_PAD; ++i)
             nMask |= static_cast<unsigned>(!(pMaxF[nPlace + i] < f)) << i;
