@@ -16,6 +16,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <unordered_map>
@@ -76,16 +77,6 @@ constexpr double PATH_UNIFORM_STEP[2] = {2.0, 3.0};
 constexpr double NO_COST = std::numeric_limits<double>::infinity();
 constexpr uint8_t NO_PARENT = 8;
 
-// A cost rounded up into single precision (costs are never negative, so the next float up is the next
-// bit pattern).
-float RoundUpToFloat(double d)
-{
-    const float f = static_cast<float>(d);
-    // Without a branch: whether the conversion rounded down is as good as random.
-    return std::bit_cast<float>(std::bit_cast<uint32_t>(f) +
-                                static_cast<uint32_t>(static_cast<double>(f) < d));
-}
-
 constexpr bool IsPassablePathValue(int nValue)
 {
     return (nValue != CPathMapInformation::CELL_BLOCKED) & (nValue != CPathMapInformation::CELL_BLOCKED_2);
@@ -115,9 +106,9 @@ inline double Estimate(int64_t x, int64_t y, const CPt2i& goal)
 // off the grid (a map that is not strict lets the search step beyond its edge) by a number after the
 // grid's, given when the search first reaches it. Per node only what every node needs, so that the
 // arrays of a large grid stay small: its cost from the start (infinity: no node yet; reset after each
-// search), the direction from its parent, and its state (its entry in the open list while it is open,
-// its children's directions once it is closed). The open list's entries live in a pool of their own,
-// as many as nodes are open at once, an entry given back when its node is taken.
+// search), the direction from its parent, and its state (its block of the open list while it is open,
+// its children's directions once it is closed). The open list is the documented list itself, held in
+// short blocks (see "Open list" below).
 class CPathSearch
 {
 public:
@@ -144,21 +135,23 @@ public:
     size_t GetNodeCount() const { return m_Created.size() + m_OffGridCells.size(); }
 
 private:
-    // An entry of the open list, named by its place in the pool. nPrevHead tells whether it is a head
-    // (the previous head, or -1 for the front) or OPEN_MEMBER.
-    struct COpenEntry
+    // A block of the open list: its entries [nBegin, nEnd) in list order (f and node). Entries move
+    // two at a time, which may read the slot before the first (the pads).
+    static constexpr int OPEN_BLOCK = 16;
+    struct COpenBlock
     {
-        double f;
-        int32_t nNode;
-        int32_t nNextMember; // also the next free entry
-        int32_t nFirstMember;
-        int32_t nLastMember;
-        int32_t nPrevHead;
-        int32_t nNextHead;
-        float fMemberBound; // a head with members: no member's f exceeds it
-        uint16_t nBucket;   // a head's bucket
+        double fSlots[OPEN_BLOCK + 1]; // the pad, then the entries' f
+        int32_t nodeSlots[OPEN_BLOCK + 1];
+        int32_t nBegin;
+        int32_t nEnd;
+        int32_t nNextFree;
+        double* F() { return fSlots + 1; }
+        const double* F() const { return fSlots + 1; }
+        int32_t* Nodes() { return nodeSlots + 1; }
+        const int32_t* Nodes() const { return nodeSlots + 1; }
     };
-    static constexpr int32_t OPEN_MEMBER = -2;
+    static void MoveUp(COpenBlock& block, int nFrom, int nTo);
+    static void MoveDown(COpenBlock& block, int nFrom, int nTo);
 
     void Prepare(const CPathMapInformation& map);
     bool CanCountRegions(const CPt2i& s, const CPt2i& t) const;
@@ -170,7 +163,7 @@ private:
         return cell.x >= m_nInteriorLeft && cell.x <= m_nInteriorRight && cell.y >= m_nInteriorTop &&
                cell.y <= m_nInteriorBottom;
     }
-    // The state of a node: its open entry (0 or more) while open; -1 - its children's directions once
+    // The state of a node: its open block (0 or more) while open; -1 - its children's directions once
     // closed.
     static int32_t ClosedState(unsigned nChildren) { return -1 - static_cast<int32_t>(nChildren); }
     unsigned ChildrenOf(int32_t nNode) const
@@ -190,28 +183,12 @@ private:
     double StepCost(const CPt2i& a, const CPt2i& b) const;
     unsigned InteriorCosts(int32_t nNode, double g, double costs[8]) const;
 
-    // Open list (entries by their place in the pool).
-    int32_t NewEntry(int32_t nNode, double f);
-    void InsertSorted(int32_t nEntry);
+    // Open list.
+    void InsertSorted(int32_t nNode, double f);
+    void PlaceAt(size_t nPlace, int nAt, int32_t nNode, double f);
+    int32_t NewBlock(size_t nPlace);
     int32_t PopFront();
-    void LowerF(int32_t nEntry, double dF);
-    int32_t FindHeadNotLower(double dF, int64_t nKey) const;
-    void LinkHead(int32_t nEntry, int32_t nBefore, int64_t nKey);
-    void UnlinkHead(int32_t nEntry);
-    void AppendMember(int32_t nHead, int32_t nEntry);
-    void AppendChain(COpenEntry& head, int32_t nFirst, int32_t nLast, float fBound);
-    void RegroupMembers(int32_t nFirst, int32_t nLast, float fBound, int32_t nHead, double dMax);
-    int64_t BucketKey(double dF) const
-    {
-        // f is never negative; far beyond any cost a search meets, keys stop growing.
-        const double dKey = dF * m_dBucketScale;
-        return dKey < 4.0e18 ? static_cast<int64_t>(dKey) : int64_t{4000000000000000000};
-    }
-    static size_t BucketOfKey(int64_t nKey) { return static_cast<size_t>(nKey) & (OPEN_BUCKETS - 1); }
-    void AddToBucket(int32_t nEntry, int64_t nKey);
-    void AddToBucketChecked(int32_t nEntry, int64_t nKey);
-    void RemoveFromBucket(int32_t nEntry);
-    void RebuildBuckets();
+    void LowerF(int32_t nNode, double dF);
     void RefreshPointers()
     {
         m_pG = m_G.data();
@@ -296,20 +273,17 @@ private:
     uint16_t* m_pSteps = nullptr;
     const SRegionLabels& MakeLabels();
 
-    // Open list: the entries (a chain of free ones through nNextMember), the heads in list order
-    // (ascending f), and a ring of buckets by f (bucket key = f times the scale, truncated): each bucket
-    // names its lowest head, a bit per bucket says which hold one. The heads' keys always span less
-    // than the ring, so a bucket holds one key.
-    static constexpr size_t OPEN_BUCKETS = 4096;
-    static constexpr double OPEN_BUCKET_SCALE = 16.0;
-    std::vector<COpenEntry> m_Open;
-    int32_t m_nFreeEntry = -1;
-    int32_t m_nFrontHead = -1;
-    int32_t m_nBackHead = -1;
-    double m_dBucketScale = OPEN_BUCKET_SCALE;
-    int32_t m_BucketHead[OPEN_BUCKETS] = {};
-    uint64_t m_BucketBits[OPEN_BUCKETS / 64] = {};
-    uint64_t m_nBucketWords = 0; // a bit per non-zero word of m_BucketBits
+    // Open list: the blocks (the free ones chained from m_nFreeBlock), and the list's blocks in list
+    // order, places m_nFirstPlace .. m_nEndPlace of m_PlaceBlock, with a bound per place that none of
+    // its block's f exceeds (m_PlaceMaxF). Both place arrays have OPEN_PLACE_PAD slots more than places,
+    // read (never used) by the comparisons of OPEN_PLACE_PAD places at once.
+    static constexpr size_t OPEN_PLACE_PAD = 8;
+    std::vector<COpenBlock> m_Blocks;
+    int32_t m_nFreeBlock = -1;
+    std::vector<double> m_PlaceMaxF;
+    std::vector<int32_t> m_PlaceBlock;
+    size_t m_nFirstPlace = 0;
+    size_t m_nEndPlace = 0;
 };
 
 // The grid's shape and arrays, the interior and the step costs.
@@ -395,13 +369,10 @@ void CPathSearch::Clear()
     m_OffGridCells.clear();
     m_OffGridNodes.clear();
     m_NodeStack.clear();
-    m_Open.clear();
-    m_nFreeEntry = -1;
-    m_nFrontHead = -1;
-    m_nBackHead = -1;
-    m_dBucketScale = OPEN_BUCKET_SCALE;
-    std::fill(std::begin(m_BucketBits), std::end(m_BucketBits), uint64_t{0});
-    m_nBucketWords = 0;
+    m_Blocks.clear();
+    m_nFreeBlock = -1;
+    m_nFirstPlace = 0;
+    m_nEndPlace = 0;
     RefreshPointers();
 }
 
@@ -450,9 +421,7 @@ int32_t CPathSearch::Run(const CPathMapInformation& map, const CPt2i& s, const C
         m_Created.push_back(nStart);
     m_pG[nStart] = 0.0;
     m_pParentDirection[nStart] = NO_PARENT;
-    const int32_t nStartEntry = NewEntry(nStart, Estimate(s.x, s.y, t));
-    m_pState[nStart] = nStartEntry;
-    InsertSorted(nStartEntry);
+    InsertSorted(nStart, Estimate(s.x, s.y, t));
 
     // The goal's region grows a cell every REGION_PASSES passes beside the search (so it costs a small
     // part of any search, short or long); when it ends without meeting the start, the goal is walled
@@ -516,13 +485,9 @@ int32_t CPathSearch::Run(const CPathMapInformation& map, const CPt2i& s, const C
                 return -1;
             }
         }
-        const int32_t nEntry = PopFront();
-        if (nEntry < 0)
+        const int32_t nNode = PopFront();
+        if (nNode < 0)
             break;
-        COpenEntry& entry = m_Open[static_cast<size_t>(nEntry)];
-        const int32_t nNode = entry.nNode;
-        entry.nNextMember = m_nFreeEntry;
-        m_nFreeEntry = nEntry;
         m_pState[nNode] = ClosedState(0);
         if (nNode == m_nGoalNode || (m_bGoalOffGrid && nNode >= m_nCells &&
                                      m_OffGridCells[static_cast<size_t>(nNode - m_nCells)] == t))
@@ -862,9 +827,7 @@ void CPathSearch::AddNode(int32_t nNode, const CPt2i& cell, int nDirection, doub
         m_Created.push_back(nNode);
     m_pG[nNode] = c;
     m_pParentDirection[nNode] = static_cast<uint8_t>(nDirection);
-    const int32_t nEntry = NewEntry(nNode, Estimate(cell.x, cell.y, m_Goal) + c);
-    m_pState[nNode] = nEntry;
-    InsertSorted(nEntry);
+    InsertSorted(nNode, Estimate(cell.x, cell.y, m_Goal) + c);
 }
 
 // A known node reached by a step in direction nDirection at cost c, lower than its cost.
@@ -872,11 +835,10 @@ void CPathSearch::ImproveNode(int32_t nNode, const CPt2i& cell, int nDirection, 
 {
     m_pG[nNode] = c;
     m_pParentDirection[nNode] = static_cast<uint8_t>(nDirection);
-    const int32_t nState = m_pState[nNode];
-    if (nState < 0)
+    if (m_pState[nNode] < 0)
         PropagateCost(nNode); // a closed node's f is never read again
     else
-        LowerF(nState, c + Estimate(cell.x, cell.y, m_Goal)); // it keeps its place in the open list
+        LowerF(nNode, c + Estimate(cell.x, cell.y, m_Goal)); // it keeps its place in the open list
 }
 
 // Passes a lowered cost on to the children, and from each improved child on to its own children,
@@ -926,337 +888,283 @@ void CPathSearch::ImproveChild(int32_t nChild, const CPt2i& cell, int nDirection
         return;
     m_pG[nChild] = c;
     m_pParentDirection[nChild] = static_cast<uint8_t>(nDirection);
-    const int32_t nState = m_pState[nChild];
-    if (nState >= 0)
-        LowerF(nState, c + Estimate(cell.x, cell.y, m_Goal));
+    if (m_pState[nChild] >= 0)
+        LowerF(nChild, c + Estimate(cell.x, cell.y, m_Goal));
     m_NodeStack.push_back(nChild);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Open list
 //
-// The list is the documented one: a new node goes before the first node (from the front) whose f is
-// not lower than its own, and a node whose f is lowered keeps its place. Call a node a head when its
-// f is greater than the f of every node before it. A new node stops only at a head (the first node
-// whose f is not lower than v has every node before it lower than v, so it is a head), so the nodes
-// after a head up to the next head (its members, each with f no greater than the head's) never decide
-// a position. The heads' f strictly increase along the list; each head keeps its members in list
-// order, and a bound no member's f exceeds.
-//   - Insertion before the first head whose f is not lower: a head of equal f becomes the new node's
-//     first member (with its own members after it); otherwise the new node is a new head.
-//   - Taking the front: the front is the first head; its members become heads or members anew, by
-//     the rule above, in front of the other heads.
-//   - Lowering a member's f leaves it a member. Lowering a head's f: it stays a head when its f is
-//     still greater than the previous head's, else it joins the previous head's members; its own
-//     members are sorted anew behind it by the rule above.
-// Sorting members anew stops as soon as the bound shows that none of the rest can pass the head they
-// go behind: they follow it as they are, in one piece.
-// Only the insertion searches: the heads are linked in list order, and the first head whose f is not
-// lower than v is found through a ring of buckets by f. A bucket's key is f times the scale,
-// truncated, which never decreases as f grows, so the heads of one key follow each other; each bucket
-// names the lowest head of its key. The heads' keys span less than the ring (the scale is halved and
-// the buckets rebuilt when they would not), so no two keys share a bucket.
+// The list is the documented one, kept as it is: a new node goes before the first node (from the
+// front) whose f is not lower than its own (at the back when there is none), the front is taken, and
+// a node whose f is lowered keeps its place. It is held in blocks of up to OPEN_BLOCK entries, linked
+// in list order, each with a bound that none of its entries' f exceeds (raised by an insertion, left
+// as it is when an f is lowered or the front taken, made exact again when a search finds it too
+// high). An insertion passes every block whose bound is lower than its f, finds its place in the
+// first other block by comparing all of its entries at once, and opens a gap there by moving the
+// shorter side of the block (a full block is split in two). An open node's state names its block;
+// lowering finds it there by comparing the block's nodes at once. A few hundred nodes are open at
+// once on the world grid, a dozen or so blocks.
 
-// An entry for an open node, taken from the free ones or added to the pool.
-int32_t CPathSearch::NewEntry(int32_t nNode, double f)
+namespace
 {
-    int32_t nEntry = m_nFreeEntry;
-    if (nEntry >= 0)
+// A bit per entry of the block in [nBegin, nEnd): for `f`, whose value is not lower than dF; for
+// `nodes`, whose node is nNode.
+unsigned NotLowerMask(const double* f, double dF, int nBegin, int nEnd)
+{
+    unsigned nMask = 0;
+#if defined(__SSE2__)
+    const __m128d vF = _mm_set1_pd(dF);
+    for (int i = 0; i < 16; i += 2)
+        nMask |= static_cast<unsigned>(_mm_movemask_pd(_mm_cmpnlt_pd(_mm_loadu_pd(f + i), vF))) << i;
+#else
+    for (int i = 0; i < 16; ++i)
+        nMask |= static_cast<unsigned>(!(f[i] < dF)) << i;
+#endif
+    return nMask & ((1u << nEnd) - 1u) & ~((1u << nBegin) - 1u);
+}
+
+unsigned NodeMask(const int32_t* nodes, int32_t nNode, int nBegin, int nEnd)
+{
+    unsigned nMask = 0;
+#if defined(__SSE2__)
+    const __m128i vNode = _mm_set1_epi32(nNode);
+    for (int i = 0; i < 16; i += 4)
     {
-        m_nFreeEntry = m_Open[static_cast<size_t>(nEntry)].nNextMember;
+        const __m128i vEqual =
+            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes + i)), vNode);
+        nMask |= static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(vEqual))) << i;
+    }
+#else
+    for (int i = 0; i < 16; ++i)
+        nMask |= static_cast<unsigned>(nodes[i] == nNode) << i;
+#endif
+    return nMask & ((1u << nEnd) - 1u) & ~((1u << nBegin) - 1u);
+}
+} // namespace
+
+// A new empty block at place nPlace of the list's blocks (the blocks from that place on move one place
+// later).
+int32_t CPathSearch::NewBlock(size_t nPlace)
+{
+    int32_t nBlock = m_nFreeBlock;
+    if (nBlock >= 0)
+    {
+        m_nFreeBlock = m_Blocks[static_cast<size_t>(nBlock)].nNextFree;
     }
     else
     {
-        nEntry = static_cast<int32_t>(m_Open.size());
-        m_Open.emplace_back();
+        nBlock = static_cast<int32_t>(m_Blocks.size());
+        m_Blocks.push_back(COpenBlock{}); // zeroed: the compared slots outside an entry range hold numbers
     }
-    COpenEntry& entry = m_Open[static_cast<size_t>(nEntry)];
-    entry.f = f;
-    entry.nNode = nNode;
-    return nEntry;
-}
-
-void CPathSearch::AddToBucket(int32_t nEntry, int64_t nKey)
-{
-    const size_t nBucket = BucketOfKey(nKey);
-    m_Open[static_cast<size_t>(nEntry)].nBucket = static_cast<uint16_t>(nBucket);
-    const uint64_t nBit = uint64_t{1} << (nBucket & 63);
-    uint64_t& word = m_BucketBits[nBucket >> 6];
-    if ((word & nBit) == 0)
+    COpenBlock& block = m_Blocks[static_cast<size_t>(nBlock)];
+    block.nBegin = 0;
+    block.nEnd = 0;
+    if (m_nEndPlace + OPEN_PLACE_PAD >= m_PlaceBlock.size())
     {
-        word |= nBit;
-        m_nBucketWords |= uint64_t{1} << (nBucket >> 6);
-        m_BucketHead[nBucket] = nEntry;
-    }
-    else if (m_Open[static_cast<size_t>(nEntry)].f < m_Open[static_cast<size_t>(m_BucketHead[nBucket])].f)
-    {
-        m_BucketHead[nBucket] = nEntry;
-    }
-}
-
-// Adds a head that may have widened the span of the heads' keys.
-void CPathSearch::AddToBucketChecked(int32_t nEntry, int64_t nKey)
-{
-    if (BucketKey(m_Open[static_cast<size_t>(m_nBackHead)].f) -
-            BucketKey(m_Open[static_cast<size_t>(m_nFrontHead)].f) >=
-        static_cast<int64_t>(OPEN_BUCKETS))
-        RebuildBuckets();
-    else
-        AddToBucket(nEntry, nKey);
-}
-
-// A head still linked (its next head tells whether its bucket keeps another head: the heads of one
-// bucket follow each other).
-void CPathSearch::RemoveFromBucket(int32_t nEntry)
-{
-    const COpenEntry& entry = m_Open[static_cast<size_t>(nEntry)];
-    const size_t nBucket = entry.nBucket;
-    if (m_BucketHead[nBucket] != nEntry)
-        return;
-    if (entry.nNextHead >= 0 && m_Open[static_cast<size_t>(entry.nNextHead)].nBucket == nBucket)
-    {
-        m_BucketHead[nBucket] = entry.nNextHead;
-        return;
-    }
-    uint64_t& word = m_BucketBits[nBucket >> 6];
-    word &= ~(uint64_t{1} << (nBucket & 63));
-    m_nBucketWords &= ~(static_cast<uint64_t>(word == 0) << (nBucket >> 6));
-}
-
-// Halves the scale until the heads' keys span less than the ring, and files every head again.
-void CPathSearch::RebuildBuckets()
-{
-    const double fFront = m_Open[static_cast<size_t>(m_nFrontHead)].f;
-    const double fBack = m_Open[static_cast<size_t>(m_nBackHead)].f;
-    while (BucketKey(fBack) - BucketKey(fFront) >= static_cast<int64_t>(OPEN_BUCKETS))
-        m_dBucketScale *= 0.5;
-    std::fill(std::begin(m_BucketBits), std::end(m_BucketBits), uint64_t{0});
-    m_nBucketWords = 0;
-    for (int32_t nHead = m_nFrontHead; nHead >= 0; nHead = m_Open[static_cast<size_t>(nHead)].nNextHead)
-        AddToBucket(nHead, BucketKey(m_Open[static_cast<size_t>(nHead)].f));
-}
-
-// The first head whose f is not lower than dF (of bucket key nKey), or -1.
-int32_t CPathSearch::FindHeadNotLower(double dF, int64_t nKey) const
-{
-    const COpenEntry* pOpen = m_Open.data();
-    if (m_nBackHead < 0 || pOpen[m_nBackHead].f < dF)
-        return -1;
-    if (!(pOpen[m_nFrontHead].f < dF))
-        return m_nFrontHead;
-    // The front's key is at most dF's and the back's at least: dF's bucket, if it holds heads, holds
-    // those of its key, and a bucket further round the ring the next key up. The first bucket from
-    // dF's on that holds a head is found without branches: in dF's word, else in the next word that
-    // holds one, round the ring (there is one: the back's key is not lower than dF's).
-    const size_t nBucket = BucketOfKey(nKey);
-    const size_t nWord = nBucket >> 6;
-    const uint64_t rest = m_BucketBits[nWord] & (~uint64_t{0} << (nBucket & 63));
-    const uint64_t later = m_nBucketWords & ((~uint64_t{0} << nWord) << 1);
-    const size_t nNextWord = static_cast<size_t>(std::countr_zero(later != 0 ? later : m_nBucketWords));
-    const size_t nInNextWord =
-        (nNextWord << 6) + static_cast<size_t>(std::countr_zero(m_BucketBits[nNextWord & 63]));
-    const size_t nFound =
-        rest != 0 ? (nWord << 6) + static_cast<size_t>(std::countr_zero(rest)) : nInNextWord;
-    int32_t nHead = m_BucketHead[nFound];
-    while (pOpen[nHead].f < dF)
-        nHead = pOpen[nHead].nNextHead;
-    return nHead;
-}
-
-// Links a new head without members in before the head nBefore (-1: at the back); its f lies between
-// its neighbours'.
-void CPathSearch::LinkHead(int32_t nEntry, int32_t nBefore, int64_t nKey)
-{
-    COpenEntry* pOpen = m_Open.data();
-    COpenEntry& entry = pOpen[nEntry];
-    const int32_t nAfter = nBefore >= 0 ? pOpen[nBefore].nPrevHead : m_nBackHead;
-    entry.nPrevHead = nAfter;
-    entry.nNextHead = nBefore;
-    entry.nFirstMember = -1;
-    entry.nLastMember = -1;
-    if (nAfter >= 0)
-        pOpen[nAfter].nNextHead = nEntry;
-    else
-        m_nFrontHead = nEntry;
-    if (nBefore >= 0)
-        pOpen[nBefore].nPrevHead = nEntry;
-    else
-        m_nBackHead = nEntry;
-    if (nAfter >= 0 && nBefore >= 0)
-        AddToBucket(nEntry, nKey);
-    else
-        AddToBucketChecked(nEntry, nKey);
-}
-
-void CPathSearch::UnlinkHead(int32_t nEntry)
-{
-    RemoveFromBucket(nEntry);
-    COpenEntry* pOpen = m_Open.data();
-    COpenEntry& entry = pOpen[nEntry];
-    if (entry.nPrevHead >= 0)
-        pOpen[entry.nPrevHead].nNextHead = entry.nNextHead;
-    else
-        m_nFrontHead = entry.nNextHead;
-    if (entry.nNextHead >= 0)
-        pOpen[entry.nNextHead].nPrevHead = entry.nPrevHead;
-    else
-        m_nBackHead = entry.nPrevHead;
-    entry.nPrevHead = OPEN_MEMBER;
-    entry.nNextHead = -1;
-}
-
-void CPathSearch::AppendMember(int32_t nHead, int32_t nEntry)
-{
-    COpenEntry* pOpen = m_Open.data();
-    COpenEntry& head = pOpen[nHead];
-    COpenEntry& entry = pOpen[nEntry];
-    entry.nPrevHead = OPEN_MEMBER;
-    entry.nNextMember = -1;
-    AppendChain(head, nEntry, nEntry, RoundUpToFloat(entry.f));
-}
-
-// Puts a chain of members (nFirst .. nLast, linked already, none of whose f exceeds fBound) behind the
-// members of a head.
-void CPathSearch::AppendChain(COpenEntry& head, int32_t nFirst, int32_t nLast, float fBound)
-{
-    if (head.nLastMember < 0)
-    {
-        head.nFirstMember = nFirst;
-        head.fMemberBound = fBound;
-    }
-    else
-    {
-        m_Open[static_cast<size_t>(head.nLastMember)].nNextMember = nFirst;
-        head.fMemberBound = std::max(head.fMemberBound, fBound);
-    }
-    head.nLastMember = nLast;
-}
-
-// Sorts a chain of former members (nFirst .. nLast, none of whose f exceeds fBound) anew behind the
-// head nHead (none: they stand at the front of the list) whose f is dMax: each one whose f is greater
-// than every f before it becomes a head, the others members of the head before them. Their f are
-// below the next head's, so the new heads all go in before it, in chain order. Once the bound shows
-// that none of the rest exceeds the head before them, they follow it as they are.
-void CPathSearch::RegroupMembers(int32_t nFirst, int32_t nLast, float fBound, int32_t nHead, double dMax)
-{
-    COpenEntry* pOpen = m_Open.data();
-    const int32_t nBefore = nHead >= 0 ? pOpen[nHead].nNextHead : m_nFrontHead;
-    for (int32_t nEntry = nFirst; nEntry >= 0;)
-    {
-        if (nHead >= 0 && static_cast<double>(fBound) <= dMax)
+        // Full: the places move to the start of the arrays, which grow when that frees too little.
+        const size_t nCount = m_nEndPlace - m_nFirstPlace;
+        std::copy(m_PlaceMaxF.begin() + static_cast<ptrdiff_t>(m_nFirstPlace),
+                  m_PlaceMaxF.begin() + static_cast<ptrdiff_t>(m_nEndPlace), m_PlaceMaxF.begin());
+        std::copy(m_PlaceBlock.begin() + static_cast<ptrdiff_t>(m_nFirstPlace),
+                  m_PlaceBlock.begin() + static_cast<ptrdiff_t>(m_nEndPlace), m_PlaceBlock.begin());
+        nPlace -= m_nFirstPlace;
+        m_nFirstPlace = 0;
+        m_nEndPlace = nCount;
+        if (nCount * 2 + OPEN_PLACE_PAD >= m_PlaceBlock.size())
         {
-            AppendChain(pOpen[nHead], nEntry, nLast, fBound);
+            const size_t nSize = std::max<size_t>(64, m_PlaceBlock.size() * 2);
+            m_PlaceMaxF.resize(nSize, 0.0);
+            m_PlaceBlock.resize(nSize, 0);
+        }
+    }
+    for (size_t k = m_nEndPlace; k > nPlace; --k)
+    {
+        m_PlaceMaxF[k] = m_PlaceMaxF[k - 1];
+        m_PlaceBlock[k] = m_PlaceBlock[k - 1];
+    }
+    ++m_nEndPlace;
+    m_PlaceBlock[nPlace] = nBlock;
+    m_PlaceMaxF[nPlace] = 0.0;
+    return nBlock;
+}
+
+void CPathSearch::InsertSorted(int32_t nNode, double f)
+{
+    static_assert(OPEN_BLOCK == 16, "the masks hold a bit per entry of a block");
+    const double* pMaxF = m_PlaceMaxF.data();
+    size_t nPlace = m_nFirstPlace;
+    while (nPlace < m_nEndPlace)
+    {
+        // The first place whose bound is not lower than f, OPEN_PLACE_PAD places at a time.
+        unsigned nMask = 0;
+#if defined(__SSE2__)
+        const __m128d vF = _mm_set1_pd(f);
+        for (size_t i = 0; i < OPEN_PLACE_PAD; i += 2)
+            nMask |=
+                static_cast<unsigned>(_mm_movemask_pd(_mm_cmpnlt_pd(_mm_loadu_pd(pMaxF + nPlace + i), vF)))
+                << i;
+#else
+        for (size_t i = 0; i < OPEN_PLACE_PAD; ++i)
+            nMask |= static_cast<unsigned>(!(pMaxF[nPlace + i] < f)) << i;
+#endif
+        if (nMask == 0)
+        {
+            nPlace += OPEN_PLACE_PAD;
+            continue;
+        }
+        nPlace += static_cast<size_t>(std::countr_zero(nMask));
+        if (nPlace >= m_nEndPlace)
+            break;
+        COpenBlock& block = m_Blocks[static_cast<size_t>(m_PlaceBlock[nPlace])];
+        const unsigned nAt = NotLowerMask(block.F(), f, block.nBegin, block.nEnd);
+        if (nAt != 0)
+        {
+            PlaceAt(nPlace, std::countr_zero(nAt), nNode, f);
             return;
         }
-        COpenEntry& entry = pOpen[nEntry];
-        const int32_t nNext = entry.nNextMember;
-        const double f = entry.f;
-        if (nHead < 0 || f > dMax)
-        {
-            LinkHead(nEntry, nBefore, BucketKey(f));
-            nHead = nEntry;
-            dMax = f;
-        }
-        else
-        {
-            AppendMember(nHead, nEntry);
-        }
-        nEntry = nNext;
+        // Every entry is lower: the bound was high.
+        double dMax = block.F()[block.nBegin];
+        for (int i = block.nBegin + 1; i < block.nEnd; ++i)
+            dMax = std::max(dMax, block.F()[i]);
+        m_PlaceMaxF[nPlace] = dMax;
+        ++nPlace;
     }
-}
-
-void CPathSearch::InsertSorted(int32_t nEntry)
-{
-    COpenEntry* pOpen = m_Open.data();
-    COpenEntry& entry = pOpen[nEntry];
-    const double f = entry.f;
-    entry.nNextMember = -1;
-    const int64_t nKey = BucketKey(f);
-    const int32_t nNotLower = FindHeadNotLower(f, nKey);
-    if (nNotLower >= 0 && pOpen[nNotLower].f == f)
+    // At the back.
+    if (m_nEndPlace == m_nFirstPlace ||
+        m_Blocks[static_cast<size_t>(m_PlaceBlock[m_nEndPlace - 1])].nEnd == OPEN_BLOCK)
     {
-        // The head of equal f and its members follow the new node, which takes its place among the
-        // heads and in its bucket.
-        COpenEntry& old = pOpen[nNotLower];
-        entry.nPrevHead = old.nPrevHead;
-        entry.nNextHead = old.nNextHead;
-        if (entry.nPrevHead >= 0)
-            pOpen[entry.nPrevHead].nNextHead = nEntry;
-        else
-            m_nFrontHead = nEntry;
-        if (entry.nNextHead >= 0)
-            pOpen[entry.nNextHead].nPrevHead = nEntry;
-        else
-            m_nBackHead = nEntry;
-        const size_t nBucket = old.nBucket;
-        entry.nBucket = old.nBucket;
-        if (m_BucketHead[nBucket] == nNotLower)
-            m_BucketHead[nBucket] = nEntry;
-        entry.nFirstMember = nNotLower;
-        entry.nLastMember = old.nLastMember >= 0 ? old.nLastMember : nNotLower;
-        entry.fMemberBound = RoundUpToFloat(f); // no member of the old head exceeds its f
-        old.nPrevHead = OPEN_MEMBER;
-        old.nNextHead = -1;
-        old.nNextMember = old.nFirstMember;
-        return;
+        NewBlock(m_nEndPlace);
     }
-    LinkHead(nEntry, nNotLower, nKey);
+    const size_t nLast = m_nEndPlace - 1;
+    const int32_t nBlock = m_PlaceBlock[nLast];
+    COpenBlock& block = m_Blocks[static_cast<size_t>(nBlock)];
+    block.F()[block.nEnd] = f;
+    block.Nodes()[block.nEnd] = nNode;
+    ++block.nEnd;
+    m_PlaceMaxF[nLast] = block.nBegin + 1 == block.nEnd ? f : std::max(m_PlaceMaxF[nLast], f);
+    m_pState[nNode] = nBlock;
 }
 
-// Unlinks the front and sorts its members anew; the front's entry, or -1 when the list is empty.
+// Moves the entries nFrom .. nTo - 1 of a block one slot up (nTo < OPEN_BLOCK), two at a time from the
+// top: the slot nFrom may take the value of the slot before it (the pad for the first).
+void CPathSearch::MoveUp(COpenBlock& block, int nFrom, int nTo)
+{
+    for (int i = nTo; i > nFrom; i -= 2)
+    {
+        double f[2];
+        int32_t nodes[2];
+        std::memcpy(f, block.F() + i - 2, sizeof(f));
+        std::memcpy(nodes, block.Nodes() + i - 2, sizeof(nodes));
+        std::memcpy(block.F() + i - 1, f, sizeof(f));
+        std::memcpy(block.Nodes() + i - 1, nodes, sizeof(nodes));
+    }
+}
+
+// Moves the entries nFrom .. nTo - 1 of a block one slot down (nFrom > 0, nTo < OPEN_BLOCK), two at a
+// time from the bottom: the slot nTo - 1 may take the value of the slot nTo.
+void CPathSearch::MoveDown(COpenBlock& block, int nFrom, int nTo)
+{
+    for (int i = nFrom; i < nTo; i += 2)
+    {
+        double f[2];
+        int32_t nodes[2];
+        std::memcpy(f, block.F() + i, sizeof(f));
+        std::memcpy(nodes, block.Nodes() + i, sizeof(nodes));
+        std::memcpy(block.F() + i - 1, f, sizeof(f));
+        std::memcpy(block.Nodes() + i - 1, nodes, sizeof(nodes));
+    }
+}
+
+// Puts a node into the list before the entry nAt of the block at place nPlace.
+void CPathSearch::PlaceAt(size_t nPlace, int nAt, int32_t nNode, double f)
+{
+    int32_t nBlock = m_PlaceBlock[nPlace];
+    COpenBlock* pBlock = &m_Blocks[static_cast<size_t>(nBlock)];
+    if (nAt == pBlock->nBegin && nPlace > m_nFirstPlace &&
+        m_Blocks[static_cast<size_t>(m_PlaceBlock[nPlace - 1])].nEnd < OPEN_BLOCK)
+    {
+        // The same place in the list: after the last entry of the block before.
+        --nPlace;
+        nBlock = m_PlaceBlock[nPlace];
+        pBlock = &m_Blocks[static_cast<size_t>(nBlock)];
+        nAt = pBlock->nEnd++;
+    }
+    else if (pBlock->nEnd < OPEN_BLOCK && (pBlock->nBegin == 0 || pBlock->nEnd - nAt <= nAt - pBlock->nBegin))
+    {
+        MoveUp(*pBlock, nAt, pBlock->nEnd);
+        ++pBlock->nEnd;
+    }
+    else if (pBlock->nBegin > 0)
+    {
+        MoveDown(*pBlock, pBlock->nBegin, nAt);
+        --pBlock->nBegin;
+        --nAt;
+    }
+    else
+    {
+        // A full block: its second half moves to a new block after it.
+        constexpr int HALF = OPEN_BLOCK / 2;
+        const int32_t nSecond = NewBlock(nPlace + 1);
+        nPlace = static_cast<size_t>(std::find(m_PlaceBlock.begin() + static_cast<ptrdiff_t>(m_nFirstPlace),
+                                               m_PlaceBlock.begin() + static_cast<ptrdiff_t>(m_nEndPlace),
+                                               nBlock) -
+                                     m_PlaceBlock.begin());
+        pBlock = &m_Blocks[static_cast<size_t>(nBlock)];
+        COpenBlock& second = m_Blocks[static_cast<size_t>(nSecond)];
+        double dFirstMax = pBlock->F()[0];
+        double dSecondMax = pBlock->F()[HALF];
+        for (int i = 0; i < HALF; ++i)
+        {
+            dFirstMax = std::max(dFirstMax, pBlock->F()[i]);
+            dSecondMax = std::max(dSecondMax, pBlock->F()[HALF + i]);
+            second.F()[i] = pBlock->F()[HALF + i];
+            second.Nodes()[i] = pBlock->Nodes()[HALF + i];
+            m_pState[second.Nodes()[i]] = nSecond;
+        }
+        second.nEnd = HALF;
+        pBlock->nEnd = HALF;
+        m_PlaceMaxF[nPlace] = dFirstMax;
+        m_PlaceMaxF[nPlace + 1] = dSecondMax;
+        if (nAt > HALF)
+        {
+            ++nPlace;
+            nBlock = nSecond;
+            pBlock = &second;
+            nAt -= HALF;
+        }
+        MoveUp(*pBlock, nAt, pBlock->nEnd);
+        ++pBlock->nEnd;
+    }
+    pBlock->F()[nAt] = f;
+    pBlock->Nodes()[nAt] = nNode;
+    m_PlaceMaxF[nPlace] = std::max(m_PlaceMaxF[nPlace], f);
+    m_pState[nNode] = nBlock;
+}
+
+// Takes the front node off the list; -1 when the list is empty.
 int32_t CPathSearch::PopFront()
 {
-    const int32_t nFront = m_nFrontHead;
-    if (nFront < 0)
+    if (m_nFirstPlace == m_nEndPlace)
         return -1;
-    UnlinkHead(nFront);
-    const COpenEntry& front = m_Open[static_cast<size_t>(nFront)];
-    if (front.nFirstMember >= 0)
-        RegroupMembers(front.nFirstMember, front.nLastMember, front.fMemberBound, -1, 0.0);
-    return nFront;
+    const int32_t nBlock = m_PlaceBlock[m_nFirstPlace];
+    COpenBlock& block = m_Blocks[static_cast<size_t>(nBlock)];
+    const int32_t nNode = block.Nodes()[block.nBegin++];
+    if (block.nBegin == block.nEnd)
+    {
+        ++m_nFirstPlace;
+        block.nNextFree = m_nFreeBlock;
+        m_nFreeBlock = nBlock;
+    }
+    return nNode;
 }
 
-void CPathSearch::LowerF(int32_t nEntry, double dF)
+// Lowers an open node's f in place.
+void CPathSearch::LowerF(int32_t nNode, double dF)
 {
-    COpenEntry* pOpen = m_Open.data();
-    COpenEntry& entry = pOpen[nEntry];
-    if (entry.nPrevHead == OPEN_MEMBER)
-    {
-        entry.f = dF;
-        return;
-    }
-    const int32_t nPrevious = entry.nPrevHead;
-    const int32_t nMembers = entry.nFirstMember;
-    const int32_t nLast = entry.nLastMember;
-    const float fBound = entry.fMemberBound;
-    if (nPrevious < 0 || dF > pOpen[nPrevious].f)
-    {
-        // Still a head, between the same neighbours; only its bucket may change (the front's key may
-        // fall below every other).
-        const int64_t nKey = BucketKey(dF);
-        if (nKey != BucketKey(entry.f))
-        {
-            RemoveFromBucket(nEntry);
-            entry.f = dF;
-            if (nPrevious >= 0)
-                AddToBucket(nEntry, nKey);
-            else
-                AddToBucketChecked(nEntry, nKey);
-        }
-        entry.f = dF;
-        if (nMembers >= 0 && static_cast<double>(fBound) > dF)
-        {
-            entry.nFirstMember = -1;
-            entry.nLastMember = -1;
-            RegroupMembers(nMembers, nLast, fBound, nEntry, dF);
-        }
-        return;
-    }
-    UnlinkHead(nEntry);
-    entry.f = dF;
-    AppendMember(nPrevious, nEntry);
-    if (nMembers >= 0)
-        RegroupMembers(nMembers, nLast, fBound, nPrevious, pOpen[nPrevious].f);
+    COpenBlock& block = m_Blocks[static_cast<size_t>(m_pState[nNode])];
+    block.F()[std::countr_zero(NodeMask(block.Nodes(), nNode, block.nBegin, block.nEnd))] = dF;
 }
 
 // ---------------------------------------------------------------------------------------------------

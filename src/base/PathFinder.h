@@ -15,11 +15,10 @@
 //   - neighbours are visited in the order N, NE, E, SE, S, SW, W, NW; a diagonal step is refused only
 //     when both straight cells beside it are blocked;
 //   - an improved closed node passes its new cost on to its children through a stack.
-// Nodes are named by cell, with a cost, a parent direction and a state per cell, and the open list's
-// entries in a small pool. Only the open list's heads (nodes whose f exceeds every f before them) can
-// stop an insertion, and their f strictly increase, so the open list is kept as its heads, linked in
-// list order and found by f through a ring of buckets, each head with the nodes behind it up to the
-// next head chained in list order (PathFinder.cpp). This gives the same order as plain linked lists.
+// Nodes are named by cell, with a cost, a parent direction and a state per cell. The open list is the
+// documented list itself, held in short blocks linked in list order, each with a bound on its f
+// (PathFinder.cpp): an insertion skips the blocks whose bound is lower than its f and compares the
+// entries of the first other block at once.
 // On a strict map a goal walled off from the start is recognised by growing its region beside the
 // search, or (a long search, and every later search of the same map state) from the map's regions
 // labelled at once; the answer (not found, and the pass count) is the one the search would have reached.

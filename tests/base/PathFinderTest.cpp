@@ -727,6 +727,7 @@ TEST(PathFinderTest, SameAnswersAsTheEarlierSearchOnLargeGrids)
     };
     const Case cases[] = {
         {"cheap cells", 2, true, 30, 3, 12},
+        {"open fields", 2, true, 0, 2, 6}, // long open lists (dozens of blocks), many equal f
         {"campaign values", 2, true, 30, 10, 12},
         {"dear cells", 2, true, 40, 251, 10},
         {"every value", 2, true, 20, 255, 8},
