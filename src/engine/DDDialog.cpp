@@ -24,16 +24,68 @@ const char* Printable(const char* text)
 }
 } // namespace
 
-CPt2i DD_PlaceToolTip(const CPt2i& mouse, int width, int height, const CRect& sprite)
+CPt2i DD_PlaceToolTip(const CPt2i& mouse, int width, int height, const CRect& sprite,
+                      const std::vector<CRect>& others)
 {
-    CPt2i pos(std::max(0, std::min(mouse.x, DDDLG_TOOLTIP_SCREEN_WIDTH - width)), 0);
-    if (sprite.top - DDDLG_TOOLTIP_GAP - height >= 0)
-        pos.y = sprite.top - DDDLG_TOOLTIP_GAP - height;
-    else if (sprite.bottom + DDDLG_TOOLTIP_GAP + height <= DDDLG_TOOLTIP_SCREEN_HEIGHT)
-        pos.y = sprite.bottom + DDDLG_TOOLTIP_GAP;
-    else
-        pos.y = mouse.y - height >= 0 ? mouse.y - height : mouse.y + TOOLTIP_BELOW_GAP;
-    return pos;
+    constexpr int W = DDDLG_TOOLTIP_SCREEN_WIDTH, H = DDDLG_TOOLTIP_SCREEN_HEIGHT, GAP = DDDLG_TOOLTIP_GAP;
+    const auto rowX = [&](int x) { return std::max(0, std::min(x, W - width)); };
+    const auto columnY = [&](int y) { return std::max(0, std::min(y, H - height)); };
+    const int middleY = columnY((sprite.top + sprite.bottom) / 2 - height / 2);
+    const int rowXs[3] = {rowX(mouse.x), rowX(sprite.left), rowX(sprite.right - width)};
+    // The places beside the sprite in the order they are tried; `onScreen` false for a place the box
+    // would leave the screen at.
+    struct SPlace
+    {
+        CPt2i at;
+        bool onScreen;
+    };
+    std::vector<SPlace> places;
+    const int above = sprite.top - GAP - height, below = sprite.bottom + GAP;
+    for (const int x : rowXs)
+        places.push_back({CPt2i(x, above), above >= 0});
+    for (const int x : rowXs)
+        places.push_back({CPt2i(x, below), below + height <= H});
+    const int left = sprite.left - GAP - width, right = sprite.right + GAP;
+    places.push_back({CPt2i(left, middleY), left >= 0 && height <= H});
+    places.push_back({CPt2i(right, middleY), right + width <= W && height <= H});
+
+    const auto meets = [&](const CPt2i& at, const CRect& r)
+    {
+        return std::max(at.x, r.left) < std::min(at.x + width, r.right) &&
+               std::max(at.y, r.top) < std::min(at.y + height, r.bottom);
+    };
+    const auto meetsOther = [&](const CPt2i& at)
+    { return std::any_of(others.begin(), others.end(), [&](const CRect& r) { return meets(at, r); }); };
+    // Then the rows above and below, each moved on past the buttons it meets: up to gap pixels above the
+    // highest of them, or down to gap pixels below the lowest, until it meets none.
+    for (const bool up : {true, false})
+        for (const int x : rowXs)
+        {
+            CPt2i at(x, up ? above : below);
+            for (size_t step = 0; step <= others.size() && meetsOther(at); ++step)
+                for (const CRect& r : others)
+                    if (meets(at, r))
+                        at.y = up ? std::min(at.y, r.top - GAP - height) : std::max(at.y, r.bottom + GAP);
+            places.push_back({at, at.y >= 0 && at.y + height <= H});
+        }
+    const SPlace* first = nullptr;
+    for (const SPlace& place : places)
+    {
+        if (!place.onScreen)
+            continue;
+        if (!meetsOther(place.at))
+            return place.at;
+        if (!first)
+            first = &place;
+    }
+    if (first)
+        return first->at;
+    return CPt2i(rowXs[0], mouse.y - height >= 0 ? mouse.y - height : mouse.y + TOOLTIP_BELOW_GAP);
+}
+
+bool DD_IsToolTipObstacle(const CDDSprite& sprite)
+{
+    return (sprite.GetFlags() & DDRO_TOGGLE) != 0 || sprite.GetToolTip() != nullptr;
 }
 
 void DD_PressButtonsAt(std::initializer_list<CDDCmbSprite*> buttons, const CPt2i& point)
@@ -280,8 +332,14 @@ void CDDDialog::UpdateToolTip()
         {
             const CRect described = m_pHoveredSprite ? m_pHoveredSprite->GetRect()
                                                      : CRect(m_ptMouse.x, m_ptMouse.y, m_ptMouse.x, m_ptMouse.y);
+            // The box leaves the dialog's other buttons readable.
+            std::vector<CRect> others;
+            for (const auto& entry : m_Sprites)
+                if (entry.second != m_pHoveredSprite && !entry.second->IsHidden() &&
+                    DD_IsToolTipObstacle(*entry.second))
+                    others.push_back(entry.second->GetRect());
             const CPt2i pos = DD_PlaceToolTip(m_ptMouse, m_pCurrentToolTip->GetWidth(),
-                                              m_pCurrentToolTip->GetHeight(), described);
+                                              m_pCurrentToolTip->GetHeight(), described, others);
             m_pCurrentToolTip->SetPos(pos.x, pos.y, false);
             m_bToolTipPlaced = true;
         }
