@@ -56,18 +56,6 @@ CPt2i DD_PlaceToolTip(const CPt2i& mouse, int width, int height, const CRect& sp
     };
     const auto meetsOther = [&](const CPt2i& at)
     { return std::any_of(others.begin(), others.end(), [&](const CRect& r) { return meets(at, r); }); };
-    // Then the rows above and below, each moved on past the buttons it meets: up to gap pixels above the
-    // highest of them, or down to gap pixels below the lowest, until it meets none.
-    for (const bool up : {true, false})
-        for (const int x : rowXs)
-        {
-            CPt2i at(x, up ? above : below);
-            for (size_t step = 0; step <= others.size() && meetsOther(at); ++step)
-                for (const CRect& r : others)
-                    if (meets(at, r))
-                        at.y = up ? std::min(at.y, r.top - GAP - height) : std::max(at.y, r.bottom + GAP);
-            places.push_back({at, at.y >= 0 && at.y + height <= H});
-        }
     const SPlace* first = nullptr;
     for (const SPlace& place : places)
     {
@@ -78,6 +66,44 @@ CPt2i DD_PlaceToolTip(const CPt2i& mouse, int width, int height, const CRect& sp
         if (!first)
             first = &place;
     }
+    // Every place beside the sprite meets a button: each is moved on past the buttons it meets (a row
+    // up or down to gap pixels beyond them, a side left or right), until it meets none; of those on the
+    // screen the one nearest the sprite wins (the first of them on a tie).
+    const auto distance = [&](const CPt2i& at)
+    {
+        const int dx = std::max({0, sprite.left - (at.x + width), at.x - sprite.right});
+        const int dy = std::max({0, sprite.top - (at.y + height), at.y - sprite.bottom});
+        return dx + dy;
+    };
+    std::vector<std::pair<CPt2i, int>> moved; // the place and the direction it moves in (0 up .. 3 right)
+    for (const int x : rowXs)
+        moved.push_back({CPt2i(x, above), 0});
+    for (const int x : rowXs)
+        moved.push_back({CPt2i(x, below), 1});
+    moved.push_back({CPt2i(left, middleY), 2});
+    moved.push_back({CPt2i(right, middleY), 3});
+    const CPt2i* nearest = nullptr;
+    for (auto& [at, way] : moved)
+    {
+        for (size_t step = 0; step <= others.size() && meetsOther(at); ++step)
+            for (const CRect& r : others)
+                if (meets(at, r))
+                {
+                    if (way == 0)
+                        at.y = std::min(at.y, r.top - GAP - height);
+                    else if (way == 1)
+                        at.y = std::max(at.y, r.bottom + GAP);
+                    else if (way == 2)
+                        at.x = std::min(at.x, r.left - GAP - width);
+                    else
+                        at.x = std::max(at.x, r.right + GAP);
+                }
+        const bool onScreen = at.x >= 0 && at.y >= 0 && at.x + width <= W && at.y + height <= H;
+        if (onScreen && !meetsOther(at) && (!nearest || distance(at) < distance(*nearest)))
+            nearest = &at;
+    }
+    if (nearest)
+        return *nearest;
     if (first)
         return first->at;
     return CPt2i(rowXs[0], mouse.y - height >= 0 ? mouse.y - height : mouse.y + TOOLTIP_BELOW_GAP);

@@ -103,12 +103,13 @@ constexpr int DDDLG_TOOLTIP_GAP = 3;
 // the box's left edge at the mouse x, at the sprite's left edge, and with its right edge at the
 // sprite's right edge (each moved left as far as the box needs to stay on the screen, never left of 0);
 // below the sprite, the same three; left of the sprite and right of it, level with its middle (kept on
-// the screen); then the rows above and below again, each moved on past the buttons it meets (up to gap
-// pixels above them, or down to gap pixels below them). The first place that lies on the screen and
-// meets none of `others` wins; when each meets one, the first on the screen. A sprite with no room on any
-// side (the box would leave the screen every way) gets the box just above the mouse (mouse y - height), or
-// below it (mouse y + 25) near the top. Without `others` this is the place above the sprite at the mouse x,
-// else below it. Modes place their scene tooltips the same way.
+// the screen). The first place that lies on the screen and meets none of `others` wins. When each meets
+// one, each is moved on past the buttons it meets (a row up or down, a side left or right, to gap pixels
+// beyond them) and the one nearest the sprite of those on the screen wins; with none, the first place on
+// the screen. A sprite with no room on any side (the box would leave the screen every way) gets the box
+// just above the mouse (mouse y - height), or below it (mouse y + 25) near the top. Without `others` this
+// is the place above the sprite at the mouse x, else below it. Modes place their scene tooltips the same
+// way.
 CPt2i DD_PlaceToolTip(const CPt2i& mouse, int width, int height, const CRect& sprite,
                       const std::vector<CRect>& others = {});
 // Whether a sprite is one a tooltip keeps clear of (DD_PlaceToolTip's `others`): a toggle button, or

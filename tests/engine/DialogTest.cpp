@@ -474,9 +474,13 @@ TEST(DialogToolTipPlacementTest, TakesThePlaceBesideItsSpriteThatCoversNoOtherBu
         {"the row above taken: below at the mouse", {rowAbove}, {120, 323}},
         {"both rows taken: left of the sprite, level with its middle", {rowAbove, rowBelow}, {47, 300}},
         {"the left side taken too: right of it", {rowAbove, rowBelow, CRect(40, 290, 99, 330)}, {143, 300}},
-        {"both sides taken too: above the row above",
+        {"both sides taken too: above the button above, the nearest place clear of them",
          {CRect(90, 270, 200, 297), rowBelow, CRect(40, 290, 99, 330), CRect(141, 290, 200, 330)},
          {120, 247}},
+        {"the rows above taken high up: right of the button beside it, nearer",
+         {CRect(0, 200, 1024, 297), CRect(0, 320, 1024, 768), CRect(40, 290, 99, 330),
+          CRect(141, 290, 200, 330)},
+         {203, 300}},
         {"every place covers one: the first", {CRect(0, 0, 1024, 768)}, {120, 277}},
     };
     for (const auto& c : cases)
