@@ -24,16 +24,94 @@ const char* Printable(const char* text)
 }
 } // namespace
 
-CPt2i DD_PlaceToolTip(const CPt2i& mouse, int width, int height, const CRect& sprite)
+CPt2i DD_PlaceToolTip(const CPt2i& mouse, int width, int height, const CRect& sprite,
+                      const std::vector<CRect>& others)
 {
-    CPt2i pos(std::max(0, std::min(mouse.x, DDDLG_TOOLTIP_SCREEN_WIDTH - width)), 0);
-    if (sprite.top - DDDLG_TOOLTIP_GAP - height >= 0)
-        pos.y = sprite.top - DDDLG_TOOLTIP_GAP - height;
-    else if (sprite.bottom + DDDLG_TOOLTIP_GAP + height <= DDDLG_TOOLTIP_SCREEN_HEIGHT)
-        pos.y = sprite.bottom + DDDLG_TOOLTIP_GAP;
-    else
-        pos.y = mouse.y - height >= 0 ? mouse.y - height : mouse.y + TOOLTIP_BELOW_GAP;
-    return pos;
+    constexpr int W = DDDLG_TOOLTIP_SCREEN_WIDTH, H = DDDLG_TOOLTIP_SCREEN_HEIGHT, GAP = DDDLG_TOOLTIP_GAP;
+    const auto rowX = [&](int x) { return std::max(0, std::min(x, W - width)); };
+    const auto columnY = [&](int y) { return std::max(0, std::min(y, H - height)); };
+    const int middleY = columnY((sprite.top + sprite.bottom) / 2 - height / 2);
+    const int rowXs[3] = {rowX(mouse.x), rowX(sprite.left), rowX(sprite.right - width)};
+    // The places beside the sprite in the order they are tried; `onScreen` false for a place the box
+    // would leave the screen at.
+    struct SPlace
+    {
+        CPt2i at;
+        bool onScreen;
+    };
+    std::vector<SPlace> places;
+    const int above = sprite.top - GAP - height, below = sprite.bottom + GAP;
+    for (const int x : rowXs)
+        places.push_back({CPt2i(x, above), above >= 0});
+    for (const int x : rowXs)
+        places.push_back({CPt2i(x, below), below + height <= H});
+    const int left = sprite.left - GAP - width, right = sprite.right + GAP;
+    places.push_back({CPt2i(left, middleY), left >= 0 && height <= H});
+    places.push_back({CPt2i(right, middleY), right + width <= W && height <= H});
+
+    const auto meets = [&](const CPt2i& at, const CRect& r)
+    {
+        return std::max(at.x, r.left) < std::min(at.x + width, r.right) &&
+               std::max(at.y, r.top) < std::min(at.y + height, r.bottom);
+    };
+    const auto meetsOther = [&](const CPt2i& at)
+    { return std::any_of(others.begin(), others.end(), [&](const CRect& r) { return meets(at, r); }); };
+    const SPlace* first = nullptr;
+    for (const SPlace& place : places)
+    {
+        if (!place.onScreen)
+            continue;
+        if (!meetsOther(place.at))
+            return place.at;
+        if (!first)
+            first = &place;
+    }
+    // Every place beside the sprite meets a button: each is moved on past the buttons it meets (a row
+    // up or down to gap pixels beyond them, a side left or right), until it meets none; of those on the
+    // screen the one nearest the sprite wins (the first of them on a tie).
+    const auto distance = [&](const CPt2i& at)
+    {
+        const int dx = std::max({0, sprite.left - (at.x + width), at.x - sprite.right});
+        const int dy = std::max({0, sprite.top - (at.y + height), at.y - sprite.bottom});
+        return dx + dy;
+    };
+    std::vector<std::pair<CPt2i, int>> moved; // the place and the direction it moves in (0 up .. 3 right)
+    for (const int x : rowXs)
+        moved.push_back({CPt2i(x, above), 0});
+    for (const int x : rowXs)
+        moved.push_back({CPt2i(x, below), 1});
+    moved.push_back({CPt2i(left, middleY), 2});
+    moved.push_back({CPt2i(right, middleY), 3});
+    const CPt2i* nearest = nullptr;
+    for (auto& [at, way] : moved)
+    {
+        for (size_t step = 0; step <= others.size() && meetsOther(at); ++step)
+            for (const CRect& r : others)
+                if (meets(at, r))
+                {
+                    if (way == 0)
+                        at.y = std::min(at.y, r.top - GAP - height);
+                    else if (way == 1)
+                        at.y = std::max(at.y, r.bottom + GAP);
+                    else if (way == 2)
+                        at.x = std::min(at.x, r.left - GAP - width);
+                    else
+                        at.x = std::max(at.x, r.right + GAP);
+                }
+        const bool onScreen = at.x >= 0 && at.y >= 0 && at.x + width <= W && at.y + height <= H;
+        if (onScreen && !meetsOther(at) && (!nearest || distance(at) < distance(*nearest)))
+            nearest = &at;
+    }
+    if (nearest)
+        return *nearest;
+    if (first)
+        return first->at;
+    return CPt2i(rowXs[0], mouse.y - height >= 0 ? mouse.y - height : mouse.y + TOOLTIP_BELOW_GAP);
+}
+
+bool DD_IsToolTipObstacle(const CDDSprite& sprite)
+{
+    return (sprite.GetFlags() & DDRO_TOGGLE) != 0 || sprite.GetToolTip() != nullptr;
 }
 
 void DD_PressButtonsAt(std::initializer_list<CDDCmbSprite*> buttons, const CPt2i& point)
@@ -280,8 +358,14 @@ void CDDDialog::UpdateToolTip()
         {
             const CRect described = m_pHoveredSprite ? m_pHoveredSprite->GetRect()
                                                      : CRect(m_ptMouse.x, m_ptMouse.y, m_ptMouse.x, m_ptMouse.y);
+            // The box leaves the dialog's other buttons readable.
+            std::vector<CRect> others;
+            for (const auto& entry : m_Sprites)
+                if (entry.second != m_pHoveredSprite && !entry.second->IsHidden() &&
+                    DD_IsToolTipObstacle(*entry.second))
+                    others.push_back(entry.second->GetRect());
             const CPt2i pos = DD_PlaceToolTip(m_ptMouse, m_pCurrentToolTip->GetWidth(),
-                                              m_pCurrentToolTip->GetHeight(), described);
+                                              m_pCurrentToolTip->GetHeight(), described, others);
             m_pCurrentToolTip->SetPos(pos.x, pos.y, false);
             m_bToolTipPlaced = true;
         }

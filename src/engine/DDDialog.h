@@ -17,9 +17,8 @@
 // nothing else; otherwise it updates its tooltip and calls Update.
 //
 // Tooltips: a sprite's tooltip (CDDSprite::GetToolTip) is shown 1,000 ms after the mouse came onto the
-// sprite, left-aligned with the mouse and clear of the sprite, above it or else below it (see
-// DD_PlaceToolTip). Tooltip sprites belong
-// to their sprites, not to the dialog's maps.
+// sprite, beside the sprite and clear of it and of the dialog's other buttons (see DD_PlaceToolTip).
+// Tooltip sprites belong to their sprites, not to the dialog's maps.
 //
 // Factories take positions relative to the dialog's top-left corner (the dialog rectangle's left and
 // top are added); z = -1 stands for the given relative y. Everything they make is owned by the dialog.
@@ -99,12 +98,23 @@ constexpr int DDDLG_TOOLTIP_SCREEN_HEIGHT = 768;
 constexpr int DDDLG_TOOLTIP_GAP = 3;
 
 // Where a tooltip of the size goes for the mouse position over the sprite whose screen rectangle is
-// `sprite`, clear of that sprite: x = mouse x, moved left as far as the box needs to stay on the screen
-// (never left of 0); y = the sprite's top - gap - height, or, when that is above the screen, the
-// sprite's bottom + gap. A sprite too tall for either (the box would leave the screen both ways) gets
-// the box just above the mouse (mouse y - height), or below it (mouse y + 25) near the top. Modes place
-// their scene tooltips the same way.
-CPt2i DD_PlaceToolTip(const CPt2i& mouse, int width, int height, const CRect& sprite);
+// `sprite`: beside that sprite, on the screen, and over none of `others` (the other buttons shown, which
+// stay readable and clickable). The places tried, in order: above the sprite (gap pixels apart) with
+// the box's left edge at the mouse x, at the sprite's left edge, and with its right edge at the
+// sprite's right edge (each moved left as far as the box needs to stay on the screen, never left of 0);
+// below the sprite, the same three; left of the sprite and right of it, level with its middle (kept on
+// the screen). The first place that lies on the screen and meets none of `others` wins. When each meets
+// one, each is moved on past the buttons it meets (a row up or down, a side left or right, to gap pixels
+// beyond them) and the one nearest the sprite of those on the screen wins; with none, the first place on
+// the screen. A sprite with no room on any side (the box would leave the screen every way) gets the box
+// just above the mouse (mouse y - height), or below it (mouse y + 25) near the top. Without `others` this
+// is the place above the sprite at the mouse x, else below it. Modes place their scene tooltips the same
+// way.
+CPt2i DD_PlaceToolTip(const CPt2i& mouse, int width, int height, const CRect& sprite,
+                      const std::vector<CRect>& others = {});
+// Whether a sprite is one a tooltip keeps clear of (DD_PlaceToolTip's `others`): a toggle button, or
+// a sprite with a tooltip of its own.
+bool DD_IsToolTipObstacle(const CDDSprite& sprite);
 
 // Push buttons of a dialog (OK, Cancel, ...): CDDCmbSprites whose state shows them pressed, acting when the
 // mouse button goes up over a pressed one. Null entries are skipped; a hit counts only an opaque pixel

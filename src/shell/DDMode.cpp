@@ -353,6 +353,11 @@ void CDDMode::ShowPlayerNotice()
     NewDialog(notice);
 }
 
+bool CDDMode::IsToolTipObstacle(const CDDSprite& sprite) const
+{
+    return DD_IsToolTipObstacle(sprite);
+}
+
 void CDDMode::UpdateTooltips()
 {
     if (!m_pScene)
@@ -414,7 +419,17 @@ void CDDMode::UpdateTooltips()
             const bool onScreen = m_pHoveredSprite && (m_pHoveredSprite->m_dwFlags & DDRO_WORLD) == 0;
             const CRect described =
                 onScreen ? m_pHoveredSprite->GetRect() : CRect(mouse.x, mouse.y, mouse.x, mouse.y);
-            const CPt2i pos = DD_PlaceToolTip(mouse, shown->GetWidth(), shown->GetHeight(), described);
+            // The box leaves the other buttons of the screen readable (world objects scroll under it).
+            std::vector<CRect> others;
+            for (const auto& entry : m_pScene->GetSpriteMap())
+            {
+                const CDDSprite* other = entry.second;
+                if (other != m_pHoveredSprite && !other->IsHidden() && (other->m_dwFlags & DDRO_WORLD) == 0 &&
+                    IsToolTipObstacle(*other))
+                    others.push_back(other->GetRect());
+            }
+            const CPt2i pos =
+                DD_PlaceToolTip(mouse, shown->GetWidth(), shown->GetHeight(), described, others);
             shown->SetPos(pos.x, pos.y, false);
             m_bTooltipPlaced = true;
         }

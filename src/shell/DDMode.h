@@ -139,6 +139,11 @@ public:
     // What the options dialog needs of the world map mode: the world map mode itself, null in any other.
     virtual CWorldModeServices* GetWorldModeServices() { return nullptr; }
 
+    // Whether a scene tooltip keeps clear of the sprite (besides the sprite it describes): the base
+    // answers DD_IsToolTipObstacle (the toggles and the sprites with a tooltip); a mode adds the other
+    // sprites a press acts on.
+    virtual bool IsToolTipObstacle(const CDDSprite& sprite) const;
+
     // Whether this mode answers the host enumerations of other players (an open lobby does).
     virtual bool AnswersHostEnumeration() const { return false; }
 

@@ -13,6 +13,7 @@
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "engine/DDScrollScene.h"
+#include "engine/DDSprite.h"
 #include "engine/Renderer.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
@@ -79,6 +80,13 @@ CDDModeWrld::CDDModeWrld(CPrevModeData* prevModeData)
 CDDModeWrld::~CDDModeWrld()
 {
     Release();
+}
+
+bool CDDModeWrld::IsToolTipObstacle(const CDDSprite& sprite) const
+{
+    const int id = sprite.GetID();
+    return CDDMode::IsToolTipObstacle(sprite) || CWrldIdPlan::NATION_EMBLEM.Contains(id) ||
+           CWrldIdPlan::NATION_FLAG_BKGND.Contains(id);
 }
 
 void CDDModeWrld::Release()

@@ -97,6 +97,9 @@ public:
     int HandleDialogClosing(CDDDialog* dialog) override;
     void HandleOptionsDialogClosing(CDDDialog* dialog) override { CDDMode::HandleOptionsDialogClosing(dialog); }
     void PrepareForRendering() override { CDDMode::PrepareForRendering(); }
+    // The bar's tooltips keep clear of its buttons and of the date panel's flag (a press on it centres
+    // the view on the acting nation's capital).
+    bool IsToolTipObstacle(const CDDSprite& sprite) const override;
     // Deletes the scene (the panels forget its objects), the campaign if still held, the queued dialogs
     // and notices, the current event.
     void Release() override;

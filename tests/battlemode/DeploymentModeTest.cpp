@@ -251,7 +251,21 @@ TEST_F(SharedDeploymentMode, WithoutAMarshalOkShowsANoticeAndTheDeploymentStays)
 {
     EnterPresetZero();
     ClickSprite(CDDModeTctc::OK_SPRITE);
-    EXPECT_NE(g_pCurrentMode->GetCurrentDialog(), nullptr);
+    CDDDialog* notice = g_pCurrentMode->GetCurrentDialog();
+    ASSERT_NE(notice, nullptr);
+    // The notice stands over the minimap, inside the background's dark frame 6 pixels round it, and
+    // its text in its box.
+    const CDDSprite* minimap = Deployment()->GetScene()->GetSprite(CDDModeTctc::MINIMAP_SPRITE);
+    ASSERT_NE(minimap, nullptr);
+    const CRect frame(minimap->GetRect().left - 6, minimap->GetRect().top - 6, minimap->GetRect().right + 6,
+                      minimap->GetRect().bottom + 6);
+    const CRect box = notice->GetDialogRect();
+    EXPECT_TRUE(box.left >= frame.left && box.top >= frame.top && box.right <= frame.right &&
+                box.bottom <= frame.bottom)
+        << rt::TextFitRect(box) << " outside " << rt::TextFitRect(frame);
+    notice->BuildRenderList();
+    for (const std::string& fault : rt::ScreenTextFaultsWithChildren(*notice))
+        ADD_FAILURE() << fault;
     Shot("deployment_no_marshal.png");
     ASSERT_EQ(Frame(), S_OK);
     EXPECT_EQ(g_nCurrentModeId, MODE_TCTC);

@@ -5,17 +5,27 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleReadings.h"
 #include "city/CityScreenArt.h"
+#include "engine/DDRenderObject.h"
+#include "engine/DDSprite.h"
+#include "engine/Renderer.h"
 #include "engine/TextBlock.h"
 #include "people/Nation.h"
+#include "platform/platform.h"
 #include "shell/OptionsInfo.h"
 #include "shell/gamedefs.h"
+#include "support/Golden.h"
+#include "support/TextFit.h"
 #include "ui/DlgHelp.h"
 #include "ui/LabelValue.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -120,6 +130,66 @@ TEST_F(CityMainScreenTest, ThePalaceButtonAsksTheMapForThePalace)
     Click(*screen, Middle(screen->GetSprite(PALACE_BUTTON)));
     EXPECT_TRUE(screen->IsCloseRequested());
     EXPECT_TRUE(screen->m_bGoToPalace);
+}
+
+// Each tooltip of the screen's bar (the page buttons, the exit, the city arrows and the palace), where it
+// opens after the pointer rested on its button on each page: inside the window, and clear of its own
+// button and of every other button shown (the toggles and the sprites with a tooltip). With
+// VELLGARD_SCREEN_WALK_PICTURES=<folder> each is also written there as a PNG picture.
+TEST_F(CityMainScreenTest, EachBarTooltipOpensInsideTheWindowAndOffEveryOtherButton)
+{
+    auto* clock = dynamic_cast<plat::FakeClock*>(plat::GetClock());
+    ASSERT_NE(clock, nullptr);
+    auto screen = Screen(*m_pCapital);
+    ASSERT_NE(screen, nullptr);
+    const char* folder = std::getenv("VELLGARD_SCREEN_WALK_PICTURES");
+    for (const int page :
+         {CCityMainScreen::PAGE_BUILDINGS, CCityMainScreen::PAGE_PERSONNEL, CCityMainScreen::PAGE_INFO})
+    {
+        Click(*screen, Middle(screen->GetSprite(page)));
+        ASSERT_EQ(screen->GetActivePageButton(), page);
+        std::vector<const CDDSprite*> buttons;
+        for (const auto& entry : screen->GetSpriteMap())
+            if (!entry.second->IsHidden() &&
+                ((entry.second->GetFlags() & DDRO_TOGGLE) != 0 || entry.second->GetToolTip() != nullptr))
+                buttons.push_back(entry.second);
+        for (const int id : {PERSONNEL_BUTTON, BUILDINGS_BUTTON, INFO_BUTTON, EXIT_BUTTON, PREVIOUS_CITY,
+                             NEXT_CITY, PALACE_BUTTON})
+        {
+            const CDDSprite* button = screen->GetSprite(id);
+            ASSERT_NE(button, nullptr) << id;
+            ASSERT_NE(button->GetToolTip(), nullptr) << id;
+            Post(*screen, WM_MOUSEMOVE, 0, CPt2i(1, 1));
+            screen->Action();
+            Post(*screen, WM_MOUSEMOVE, 0, Middle(button));
+            screen->Action();
+            clock->Advance(1000);
+            screen->Action();
+            const CDDSprite* tip = button->GetToolTip();
+            ASSERT_EQ(screen->GetCurrentToolTip(), tip) << id;
+            ASSERT_FALSE(tip->IsHidden()) << id;
+            const CRect box = tip->GetRect();
+            const std::string name = "page " + std::to_string(page) + ": the tooltip of button " +
+                                     std::to_string(id) + " at " + rt::TextFitRect(box);
+            EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= rt::TEXT_FIT_SCREEN_WIDTH &&
+                        box.bottom <= rt::TEXT_FIT_SCREEN_HEIGHT)
+                << name << " leaves the window";
+            for (const CDDSprite* other : buttons)
+                EXPECT_FALSE(rt::RectsOverlap(box, other->GetRect()))
+                    << name << " covers button " << other->GetID() << " at "
+                    << rt::TextFitRect(other->GetRect());
+            if (folder && *folder)
+            {
+                std::filesystem::create_directories(folder);
+                screen->BuildRenderList();
+                ASSERT_EQ(g_pRenderer->Clear(0), S_OK);
+                ASSERT_EQ(g_pRenderer->Render(screen.get()), S_OK);
+                EXPECT_TRUE(rt::SavePng(*g_pRenderer->GetScreenImage(),
+                                        std::string(folder) + "/city_tooltip_page" + std::to_string(page) +
+                                            "_" + std::to_string(id) + ".png"));
+            }
+        }
+    }
 }
 
 TEST_F(CityMainScreenTest, CyclingOpensTheNextCityByNameOnThePressedPage)

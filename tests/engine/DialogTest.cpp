@@ -456,6 +456,43 @@ TEST(DialogToolTipPlacementTest, KeepsTheBoxOnTheScreenAndClearOfItsSprite)
     }
 }
 
+// The other buttons shown: the box takes the first place beside its sprite that covers none of them
+// (touching one is not covering it).
+TEST(DialogToolTipPlacementTest, TakesThePlaceBesideItsSpriteThatCoversNoOtherButton)
+{
+    const CRect sprite(100, 300, 140, 320);
+    const CPt2i mouse(120, 310);
+    const CRect rowAbove(0, 270, 1024, 297), rowBelow(0, 320, 1024, 350);
+    const struct
+    {
+        const char* name;
+        std::vector<CRect> others;
+        CPt2i expected;
+    } cases[] = {
+        {"none: above at the mouse", {}, {120, 277}},
+        {"one beside the mouse: above from the sprite's left edge", {CRect(150, 280, 200, 297)}, {100, 277}},
+        {"the row above taken: below at the mouse", {rowAbove}, {120, 323}},
+        {"both rows taken: left of the sprite, level with its middle", {rowAbove, rowBelow}, {47, 300}},
+        {"the left side taken too: right of it", {rowAbove, rowBelow, CRect(40, 290, 99, 330)}, {143, 300}},
+        {"both sides taken too: above the button above, the nearest place clear of them",
+         {CRect(90, 270, 200, 297), rowBelow, CRect(40, 290, 99, 330), CRect(141, 290, 200, 330)},
+         {120, 247}},
+        {"the rows above taken high up: right of the button beside it, nearer",
+         {CRect(0, 200, 1024, 297), CRect(0, 320, 1024, 768), CRect(40, 290, 99, 330),
+          CRect(141, 290, 200, 330)},
+         {203, 300}},
+        {"every place covers one: the first", {CRect(0, 0, 1024, 768)}, {120, 277}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DD_PlaceToolTip(mouse, 50, 20, sprite, c.others), c.expected);
+    }
+    // A sprite at the left edge with both rows taken: the box goes right of it, as the left has no room.
+    EXPECT_EQ(DD_PlaceToolTip(CPt2i(20, 310), 50, 20, CRect(0, 300, 40, 320), {rowAbove, rowBelow}),
+              CPt2i(43, 300));
+}
+
 class DialogToolTipTest : public ::testing::Test
 {
 protected:

@@ -74,7 +74,7 @@ TEST_F(SaveTacticForm, BuildsBackgroundQuestionAndButtons)
     EXPECT_FALSE(dialog.IsFullScreen());
     EXPECT_FALSE(dialog.m_bYesChosen);
     ASSERT_NE(dialog.GetBackground(), nullptr);
-    EXPECT_EQ(dialog.GetWidth(), 598); // the shared small question panel of the sample art
+    EXPECT_EQ(dialog.GetWidth(), 592); // the shared small question panel of the sample art
     EXPECT_EQ(Text(dialog, 4), Local("LOCALTEXT_TCTC_SAVE_TACTIC_FORM_QUESTION"));
     EXPECT_EQ(dialog.GetTextBlock(4)->GetPos(), CPt2i(250, 150));
     ASSERT_EQ(dialog.GetSprite(0), dialog.m_pYesButton);

@@ -647,6 +647,80 @@ TEST_F(WorldMapDisplay, AButtonsTooltipAppearsAfterOneSecond)
     StopShell();
 }
 
+// Each tooltip of the bar around the minimap and of the army panel, where it opens after the pointer
+// rested on its button: inside the window, and clear of its own button and of every other button (the
+// sprites a press acts on: the toggles, the sprites with a tooltip, the date panel's flag). With
+// VELLGARD_SCREEN_WALK_PICTURES=<folder> each is also written there as a PNG picture.
+TEST_F(WorldMapDisplay, EachBarTooltipOpensInsideTheWindowAndOffEveryOtherButton)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CCampaignData& campaign = *world->GetCampaign();
+    CDDScene& scene = *world->GetScene();
+    for (CWorldArmy* army : campaign.GetWorldArmies())
+        if (army && army->GetNationId() == campaign.GetPlayerNationId())
+        {
+            world->SetSelectedArmy(army);
+            world->ShowArmyPanel(army, true, false);
+            break;
+        }
+    ASSERT_EQ(Frame(), S_OK);
+    const auto isButton = [](const CDDSprite& sprite)
+    {
+        const int id = sprite.GetID();
+        return (sprite.GetFlags() & DDRO_OVERLAY) != 0 &&
+               ((sprite.GetFlags() & DDRO_TOGGLE) != 0 || sprite.GetToolTip() != nullptr ||
+                CWrldIdPlan::NATION_EMBLEM.Contains(id) || CWrldIdPlan::NATION_FLAG_BKGND.Contains(id));
+    };
+    std::vector<const CDDSprite*> buttons;
+    for (const auto& entry : scene.GetSpriteMap())
+        if (!entry.second->IsHidden() && isButton(*entry.second))
+            buttons.push_back(entry.second);
+    int tips = 0;
+    for (const CDDSprite* button : buttons)
+    {
+        if (!button->GetToolTip() || !button->IsToolTipEnabled())
+            continue;
+        // A point the scene finds the button at (a button's corners may be transparent).
+        const CRect rc = button->GetRect();
+        CPt2i at(-1, -1);
+        for (int y = (rc.top + rc.bottom) / 2, dy = 0; at.x < 0 && dy <= (rc.bottom - rc.top) / 2; ++dy)
+            for (const int yy : {y - dy, y + dy})
+                for (int x = rc.left; at.x < 0 && x < rc.right; ++x)
+                    if (scene.GetSpriteAtPoint(CPt2i(x, yy), false) == button)
+                        at = CPt2i(x, yy);
+        if (at.x < 0)
+            continue; // covered by another button: never hovered
+        Send(WM_MOUSEMOVE, 0, 0, 0);
+        ASSERT_EQ(Frame(), S_OK);
+        Send(WM_MOUSEMOVE, 0, at.x, at.y);
+        ASSERT_EQ(Frame(), S_OK);
+        m_Clock.Advance(1000);
+        ASSERT_EQ(Frame(), S_OK);
+        const CDDSprite* tip = button->GetToolTip();
+        ASSERT_FALSE(tip->IsHidden()) << "button " << button->GetID();
+        ++tips;
+        const CRect box = tip->GetRect();
+        const std::string name =
+            "tooltip of button " + std::to_string(button->GetID()) + " at " + rt::TextFitRect(box);
+        EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= rt::TEXT_FIT_SCREEN_WIDTH &&
+                    box.bottom <= rt::TEXT_FIT_SCREEN_HEIGHT)
+            << name << " leaves the window";
+        for (const CDDSprite* other : buttons)
+            EXPECT_FALSE(rt::RectsOverlap(box, other->GetRect()))
+                << name << " covers button " << other->GetID() << " at " << rt::TextFitRect(other->GetRect());
+        if (const char* folder = std::getenv("VELLGARD_SCREEN_WALK_PICTURES"); folder && *folder)
+        {
+            std::filesystem::create_directories(folder);
+            EXPECT_TRUE(
+                rt::SavePng(*g_pRenderer->GetScreenImage(), std::string(folder) + "/world_map_tooltip_" +
+                                                                std::to_string(button->GetID()) + ".png"));
+        }
+    }
+    EXPECT_GE(tips, 15) << "the bar's tooltips were not all hovered";
+    StopShell();
+}
+
 // The map's screen-fixed panels keep their texts in their boxes (support/TextFit.h, OverlayTextFaults):
 // the date and turn panel, the button bar and the minimap as the map opens, then the army panel with its
 // menu for each of the player's armies. With VELLGARD_SCREEN_WALK_PICTURES=<folder> each stop is also

@@ -15,6 +15,7 @@
 #include "campaign/WorldArmyList.h"
 #include "engine/DDScrollScene.h"
 #include "engine/DDSprite.h"
+#include "engine/Renderer.h"
 #include "engine/TextBlock.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
@@ -30,6 +31,7 @@
 #include "shell/ScreenRegistry.h"
 #include "shell/WrldStartInfo.h"
 #include "shell/filedefs.h"
+#include "support/Golden.h"
 #include "worldmap/DDModeWrld.h"
 #include "worldmap/DlgNonVendorVisitor.h"
 #include "ui/DlgHelp.h"
@@ -42,6 +44,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -384,6 +389,107 @@ TEST_F(WorldTalk, AClickOnADirectlyGovernedCityOpensItsScreenAndItsExitReturnsTo
 
 // F1 queues the world map's help, which opens on the next frame. Once it has slid in, neither its pages
 // nor its page buttons cover a button of the map's bar (the pages once hid Inf and Tre).
+// The text-fit walk over what the city marks and the castles open (support/TextFit.h,
+// ScreenTextFaultsWithChildren): every city's popup, the talk notice of a person at one of the player's
+// castles for each situation he can advise on and each complaint he can voice, the birth notice, the
+// old-age warning and the map's small notices at the castles. On every stop every text must fit its
+// box, stay on the screen, lie under no sprite drawn after it and over no other text, and every tooltip
+// must fit and stay on the screen. With VELLGARD_SCREEN_WALK_PICTURES=<folder> each stop is also written
+// there as a PNG picture.
+TEST_F(WorldTalk, TheCityPopupsAndTheNoticesAtTheCastlesKeepTheirTextsInTheirBoxes)
+{
+    const char* folder = std::getenv("VELLGARD_SCREEN_WALK_PICTURES");
+    int stops = 0;
+    const auto stop = [&](const std::string& where)
+    {
+        ASSERT_EQ(FrameAfter(20), S_OK); // a queued notice opens
+
+        CDDDialog* dialog = World()->GetCurrentDialog();
+        ASSERT_NE(dialog, nullptr) << where << " opened nothing";
+        ++stops;
+        for (CDDDialog* d = dialog; d; d = d->GetChild())
+            d->BuildRenderList();
+        for (const std::string& fault : rt::ScreenTextFaultsWithChildren(*dialog))
+            ADD_FAILURE() << where << ": " << fault;
+        if (folder && *folder)
+        {
+            std::filesystem::create_directories(folder);
+            std::string name = "castle " + where;
+            for (char& ch : name)
+                if (!std::isalnum(static_cast<unsigned char>(ch)))
+                    ch = '_';
+            EXPECT_TRUE(
+                rt::SavePng(*g_pRenderer->GetScreenImage(), std::string(folder) + "/" + name + ".png"));
+        }
+        World()->NewDialog(nullptr);
+    };
+
+    for (CCastle* castle : m_pCampaign->GetCastles())
+    {
+        ASSERT_TRUE(World()->OpenCityPopup(castle->GetId()));
+        stop("popup of city " + std::to_string(castle->GetId()));
+    }
+
+    // A grown officer (not the ruler, not his spouse, whose talk is her own) at one of the player's castles.
+    const CNation* player = m_pCampaign->GetNations().FindById(m_nPlayer);
+    ASSERT_NE(player, nullptr);
+    const CPerson* ruler = player->GetRuler();
+    ASSERT_NE(ruler, nullptr);
+    CCastle* castle = nullptr;
+    CPerson* adult = nullptr;
+    for (CCastle* c : m_pCampaign->GetCastles())
+        if (c->GetOwnerNationId() == m_nPlayer && !adult)
+            for (CPerson* person : Living(*c))
+                if (person != ruler && person->GetId() != ruler->m_nSpouseId && person->GetAge() >= 15)
+                {
+                    castle = c;
+                    adult = person;
+                    break;
+                }
+    ASSERT_NE(adult, nullptr);
+    const CPt2i at(CWrldCastleNotices::TALK_NOTICE_X, CWrldCastleNotices::TALK_NOTICE_Y);
+    CWrldCastleNotices& notices = World()->GetCastleNotices();
+    for (int bit = 0; bit < 31; ++bit)
+    {
+        // As a click on the castle does, inside the map's random set (a spouse's question is drawn).
+        ASSERT_TRUE(World()->CallWithStreams(
+            [&]
+            {
+                return notices.ShowAdviceNotice(adult, at, int32_t{1} << bit, castle->GetId(),
+                                                CWrldCastleNotices::CASTLE_TALK_MODE);
+            }));
+        stop("advice " + std::to_string(bit));
+        ASSERT_TRUE(World()->CallWithStreams(
+            [&] { return notices.ShowComplaintNotice(adult, at, int32_t{1} << bit, castle->GetId()); }));
+        stop("complaint " + std::to_string(bit));
+    }
+
+    CPerson* child = nullptr;
+    for (CPerson* person : m_pCampaign->GetPersons())
+        if (person && person->IsAlive() && person->IsChildOf(ruler->GetId()))
+        {
+            child = person;
+            break;
+        }
+    if (child)
+    {
+        World()->CallWithStreams([&] { World()->OnChildBorn(child); });
+        stop("birth");
+    }
+    World()->CallWithStreams([] { World()->OpenOldAgeWarning(); });
+    stop("old age");
+    for (const char* key :
+         {"LOCALTEXT_WRLD_MOVE_NO_ROUTE", "LOCALTEXT_WRLD_MOVE_NEXT_TURN",
+          "LOCALTEXT_WRLD_MARCH_ON_NO_MOVEMENT", "LOCALTEXT_WRLD_MARCH_ON_BLOCKED",
+          "LOCALTEXT_WRLD_FORTIFIED__AFTER_HAVING_MOVED_ALREADY", "LOCALTEXT_WRLD_PALACE_NO_CAPITAL"})
+    {
+        ASSERT_FALSE(UI_GetLocalText(key).empty()) << key;
+        notices.QueueNotice(key, "");
+        stop(key);
+    }
+    EXPECT_GT(stops, 70);
+}
+
 TEST_F(WorldTalk, FOneQueuesTheHelp)
 {
     Send(WM_KEYDOWN, VK_F1);

@@ -296,6 +296,13 @@ inline CRect TextFitIntersection(const CRect& a, const CRect& b)
                  std::min(a.bottom, b.bottom));
 }
 
+// Whether two rectangles share pixels (touching edges do not count).
+inline bool RectsOverlap(const CRect& a, const CRect& b)
+{
+    const CRect both = TextFitIntersection(a, b);
+    return both.left < both.right && both.top < both.bottom;
+}
+
 // A text's line is covered when an opaque pixel of a visible sprite drawn after it lies inside the middle
 // of its cell (every second pixel is looked at: a sprite that covers a glyph covers more than one pixel).
 inline bool SpriteCoversText(const CDDSprite& sprite, const CRect& ink)
@@ -370,15 +377,29 @@ inline std::vector<std::string> ScreenTextFaults(const CDDDialog& dialog)
     return faults;
 }
 
-// Where the dialog shows the sprite's tooltip for a mouse in the sprite's middle, and its faults there:
-// its text must fit its box and stay on the screen.
-inline void AddToolTipFaults(const CDDSprite& sprite, std::vector<std::string>& faults)
+// The rectangles of the sprites of a dialog or scene (that `keep` takes) a tooltip of `sprite` keeps
+// clear of, as the dialog base and the mode gather them.
+template <class Holder, class Keep>
+std::vector<CRect> ToolTipObstaclesOf(const Holder& holder, const CDDSprite& sprite, Keep keep)
+{
+    std::vector<CRect> others;
+    for (const auto& entry : holder.GetSpriteMap())
+        if (entry.second != &sprite && !entry.second->IsHidden() && keep(*entry.second) &&
+            DD_IsToolTipObstacle(*entry.second))
+            others.push_back(entry.second->GetRect());
+    return others;
+}
+
+// Where the dialog shows the sprite's tooltip for a mouse in the sprite's middle, clear of the `others`,
+// and its faults there: its text must fit its box and stay on the screen.
+inline void AddToolTipFaults(const CDDSprite& sprite, const std::vector<CRect>& others,
+                             std::vector<std::string>& faults)
 {
     const CDDSprite* tip = sprite.GetToolTip();
     if (!tip || !tip->GetTextBlock() || !sprite.IsToolTipEnabled())
         return;
     const CPt2i mouse(sprite.GetX() + sprite.GetWidth() / 2, sprite.GetY() + sprite.GetHeight() / 2);
-    const CPt2i at = DD_PlaceToolTip(mouse, tip->GetWidth(), tip->GetHeight(), sprite.GetRect());
+    const CPt2i at = DD_PlaceToolTip(mouse, tip->GetWidth(), tip->GetHeight(), sprite.GetRect(), others);
     AddTextFitFaults(*tip->GetTextBlock(), at.x, at.y, CRect(0, 0, TEXT_FIT_SCREEN_WIDTH, TEXT_FIT_SCREEN_HEIGHT),
                      "tooltip of sprite " + std::to_string(sprite.GetID()) + ":", faults);
 }
@@ -392,9 +413,10 @@ inline std::vector<std::string> ScreenTextFaultsWithChildren(const CDDDialog& di
         for (const std::string& fault : ScreenTextFaults(*d))
             faults.push_back("dialog of type " + std::to_string(d->GetTypeId()) + ": " + fault);
         std::vector<std::string> tips;
+        const auto all = [](const CDDRenderObject&) { return true; };
         for (const auto& entry : d->GetSpriteMap())
             if (!entry.second->IsHidden())
-                AddToolTipFaults(*entry.second, tips);
+                AddToolTipFaults(*entry.second, ToolTipObstaclesOf(*d, *entry.second, all), tips);
         for (const std::string& fault : tips)
             faults.push_back("dialog of type " + std::to_string(d->GetTypeId()) + ": " + fault);
     }
@@ -420,7 +442,7 @@ template <class Keep> std::vector<std::string> SceneTextFaultsOf(const CDDScene&
         if (sprite->GetTextBlock())
             AddTextFitFaults(*sprite->GetTextBlock(), sprite->GetX(), sprite->GetY(), screen,
                              "label of sprite " + std::to_string(sprite->GetID()) + ":", faults);
-        AddToolTipFaults(*sprite, faults);
+        AddToolTipFaults(*sprite, ToolTipObstaclesOf(scene, *sprite, overlay), faults);
     }
     AddPlacedTextFaults(scene, PlacedTextsOf(scene, overlay), overlay, faults);
     return faults;

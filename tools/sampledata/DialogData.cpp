@@ -14,6 +14,12 @@ namespace
 constexpr uint32_t GOLD = ArtRgb(214, 176, 92);
 constexpr uint32_t PALE_GOLD = ArtRgb(244, 220, 150);
 
+// The small question's and small notice's background (file 3719), shown at (213, 171) on every screen.
+// On the deployment screen the marshal's notice stands over the minimap's dark frame (x 194 .. 805):
+// 592 wide, the box ends at x 805 inside it (598 ran 6 pixels past it).
+constexpr int SMALL_QUESTION_WIDTH = 592;
+constexpr int SMALL_QUESTION_HEIGHT = 360;
+
 constexpr int FLAG_CELL_WIDTH = 44;
 constexpr int FLAG_CELL_HEIGHT = 32;
 constexpr int FLAG_MARGIN = 3;
@@ -201,7 +207,8 @@ bool Save(const CMyImage& image, const char* path, std::string& error)
 bool WriteDialogSampleData(std::string& error)
 {
     if (!Save(MakeCommandBattleBackground(), FILE_GetFileName(FILEID_WRLD_BATTLE_BACKGROUND), error) ||
-        !Save(MakeDialogPanel(598, 360, nullptr), FILE_GetFileName(FILEID_QUESTION_BACKGROUND_SMALL), error) ||
+        !Save(MakeDialogPanel(SMALL_QUESTION_WIDTH, SMALL_QUESTION_HEIGHT, nullptr),
+              FILE_GetFileName(FILEID_QUESTION_BACKGROUND_SMALL), error) ||
         !Save(MakeEventBackground(), CDDDlgWrldEventWithOptions::BACKGROUND, error) ||
         !Save(MakeRadioButton(), "Images\\cmn\\dlgEventWithOptions_btn_radio.bmp", error) ||
         !Save(MakeEntryBar(), "images\\cmn\\dlgUserInput_EntryBar.bmp", error) ||
