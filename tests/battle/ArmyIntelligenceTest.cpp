@@ -14,6 +14,7 @@
 #include "people/Person.h"
 #include "people/PersonNameLists.h"
 #include "support/SampleDataCache.h"
+#include "WholeBattle.h"
 
 #include <gtest/gtest.h>
 
@@ -571,6 +572,51 @@ TEST_F(ArmyIntelligenceBattleTest, TheCellFilteredRefreshMatchesTheFullScanOverA
     {
         EXPECT_TRUE(pArmy->IsSituationChosen()) << pArmy->GetArmyId();
         EXPECT_GE(pArmy->GetThinkCounter(), 16);
+    }
+}
+
+// The same over the runner's whole battles, four armies on the open field and two on the walled
+// field, with other seeds: every division's refresh, and all at once, against the full scan while the
+// divisions close in and fight (crowds in the cells, bands of many battalions overlapping).
+TEST_F(ArmyIntelligenceBattleTest, TheRefreshMatchesTheFullScanOverWholeBattles)
+{
+    struct SCase
+    {
+        const char* pszScenario;
+        const char* pszField;
+        uint32_t nSeed;
+    };
+    for (const SCase& c : {SCase{"four-armies", "", 3}, SCase{"lines", "vellgard_walls", 5}})
+    {
+        std::unique_ptr<CBattleRunner> pRunner = MakeWholeBattle(c.pszScenario, c.pszField, c.nSeed);
+        std::string strError;
+        SBattleFrameReport report;
+        size_t nListed = 0;
+        for (int f = 1; f <= 480; ++f)
+        {
+            ASSERT_TRUE(pRunner->RunFrame(report, strError)) << strError;
+            if (f % 120 != 0)
+                continue;
+            for (CArmy* pArmy : pRunner->GetSession().GetBattlefield().GetArmies())
+            {
+                std::vector<int> numbers{-1};
+                for (const CDivision* d : pArmy->GetDivisions())
+                    if (!d->IsOutOfBattle())
+                        numbers.push_back(d->GetNumber());
+                for (int n : numbers)
+                {
+                    pArmy->UpdateIntelligenceFullScan(n);
+                    const Snapshot full = TakeSnapshot(*pArmy);
+                    pArmy->UpdateIntelligence(n);
+                    const Snapshot grid = TakeSnapshot(*pArmy);
+                    ASSERT_EQ(grid, full) << c.pszScenario << " frame " << f << " army " << pArmy->GetArmyId()
+                                          << " division " << n;
+                    for (const auto& list : grid)
+                        nListed += list.size();
+                }
+            }
+        }
+        EXPECT_GT(nListed, 10000u) << c.pszScenario;
     }
 }
 
