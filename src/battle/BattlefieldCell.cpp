@@ -118,7 +118,8 @@ void CCellRects::MarkMeeting(const CRect& q, size_t nFirst, size_t nCount, uint8
 #if defined(__SSE2__)
     if (nQuery == 0)
     {
-        std::memset(pMeets, 0, nCount);
+        if (nCount > 0)
+            std::memset(pMeets, 0, nCount);
         return;
     }
     const __m128i vql = _mm_set1_epi32(ql), vqt = _mm_set1_epi32(qt), vqr = _mm_set1_epi32(qr),

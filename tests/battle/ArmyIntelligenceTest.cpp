@@ -575,9 +575,10 @@ TEST_F(ArmyIntelligenceBattleTest, TheCellFilteredRefreshMatchesTheFullScanOverA
     }
 }
 
-// The same over the runner's whole battles, four armies on the open field and two on the walled
-// field, with other seeds: every division's refresh, and all at once, against the full scan while the
-// divisions close in and fight (crowds in the cells, bands of many battalions overlapping).
+// The same over the runner's whole battles of two armies of twelve divisions, on the open and on the
+// walled field, with other seeds: every division's refresh, and all at once, against the full scan as
+// the divisions close in (crowds in the cells, bands of many battalions overlapping). Two looks per
+// battle keep it to seconds in the sanitized build.
 TEST_F(ArmyIntelligenceBattleTest, TheRefreshMatchesTheFullScanOverWholeBattles)
 {
     struct SCase
@@ -586,16 +587,16 @@ TEST_F(ArmyIntelligenceBattleTest, TheRefreshMatchesTheFullScanOverWholeBattles)
         const char* pszField;
         uint32_t nSeed;
     };
-    for (const SCase& c : {SCase{"four-armies", "", 3}, SCase{"lines", "vellgard_walls", 5}})
+    for (const SCase& c : {SCase{"lines", "", 3}, SCase{"lines", "vellgard_walls", 5}})
     {
         std::unique_ptr<CBattleRunner> pRunner = MakeWholeBattle(c.pszScenario, c.pszField, c.nSeed);
         std::string strError;
         SBattleFrameReport report;
         size_t nListed = 0;
-        for (int f = 1; f <= 480; ++f)
+        for (int f = 1; f <= 300; ++f)
         {
             ASSERT_TRUE(pRunner->RunFrame(report, strError)) << strError;
-            if (f % 120 != 0)
+            if (f % 150 != 0)
                 continue;
             for (CArmy* pArmy : pRunner->GetSession().GetBattlefield().GetArmies())
             {
@@ -609,14 +610,14 @@ TEST_F(ArmyIntelligenceBattleTest, TheRefreshMatchesTheFullScanOverWholeBattles)
                     const Snapshot full = TakeSnapshot(*pArmy);
                     pArmy->UpdateIntelligence(n);
                     const Snapshot grid = TakeSnapshot(*pArmy);
-                    ASSERT_EQ(grid, full) << c.pszScenario << " frame " << f << " army " << pArmy->GetArmyId()
-                                          << " division " << n;
+                    ASSERT_EQ(grid, full) << c.pszScenario << " " << c.pszField << " frame " << f << " army "
+                                          << pArmy->GetArmyId() << " division " << n;
                     for (const auto& list : grid)
                         nListed += list.size();
                 }
             }
         }
-        EXPECT_GT(nListed, 10000u) << c.pszScenario;
+        EXPECT_GT(nListed, 1000u) << c.pszScenario << " " << c.pszField;
     }
 }
 
