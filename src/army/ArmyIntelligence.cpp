@@ -108,20 +108,20 @@ int IntelClampedCell(int v, int nSize, int nCellSize)
 
 // The bands of one division's refresh, in the order IntelSortIntoBands tests them (the division's
 // regions 0..3, then each battalion in battle with its six regions, each region's bands in turn), with
-// the lists a figure joins, grouped by owner (the division, each battalion) under the bounding box of
-// the group's bands. A figure outside a group's box lies in none of its bands, so the group is skipped;
-// bands that hold nothing are left out. The figure joins the same lists in the same order as through
-// IntelSortIntoBands.
+// the lists a figure joins; bands that hold nothing are left out. The bounding box of the bands is cut
+// into TILES x TILES tiles, and each tile keeps a bit per band that shares a point with it: a band that
+// holds a point holds it in the point's tile, so a figure is tested only against its tile's bands (in a
+// crowd most bands of the division lie elsewhere), and a point outside the box lies in no band. A
+// figure joins the same lists as through IntelSortIntoBands, in the same band order; within one figure
+// the order would not show anyway, as each band's lists get the figure at most once.
 class CIntelBandTable
 {
 public:
     explicit CIntelBandTable(CDivision& division)
     {
         const size_t nBattalions = static_cast<size_t>(division.GetBattalions().GetSize());
-        m_Groups.reserve(1 + nBattalions);
         m_Bands.reserve(CDivision::PERIMETER_FILLED_REGIONS * CDivision::PERIMETER_BANDS +
                         nBattalions * CBattalion::PERIMETER_REGIONS * CBattalion::PERIMETER_BANDS);
-        BeginGroup();
         for (int nRegion = 0; nRegion < CDivision::PERIMETER_FILLED_REGIONS; ++nRegion)
             for (int nBand = 0; nBand < CDivision::PERIMETER_BANDS; ++nBand)
                 AddBand(division.GetPerimeterBand(nRegion, nBand), division.GetPerimeterUnits(nRegion, nBand),
@@ -130,61 +130,92 @@ public:
         {
             if (pBattalion->IsOutOfBattle())
                 continue;
-            BeginGroup();
             for (int nRegion = 0; nRegion < CBattalion::PERIMETER_REGIONS; ++nRegion)
                 for (int nBand = 0; nBand < CBattalion::PERIMETER_BANDS; ++nBand)
                     AddBand(pBattalion->GetPerimeterBand(nRegion, nBand), pBattalion->GetPerimeterUnits(nRegion, nBand),
                             pBattalion->GetPerimeterUnits(nRegion + CBattalion::PERIMETER_REGIONS, nBand));
         }
+        BuildTiles();
     }
 
     void Sort(CUnit* pUnit, const CPt2i& pt, bool bAllied) const
     {
-        for (const SGroup& group : m_Groups)
-        {
-            if (group.nFirst == group.nEnd || !IntelHoldsPoint(group.box, pt))
-                continue;
-            for (size_t i = group.nFirst; i < group.nEnd; ++i)
-                if (IntelHoldsPoint(m_Bands[i].rect, pt))
-                    (bAllied ? m_Bands[i].pAllied : m_Bands[i].pEnemy)->Add(pUnit);
-        }
+        if (m_Bands.empty() || !IntelHoldsPoint(m_Box, pt))
+            return;
+        const uint64_t* pWords = &m_TileBits[TileOf(pt.x, pt.y) * m_nWords];
+        for (size_t w = 0; w < m_nWords; ++w)
+            for (uint64_t bits = pWords[w]; bits != 0; bits &= bits - 1)
+            {
+                const SBand& band = m_Bands[w * 64 + static_cast<size_t>(std::countr_zero(bits))];
+                if (IntelHoldsPoint(band.rect, pt))
+                    (bAllied ? band.pAllied : band.pEnemy)->Add(pUnit);
+            }
     }
 
 private:
+    static constexpr int TILES = 8;
+
     struct SBand
     {
         CRect rect;
         CUnitList* pEnemy;
         CUnitList* pAllied;
     };
-    struct SGroup
-    {
-        CRect box;
-        size_t nFirst;
-        size_t nEnd;
-    };
 
-    void BeginGroup() { m_Groups.push_back(SGroup{CRect(), m_Bands.size(), m_Bands.size()}); }
     void AddBand(const CRect& rect, CUnitList& enemy, CUnitList& allied)
     {
         if (IntelHoldsNothing(rect))
             return;
-        SGroup& group = m_Groups.back();
-        if (group.nFirst == group.nEnd)
-            group.box = rect;
+        if (m_Bands.empty())
+            m_Box = rect;
         else
         {
-            group.box.left = std::min(group.box.left, rect.left);
-            group.box.top = std::min(group.box.top, rect.top);
-            group.box.right = std::max(group.box.right, rect.right);
-            group.box.bottom = std::max(group.box.bottom, rect.bottom);
+            m_Box.left = std::min(m_Box.left, rect.left);
+            m_Box.top = std::min(m_Box.top, rect.top);
+            m_Box.right = std::max(m_Box.right, rect.right);
+            m_Box.bottom = std::max(m_Box.bottom, rect.bottom);
         }
         m_Bands.push_back(SBand{rect, &enemy, &allied});
-        group.nEnd = m_Bands.size();
+    }
+
+    // The tile of a point of the box: column and row (x - left) / tile width and (y - top) / tile
+    // height, each below TILES as the box is at most TILES tiles wide and high.
+    size_t TileOf(int32_t x, int32_t y) const
+    {
+        const int64_t nCol = (int64_t{x} - m_Box.left) / m_nTileWidth;
+        const int64_t nRow = (int64_t{y} - m_Box.top) / m_nTileHeight;
+        return static_cast<size_t>(nRow * TILES + nCol);
+    }
+
+    void BuildTiles()
+    {
+        if (m_Bands.empty())
+            return;
+        m_nTileWidth = std::max<int64_t>(1, (int64_t{m_Box.right} - m_Box.left + TILES - 1) / TILES);
+        m_nTileHeight = std::max<int64_t>(1, (int64_t{m_Box.bottom} - m_Box.top + TILES - 1) / TILES);
+        m_nWords = (m_Bands.size() + 63) / 64;
+        m_TileBits.assign(static_cast<size_t>(TILES * TILES) * m_nWords, 0);
+        for (size_t i = 0; i < m_Bands.size(); ++i)
+        {
+            // The tiles of the band's first and last points (it holds left..right - 1, top..bottom - 1).
+            const CRect& r = m_Bands[i].rect;
+            const size_t nFirst = TileOf(r.left, r.top);
+            const size_t nLast = TileOf(r.right - 1, r.bottom - 1);
+            const size_t nFirstCol = nFirst % TILES, nLastCol = nLast % TILES;
+            const uint64_t nBit = uint64_t{1} << (i % 64);
+            for (size_t nRow = nFirst / TILES; nRow <= nLast / TILES; ++nRow)
+                for (size_t nCol = nFirstCol; nCol <= nLastCol; ++nCol)
+                    m_TileBits[(nRow * TILES + nCol) * m_nWords + i / 64] |= nBit;
+        }
     }
 
     std::vector<SBand> m_Bands;
-    std::vector<SGroup> m_Groups;
+    // The bounding box of the bands, its tiles' size, and per tile m_nWords words of band bits.
+    CRect m_Box;
+    int64_t m_nTileWidth = 1;
+    int64_t m_nTileHeight = 1;
+    size_t m_nWords = 0;
+    std::vector<uint64_t> m_TileBits;
 };
 } // namespace
 

@@ -1,6 +1,10 @@
 #include "battle/BattlefieldCell.h"
 
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "army/Army.h"
 #include "battle/Battlefield.h"
@@ -80,17 +84,61 @@ void CCellRects::Clear()
     m_Bottom.clear();
 }
 
+namespace
+{
+#if defined(__SSE2__)
+// The marks of four rectangles as bytes 0 or 1 in one word, by the four bits of a mask (bit k: mark k).
+constexpr uint32_t MarkBytes(uint32_t nMask)
+{
+    return (nMask & 1u) | (nMask & 2u) << 7 | (nMask & 4u) << 14 | (nMask & 8u) << 21;
+}
+constexpr uint32_t MARK_BYTES[16] = {
+    MarkBytes(0), MarkBytes(1), MarkBytes(2),  MarkBytes(3),  MarkBytes(4),  MarkBytes(5),  MarkBytes(6),  MarkBytes(7),
+    MarkBytes(8), MarkBytes(9), MarkBytes(10), MarkBytes(11), MarkBytes(12), MarkBytes(13), MarkBytes(14), MarkBytes(15)};
+
+// The four lanes' mask (bit k for lane k) of a comparison result whose lanes are all ones or zero.
+int LaneMask(__m128i v)
+{
+    return _mm_movemask_ps(_mm_castsi128_ps(v));
+}
+#endif
+} // namespace
+
 void CCellRects::MarkMeeting(const CRect& q, size_t nFirst, size_t nCount, uint8_t* pMeets) const
 {
     // max(l, ql) <= min(r, qr) holds exactly when each left side lies at or before each right side;
-    // the same vertically. No branch in the loop, so the compiler tests several rectangles at once.
+    // the same vertically. Four rectangles at a time: most of a cell's do not meet the question.
     const int32_t* pLeft = m_Left.data() + nFirst;
     const int32_t* pTop = m_Top.data() + nFirst;
     const int32_t* pRight = m_Right.data() + nFirst;
     const int32_t* pBottom = m_Bottom.data() + nFirst;
     const int32_t ql = q.left, qt = q.top, qr = q.right, qb = q.bottom;
     const int nQuery = (ql <= qr) & (qt <= qb);
-    for (size_t k = 0; k < nCount; ++k)
+    size_t k = 0;
+#if defined(__SSE2__)
+    if (nQuery == 0)
+    {
+        if (nCount > 0)
+            std::memset(pMeets, 0, nCount);
+        return;
+    }
+    const __m128i vql = _mm_set1_epi32(ql), vqt = _mm_set1_epi32(qt), vqr = _mm_set1_epi32(qr),
+                  vqb = _mm_set1_epi32(qb);
+    for (; k + 4 <= nCount; k += 4)
+    {
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pLeft + k));
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pTop + k));
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pRight + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pBottom + k));
+        // A rectangle misses when some left side lies after some right side (signed comparisons).
+        const __m128i miss = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(l, r), _mm_cmpgt_epi32(l, vqr)), _mm_cmpgt_epi32(vql, r)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(t, b), _mm_cmpgt_epi32(t, vqb)), _mm_cmpgt_epi32(vqt, b)));
+        const uint32_t nBytes = MARK_BYTES[~LaneMask(miss) & 0xF];
+        std::memcpy(pMeets + k, &nBytes, sizeof(nBytes));
+    }
+#endif
+    for (; k < nCount; ++k)
     {
         const int32_t l = pLeft[k], t = pTop[k], r = pRight[k], b = pBottom[k];
         pMeets[k] = static_cast<uint8_t>(nQuery & (l <= r) & (l <= qr) & (ql <= r) & (t <= b) & (t <= qb) &
@@ -105,7 +153,23 @@ void CCellRects::MarkContaining(const CPt2i& pt, size_t nFirst, size_t nCount, u
     const int32_t* pRight = m_Right.data() + nFirst;
     const int32_t* pBottom = m_Bottom.data() + nFirst;
     const int32_t x = pt.x, y = pt.y;
-    for (size_t k = 0; k < nCount; ++k)
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i vx = _mm_set1_epi32(x), vy = _mm_set1_epi32(y);
+    for (; k + 4 <= nCount; k += 4)
+    {
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pLeft + k));
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pTop + k));
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pRight + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pBottom + k));
+        // Inside: not left > x, right > x, not top > y, bottom > y.
+        const __m128i in = _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi32(l, vx), _mm_cmpgt_epi32(t, vy)),
+                                            _mm_and_si128(_mm_cmpgt_epi32(r, vx), _mm_cmpgt_epi32(b, vy)));
+        const uint32_t nBytes = MARK_BYTES[LaneMask(in)];
+        std::memcpy(pMarks + k, &nBytes, sizeof(nBytes));
+    }
+#endif
+    for (; k < nCount; ++k)
         pMarks[k] = static_cast<uint8_t>((pLeft[k] <= x) & (x < pRight[k]) & (pTop[k] <= y) & (y < pBottom[k]));
 }
 
@@ -123,14 +187,14 @@ void ForEachMarked(const CCellRects& rects, Mark mark, Visit visit)
     {
         const size_t nCount = n - nFirst < CHUNK ? n - nFirst : CHUNK;
         mark(nFirst, nCount, meets);
-        std::memset(meets + nCount, 0, CHUNK - nCount);
-        // Eight marks at a time: most rectangles of a cell do not meet the question.
+        // Eight marks at a time (the last word only the marks made): most rectangles of a cell do not
+        // meet the question. A mark is a byte 0 or 1, so its word's lowest set bit names the next one.
         for (size_t k = 0; k < nCount; k += 8)
         {
             uint64_t nWord = 0;
-            std::memcpy(&nWord, meets + k, sizeof(nWord));
-            for (size_t b = 0; nWord != 0; ++b, nWord >>= 8)
-                if ((nWord & 0xFF) != 0 && !visit(nFirst + k + b))
+            std::memcpy(&nWord, meets + k, nCount - k < 8 ? nCount - k : 8);
+            for (; nWord != 0; nWord &= nWord - 1)
+                if (!visit(nFirst + k + static_cast<size_t>(std::countr_zero(nWord)) / 8))
                     return;
         }
     }

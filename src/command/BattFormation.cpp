@@ -2,6 +2,8 @@
 
 #include "base/MyFile.h"
 #include "base/RecordFields.h"
+#include "base/DetMath.h"
+#include "base/wlib_math.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,10 +48,24 @@ void CBattFormation::SetSlot(int nSlot, const CPt2i& offset, const COrientation&
 
 CPt2i CBattFormation::GetSlotPosition(int nSlot, const COrientation& facing, float fScale) const
 {
+    return GetSlotPosition(nSlot, GetSlotTurn(facing), fScale);
+}
+
+CBattFormation::STurn CBattFormation::GetSlotTurn(const COrientation& facing)
+{
+    const double dRadians = static_cast<double>(facing.GetDegrees()) * DEG_TO_RAD;
+    return STurn{detmath::Cos(dRadians), detmath::Sin(dRadians)};
+}
+
+CPt2i CBattFormation::GetSlotPosition(int nSlot, const STurn& turn, float fScale) const
+{
     if (nSlot < 0 || nSlot >= BATT_FORMATION_SLOTS)
         return CPt2i(0, 0);
-    CPt2i pt = m_aSlots[nSlot];
-    pt.Rotate(static_cast<double>(facing.GetDegrees()) * DEG_TO_RAD, false);
+    // CPt2i::Rotate(angle, false) with the angle's cosine and sine given.
+    const CPt2i slot = m_aSlots[nSlot];
+    const double dX = slot.x;
+    const double dY = slot.y;
+    const CPt2i pt(WLIB_Round(dX * turn.dCos - dY * turn.dSin), WLIB_Round(dY * turn.dCos + dX * turn.dSin));
     return pt * fScale;
 }
 

@@ -53,6 +53,16 @@ public:
     // The slot's offset turned by the facing (CPt2i::Rotate, degrees x pi / 180, no flip) and scaled
     // (CPt2i * float: single precision, truncated). A slot outside 0..19 gives (0, 0).
     CPt2i GetSlotPosition(int nSlot, const COrientation& facing, float fScale) const;
+    // The cosine and sine of a facing's turn (GetSlotPosition's angle), taken once for the slots of a
+    // whole battalion: GetSlotPosition(n, GetSlotTurn(facing), scale) gives GetSlotPosition(n, facing,
+    // scale) bit for bit.
+    struct STurn
+    {
+        double dCos;
+        double dSin;
+    };
+    static STurn GetSlotTurn(const COrientation& facing);
+    CPt2i GetSlotPosition(int nSlot, const STurn& turn, float fScale) const;
     // The facing plus the slot's own facing.
     COrientation GetSlotOrientation(int nSlot, const COrientation& facing) const;
 

@@ -567,6 +567,8 @@ CPt2i CBattalion::ComputePosition() const
         return m_Position;
     const float fScale = GetFormationScale();
     const CBattFormation* pFormation = m_Action.GetFormation();
+    // Every slot turns by the order's facing: its cosine and sine taken once.
+    const CBattFormation::STurn turn = CBattFormation::GetSlotTurn(m_Action.GetFacing());
     int64_t nSumX = 0;
     int64_t nSumY = 0;
     int n = 0;
@@ -575,9 +577,8 @@ CPt2i CBattalion::ComputePosition() const
     {
         if (pUnit->IsGone() || pUnit->IsLost())
             continue;
-        const CPt2i offset = pFormation != nullptr ? pFormation->GetSlotPosition(pUnit->GetSlotIndex(),
-                                                                                 m_Action.GetFacing(), fScale)
-                                                   : CPt2i(0, 0);
+        const CPt2i offset =
+            pFormation != nullptr ? pFormation->GetSlotPosition(pUnit->GetSlotIndex(), turn, fScale) : CPt2i(0, 0);
         const CPt2i d = target + offset - pUnit->GetPosition();
         if (m_bOrderDone == 0 && (std::abs(d.x) > 10 || std::abs(d.y) > 10))
         {

@@ -14,6 +14,7 @@
 #include "people/Person.h"
 #include "people/PersonNameLists.h"
 #include "support/SampleDataCache.h"
+#include "WholeBattle.h"
 
 #include <gtest/gtest.h>
 
@@ -571,6 +572,52 @@ TEST_F(ArmyIntelligenceBattleTest, TheCellFilteredRefreshMatchesTheFullScanOverA
     {
         EXPECT_TRUE(pArmy->IsSituationChosen()) << pArmy->GetArmyId();
         EXPECT_GE(pArmy->GetThinkCounter(), 16);
+    }
+}
+
+// The same over the runner's whole battles of two armies of twelve divisions, on the open and on the
+// walled field, with other seeds: every division's refresh, and all at once, against the full scan as
+// the divisions close in (crowds in the cells, bands of many battalions overlapping). Two looks per
+// battle keep it to seconds in the sanitized build.
+TEST_F(ArmyIntelligenceBattleTest, TheRefreshMatchesTheFullScanOverWholeBattles)
+{
+    struct SCase
+    {
+        const char* pszScenario;
+        const char* pszField;
+        uint32_t nSeed;
+    };
+    for (const SCase& c : {SCase{"lines", "", 3}, SCase{"lines", "vellgard_walls", 5}})
+    {
+        std::unique_ptr<CBattleRunner> pRunner = MakeWholeBattle(c.pszScenario, c.pszField, c.nSeed);
+        std::string strError;
+        SBattleFrameReport report;
+        size_t nListed = 0;
+        for (int f = 1; f <= 300; ++f)
+        {
+            ASSERT_TRUE(pRunner->RunFrame(report, strError)) << strError;
+            if (f % 150 != 0)
+                continue;
+            for (CArmy* pArmy : pRunner->GetSession().GetBattlefield().GetArmies())
+            {
+                std::vector<int> numbers{-1};
+                for (const CDivision* d : pArmy->GetDivisions())
+                    if (!d->IsOutOfBattle())
+                        numbers.push_back(d->GetNumber());
+                for (int n : numbers)
+                {
+                    pArmy->UpdateIntelligenceFullScan(n);
+                    const Snapshot full = TakeSnapshot(*pArmy);
+                    pArmy->UpdateIntelligence(n);
+                    const Snapshot grid = TakeSnapshot(*pArmy);
+                    ASSERT_EQ(grid, full) << c.pszScenario << " " << c.pszField << " frame " << f << " army "
+                                          << pArmy->GetArmyId() << " division " << n;
+                    for (const auto& list : grid)
+                        nListed += list.size();
+                }
+            }
+        }
+        EXPECT_GT(nListed, 1000u) << c.pszScenario << " " << c.pszField;
     }
 }
 

@@ -4,9 +4,11 @@
 #include "battle/WalkScenario.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include <iterator>
+#include <random>
 #include <vector>
 
 namespace
@@ -50,6 +52,45 @@ TEST(BattlefieldGridTest, CellRectangleCopiesMeetAsRectanglesIntersect)
     copies.Erase(0);
     EXPECT_EQ(copies[2], CRect(300, 300, 310, 310));
     EXPECT_EQ(copies.size(), std::size(rects) - 1);
+}
+
+// The same on random lists (several of them reversed, touching, or at the ends of the int range) for
+// every start and count, and the point marks exactly when CRect::Contains says so.
+TEST(BattlefieldGridTest, CellRectangleCopiesMarkAsTheRectangleTestsOnRandomLists)
+{
+    std::mt19937 random(130);
+    auto draw = [&random](int nLow, int nHigh) { return std::uniform_int_distribution<int>(nLow, nHigh)(random); };
+    const int32_t anEdges[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, INT32_MAX - 1, INT32_MAX};
+    auto coordinate = [&]() { return draw(0, 9) == 0 ? anEdges[draw(0, 6)] : draw(-20, 60); };
+    for (int nRound = 0; nRound < 60; ++nRound)
+    {
+        CCellRects copies;
+        std::vector<CRect> rects;
+        const int nRects = draw(0, 70);
+        for (int i = 0; i < nRects; ++i)
+        {
+            rects.emplace_back(coordinate(), coordinate(), coordinate(), coordinate());
+            copies.PushBack(rects.back());
+        }
+        for (int nQuestion = 0; nQuestion < 8; ++nQuestion)
+        {
+            const CRect question(coordinate(), coordinate(), coordinate(), coordinate());
+            const CPt2i pt(coordinate(), coordinate());
+            for (size_t nFirst = 0; nFirst <= rects.size(); ++nFirst)
+            {
+                const size_t nCount = std::min<size_t>(rects.size() - nFirst, static_cast<size_t>(draw(0, 64)));
+                std::vector<uint8_t> meets(nCount, 7), marks(nCount, 7);
+                copies.MarkMeeting(question, nFirst, nCount, meets.data());
+                copies.MarkContaining(pt, nFirst, nCount, marks.data());
+                for (size_t k = 0; k < nCount; ++k)
+                {
+                    const CRect& r = rects[nFirst + k];
+                    EXPECT_EQ(meets[k], r.Intersects(question) ? 1 : 0) << r.ToString() << " " << question.ToString();
+                    EXPECT_EQ(marks[k], r.Contains(pt) ? 1 : 0) << r.ToString() << " " << pt.x << "," << pt.y;
+                }
+            }
+        }
+    }
 }
 
 TEST(BattlefieldGridTest, CellRangeOfARectangle)

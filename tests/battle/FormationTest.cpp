@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,44 @@ TEST(BattFormation, SlotPositionsAtEveryScale)
             << "slot " << c.nSlot << " at " << c.fDegrees << " scale " << c.fScale;
     f.SetSlot(5, CPt2i(0, 0), COrientation(4, 1));
     EXPECT_EQ(f.GetSlotOrientation(5, COrientation(4, 3)).GetDegrees(), 0.0f);
+}
+
+// A battalion's slots turned with the facing's cosine and sine taken once give, bit for bit, what the
+// turn of each slot by itself gave (the slot rotated by the facing's angle with CPt2i::Rotate and
+// scaled, kept here as the reference), for random offsets, facings (whole, half and odd degrees) and
+// scales, and (0, 0) outside the slots.
+TEST(BattFormation, SlotPositionsWithTheTurnTakenOnceMatchTheTurnOfEachSlot)
+{
+    std::mt19937 random(130);
+    auto draw = [&random](int nLow, int nHigh) { return std::uniform_int_distribution<int>(nLow, nHigh)(random); };
+    CBattFormation f(1);
+    CPt2i slots[BATT_FORMATION_SLOTS];
+    for (int nRound = 0; nRound < 400; ++nRound)
+    {
+        for (int i = 0; i < BATT_FORMATION_SLOTS; ++i)
+        {
+            slots[i] = CPt2i(draw(-400, 400), draw(-400, 400));
+            f.SetSlot(i, slots[i], COrientation());
+        }
+        const float fDegrees = nRound % 3 == 0   ? static_cast<float>(draw(0, 359))
+                               : nRound % 3 == 1 ? static_cast<float>(draw(0, 719)) * 0.5f
+                                                 : static_cast<float>(draw(0, 359999)) * 0.001f;
+        const COrientation facing = COrientation::FromDegrees(fDegrees);
+        const float fScale = static_cast<float>(draw(1, 500)) * 0.01f;
+        const CBattFormation::STurn turn = CBattFormation::GetSlotTurn(facing);
+        for (int nSlot = -1; nSlot <= BATT_FORMATION_SLOTS; ++nSlot)
+        {
+            CPt2i reference(0, 0);
+            if (nSlot >= 0 && nSlot < BATT_FORMATION_SLOTS)
+            {
+                CPt2i pt = slots[nSlot];
+                pt.Rotate(static_cast<double>(facing.GetDegrees()) * (3.141592653589793 / 180.0), false);
+                reference = pt * fScale;
+            }
+            EXPECT_EQ(f.GetSlotPosition(nSlot, turn, fScale), reference) << "slot " << nSlot << " at " << fDegrees;
+            EXPECT_EQ(f.GetSlotPosition(nSlot, facing, fScale), reference) << "slot " << nSlot << " at " << fDegrees;
+        }
+    }
 }
 
 TEST(DivFormation, DefaultLayoutAndFirstValue)
