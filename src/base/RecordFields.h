@@ -411,7 +411,7 @@ public:
             return;
         if constexpr (DeclaredRecord<std::remove_cv_t<F>> && requires(std::remove_cv_t<F>& f) { f.Write(m_File); })
         {
-            // A run's own nested record writes itself, as the record wrote it by hand.
+            // A nested record of a run's own writes itself (RECORD_ReadRun).
             if (m_bRun && m_nDepth == 0)
                 m_bOk = record_detail::WriteOwn(field, m_File);
             else
@@ -1205,8 +1205,8 @@ template <class R> SRecordRead RECORD_Read(R& record, CMyFile& file, int32_t nMo
 // Reads a run: `run(reader)` walks the run's fields into the record. nVersion is the version the
 // record's own reader took (Since answers by it); a refusal is noted as "<pszRecord>::Read: <reason>"
 // and leaves the fields read before it as read (elements appended to lists are taken back). A nested
-// record of the run itself that has its own Read and Write is read and written by them (a set emptied
-// by a refusal, a version mapped), as by the record's hand-written reader before.
+// record of the run itself that has its own Read and Write is read and written by them, with what its
+// own Read adds (a set emptied by a refusal, a version mapped).
 template <class Run> bool RECORD_ReadRun(CMyFile& file, const char* pszRecord, int32_t nVersion, Run&& run)
 {
     CRecordReader reader(file);
