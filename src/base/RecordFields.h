@@ -58,6 +58,10 @@
 // when it is destroyed); a list commits by replacing the elements held (owned
 // pointers held before are deleted), by appending behind them, or, for elements with
 // ComesBefore(other), by merging them stably into the (sorted) list held (RecordCount::eCommit).
+//
+// A record that is read in place (a city, a nation, a campaign: linked to the rest of the campaign, not
+// copied) declares the runs of plain fields its Read and Write share and walks each of them with
+// RECORD_ReadRun and RECORD_WriteRun, between the parts it reads and writes itself.
 #pragma once
 
 #include "base/FileProblems.h"
@@ -100,6 +104,9 @@ struct RecordCount
     ERecordListCommit eCommit = ERecordListCommit::Replace;
     // A count below 0 reads as an empty list (older writers wrote -1 for none) instead of a refusal.
     bool bNegativeIsEmpty = false;
+    // In a run read in place (RECORD_ReadRun): the elements read before one that fails stay in the list
+    // instead of being taken back (a list whose owner deletes what it holds).
+    bool bKeepRead = false;
 };
 
 // Why a check refused a field: the reason in printf form, without the record's name.
@@ -351,12 +358,21 @@ public:
 
     bool IsOk() const { return m_bOk; }
     int32_t Mode() const { return m_nMode; }
+    // Walks a run of fields of a record written in place (RECORD_WriteRun): Since answers by nVersion.
+    void EnterRun(int32_t nVersion)
+    {
+        m_nVersion = nVersion;
+        m_nRequested = 0;
+        m_bRun = true;
+    }
 
     template <class R> void WriteRecord(R& record)
     {
         const int32_t nOuter = m_nVersion;
         m_nVersion = 0;
+        ++m_nDepth;
         std::remove_cv_t<R>::VisitRecord(*this, record);
+        --m_nDepth;
         m_nVersion = nOuter;
     }
 
@@ -393,7 +409,15 @@ public:
     {
         if (!m_bOk)
             return;
-        if constexpr (DeclaredRecord<std::remove_cv_t<F>>)
+        if constexpr (DeclaredRecord<std::remove_cv_t<F>> && requires(std::remove_cv_t<F>& f) { f.Write(m_File); })
+        {
+            // A nested record of a run's own writes itself (RECORD_ReadRun).
+            if (m_bRun && m_nDepth == 0)
+                m_bOk = record_detail::WriteOwn(field, m_File);
+            else
+                WriteRecord(field);
+        }
+        else if constexpr (DeclaredRecord<std::remove_cv_t<F>>)
             WriteRecord(field);
         else if constexpr (MyFileField<std::remove_cv_t<F>>)
             Put(field);
@@ -450,6 +474,8 @@ private:
     int32_t m_nMode;
     int32_t m_nVersion = 0;
     bool m_bOk = true;
+    bool m_bRun = false; // walking a run of a record written in place (EnterRun)
+    int m_nDepth = 0;    // records entered (0: the run's own fields)
 };
 
 // Writes the record (its current version, or nVersion when the record accepts it). True when every byte
@@ -593,6 +619,15 @@ public:
 
     bool IsOk() const { return !m_bFailed; }
     int32_t Mode() const { return m_nMode; }
+    // Walks a run of fields of a record read in place (RECORD_ReadRun): refusals name pszRecord, and
+    // Since answers by nVersion, the version the record's own reader took.
+    void EnterRun(const char* pszRecord, int32_t nVersion)
+    {
+        m_Root.pszRecord = pszRecord;
+        m_Root.pszEndsRecord = pszRecord;
+        m_Root.nVersion = nVersion;
+        m_bRun = true;
+    }
     // The versions read, outermost first, in the order the records were met (the commit walks them in
     // the same order).
     const record_detail::CVersionList& GetVersions() const { return m_Versions; }
@@ -693,7 +728,18 @@ public:
     {
         if (m_bFailed)
             return;
-        if constexpr (DeclaredRecord<F>)
+        if constexpr (DeclaredRecord<F> && requires { field.Read(m_File); })
+        {
+            // A run's own nested record reads itself, with what its own Read adds (a reset, a mapping).
+            if (m_bRun && m_pLevel == &m_Root)
+            {
+                if (!field.Read(m_File))
+                    ShortRead();
+            }
+            else
+                ReadRecord(field);
+        }
+        else if constexpr (DeclaredRecord<F>)
             ReadRecord(field);
         else if constexpr (MyFileField<F>)
             Get(field);
@@ -727,7 +773,11 @@ public:
             return;
         }
         const size_t nBefore = list.size();
-        if constexpr (Traits::OWNED_POINTERS && !Traits::UNIQUE)
+        if (count.bKeepRead && m_bRun)
+        {
+            // the elements read stay
+        }
+        else if constexpr (Traits::OWNED_POINTERS && !Traits::UNIQUE)
             m_Undo.push_back({[](void* pList, size_t nKept) {
                                   F& held = *static_cast<F*>(pList);
                                   auto it = held.begin();
@@ -938,6 +988,7 @@ private:
     Level m_Root;
     Level* m_pLevel = &m_Root; // the level of the record being read
     bool m_bFailed = false;
+    bool m_bRun = false; // walking a run of a record read in place (EnterRun)
     int m_nUnrecorded = 0;
     record_detail::CVersionList m_Versions;
     bool m_bOuterVersionRead = false;
@@ -1141,6 +1192,44 @@ SRecordRead RECORD_Read(R& record, CMyFile& file, BeforeCommit&& beforeCommit, i
 template <class R> SRecordRead RECORD_Read(R& record, CMyFile& file, int32_t nMode = 0)
 {
     return RECORD_Read(record, file, [](R&) {}, nMode);
+}
+
+// ---- runs of a record read in place --------------------------------------------------------------------------
+
+// A record linked to the rest of a campaign (a city, a nation, a campaign) is not copied into a scratch
+// record and committed: it reads in place. Its Read and Write still share one declaration of each run
+// of plain fields, a static member template over the record (`VisitRun(V& v, Record& self)`, with Since
+// for the layouts of older versions), and walk it straight into the record's members between the parts
+// that are the record's own (links written as ids, older versions' blocks mapped elsewhere).
+
+// Reads a run: `run(reader)` walks the run's fields into the record. nVersion is the version the
+// record's own reader took (Since answers by it); a refusal is noted as "<pszRecord>::Read: <reason>"
+// and leaves the fields read before it as read (elements appended to lists are taken back). A nested
+// record of the run itself that has its own Read and Write is read and written by them, with what its
+// own Read adds (a set emptied by a refusal, a version mapped).
+template <class Run> bool RECORD_ReadRun(CMyFile& file, const char* pszRecord, int32_t nVersion, Run&& run)
+{
+    CRecordReader reader(file);
+    reader.EnterRun(pszRecord, nVersion);
+    run(reader);
+    return reader.IsOk();
+}
+
+// A record an older version holds and nothing keeps, in a run: read into a scratch record and dropped
+// (written as an empty one by a version that holds it).
+template <class R, class V> void RECORD_Drop(V& v, const char* pszName)
+{
+    R dropped;
+    v.Record(pszName, dropped);
+}
+
+// Writes a run: `run(writer)` walks the run's fields; nVersion is the version the record writes.
+template <class Run> bool RECORD_WriteRun(CMyFile& file, int32_t nVersion, Run&& run)
+{
+    CRecordWriter writer(file);
+    writer.EnterRun(nVersion);
+    run(writer);
+    return writer.IsOk();
 }
 
 // ---- comparing -----------------------------------------------------------------------------------------------

@@ -76,39 +76,16 @@ bool CBattlefieldInfo::Read(CMyFile& file)
 bool CBattlefieldInfo::ReadFields(CMyFile& file)
 {
     const int32_t v = m_nVersion;
+    if (!RECORD_ReadRun(file, "CBattlefieldInfo", v, [&](auto& r) { VisitUpToTextureNames(r, *this); }))
+        return false;
     if (v <= 12)
-    {
         for (Name* pName : {&m_szTerrainMeshName, &m_szAltitudeMapName, &m_szTerrainTextureName})
-        {
-            if (!file.Read(pName->data(), static_cast<uint32_t>(pName->size())))
-                return false;
-            pName->back() = 0;
-        }
-    }
-    if (!m_TerrainObjRecords.Read(file))
-        return false;
-    if (v >= 5 && !m_DetailTextures.Read(file))
-        return false;
-    if (v >= 6 && !m_WaterBoxes.Read(file))
-        return false;
-    if (v >= 8 && (!m_UnitPathMap.Read(file) || !m_DivisionPathMap.Read(file)))
-        return false;
-    if (v >= 9 && v <= 12 && !file.Read(m_nHasMeshes))
-        return false;
+            pName->back() = 0; // a name ends within its field
     if (v >= 13)
-        m_nHasMeshes = 1;
-    const bool bMeshes = v >= 13 || (v >= 10 && m_nHasMeshes != 0);
-    if ((v == 9 || bMeshes) && !m_TextureNames.Read(file))
+        m_nHasMeshes = 1; // versions 13 and 14 carry no flag: their meshes always follow
+    if (HoldsMeshes(v >= 13, v >= 10, m_nHasMeshes) && m_Meshes.Read(file) < 0)
         return false;
-    if (bMeshes && m_Meshes.Read(file) < 0)
-        return false;
-    if (v >= 11 && !m_AltitudeMap.Read(file))
-        return false;
-    if (v >= 12 && !file.Read(m_nClimateType))
-        return false;
-    if (v >= 14 && !m_SkyBox.Read(file))
-        return false;
-    return true;
+    return RECORD_ReadRun(file, "CBattlefieldInfo", v, [&](auto& r) { VisitFromAltitudeMap(r, *this); });
 }
 
 bool CBattlefieldInfo::Write(CMyFile& file, int32_t nVersion) const
@@ -117,29 +94,10 @@ bool CBattlefieldInfo::Write(CMyFile& file, int32_t nVersion) const
     if (v < BATTLEFIELD_INFO_MIN_VERSION || v > BATTLEFIELD_INFO_VERSION)
         return false;
     bool ok = file.Write(v);
-    if (v <= 12)
-        for (const Name* pName : {&m_szTerrainMeshName, &m_szAltitudeMapName, &m_szTerrainTextureName})
-            ok = ok && file.Write(pName->data(), static_cast<uint32_t>(pName->size()));
-    ok = ok && m_TerrainObjRecords.Write(file);
-    if (v >= 5)
-        ok = ok && m_DetailTextures.Write(file);
-    if (v >= 6)
-        ok = ok && m_WaterBoxes.Write(file);
-    if (v >= 8)
-        ok = ok && m_UnitPathMap.Write(file) && m_DivisionPathMap.Write(file);
-    if (v >= 9 && v <= 12)
-        ok = ok && file.Write(m_nHasMeshes);
-    const bool bMeshes = v >= 13 || (v >= 10 && m_nHasMeshes != 0);
-    if (v == 9 || bMeshes)
-        ok = ok && m_TextureNames.Write(file);
-    if (bMeshes)
+    ok = ok && RECORD_WriteRun(file, v, [&](auto& w) { VisitUpToTextureNames(w, *this); });
+    if (HoldsMeshes(v >= 13, v >= 10, m_nHasMeshes))
         ok = ok && m_Meshes.Write(file);
-    if (v >= 11)
-        ok = ok && m_AltitudeMap.Write(file);
-    if (v >= 12)
-        ok = ok && file.Write(m_nClimateType);
-    if (v >= 14)
-        ok = ok && m_SkyBox.Write(file);
+    ok = ok && RECORD_WriteRun(file, v, [&](auto& w) { VisitFromAltitudeMap(w, *this); });
     return ok;
 }
 

@@ -24,6 +24,7 @@
 
 #include "base/IntToStrMap.h"
 #include "base/PathMapInformation.h"
+#include "base/RecordFields.h"
 #include "base/Rect.h"
 #include "battle/TerrainObjRecord.h"
 #include "engine/3d/AltitudeMap.h"
@@ -112,4 +113,47 @@ private:
                               std::vector<uint8_t>& cells);
     static void SetName(Name& name, const char* psz);
     bool ReadFields(CMyFile& file);
+
+    // The runs of fields Read and Write share (RECORD_ReadRun / RECORD_WriteRun), in file order, each
+    // version's layout by Since; Self is const when writing. The description reads in place: its path
+    // maps and mesh list can be neither copied nor moved, and the flag just read decides what follows.
+    // The mesh list between the runs is read by hand (its Read answers a count).
+    template <class V, class Self> static void VisitUpToTextureNames(V& v, Self& self)
+    {
+        if (!v.Since(13))
+        {
+            v("terrain mesh name", self.m_szTerrainMeshName);
+            v("altitude-map name", self.m_szAltitudeMapName);
+            v("terrain texture name", self.m_szTerrainTextureName);
+        }
+        v.Record("placement records", self.m_TerrainObjRecords);
+        if (v.Since(5))
+            v.Record("detail textures", self.m_DetailTextures);
+        if (v.Since(6))
+            v.Record("water boxes", self.m_WaterBoxes);
+        if (v.Since(8))
+        {
+            v.Record("unit path map", self.m_UnitPathMap);
+            v.Record("division path map", self.m_DivisionPathMap);
+        }
+        if (v.Since(9) && !v.Since(13))
+            v("has-meshes flag", self.m_nHasMeshes);
+        if (v.Since(9) && (!v.Since(10) || HoldsMeshes(v.Since(13), v.Since(10), self.m_nHasMeshes)))
+            v.Record("texture-name map", self.m_TextureNames);
+    }
+    template <class V, class Self> static void VisitFromAltitudeMap(V& v, Self& self)
+    {
+        if (v.Since(11))
+            v.Record("altitude map", self.m_AltitudeMap);
+        if (v.Since(12))
+            v("climate type", self.m_nClimateType);
+        if (v.Since(14))
+            v.Record("sky box", self.m_SkyBox);
+    }
+    // Whether the mesh list (and the texture-name map) follow: always from version 13, from version 10
+    // when the flag is set.
+    static bool HoldsMeshes(bool bSince13, bool bSince10, uint8_t nHasMeshes)
+    {
+        return bSince13 || (bSince10 && nHasMeshes != 0);
+    }
 };

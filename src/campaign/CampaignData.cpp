@@ -800,58 +800,84 @@ void CCampaignData::ClearArmyCellMap()
 namespace
 {
 
-// Which fields an accepted version holds (docs/campaign-file.md has the table).
+// Which of the fields read by hand an accepted version holds (docs/campaign-file.md has the table).
 struct SRecordLayout
 {
     int32_t v;
-    bool Lists() const { return v >= 101; }           // fields 7..10
+    bool Lists() const { return v >= 101; } // the player's and active nation, the date, the world armies
     bool PartyList() const { return v >= 105 && v <= 114; }
     bool Histories() const { return v >= 106; }
     bool UnversionedEvents() const { return v == 102 || v == 103; }
     bool Events() const { return v >= 104; }
-    bool Texts() const { return v >= 103; }
-    bool StringList() const { return v == 107; }
-    bool NameSets() const { return v >= 108; }
-    bool FreedColours() const { return v >= 109; }
     bool TrailingPersons() const { return v == 110 || v == 111; }
-    bool HighestPerson() const { return v >= 111; }
-    bool HighestNation() const { return v >= 113; }
-    bool DeadRuler() const { return v >= 114; }
-    bool PartiesShown() const { return v >= 116; }
     bool Hints() const { return v >= 117; }
-    bool OldAgeWarning() const { return v >= 118; }
 };
 
 } // namespace
+
+template <class V> void CCampaignData::VisitCities(V& v, CCampaignData& self)
+{
+    v("campaign id", self.m_nCampaignId);
+    v.Record("cities", *self.m_pCastles);
+}
+
+template <class V> void CCampaignData::VisitNations(V& v, CCampaignData& self)
+{
+    v.Record("nations", *self.m_pNations);
+    v.Record("derived cities", *self.m_pDerivedCastles);
+    if (v.Since(101))
+    {
+        v("player nation id", self.m_nPlayerNationId);
+        v("active nation id", self.m_nActiveNationId);
+        v.Record("date", self.m_date);
+    }
+}
+
+template <class V> void CCampaignData::VisitTexts(V& v, CCampaignData& self)
+{
+    if (v.Since(103))
+    {
+        v.Text("text 1", CMyString::MAX_READ_LENGTH, self.m_strText1);
+        v.Text("text 2", CMyString::MAX_READ_LENGTH, self.m_strText2);
+    }
+    if (v.Since(107) && !v.Since(108))
+        RECORD_Drop<CStringList>(v, "old string list");
+    if (v.Since(108))
+        for (CFourStrings& set : self.m_aNationNames)
+            for (CMyString& text : set.m_astrText)
+                v.Text("nation name", CMyString::MAX_READ_LENGTH, text);
+    if (v.Since(109))
+        v.Record("freed colours", self.m_freedColours);
+}
+
+template <class V> void CCampaignData::VisitCounters(V& v, CCampaignData& self)
+{
+    if (v.Since(111))
+        v("highest person id", self.m_nHighestPersonId);
+    if (v.Since(113))
+        v("highest nation id", self.m_nHighestNationId);
+    if (v.Since(114))
+        v("player's dead ruler id", self.m_nPlayerDeadRulerId);
+    if (v.Since(116))
+        v.LooseFlag("parties shown", self.m_bPartiesShown);
+    if (v.Since(117))
+        v.Record("hints", self.m_hintQueue);
+    if (v.Since(118))
+        v.LooseFlag("old-age warning given", self.m_bOldAgeWarningGiven);
+}
 
 bool CCampaignData::Write(CMyFile& file)
 {
     Validate();
     bool ok = file.Write(RECORD_VERSION);
-    ok = file.Write(m_nCampaignId) && ok;
-    ok = m_pCastles->Write(file) && ok;
+    ok = RECORD_WriteRun(file, RECORD_VERSION, [&](auto& w) { VisitCities(w, *this); }) && ok;
     ok = m_pPersons->Write(file, false) && ok;
-    ok = m_pNations->Write(file) && ok;
-    ok = m_pDerivedCastles->Write(file) && ok;
-    ok = file.Write(m_nPlayerNationId) && ok;
-    ok = file.Write(m_nActiveNationId) && ok;
-    CDate date(m_date);
-    ok = date.Write(file) && ok;
+    ok = RECORD_WriteRun(file, RECORD_VERSION, [&](auto& w) { VisitNations(w, *this); }) && ok;
     ok = m_pWorldArmies->Write(file, false) && ok;
     ok = m_histories.Write(file, false) && ok;
     ok = m_pEventDB->Write(file) && ok;
-    ok = m_strText1.Write(file) && ok;
-    ok = m_strText2.Write(file) && ok;
-    for (const CFourStrings& set : m_aNationNames)
-        for (const CMyString& text : set.m_astrText)
-            ok = text.Write(file) && ok;
-    ok = m_freedColours.Write(file) && ok;
-    ok = file.Write(m_nHighestPersonId) && ok;
-    ok = file.Write(m_nHighestNationId) && ok;
-    ok = file.Write(m_nPlayerDeadRulerId) && ok;
-    ok = file.Write(static_cast<uint8_t>(m_bPartiesShown ? 1 : 0)) && ok;
-    ok = m_hintQueue.Write(file) && ok;
-    ok = file.Write(static_cast<uint8_t>(m_bOldAgeWarningGiven ? 1 : 0)) && ok;
+    ok = RECORD_WriteRun(file, RECORD_VERSION, [&](auto& w) { VisitTexts(w, *this); }) && ok;
+    ok = RECORD_WriteRun(file, RECORD_VERSION, [&](auto& w) { VisitCounters(w, *this); }) && ok;
     return ok;
 }
 
@@ -871,18 +897,15 @@ bool CCampaignData::Read(CMyFile& file)
         return false;
     }
     const SRecordLayout layout{version};
-    bool ok = file.Read(m_nCampaignId) && m_pCastles->Read(file) && m_pPersons->Read(file, false) &&
-              m_pNations->Read(file) && m_pDerivedCastles->Read(file);
+    const char* const pszName = "CCampaignData";
+    bool ok = RECORD_ReadRun(file, pszName, version, [&](auto& r) { VisitCities(r, *this); }) &&
+              m_pPersons->Read(file, false) &&
+              RECORD_ReadRun(file, pszName, version, [&](auto& r) { VisitNations(r, *this); });
     if (ok && layout.Lists())
     {
-        CDate date;
-        ok = file.Read(m_nPlayerNationId) && file.Read(m_nActiveNationId) && date.Read(file) &&
-             m_pWorldArmies->Read(file, false);
+        ok = m_pWorldArmies->Read(file, false);
         if (ok)
-        {
-            m_date = date;
-            m_nStartYear = date.GetYear(); // a start record's own year (a saved game's loader sets its start's)
-        }
+            m_nStartYear = m_date.GetYear(); // a start record's own year (a saved game's loader sets its start's)
     }
     if (ok && layout.PartyList())
     {
@@ -895,19 +918,7 @@ bool CCampaignData::Read(CMyFile& file)
         ok = m_pEventDB->ReadUnversioned(file);
     if (ok && layout.Events())
         ok = m_pEventDB->Read(file);
-    if (ok && layout.Texts())
-        ok = m_strText1.Read(file) && m_strText2.Read(file);
-    if (ok && layout.StringList())
-    {
-        CStringList dropped;
-        ok = dropped.Read(file);
-    }
-    if (ok && layout.NameSets())
-        for (CFourStrings& set : m_aNationNames)
-            for (CMyString& text : set.m_astrText)
-                ok = ok && text.Read(file);
-    if (ok && layout.FreedColours())
-        ok = m_freedColours.Read(file);
+    ok = ok && RECORD_ReadRun(file, pszName, version, [&](auto& r) { VisitTexts(r, *this); });
     if (ok && layout.TrailingPersons())
     {
         // A copy of persons that older versions carried; they never join the campaign.
@@ -915,31 +926,9 @@ bool CCampaignData::Read(CMyFile& file)
         ok = dropped.Read(file, false);
         dropped.Clear(true);
     }
-    if (ok && layout.HighestPerson())
-        ok = file.Read(m_nHighestPersonId);
-    if (ok && layout.HighestNation())
-        ok = file.Read(m_nHighestNationId);
-    if (ok && layout.DeadRuler())
-        ok = file.Read(m_nPlayerDeadRulerId);
-    if (ok && layout.PartiesShown())
-    {
-        uint8_t flag = 0;
-        ok = file.Read(flag);
-        m_bPartiesShown = flag != 0;
-    }
     if (ok && layout.Hints())
-    {
-        CIntList hints;
-        ok = hints.Read(file);
-        if (ok)
-            m_hintQueue = hints;
-    }
-    if (ok && layout.OldAgeWarning())
-    {
-        uint8_t flag = 0;
-        ok = file.Read(flag);
-        m_bOldAgeWarningGiven = flag != 0;
-    }
+        m_hintQueue.Clear(); // an id list appends what it reads
+    ok = ok && RECORD_ReadRun(file, pszName, version, [&](auto& r) { VisitCounters(r, *this); });
     if (!ok)
     {
         WLIB_NoteReadFailure("CCampaignData::Read: damaged or short record (version %d)\n", version);

@@ -368,6 +368,15 @@ public:
     CPortraitLists& GetPortraitLists() { return m_portraitLists; }
 
 private:
+    // The runs of plain fields Read and Write share (RECORD_ReadRun / RECORD_WriteRun), in file order;
+    // Since gives the layouts of older versions (CampaignData.cpp). The person list, the world-army
+    // list, the histories and the events between them, and the records older versions hold that are
+    // dropped whole, are read and written by hand.
+    template <class V> static void VisitCities(V& v, CCampaignData& self);
+    template <class V> static void VisitNations(V& v, CCampaignData& self);
+    template <class V> static void VisitTexts(V& v, CCampaignData& self);
+    template <class V> static void VisitCounters(V& v, CCampaignData& self);
+
     // First, so that they outlive every object of the campaign that counts in them.
     CCampaignRevisions m_revisions;
     CCampaignCaches m_caches;

@@ -61,9 +61,10 @@ bool CCampaignDataList::Write(CMyFile& file)
     const bool bIndexKnown = m_list.size() <= 1;
     for (CCampaignData* pCampaign : m_list)
     {
-        const int32_t id = pCampaign ? pCampaign->GetCampaignId() : -1;
-        ok = file.Write(id) && ok;
-        ok = file.Write(bIndexKnown ? static_cast<int32_t>(8 + 8 * m_list.size()) : id) && ok;
+        SIndexEntry entry;
+        entry.nId = pCampaign ? pCampaign->GetCampaignId() : -1;
+        entry.nOffset = bIndexKnown ? static_cast<int32_t>(8 + 8 * m_list.size()) : entry.nId;
+        ok = RECORD_Write(entry, file) && ok;
     }
     // Offsets by list position, so that each index entry names its own record.
     std::vector<int32_t> offsets;
@@ -86,8 +87,10 @@ bool CCampaignDataList::Write(CMyFile& file)
     size_t i = 0;
     for (CCampaignData* pCampaign : m_list)
     {
-        ok = file.Write(pCampaign ? pCampaign->GetCampaignId() : -1) && ok;
-        ok = file.Write(offsets[i++]) && ok;
+        SIndexEntry entry;
+        entry.nId = pCampaign ? pCampaign->GetCampaignId() : -1;
+        entry.nOffset = offsets[i++];
+        ok = RECORD_Write(entry, file) && ok;
     }
     // Leave the position after the list, where a caller may go on writing.
     if (file.Seek(end) == MYFILE_INVALID_POSITION)
@@ -153,14 +156,10 @@ bool CCampaignDataList::Read(CMyFile& file, const CIntSet* pWantedIds)
     std::map<int32_t, int32_t> offsetById; // a later pair with the same id replaces an earlier one
     for (int32_t i = 0; i < count; ++i)
     {
-        int32_t id = 0;
-        int32_t offset = 0;
-        if (!file.Read(id) || !file.Read(offset))
-        {
-            WLIB_NoteReadFailure("CCampaignDataList::Read: index ends early\n");
-            return fail();
-        }
-        offsetById[id] = offset;
+        SIndexEntry entry;
+        if (!RECORD_Read(entry, file))
+            return fail(); // "index ends early", noted
+        offsetById[entry.nId] = entry.nOffset;
     }
 
     if (!pWantedIds)

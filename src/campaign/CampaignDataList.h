@@ -12,6 +12,8 @@
 // destructor deletes them.
 #pragma once
 
+#include "base/RecordFields.h"
+
 #include <cstdint>
 #include <list>
 
@@ -60,6 +62,22 @@ public:
     bool Read(CMyFile& file, const CIntSet* pWantedIds = nullptr);
 
 private:
+    // One entry of the version-201 index, declared once for its placeholder, its final value and its
+    // read. The rest of the list is its own: the count stands before the index and the records after
+    // it, and the offsets are written into the list's own bytes once the records are.
+    struct SIndexEntry
+    {
+        static constexpr const char* RECORD_NAME = "CCampaignDataList";
+        int32_t nId = 0;
+        int32_t nOffset = 0; // of the record from the list's first byte
+        template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+        {
+            v.Ends("index ends early");
+            v("campaign id", self.nId...);
+            v("offset", self.nOffset...);
+        }
+    };
+
     std::list<CCampaignData*> m_list;
 };
 

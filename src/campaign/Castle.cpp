@@ -65,7 +65,6 @@
 namespace
 {
 constexpr int kPersonJobOfficer = 1;
-constexpr int kOldBlockCount = 8; // versions 20 to 37 store eight building blocks
 constexpr double kPhilosophyDriftStep = 0.07;
 constexpr double kPromotedMinimumGain = 0.01;
 
@@ -209,90 +208,18 @@ void CCastle::RepairAfterRead()
 bool CCastle::Write(CMyFile& file)
 {
     m_nVersion = WRITE_VERSION;
-    bool ok = true;
-    auto put = [&](auto value) { ok = file.Write(value) && ok; };
-    auto putText = [&](const CMyString& text) { ok = text.Write(file) && ok; };
-
-    put(m_nVersion);
-    put(m_nRaisedArmyOrders);
-    put(m_nArmyOrders);
-    put(m_nSpareK);
-    put(m_nSpareL);
-    put(m_nControlFlags);
-    put(m_nSpareE);
-    ok = m_Position.Write(file) && ok;
-    put(m_nId);
-    put(m_nSpareB);
-    put(GetOwnerNationId());
-    put(m_nSpareA);
-    put(GetGovernorId());
-    put(m_dSpareB);
-    put(m_nSpareC);
-    put(m_nSpareD);
-    put(m_nUnrest);
-    putText(m_strTextH);
-    putText(m_strTextG);
-    putText(m_strName);
-    ok = m_IdListM.Write(file) && ok;
+    // The links go out as the ids of what they point to.
+    m_nStoredOwnerNationId = GetOwnerNationId();
+    m_nStoredGovernorId = GetGovernorId();
+    bool ok = file.Write(m_nVersion);
+    ok = RECORD_WriteRun(file, WRITE_VERSION, [&](auto& w) { VisitHead(w, *this); }) && ok;
     if (m_bLinksStored)
         ok = m_StoredGeneralIds.Write(file) && ok; // the same bytes as the ids-only person list
     else
         ok = m_GeneralList.Write(file, true) && ok;
     ok = m_pTable->Write(file) && ok;
     ok = m_ResourceStore.Write(file) && ok; // sets only the record's version, which no figure reads
-    put(m_nRegion);
-    put(m_dTaxRate);
-    put(m_nGrossIncome);
-    put(m_nTradeIncome);
-    put(m_nMigration);
-    put(m_nHappiness);
-    put(m_nHappinessChange);
-    put(m_nCulturePoints);
-    put(m_anSpending[SPENDING_CATEGORY_COUNT - 1]);
-    put(m_nArmyCompositionFlags);
-    for (int32_t amount : m_anSpending)
-        put(amount);
-    put(m_bFlagI);
-    put(m_nSpareJ);
-    put(m_nCivilization.Get());
-    for (double share : m_adBarracksShares)
-        put(share);
-    put(m_dSpareA);
-    put(m_nBuildingSpendingTally);
-    put(m_dShareE);
-    put(m_dCavalryShare);
-    put(m_dElephantShare);
-    put(m_dShareC);
-    put(m_dShareD);
-    put(m_nPromotedPhilosophy);
-    for (double share : m_adPhilosophyShares)
-        put(share);
-    for (int i = 0; i < BUILDING_SLOT_COUNT; ++i)
-    {
-        CCastleBuilding& b = m_aBuildings[i];
-        put(b.m_nBudget);
-        put(b.m_bUnderConstruction);
-        ok = b.m_ConstructionStart.Write(file) && ok;
-        put(b.m_nConstructionMonths);
-        put(b.m_nLevel);
-        put(b.m_nSpare);
-        put(b.m_nRequirement);
-        put(b.m_nPreviousBudget);
-        put(b.m_nPreviousRequirement);
-        put(m_adBudgetShares[i]);
-    }
-    put(m_nSpareO);
-    put(m_dBasicHappiness);
-    put(m_dEntertainmentHappiness);
-    put(m_dSpiritualHappiness);
-    put(m_bInRevolt);
-    put(m_nSpareF);
-    for (auto& set : m_aNationNameSets)
-        for (CMyString& text : set)
-            putText(text);
-    for (double weight : m_adSpendingWeights)
-        put(weight);
-    put(m_dPayrollFactor);
+    ok = RECORD_WriteRun(file, WRITE_VERSION, [&](auto& w) { VisitBody(w, *this); }) && ok;
     return ok;
 }
 
@@ -322,165 +249,40 @@ bool CCastle::Read(CMyFile& file)
 
 bool CCastle::ReadVersioned(CMyFile& file, int32_t v)
 {
+    // The links stay ids until ConvertLinkIDsToRealPointers.
+    StoreOwnerNation(nullptr);
+    m_pGovernor = nullptr;
+    m_nStoredOwnerNationId = -1;
+    m_nStoredGovernorId = -1;
+    m_StoredGeneralIds.Clear();
+    m_bLinksStored = true;
+    m_IdListM.Clear();                       // an id list appends what it reads
+    GetRevisions().NoteCivilizationChange(); // read over: counted
+
+    if (!RECORD_ReadRun(file, "CCastle", v, [&](auto& r) { VisitHead(r, *this); }))
+        return false;
+
+    // The general list: stored person ids, bound later. Versions 20 to 23 hold an id list nothing
+    // keeps before it, versions 20 to 22 the generals in two lists.
     CCastleRecordReader in(file);
-
-    in.Get(m_nRaisedArmyOrders);
-    in.Get(m_nArmyOrders);
-    in.Get(m_nSpareK);
-    in.Get(m_nSpareL);
-    if (v <= 29)
-        in.Drop<int32_t>();
-    if (v >= 28)
-        in.Get(m_nControlFlags);
-    in.Get(m_nSpareE);
-    if (in.Ok())
-        in.Check(m_Position.Read(file));
-    in.Get(m_nId);
-    in.Get(m_nSpareB);
-    int32_t ownerId = -1;
-    int32_t governorId = -1;
-    in.Get(ownerId);
-    in.Get(m_nSpareA);
-    in.Get(governorId);
-    if (v <= 38)
-        in.Drop<int32_t>(3);
-    in.Get(m_dSpareB);
-    in.Get(m_nSpareC);
-    in.Get(m_nSpareD);
-    in.Get(m_nUnrest);
-    if (in.Ok())
-        in.Check(m_strTextH.Read(file));
-    if (in.Ok())
-        in.Check(m_strTextG.Read(file));
-    if (in.Ok())
-        in.Check(m_strName.Read(file));
-    if (in.Ok())
-    {
-        CIntList idListM;
-        in.Check(idListM.Read(file));
-        if (in.Ok())
-            m_IdListM = idListM;
-    }
-
-    // The general list: stored person ids, bound later.
-    CIntList generalIds;
     if (v <= 23)
         DropIdList(in);
     const int generalLists = v <= 22 ? 2 : 1;
     for (int i = 0; i < generalLists && in.Ok(); ++i)
-        in.Check(generalIds.Read(file));
-
+        in.Check(m_StoredGeneralIds.Read(file));
     if (in.Ok())
         in.Check(m_pTable->Read(file));
     if (in.Ok())
         in.Check(WriteResources().Read(file));
-    in.Get(m_nRegion);
-    in.Get(m_dTaxRate);
-    in.Get(m_nGrossIncome);
-    in.Get(m_nTradeIncome);
-    in.Get(m_nMigration);
-    in.Get(m_nHappiness);
-    in.Get(m_nHappinessChange);
-    in.Get(m_nCulturePoints);
-    if (v <= 43)
-        in.Drop<int32_t>();
-    in.Get(m_anSpending[SPENDING_CATEGORY_COUNT - 1]);
-    in.Get(m_nArmyCompositionFlags);
-    const int spendingStored = v <= 20 ? SPENDING_CATEGORY_COUNT - 1 : SPENDING_CATEGORY_COUNT;
-    for (int i = 0; i < spendingStored; ++i)
-        in.Get(m_anSpending[i]);
-    in.Get(m_bFlagI);
-    in.Get(m_nSpareJ);
-    in.Get(m_nCivilization.Raw());
-    GetRevisions().NoteCivilizationChange(); // read over: counted
-    in.Get(m_adBarracksShares);
-    in.Get(m_dSpareA);
-    in.Get(m_nBuildingSpendingTally);
-    in.Get(m_dShareE);
-    in.Get(m_dCavalryShare);
-    in.Get(m_dElephantShare);
-    in.Get(m_dShareC);
-    in.Get(m_dShareD);
-    if (v <= 37)
-        in.Drop<double>(5);
-    in.Get(m_nPromotedPhilosophy);
-    in.Get(m_adPhilosophyShares);
+    if (!in.Ok())
+        return false;
 
-    // Building blocks.
-    const int blocks = v <= 37 ? kOldBlockCount : BUILDING_SLOT_COUNT;
-    for (int i = 0; i < blocks && in.Ok(); ++i)
-    {
-        // Versions 20 to 36 drop block 7; version 37 drops blocks 3 and 7.
-        const bool dropped = i >= BUILDING_SLOT_COUNT || (v == 37 && i == SLOT_ARENA);
-        CCastleBuilding b = dropped ? CCastleBuilding() : m_aBuildings[i];
-        double share = dropped ? 0.0 : m_adBudgetShares[i];
-        in.Get(b.m_nBudget);
-        in.Get(b.m_bUnderConstruction);
-        if (in.Ok())
-            in.Check(b.m_ConstructionStart.Read(file));
-        in.Get(b.m_nConstructionMonths);
-        in.Get(b.m_nLevel);
-        in.Get(b.m_nSpare);
-        in.Get(b.m_nRequirement);
-        if (v >= 42)
-            in.Get(b.m_nPreviousBudget);
-        if (v >= 43)
-            in.Get(b.m_nPreviousRequirement);
-        if (v >= 40)
-            in.Get(share);
-        else if (v >= 38)
-            share = static_cast<double>(b.m_nBudget) / std::max(b.m_nRequirement, 1);
-        if (in.Ok() && !dropped)
-        {
-            m_aBuildings[i] = b;
-            m_adBudgetShares[i] = share;
-        }
-    }
-
-    if (v >= 21 && v <= 44)
-        in.Drop<int32_t>(7);
-    if (v >= 21)
-        in.Get(m_nSpareO);
-    if (v >= 25 && v <= 34)
-        DropIdList(in);
-    if (v >= 26)
-    {
-        in.Get(m_dBasicHappiness);
-        in.Get(m_dEntertainmentHappiness);
-        in.Get(m_dSpiritualHappiness);
-    }
-    if (v >= 27 && v <= 36)
-    {
-        DropIdList(in);
-        DropIdList(in);
-    }
-    if (v >= 29)
-        in.Get(m_bInRevolt);
-    if (v >= 31)
-        in.Get(m_nSpareF);
-    if (v == 32 && in.Ok())
-    {
-        CStringList dropped;
-        in.Check(dropped.Read(file));
-    }
-    if (v >= 33)
-        for (auto& set : m_aNationNameSets)
-            for (CMyString& text : set)
-                if (in.Ok())
-                    in.Check(text.Read(file));
-    if (v >= 34)
-        in.Get(m_adSpendingWeights);
-    if (v >= 41)
-        in.Get(m_dPayrollFactor);
-
-    // The links stay ids until ConvertLinkIDsToRealPointers.
-    StoreOwnerNation(nullptr);
-    m_pGovernor = nullptr;
-    m_nStoredOwnerNationId = ownerId;
-    m_nStoredGovernorId = governorId;
-    m_StoredGeneralIds = generalIds;
-    m_bLinksStored = true;
-    return in.Ok();
+    const bool ok = RECORD_ReadRun(file, "CCastle", v, [&](auto& r) { VisitBody(r, *this); });
+    if (ok && v >= 38 && v <= 39)
+        for (int i = 0; i < BUILDING_SLOT_COUNT; ++i)
+            m_adBudgetShares[i] =
+                static_cast<double>(m_aBuildings[i].m_nBudget) / std::max(m_aBuildings[i].m_nRequirement, 1);
+    return ok;
 }
 
 // ---------------------------------------------------------------------------------------------------

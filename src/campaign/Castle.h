@@ -21,6 +21,7 @@
 #include "base/Date.h"
 #include "base/IntList.h"
 #include "base/Pt2i.h"
+#include "base/RecordFields.h"
 #include "base/wlib_string.h"
 #include "campaign/CastleResource.h"
 #include "campaign/CastleRules.h"
@@ -711,6 +712,149 @@ public:
 
 private:
     bool ReadVersioned(CMyFile& file, int32_t nVersion);
+
+    // ---- the runs of plain fields Read and Write share (RECORD_ReadRun / RECORD_WriteRun) -------------
+    // In file order; Since gives the layouts of older versions (listed at the top of Castle.cpp), bytes
+    // they hold that nothing keeps are skipped. The links between the runs (the general list) and the
+    // nested table and resource records are read and written by hand.
+    static constexpr int OLD_BLOCK_COUNT = 8; // versions 20 to 37 store eight building blocks
+
+    // From the raised-army orders to id list M. The owner and governor go out as the stored ids, which
+    // Write sets from the links first.
+    template <class V> static void VisitHead(V& v, CCastle& self)
+    {
+        v("raised-army orders", self.m_nRaisedArmyOrders);
+        v("army orders", self.m_nArmyOrders);
+        v("spare K", self.m_nSpareK);
+        v("spare L", self.m_nSpareL);
+        if (!v.Since(30))
+            v.Skip("old word", 4);
+        if (v.Since(28))
+            v("control flags", self.m_nControlFlags);
+        v("spare E", self.m_nSpareE);
+        v.Record("position", self.m_Position);
+        v("id", self.m_nId);
+        v("spare B", self.m_nSpareB);
+        v("owner nation id", self.m_nStoredOwnerNationId);
+        v("spare A", self.m_nSpareA);
+        v("governor id", self.m_nStoredGovernorId);
+        if (!v.Since(39))
+            v.Skip("old words", 12);
+        v("spare double B", self.m_dSpareB);
+        v("spare C", self.m_nSpareC);
+        v("spare D", self.m_nSpareD);
+        v("unrest", self.m_nUnrest);
+        v.Text("text H", CMyString::MAX_READ_LENGTH, self.m_strTextH);
+        v.Text("text G", CMyString::MAX_READ_LENGTH, self.m_strTextG);
+        v.Text("name", CMyString::MAX_READ_LENGTH, self.m_strName);
+        v.Record("id list M", self.m_IdListM);
+    }
+
+    // From the region to the payroll factor (behind the resource record).
+    template <class V> static void VisitBody(V& v, CCastle& self)
+    {
+        v("region", self.m_nRegion);
+        v("tax rate", self.m_dTaxRate);
+        v("gross income", self.m_nGrossIncome);
+        v("trade income", self.m_nTradeIncome);
+        v("migration", self.m_nMigration);
+        v("happiness", self.m_nHappiness);
+        v("happiness change", self.m_nHappinessChange);
+        v("culture points", self.m_nCulturePoints);
+        if (!v.Since(44))
+            v.Skip("old word", 4);
+        v("spending element 13", self.m_anSpending[SPENDING_CATEGORY_COUNT - 1]);
+        v("army composition flags", self.m_nArmyCompositionFlags);
+        if (v.Since(21))
+            v("spending", self.m_anSpending);
+        else // 13 elements: the last keeps the value of its own field
+            for (int i = 0; i < SPENDING_CATEGORY_COUNT - 1; ++i)
+                v("spending", self.m_anSpending[i]);
+        v("flag I", self.m_bFlagI);
+        v("spare J", self.m_nSpareJ);
+        v("civilisation", self.m_nCivilization.Raw());
+        v("barracks shares", self.m_adBarracksShares);
+        v("spare double A", self.m_dSpareA);
+        v("building-spending tally", self.m_nBuildingSpendingTally);
+        v("share E", self.m_dShareE);
+        v("cavalry share", self.m_dCavalryShare);
+        v("elephant share", self.m_dElephantShare);
+        v("share C", self.m_dShareC);
+        v("share D", self.m_dShareD);
+        if (!v.Since(38))
+            v.Skip("old doubles", 40);
+        v("promoted philosophy", self.m_nPromotedPhilosophy);
+        v("philosophy shares", self.m_adPhilosophyShares);
+        VisitBuildings(v, self);
+        if (v.Since(21) && !v.Since(45))
+            v.Skip("old words", 28);
+        if (v.Since(21))
+            v("spare O", self.m_nSpareO);
+        if (v.Since(25) && !v.Since(35))
+            RECORD_Drop<CIntList>(v, "old id list");
+        if (v.Since(26))
+        {
+            v("basic happiness", self.m_dBasicHappiness);
+            v("entertainment happiness", self.m_dEntertainmentHappiness);
+            v("spiritual happiness", self.m_dSpiritualHappiness);
+        }
+        if (v.Since(27) && !v.Since(37))
+        {
+            RECORD_Drop<CIntList>(v, "old id list");
+            RECORD_Drop<CIntList>(v, "old id list");
+        }
+        if (v.Since(29))
+            v("in revolt", self.m_bInRevolt);
+        if (v.Since(31))
+            v("spare F", self.m_nSpareF);
+        if (v.Since(32) && !v.Since(33))
+            RECORD_Drop<CStringList>(v, "old string list");
+        if (v.Since(33))
+            for (auto& set : self.m_aNationNameSets)
+                for (CMyString& text : set)
+                    v.Text("nation name", CMyString::MAX_READ_LENGTH, text);
+        if (v.Since(34))
+            v("spending weights", self.m_adSpendingWeights);
+        if (v.Since(41))
+            v("payroll factor", self.m_dPayrollFactor);
+    }
+
+    // The building blocks: the slots in order and each slot's budget share. Versions 20 to 37 store
+    // eight blocks: block 7 is dropped, and so is block 3 in version 37 (slot 3 keeps its values).
+    template <class V> static void VisitBuildings(V& v, CCastle& self)
+    {
+        const bool bEightBlocks = !v.Since(38);
+        const bool bDropArena = bEightBlocks && v.Since(37);
+        for (int i = 0; i < (bEightBlocks ? OLD_BLOCK_COUNT : BUILDING_SLOT_COUNT); ++i)
+        {
+            if (i >= BUILDING_SLOT_COUNT || (bDropArena && i == SLOT_ARENA))
+            {
+                CCastleBuilding dropped;
+                double dDroppedShare = 0.0;
+                VisitBuildingBlock(v, dropped, dDroppedShare);
+            }
+            else
+                VisitBuildingBlock(v, self.m_aBuildings[i], self.m_adBudgetShares[i]);
+        }
+    }
+    // Versions 38 and 39 hold no share (Read computes it); older ones neither the share nor the
+    // previous values.
+    template <class V> static void VisitBuildingBlock(V& v, CCastleBuilding& block, double& dShare)
+    {
+        v("budget", block.m_nBudget);
+        v("under construction", block.m_bUnderConstruction);
+        v.Record("construction start", block.m_ConstructionStart);
+        v("construction months", block.m_nConstructionMonths);
+        v("level", block.m_nLevel);
+        v("spare", block.m_nSpare);
+        v("requirement", block.m_nRequirement);
+        if (v.Since(42))
+            v("previous budget", block.m_nPreviousBudget);
+        if (v.Since(43))
+            v("previous requirement", block.m_nPreviousRequirement);
+        if (v.Since(40))
+            v("budget share", dShare);
+    }
     // The nearby-army lists and the force ratio of a radius other than 2, looking at every army of
     // the campaign (the reach index's check compares with these).
     void CollectNearbyArmiesLiterally(ArmyList& own, ArmyList& enemy) const;

@@ -4,7 +4,7 @@
 //
 // Derived city record: the city record (campaign/Castle.h), then int32 extension version 1, extension
 // words 2, 1, 5, 6, 3, 4, 7, 8 (in this order), text C, text A (each text its bytes and a 0 byte).
-// An extension version other than 1 fails the read (with a log line).
+// An extension version other than 1 fails the read ("CDerivedCastle::Read: unknown version N").
 //
 // List record: int32 version 1, int32 count, then each derived city's record in list order.
 #pragma once
@@ -31,7 +31,8 @@ public:
     // The city record, then the extension (version 1). False when a write failed.
     bool Write(CMyFile& file);
     // The city record, then the extension. Fails when the city record fails, the extension version
-    // is not 1 (logged) or the extension is cut short.
+    // is not 1 or the extension is cut short (noted); the members read before the failure keep what
+    // was read.
     bool Read(CMyFile& file);
 
     // ---- extension members, in declaration order -------------------------------------------------
@@ -42,6 +43,20 @@ public:
     CMyString m_strTextB;         // not saved
     CMyString m_strTextC;
     int32_t m_anExtensionWords[EXTENSION_WORD_COUNT] = {}; // words 1 to 8
+
+private:
+    // Extension words in file order: word 2, 1, 5, 6, 3, 4, 7, 8 (indices from 0).
+    static constexpr int WORD_FILE_ORDER[EXTENSION_WORD_COUNT] = {1, 0, 4, 5, 2, 3, 6, 7};
+
+    // The extension behind the city record, read in place (RECORD_ReadRun) as the city is.
+    template <class V> static void VisitExtension(V& v, CDerivedCastle& self)
+    {
+        v.Version(EXTENSION_VERSION, EXTENSION_VERSION, self.m_nExtensionVersion);
+        for (int index : WORD_FILE_ORDER)
+            v("extension word", self.m_anExtensionWords[index]);
+        v.Text("text C", CMyString::MAX_READ_LENGTH, self.m_strTextC);
+        v.Text("text A", CMyString::MAX_READ_LENGTH, self.m_strTextA);
+    }
 };
 
 class CDerivedCastleList

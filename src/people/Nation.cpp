@@ -16,8 +16,6 @@
 
 namespace
 {
-// Longest name text a nation record may hold.
-constexpr uint32_t MAX_NAME_LENGTH = 1024;
 // Most entries a treaty-date map may announce.
 constexpr int32_t MAX_DATE_MAP_COUNT = 100000;
 
@@ -25,93 +23,6 @@ const int32_t POST_JOBS[CNation::POST_COUNT] = {
     PERSON_JOB_RULER,             PERSON_JOB_BODYGUARD,         PERSON_JOB_PRIME_MINISTER,
     PERSON_JOB_ECONOMY_MINISTER,  PERSON_JOB_MILITARY_MINISTER, PERSON_JOB_CULTURE_MINISTER,
 };
-
-// The record reader: every read checked, the first failure logged once and remembered.
-class CNationReader
-{
-public:
-    CNationReader(CMyFile& file, int32_t nationId) : m_file(file), m_nNationId(nationId) {}
-
-    bool Ok() const { return m_bOk; }
-    bool Fail(const char* pszWhat)
-    {
-        if (m_bOk)
-            WLIB_NoteReadFailure("CNation::Read: nation %d: %s\n", m_nNationId, pszWhat);
-        m_bOk = false;
-        return false;
-    }
-    void SetNationId(int32_t id) { m_nNationId = id; }
-
-    template <class T> void Value(T& value)
-    {
-        if (m_bOk && !m_file.Read(value))
-            Fail("record ends early");
-    }
-    void Values(int32_t* p, int n)
-    {
-        for (int i = 0; i < n; ++i)
-            Value(p[i]);
-    }
-    void Skip(int nInts)
-    {
-        for (int i = 0; i < nInts; ++i)
-        {
-            int32_t dropped = 0;
-            Value(dropped);
-        }
-    }
-    template <class R> void Record(R& record, const char* pszWhat)
-    {
-        if (m_bOk && !record.Read(m_file))
-            Fail(pszWhat);
-    }
-    void Text(CMyString& text, const char* pszWhat)
-    {
-        if (m_bOk && !text.Read(m_file, MAX_NAME_LENGTH))
-            Fail(pszWhat);
-    }
-    void DateMap(CNationDateMap& map, const char* pszWhat)
-    {
-        if (!m_bOk)
-            return;
-        int32_t count = 0;
-        Value(count);
-        // Each pair is an id and a date record: 4 + 12 bytes.
-        if (!m_bOk || count > MAX_DATE_MAP_COUNT || !WLIB_CountFits(m_file, count, 16))
-        {
-            Fail(pszWhat);
-            return;
-        }
-        for (int32_t i = 0; i < count && m_bOk; ++i)
-        {
-            int32_t id = -1;
-            CDate date;
-            Value(id);
-            if (m_bOk && !date.Read(m_file))
-                Fail(pszWhat);
-            if (m_bOk)
-                map[id] = date;
-        }
-    }
-    CMyFile& File() { return m_file; }
-
-private:
-    CMyFile& m_file;
-    int32_t m_nNationId;
-    bool m_bOk = true;
-};
-
-bool WriteDateMap(CMyFile& file, const CNationDateMap& map)
-{
-    bool ok = file.Write(static_cast<int32_t>(map.size()));
-    for (const auto& [id, date] : map)
-    {
-        ok = file.Write(id) && ok;
-        CDate copy(date);
-        ok = copy.Write(file) && ok;
-    }
-    return ok;
-}
 
 // Stores a person's job and marks him changed.
 void SetPersonJob(CPerson& person, int32_t job)
@@ -370,66 +281,14 @@ int32_t CNation::GetFriendliness(const CNation* pNation) const
 bool CNation::Write(CMyFile& file)
 {
     m_nVersion = NATION_VERSION;
-    bool ok = file.Write(m_nVersion);
-    ok = file.Write(m_nId) && ok;
-    ok = m_ReservedListA.Write(file) && ok;
-    ok = m_ReservedListB.Write(file) && ok;
-    // Posts in file order: ruler, bodyguard, prime minister, economy, military, culture.
+    // The posts go out as the ids of their holders.
     for (int i = 0; i < POST_COUNT; ++i)
-        ok = file.Write(GetPostHolderId(static_cast<EPost>(i))) && ok;
-    ok = file.Write(m_nColour) && ok;
-    ok = m_strName.Write(file) && ok;
-    ok = m_strPluralName.Write(file) && ok;
-    ok = m_strSingularName.Write(file) && ok;
-    ok = m_strFourthText.Write(file) && ok;
-    ok = m_TradeTreaties.Write(file) && ok;
-    ok = m_MilitaryTreaties.Write(file) && ok;
-    ok = m_PoliticalTreaties.Write(file) && ok;
-    ok = file.Write(m_dwPolicyFlags) && ok;
-    ok = file.Write(m_nReservedA) && ok;
-    ok = file.Write(m_dNationalTaxRate) && ok;
-    ok = file.Write(m_nFlagWord) && ok;
-    ok = file.Write(m_nArmyCompositionFlags) && ok;
-    ok = file.Write(m_nReservedB) && ok;
-    for (int32_t v : m_anReservedC)
-        ok = file.Write(v) && ok;
-    for (int i = 0; i < 3; ++i)
-    {
-        ok = file.Write(m_nPreferredColour) && ok;
-        ok = file.Write(m_nCapitalId) && ok;
-    }
-    ok = m_MilitaryPlan.Write(file) && ok;
-    ok = m_Wars.Write(file) && ok;
-    ok = m_ReservedListC.Write(file) && ok;
-    ok = m_DatedEntries.Write(file) && ok;
-    ok = m_Friendliness.Write(file) && ok;
-    ok = m_ReservedMap.Write(file) && ok;
-    ok = file.Write(m_nFlagNumber) && ok;
-    ok = file.Write(m_nPreferredFlagNumber) && ok;
-    ok = file.Write(m_nOrderCode) && ok;
+        m_anPostIds[i] = GetPostHolderId(static_cast<EPost>(i));
+    bool ok = file.Write(m_nVersion);
+    ok = RECORD_WriteRun(file, NATION_VERSION, [&](auto& w) { VisitHead(w, *this); }) && ok;
     ok = m_WorldArmies.WriteIds(file) && ok;
     ok = m_Persons.Write(file, true) && ok;
-    ok = file.Write(m_nFirstTargetCityId) && ok;
-    ok = file.Write(m_nSecondTargetCityId) && ok;
-    ok = file.Write(m_anReservedE[0]) && ok;
-    ok = file.Write(m_anReservedE[1]) && ok;
-    for (int32_t v : m_anReservedD)
-        ok = file.Write(v) && ok;
-    ok = file.Write(m_anReservedE[2]) && ok;
-    ok = file.Write(m_anReservedE[3]) && ok;
-    const CIntList empty;
-    for (int i = 0; i < 6; ++i)
-        ok = empty.Write(file) && ok;
-    ok = m_Chronicle.Write(file) && ok;
-    ok = file.Write(m_nRewardFund) && ok;
-    ok = m_AdvisedSituations.Write(file) && ok;
-    ok = m_Advisers.Write(file) && ok;
-    ok = WriteDateMap(file, m_MilitaryTreatyDates) && ok;
-    ok = WriteDateMap(file, m_PoliticalTreatyDates) && ok;
-    ok = WriteDateMap(file, m_TradeTreatyDates) && ok;
-    ok = m_BrokenMilitaryTreaties.Write(file) && ok;
-    ok = m_BrokenPoliticalTreaties.Write(file) && ok;
-    ok = m_BrokenTradeTreaties.Write(file) && ok;
+    ok = RECORD_WriteRun(file, NATION_VERSION, [&](auto& w) { VisitTail(w, *this); }) && ok;
     return ok;
 }
 
@@ -438,12 +297,13 @@ bool CNation::Read(CMyFile& file)
     m_nFlagNumber = -1;
     m_nPreferredFlagNumber = -1;
     m_WorldArmies.Clear();
-    CIntList scratch;
 
-    CNationReader in(file, m_nId);
     int32_t version = 0;
     if (!file.Read(version))
-        return in.Fail("record ends before its version");
+    {
+        WLIB_NoteReadFailure("CNation::Read: nation %d: record ends before its version\n", m_nId);
+        return false;
+    }
     m_nVersion = version;
     if (version < NATION_OLDEST_VERSION || version > NATION_VERSION)
     {
@@ -456,91 +316,51 @@ bool CNation::Read(CMyFile& file)
     for (int i = 0; i < POST_COUNT; ++i)
         PostPointer(static_cast<EPost>(i)) = nullptr;
 
-    in.Value(m_nId);
-    in.SetNationId(m_nId);
-    in.Record(m_ReservedListA, "bad reserved list A");
-    in.Record(m_ReservedListB, "bad reserved list B");
-    in.Value(m_anPostIds[POST_RULER]);
-    in.Value(m_anPostIds[POST_BODYGUARD]);
-    if (version <= 21)
-        in.Skip(1);
-    in.Value(m_anPostIds[POST_PRIME_MINISTER]);
-    in.Value(m_anPostIds[POST_ECONOMY_MINISTER]);
-    in.Value(m_anPostIds[POST_MILITARY_MINISTER]);
-    in.Value(m_anPostIds[POST_CULTURE_MINISTER]);
-    in.Value(m_nColour);
-    in.Text(m_strName, "bad name");
-    in.Text(m_strPluralName, "bad plural people name");
-    in.Text(m_strSingularName, "bad singular people name");
-    in.Text(m_strFourthText, "bad fourth text");
-    in.Record(m_TradeTreaties, "bad trade treaty set");
-    in.Record(m_MilitaryTreaties, "bad military treaty set");
-    in.Record(m_PoliticalTreaties, "bad political treaty set");
-    in.Value(m_dwPolicyFlags);
-    in.Value(m_nReservedA);
-    in.Value(m_dNationalTaxRate);
-    if (version <= 22)
-        in.Skip(7);
-    in.Value(m_nFlagWord);
-    in.Value(m_nArmyCompositionFlags);
-    in.Value(m_nReservedB);
-    in.Values(m_anReservedC, 13);
-    for (int i = 0; i < 3; ++i)
+    if (!RECORD_ReadRun(file, "CNation", version, [&](auto& r) { VisitHead(r, *this); }))
+        return false;
+    if (!m_WorldArmies.ReadIds(file, "CNation::Read (world armies)"))
     {
-        in.Value(m_nPreferredColour);
-        in.Value(m_nCapitalId);
+        WLIB_NoteReadFailure("CNation::Read: nation %d: bad world-army id list\n", m_nId);
+        return false;
     }
-    in.Record(m_MilitaryPlan, "bad military plan");
-    in.Record(m_Wars, "bad war set");
-    in.Record(m_ReservedListC, "bad reserved list C");
-    in.Record(m_DatedEntries, "bad dated entries");
-    in.Record(m_Friendliness, "bad friendliness map");
-    in.Record(m_ReservedMap, "bad reserved map");
-    in.Value(m_nFlagNumber);
-    in.Value(m_nPreferredFlagNumber);
-    if (version <= 22)
-        in.Skip(3);
-    in.Value(m_nOrderCode);
-    if (in.Ok() && !m_WorldArmies.ReadIds(file, "CNation::Read (world armies)"))
-        in.Fail("bad world-army id list");
-    if (version >= 17 && in.Ok() && !m_Persons.Read(file, true))
-        in.Fail("bad person id list");
-    if (version >= 18)
+    if (version >= 17 && !m_Persons.Read(file, true))
     {
-        in.Value(m_nFirstTargetCityId);
-        in.Value(m_nSecondTargetCityId);
-        in.Value(m_anReservedE[0]);
-        in.Value(m_anReservedE[1]);
-        in.Values(m_anReservedD, 3);
-        in.Value(m_anReservedE[2]);
-        in.Value(m_anReservedE[3]);
+        WLIB_NoteReadFailure("CNation::Read: nation %d: bad person id list\n", m_nId);
+        return false;
     }
-    if (version >= 19)
-        for (int i = 0; i < 6; ++i)
-            in.Record(scratch, "bad empty list");
-    if (version >= 20)
+    return RECORD_ReadRun(file, "CNation", version, [&](auto& r) { VisitTail(r, *this); });
+}
+
+bool CNation::SDateMapRecord::Read(CMyFile& file)
+{
+    int32_t count = 0;
+    // Each pair is an id and a date record: 4 + 12 bytes.
+    if (!file.Read(count) || count > MAX_DATE_MAP_COUNT || !WLIB_CountFits(file, count, 16))
     {
-        in.Record(m_Chronicle, "bad chronicle");
-        in.Value(m_nRewardFund);
+        WLIB_NoteReadFailure("CNation::Read: treaty-date map: bad count %d\n", count);
+        return false;
     }
-    if (version >= 21)
+    for (int32_t i = 0; i < count; ++i)
     {
-        in.Record(m_AdvisedSituations, "bad advised situations");
-        in.Record(m_Advisers, "bad advisers");
+        int32_t id = -1;
+        CDate date;
+        if (!file.Read(id) || !date.Read(file))
+            return false;
+        map[id] = date;
     }
-    if (version >= 24)
+    return true;
+}
+
+bool CNation::SDateMapRecord::Write(CMyFile& file) const
+{
+    bool ok = file.Write(static_cast<int32_t>(map.size()));
+    for (const auto& [id, date] : map)
     {
-        in.DateMap(m_MilitaryTreatyDates, "bad military treaty dates");
-        in.DateMap(m_PoliticalTreatyDates, "bad political treaty dates");
-        in.DateMap(m_TradeTreatyDates, "bad trade treaty dates");
+        ok = file.Write(id) && ok;
+        CDate copy(date);
+        ok = copy.Write(file) && ok;
     }
-    if (version >= 25)
-    {
-        in.Record(m_BrokenMilitaryTreaties, "bad broken military treaties");
-        in.Record(m_BrokenPoliticalTreaties, "bad broken political treaties");
-        in.Record(m_BrokenTradeTreaties, "bad broken trade treaties");
-    }
-    return in.Ok();
+    return ok;
 }
 
 void CNation::ConvertLinkIDsToRealPointers(const std::map<int32_t, CWorldArmy*>& armyMap,

@@ -20,6 +20,7 @@
 #include "base/Date.h"
 #include "base/IntList.h"
 #include "base/Memo.h"
+#include "base/RecordFields.h"
 #include "base/UIntMap.h"
 #include "base/wlib_string.h"
 #include "people/DatedEntryList.h"
@@ -615,6 +616,113 @@ public:
 private:
     CPerson*& PostPointer(EPost post);
     CPerson* const& PostPointer(EPost post) const;
+
+    // ---- the runs of plain fields Read and Write share (RECORD_ReadRun / RECORD_WriteRun) -------------
+    // In file order; Since gives the layouts of older versions, words they hold that nothing keeps are
+    // skipped. The world armies and the persons between the two runs are links, written as ids by hand.
+    static constexpr uint32_t MAX_NAME_LENGTH = 1024;
+
+    // From the id to the order code. The post holders go out as the stored ids, which Write sets from
+    // the links first.
+    template <class V> static void VisitHead(V& v, CNation& self)
+    {
+        v("id", self.m_nId);
+        v.Record("reserved list A", self.m_ReservedListA);
+        v.Record("reserved list B", self.m_ReservedListB);
+        v("ruler id", self.m_anPostIds[POST_RULER]);
+        v("bodyguard id", self.m_anPostIds[POST_BODYGUARD]);
+        if (!v.Since(22))
+            v.Skip("old word", 4);
+        v("prime minister id", self.m_anPostIds[POST_PRIME_MINISTER]);
+        v("economy minister id", self.m_anPostIds[POST_ECONOMY_MINISTER]);
+        v("military minister id", self.m_anPostIds[POST_MILITARY_MINISTER]);
+        v("culture minister id", self.m_anPostIds[POST_CULTURE_MINISTER]);
+        v("colour", self.m_nColour);
+        v.Text("name", MAX_NAME_LENGTH, self.m_strName);
+        v.Text("plural people name", MAX_NAME_LENGTH, self.m_strPluralName);
+        v.Text("singular people name", MAX_NAME_LENGTH, self.m_strSingularName);
+        v.Text("fourth text", MAX_NAME_LENGTH, self.m_strFourthText);
+        v.Record("trade treaty set", self.m_TradeTreaties);
+        v.Record("military treaty set", self.m_MilitaryTreaties);
+        v.Record("political treaty set", self.m_PoliticalTreaties);
+        v("policy flags", self.m_dwPolicyFlags);
+        v("reserved A", self.m_nReservedA);
+        v("national tax rate", self.m_dNationalTaxRate);
+        if (!v.Since(23))
+            v.Skip("old words", 28);
+        v("flag word", self.m_nFlagWord);
+        v("army composition flags", self.m_nArmyCompositionFlags);
+        v("reserved B", self.m_nReservedB);
+        v("reserved C", self.m_anReservedC);
+        for (int i = 0; i < 3; ++i) // stored three times; the last stands
+        {
+            v("preferred colour", self.m_nPreferredColour);
+            v("capital id", self.m_nCapitalId);
+        }
+        v.Record("military plan", self.m_MilitaryPlan);
+        v.Record("war set", self.m_Wars);
+        v.Record("reserved list C", self.m_ReservedListC);
+        v.Record("dated entries", self.m_DatedEntries);
+        v.Record("friendliness map", self.m_Friendliness);
+        v.Record("reserved map", self.m_ReservedMap);
+        v("flag number", self.m_nFlagNumber);
+        v("preferred flag number", self.m_nPreferredFlagNumber);
+        if (!v.Since(23))
+            v.Skip("old words", 12);
+        v("order code", self.m_nOrderCode);
+    }
+
+    // From the target cities (version 18) to the broken treaties (version 25).
+    template <class V> static void VisitTail(V& v, CNation& self)
+    {
+        if (v.Since(18))
+        {
+            v("first target city id", self.m_nFirstTargetCityId);
+            v("second target city id", self.m_nSecondTargetCityId);
+            v("reserved E", self.m_anReservedE[0]);
+            v("reserved E", self.m_anReservedE[1]);
+            v("reserved D", self.m_anReservedD);
+            v("reserved E", self.m_anReservedE[2]);
+            v("reserved E", self.m_anReservedE[3]);
+        }
+        if (v.Since(19))
+            for (int i = 0; i < 6; ++i) // six lists that are always empty
+                RECORD_Drop<CIntList>(v, "empty list");
+        if (v.Since(20))
+        {
+            v.Record("chronicle", self.m_Chronicle);
+            v("reward fund", self.m_nRewardFund);
+        }
+        if (v.Since(21))
+        {
+            v.Record("advised situations", self.m_AdvisedSituations);
+            v.Record("advisers", self.m_Advisers);
+        }
+        if (v.Since(24))
+        {
+            SDateMapRecord military{self.m_MilitaryTreatyDates};
+            SDateMapRecord political{self.m_PoliticalTreatyDates};
+            SDateMapRecord trade{self.m_TradeTreatyDates};
+            v.Record("military treaty dates", military);
+            v.Record("political treaty dates", political);
+            v.Record("trade treaty dates", trade);
+        }
+        if (v.Since(25))
+        {
+            v.Record("broken military treaties", self.m_BrokenMilitaryTreaties);
+            v.Record("broken political treaties", self.m_BrokenPoliticalTreaties);
+            v.Record("broken trade treaties", self.m_BrokenTradeTreaties);
+        }
+    }
+
+    // A treaty-date map as a record: int32 count, then each partner's id and date record, by id; a
+    // later entry replaces an earlier one of the same id.
+    struct SDateMapRecord
+    {
+        CNationDateMap& map;
+        bool Read(CMyFile& file);
+        bool Write(CMyFile& file) const;
+    };
 
     bool m_bLinksBound = true; // false from Read until the link fix-up
 };

@@ -22,10 +22,6 @@
 
 namespace
 {
-// The smallest nation record (version 16 with empty lists and texts) is far above this; it only keeps
-// a hostile count from asking for more nations than the file could hold.
-constexpr uint32_t MIN_NATION_RECORD_BYTES = 64;
-
 int32_t PriorityOf(const CUIntMap& priority, const CNation& nation)
 {
     int32_t value = 0;
@@ -59,35 +55,12 @@ CNationList::~CNationList() = default;
 
 bool CNationList::Read(CMyFile& file)
 {
-    int32_t version = 0;
-    if (!file.Read(version) || version != VERSION)
-        return false;
-    int32_t count = 0;
-    if (!file.Read(count) || count > MAX_READ_COUNT || !WLIB_CountFits(file, count, MIN_NATION_RECORD_BYTES))
-    {
-        WLIB_NoteReadFailure("CNationList::Read: bad nation count %d\n", count);
-        return false;
-    }
-    for (int32_t i = 0; i < count; ++i)
-    {
-        auto pNation = std::make_unique<CNation>();
-        if (!pNation->Read(file))
-        {
-            WLIB_NoteReadFailure("CNationList::Read: nation %d of %d failed to read\n", i + 1, count);
-            return false;
-        }
-        m_list.push_back(pNation.release());
-    }
-    return true;
+    return RECORD_ReadRun(file, "CNationList", VERSION, [&](auto& r) { VisitList(r, *this); });
 }
 
 bool CNationList::Write(CMyFile& file)
 {
-    bool ok = file.Write(VERSION);
-    ok = file.Write(static_cast<int32_t>(m_list.size())) && ok;
-    for (CNation* pNation : m_list)
-        ok = pNation->Write(file) && ok;
-    return ok;
+    return RECORD_WriteRun(file, VERSION, [&](auto& w) { VisitList(w, *this); });
 }
 
 // ---- membership ---------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "base/Pt2i.h"
+#include "base/RecordFields.h"
 
 #include <cstdint>
 #include <functional>
@@ -151,6 +152,19 @@ public:
 
 private:
     template <class KeyOf> void GetTopBy(int n, CNationList& out, KeyOf keyOf) const;
+
+    // The smallest nation record (version 16 with empty lists and texts) is far above this; it only
+    // keeps a hostile count from asking for more nations than the file could hold.
+    static constexpr uint32_t MIN_NATION_RECORD_BYTES = 64;
+
+    // The record, read in place (RECORD_ReadRun): the nations read before one that fails stay.
+    template <class V> static void VisitList(V& v, CNationList& self)
+    {
+        v.Version(VERSION, VERSION);
+        v.List("nation",
+               RecordCount{MAX_READ_COUNT, MIN_NATION_RECORD_BYTES, ERecordListCommit::Append, false, true},
+               self.m_list);
+    }
 
     List m_list;
 };

@@ -382,4 +382,109 @@ TEST(RecordFields, FixedArraysAndBytesAsTheyStand)
     });
 }
 
+// A nested declared record with a Read of its own, which a run of a record read in place calls.
+struct SOwnRead
+{
+    static constexpr const char* RECORD_NAME = "SOwnRead";
+    int32_t m_nValue = 0;
+    int m_nOwnReads = 0; // not in the record
+
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v("value", self.m_nValue...);
+    }
+    bool Read(CMyFile& file)
+    {
+        ++m_nOwnReads;
+        return RECORD_Read(*this, file);
+    }
+    bool Write(CMyFile& file) const { return RECORD_Write(*this, file); }
+};
+
+// A record read in place: its version by hand, then one run of fields (an old word before version 2).
+struct SInPlace
+{
+    int32_t m_nA = 0;
+    SOwnRead m_Nested;
+    std::list<SItem*> m_Items;
+    bool m_bKeepRead = false; // the list keeps the items read before one that fails
+
+    SInPlace() = default;
+    SInPlace(const SInPlace&) = delete;
+    SInPlace& operator=(const SInPlace&) = delete;
+    ~SInPlace()
+    {
+        for (SItem* p : m_Items)
+            delete p;
+    }
+
+    template <class V> static void VisitRun(V& v, SInPlace& self)
+    {
+        v("a", self.m_nA);
+        if (!v.Since(2))
+            v.Skip("old word", 4);
+        v.Record("nested", self.m_Nested);
+        v.List("item", RecordCount{4, 0, ERecordListCommit::Append, false, self.m_bKeepRead}, self.m_Items);
+        if (!v.Since(2))
+            RECORD_Drop<SItem>(v, "old item");
+    }
+    bool Write(CMyFile& file, int32_t nVersion)
+    {
+        return file.Write(nVersion) && RECORD_WriteRun(file, nVersion, [&](auto& w) { VisitRun(w, *this); });
+    }
+    bool Read(CMyFile& file)
+    {
+        int32_t nVersion = 0;
+        return file.Read(nVersion) &&
+               RECORD_ReadRun(file, "SInPlace", nVersion, [&](auto& r) { VisitRun(r, *this); });
+    }
+};
+
+TEST(RecordFields, RunsOfARecordReadInPlace)
+{
+    SInPlace s;
+    s.m_nA = 5;
+    s.m_Nested.m_nValue = 6;
+    s.m_Items = {NewItem(1, 10), NewItem(2, 20)};
+    const rt::Bytes bytes = rt::WriteWith([&](CMyFile& f) { return s.Write(f, 2); });
+    EXPECT_EQ(bytes, rt::ByteBuilder().I32s({2, 5, 6, 2}).Raw(ItemBytes(1, 10)).Raw(ItemBytes(2, 20)).Get());
+    // Version 1 holds an old word and an old item, which are read and dropped.
+    const rt::Bytes version1 =
+        rt::ByteBuilder().I32s({1, 5, 99, 6, 1}).Raw(ItemBytes(1, 10)).Raw(ItemBytes(7, 70)).Get();
+    const rt::Bytes written1 = rt::WriteWith([&](CMyFile& f) { return s.Write(f, 1); });
+    const rt::Bytes expected1 =
+        rt::ByteBuilder().I32s({1, 5, 0, 6, 2}).Raw(ItemBytes(1, 10)).Raw(ItemBytes(2, 20)).Raw(ItemBytes(0, 0)).Get();
+    EXPECT_EQ(written1, expected1) << "the old item is written empty";
+    for (const rt::Bytes* pBytes : {&bytes, &version1})
+    {
+        SInPlace back;
+        ASSERT_TRUE(rt::ReadWith(*pBytes, [&](CMyFile& f) { return back.Read(f); }));
+        EXPECT_EQ(back.m_nA, 5);
+        EXPECT_EQ(back.m_Nested.m_nValue, 6);
+        EXPECT_EQ(back.m_Nested.m_nOwnReads, 1) << "the nested record is read by its own Read";
+        EXPECT_EQ(back.m_Items.size(), pBytes == &bytes ? 2u : 1u);
+    }
+
+    // The second item's version is damaged: the fields read before stay as read; the first item stays
+    // only where the list keeps what it read.
+    rt::Bytes damaged = bytes;
+    damaged[16 + 10] = 9;
+    for (const bool bKeep : {false, true})
+    {
+        SCOPED_TRACE(bKeep ? "kept" : "taken back");
+        SInPlace back;
+        back.m_bKeepRead = bKeep;
+        WLIB_TakeReadFailure();
+        EXPECT_FALSE(rt::ReadWith(damaged, [&](CMyFile& f) { return back.Read(f); }));
+        EXPECT_EQ(WLIB_TakeReadFailure(), "SItem::Read: unknown version 9");
+        EXPECT_EQ(back.m_nA, 5);
+        EXPECT_EQ(back.m_Items.size(), bKeep ? 1u : 0u);
+    }
+    SInPlace cut;
+    WLIB_TakeReadFailure();
+    const rt::Bytes cutBytes(bytes.begin(), bytes.begin() + 6);
+    EXPECT_FALSE(rt::ReadWith(cutBytes, [&](CMyFile& f) { return cut.Read(f); }));
+    EXPECT_EQ(WLIB_TakeReadFailure(), "SInPlace::Read: the record ends early");
+}
+
 } // namespace
