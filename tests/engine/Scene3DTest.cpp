@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -210,6 +211,50 @@ TEST_F(Scene3DTest, DepthSortAtYaw0IsAscendingZ)
     m_Scene.CollectVisibleBillboards(nullptr);
     m_Scene.SortBillboardsByDepth();
     EXPECT_EQ(VisibleIds(), (std::vector<int32_t>{2, 3, 4, 5, 1}));
+}
+
+// The depth sort with its keys worked out once against the sort as it was, the keys worked out in the
+// comparison: random billboards (equal keys, layers and biases among them) at random yaws must come out
+// in the same order.
+TEST_F(Scene3DTest, DepthSortIsTheSortWithKeysInTheComparison)
+{
+    std::mt19937 random(130);
+    std::uniform_int_distribution<int> small(-3, 3);
+    for (int round = 0; round < 40; ++round)
+    {
+        for (int32_t id = 0; id < 300; ++id)
+        {
+            CBillboardInst* inst = Figure(id, 40.0f * static_cast<float>(small(random)),
+                                          round % 2 == 0 ? 10.0f * static_cast<float>(small(random))
+                                                         : std::uniform_real_distribution<float>(-5e3f, 5e3f)(random));
+            inst->m_nLayer = small(random) > 1 ? 1 : 0;
+            inst->m_fSortBias = small(random) == 0 ? 15.0f : 0.0f;
+        }
+        m_Scene.SetYaw(COrientation::FromDegrees(round % 4 == 0 ? 0.0f : 45.0f * static_cast<float>(small(random))));
+        m_Scene.CollectVisibleBillboards(nullptr);
+        std::vector<CBillboardInst*> expected;
+        for (int32_t i = 0; i < m_Scene.GetVisibleBillboardCount(); ++i)
+            expected.push_back(m_Scene.GetVisibleBillboard(i));
+        const double a = -static_cast<double>(m_Scene.GetYaw().GetDegrees()) * 3.14159265358979323846 / 180.0;
+        const float c = static_cast<float>(std::cos(a));
+        const float s = static_cast<float>(std::sin(a));
+        std::sort(expected.begin(), expected.end(),
+                  [c, s](const CBillboardInst* p, const CBillboardInst* q)
+                  {
+                      if (p->m_nLayer != q->m_nLayer)
+                          return p->m_nLayer < q->m_nLayer;
+                      const float kp = c * p->m_Position.z + s * p->m_Position.x + p->m_fSortBias;
+                      const float kq = c * q->m_Position.z + s * q->m_Position.x + q->m_fSortBias;
+                      const float d = kp - kq;
+                      if (d != 0.0f)
+                          return d < 0.0f;
+                      return p->m_nId < q->m_nId;
+                  });
+        m_Scene.SortBillboardsByDepth();
+        ASSERT_EQ(m_Scene.GetVisibleBillboardCount(), 300);
+        for (int32_t i = 0; i < m_Scene.GetVisibleBillboardCount(); ++i)
+            ASSERT_EQ(m_Scene.GetVisibleBillboard(i), expected[static_cast<size_t>(i)]) << round << " at " << i;
+    }
 }
 
 TEST_F(Scene3DTest, DepthSortAtYaw90IsDescendingX)
