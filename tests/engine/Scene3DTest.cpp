@@ -224,13 +224,15 @@ TEST_F(Scene3DTest, DepthSortIsTheSortWithKeysInTheComparison)
     {
         for (int32_t id = 0; id < 300; ++id)
         {
-            CBillboardInst* inst = Figure(id, 40.0f * static_cast<float>(small(random)),
-                                          round % 2 == 0 ? 10.0f * static_cast<float>(small(random))
-                                                         : std::uniform_real_distribution<float>(-5e3f, 5e3f)(random));
+            CBillboardInst* inst =
+                Figure(id, 40.0f * static_cast<float>(small(random)),
+                       round % 2 == 0 ? 10.0f * static_cast<float>(small(random))
+                                      : std::uniform_real_distribution<float>(-5e3f, 5e3f)(random));
             inst->m_nLayer = small(random) > 1 ? 1 : 0;
             inst->m_fSortBias = small(random) == 0 ? 15.0f : 0.0f;
         }
-        m_Scene.SetYaw(COrientation::FromDegrees(round % 4 == 0 ? 0.0f : 45.0f * static_cast<float>(small(random))));
+        m_Scene.SetYaw(
+            COrientation::FromDegrees(round % 4 == 0 ? 0.0f : 45.0f * static_cast<float>(small(random))));
         m_Scene.CollectVisibleBillboards(nullptr);
         std::vector<CBillboardInst*> expected;
         for (int32_t i = 0; i < m_Scene.GetVisibleBillboardCount(); ++i)
@@ -253,7 +255,8 @@ TEST_F(Scene3DTest, DepthSortIsTheSortWithKeysInTheComparison)
         m_Scene.SortBillboardsByDepth();
         ASSERT_EQ(m_Scene.GetVisibleBillboardCount(), 300);
         for (int32_t i = 0; i < m_Scene.GetVisibleBillboardCount(); ++i)
-            ASSERT_EQ(m_Scene.GetVisibleBillboard(i), expected[static_cast<size_t>(i)]) << round << " at " << i;
+            ASSERT_EQ(m_Scene.GetVisibleBillboard(i), expected[static_cast<size_t>(i)])
+                << round << " at " << i;
     }
 }
 
@@ -445,7 +448,8 @@ TEST_F(Scene3DTest, BillboardCornersFaceTheCameraYaw)
 // the same rotation and yaw: the Euler angles worked out every call, and each rotation of each corner
 // with its own cosine and sine. Angles and corners must be the same to the bit, whether the turn is
 // kept from the call before or new.
-void CornersTurnedPerCorner(const CBillboardInst& inst, const CBillboardQuad& quad, float yawDegrees, CVec3f corners[4])
+void CornersTurnedPerCorner(const CBillboardInst& inst, const CBillboardQuad& quad, float yawDegrees,
+                            CVec3f corners[4])
 {
     constexpr double kPi = 3.14159265358979323846;
     const auto rotateX = [](const CVec3f& v, double r)
@@ -506,7 +510,9 @@ void CornersTurnedPerCorner(const CBillboardInst& inst, const CBillboardQuad& qu
     const double rx = ex * kPi / 180.0;
     const double ry = ey * kPi / 180.0;
     const double rz = ez * kPi / 180.0;
-    const CVec3f local[4] = {{quad.x0, quad.y0, 0.0f}, {quad.x1, quad.y0, 0.0f}, {quad.x0, quad.y1, 0.0f},
+    const CVec3f local[4] = {{quad.x0, quad.y0, 0.0f},
+                             {quad.x1, quad.y0, 0.0f},
+                             {quad.x0, quad.y1, 0.0f},
                              {quad.x1, quad.y1, 0.0f}};
     for (int i = 0; i < 4; ++i)
         corners[i] = rotateY(rotateX(rotateZ(local[i] * inst.m_fScale, rz), rx), ry) + inst.m_Position;

@@ -119,7 +119,8 @@ void CBillboardInstMap::Settle() const
     }
     // The side list's ids are in neither list twice, and none names a gap of the array (Add fills a gap
     // in place), so a merge that drops the gaps gives every entry once, in ascending order.
-    std::sort(m_Pending.begin(), m_Pending.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    std::sort(m_Pending.begin(), m_Pending.end(),
+              [](const Entry& a, const Entry& b) { return a.first < b.first; });
     m_Merged.clear();
     m_Merged.reserve(m_Sorted.size() - m_nGaps + m_Pending.size());
     auto pending = m_Pending.begin();
