@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace
@@ -136,4 +140,50 @@ TEST(BillboardIdsTest, TextureIdsAndInstanceMap)
     types.Append(std::move(owned));
     EXPECT_EQ(types.Find(12), raw);
     EXPECT_EQ(types.Find(13), nullptr);
+}
+
+// The instance map against a plain ordered map under random adds (ids above and below the largest, ids
+// already present), removes (present and absent) and walks: the same instance for every id, the same
+// count, and every walk in ascending id order with exactly the present entries.
+TEST(BillboardIdsTest, InstanceMapKeepsAscendingIdsThroughChurn)
+{
+    std::mt19937 random(130);
+    std::vector<std::unique_ptr<CBillboardInst>> owned;
+    CBillboardInstMap map;
+    std::map<int32_t, CBillboardInst*> expected;
+    const auto walkIsExpected = [&]
+    {
+        std::vector<std::pair<int32_t, CBillboardInst*>> walked;
+        for (const auto& [id, inst] : map)
+            walked.emplace_back(id, inst);
+        return walked == std::vector<std::pair<int32_t, CBillboardInst*>>(expected.begin(), expected.end());
+    };
+    for (int step = 0; step < 20000; ++step)
+    {
+        const int32_t nId = std::uniform_int_distribution<int32_t>(0, step < 5000 ? 400 : 3000)(random);
+        const int action = std::uniform_int_distribution<int>(0, 9)(random);
+        if (action < 5)
+        {
+            owned.push_back(std::make_unique<CBillboardInst>());
+            owned.back()->m_nId = nId;
+            map.Add(owned.back().get());
+            expected[nId] = owned.back().get();
+        }
+        else if (action < 9)
+        {
+            const auto it = expected.find(nId);
+            EXPECT_EQ(map.Remove(nId), it != expected.end() ? it->second : nullptr) << step;
+            if (it != expected.end())
+                expected.erase(it);
+        }
+        else
+            ASSERT_TRUE(walkIsExpected()) << step;
+        const auto it = expected.find(nId);
+        ASSERT_EQ(map.Find(nId), it != expected.end() ? it->second : nullptr) << step;
+        ASSERT_EQ(map.GetCount(), expected.size()) << step;
+    }
+    EXPECT_TRUE(walkIsExpected());
+    map.DeleteAll(false);
+    EXPECT_EQ(map.GetCount(), 0u);
+    EXPECT_EQ(map.begin(), map.end());
 }

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -210,6 +213,53 @@ TEST_F(Scene3DTest, DepthSortAtYaw0IsAscendingZ)
     EXPECT_EQ(VisibleIds(), (std::vector<int32_t>{2, 3, 4, 5, 1}));
 }
 
+// The depth sort with its keys worked out once against the sort as it was, the keys worked out in the
+// comparison: random billboards (equal keys, layers and biases among them) at random yaws must come out
+// in the same order.
+TEST_F(Scene3DTest, DepthSortIsTheSortWithKeysInTheComparison)
+{
+    std::mt19937 random(130);
+    std::uniform_int_distribution<int> small(-3, 3);
+    for (int round = 0; round < 40; ++round)
+    {
+        for (int32_t id = 0; id < 300; ++id)
+        {
+            CBillboardInst* inst =
+                Figure(id, 40.0f * static_cast<float>(small(random)),
+                       round % 2 == 0 ? 10.0f * static_cast<float>(small(random))
+                                      : std::uniform_real_distribution<float>(-5e3f, 5e3f)(random));
+            inst->m_nLayer = small(random) > 1 ? 1 : 0;
+            inst->m_fSortBias = small(random) == 0 ? 15.0f : 0.0f;
+        }
+        m_Scene.SetYaw(
+            COrientation::FromDegrees(round % 4 == 0 ? 0.0f : 45.0f * static_cast<float>(small(random))));
+        m_Scene.CollectVisibleBillboards(nullptr);
+        std::vector<CBillboardInst*> expected;
+        for (int32_t i = 0; i < m_Scene.GetVisibleBillboardCount(); ++i)
+            expected.push_back(m_Scene.GetVisibleBillboard(i));
+        const double a = -static_cast<double>(m_Scene.GetYaw().GetDegrees()) * 3.14159265358979323846 / 180.0;
+        const float c = static_cast<float>(std::cos(a));
+        const float s = static_cast<float>(std::sin(a));
+        std::sort(expected.begin(), expected.end(),
+                  [c, s](const CBillboardInst* p, const CBillboardInst* q)
+                  {
+                      if (p->m_nLayer != q->m_nLayer)
+                          return p->m_nLayer < q->m_nLayer;
+                      const float kp = c * p->m_Position.z + s * p->m_Position.x + p->m_fSortBias;
+                      const float kq = c * q->m_Position.z + s * q->m_Position.x + q->m_fSortBias;
+                      const float d = kp - kq;
+                      if (d != 0.0f)
+                          return d < 0.0f;
+                      return p->m_nId < q->m_nId;
+                  });
+        m_Scene.SortBillboardsByDepth();
+        ASSERT_EQ(m_Scene.GetVisibleBillboardCount(), 300);
+        for (int32_t i = 0; i < m_Scene.GetVisibleBillboardCount(); ++i)
+            ASSERT_EQ(m_Scene.GetVisibleBillboard(i), expected[static_cast<size_t>(i)])
+                << round << " at " << i;
+    }
+}
+
 TEST_F(Scene3DTest, DepthSortAtYaw90IsDescendingX)
 {
     Figure(1, -50.0f, 0.0f);
@@ -392,6 +442,119 @@ TEST_F(Scene3DTest, BillboardCornersFaceTheCameraYaw)
     BB_GetWorldCorners(*inst, quad, 90.0f, corners);
     EXPECT_NEAR(corners[1].x - corners[0].x, 0.0f, 1e-3f);
     EXPECT_NEAR(std::fabs(corners[1].z - corners[0].z), 20.0f, 1e-3f);
+}
+
+// The angles and corners as they were computed before a billboard's turn was kept for the next one with
+// the same rotation and yaw: the Euler angles worked out every call, and each rotation of each corner
+// with its own cosine and sine. Angles and corners must be the same to the bit, whether the turn is
+// kept from the call before or new.
+void CornersTurnedPerCorner(const CBillboardInst& inst, const CBillboardQuad& quad, float yawDegrees,
+                            CVec3f corners[4])
+{
+    constexpr double kPi = 3.14159265358979323846;
+    const auto rotateX = [](const CVec3f& v, double r)
+    {
+        const float c = static_cast<float>(std::cos(r));
+        const float s = static_cast<float>(std::sin(r));
+        return CVec3f{v.x, c * v.y - s * v.z, s * v.y + c * v.z};
+    };
+    const auto rotateY = [](const CVec3f& v, double r)
+    {
+        const float c = static_cast<float>(std::cos(r));
+        const float s = static_cast<float>(std::sin(r));
+        return CVec3f{c * v.x + s * v.z, v.y, -s * v.x + c * v.z};
+    };
+    const auto rotateZ = [](const CVec3f& v, double r)
+    {
+        const float c = static_cast<float>(std::cos(r));
+        const float s = static_cast<float>(std::sin(r));
+        return CVec3f{c * v.x - s * v.y, s * v.x + c * v.y, v.z};
+    };
+    const CQuat& q = inst.m_Rotation;
+    const double w = q.w, qx = q.x, qy = q.y, qz = q.z;
+    const double r00 = 1.0 - 2.0 * (qy * qy + qz * qz);
+    const double r01 = 2.0 * (qx * qy - w * qz);
+    const double r02 = 2.0 * (qx * qz + w * qy);
+    const double r10 = 2.0 * (qx * qy + w * qz);
+    const double r11 = 1.0 - 2.0 * (qx * qx + qz * qz);
+    const double r12 = 2.0 * (qy * qz - w * qx);
+    const double r22 = 1.0 - 2.0 * (qx * qx + qy * qy);
+    double dx, dy, dz;
+    if (r02 < 1.0 && r02 > -1.0)
+    {
+        dx = std::atan2(-r12, r22);
+        dy = std::asin(r02);
+        dz = std::atan2(-r01, r00);
+    }
+    else if (r02 >= 1.0)
+    {
+        dx = std::atan2(r10, r11);
+        dy = kPi / 2.0;
+        dz = 0.0;
+    }
+    else
+    {
+        dx = -std::atan2(r10, r11);
+        dy = -kPi / 2.0;
+        dz = 0.0;
+    }
+    dy -= static_cast<double>(yawDegrees) * kPi / 180.0;
+    const float ex = static_cast<float>(dx * 180.0 / kPi);
+    const float ey = static_cast<float>(dy * 180.0 / kPi);
+    const float ez = static_cast<float>(dz * 180.0 / kPi);
+    float gx = 0.0f, gy = 0.0f, gz = 0.0f;
+    BB_GetEulerDegrees(inst.m_Rotation, yawDegrees, gx, gy, gz);
+    EXPECT_EQ(std::memcmp(&gx, &ex, sizeof ex), 0);
+    EXPECT_EQ(std::memcmp(&gy, &ey, sizeof ey), 0);
+    EXPECT_EQ(std::memcmp(&gz, &ez, sizeof ez), 0);
+    const double rx = ex * kPi / 180.0;
+    const double ry = ey * kPi / 180.0;
+    const double rz = ez * kPi / 180.0;
+    const CVec3f local[4] = {{quad.x0, quad.y0, 0.0f},
+                             {quad.x1, quad.y0, 0.0f},
+                             {quad.x0, quad.y1, 0.0f},
+                             {quad.x1, quad.y1, 0.0f}};
+    for (int i = 0; i < 4; ++i)
+        corners[i] = rotateY(rotateX(rotateZ(local[i] * inst.m_fScale, rz), rx), ry) + inst.m_Position;
+}
+
+TEST(BillboardGeometryTest, CornersAreThoseOfTheRotationPerCorner)
+{
+    std::mt19937 random(130);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (int n = 0; n < 2000; ++n)
+    {
+        CBillboardInst inst;
+        CQuat q{unit(random), unit(random), unit(random), unit(random)};
+        if (n % 4 == 0)
+            q = CQuat{0.9238795f, -0.3826834f, 0.0f, 0.0f}; // the lean of the battle view's billboards
+        const float norm = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+        if (norm > 1e-3f)
+            q = CQuat{q.w / norm, q.x / norm, q.y / norm, q.z / norm};
+        inst.m_Rotation = q;
+        inst.m_fScale = 0.5f + 2.0f * std::fabs(unit(random));
+        inst.m_Position = CVec3f(4000.0f * unit(random), 300.0f * unit(random), 4000.0f * unit(random));
+        CBillboardQuad quad;
+        quad.x0 = 50.0f * unit(random);
+        quad.x1 = quad.x0 + 60.0f * std::fabs(unit(random));
+        quad.y0 = 20.0f * unit(random);
+        quad.y1 = quad.y0 + 80.0f * std::fabs(unit(random));
+        const float yaw = n % 3 == 0 ? 0.0f : 180.0f * unit(random);
+        CVec3f expected[4];
+        CVec3f corners[4];
+        // Each order: the turn new to the corners (n odd) or kept from the angles asked first.
+        if (n % 2 == 0)
+            CornersTurnedPerCorner(inst, quad, yaw, expected);
+        BB_GetWorldCorners(inst, quad, yaw, corners);
+        if (n % 2 != 0)
+            CornersTurnedPerCorner(inst, quad, yaw, expected);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(std::memcmp(&corners[i].x, &expected[i].x, sizeof(float)), 0) << n << " corner " << i;
+            EXPECT_EQ(std::memcmp(&corners[i].y, &expected[i].y, sizeof(float)), 0) << n << " corner " << i;
+            EXPECT_EQ(std::memcmp(&corners[i].z, &expected[i].z, sizeof(float)), 0) << n << " corner " << i;
+        }
+    }
 }
 
 TEST(CopyStringTest, CountAndWhole)

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -192,6 +193,19 @@ void C3DScene::CollectVisibleBillboards(const CFrustum* frustum)
     }
 }
 
+namespace
+{
+// A visible billboard with its depth key worked out once: the sort compares these instead of reading
+// each instance and working the keys out again at every comparison.
+struct SDepthEntry
+{
+    int32_t nLayer;
+    float fKey;
+    int32_t nId;
+    CBillboardInst* pInst;
+};
+} // namespace
+
 void C3DScene::SortBillboardsByDepth()
 {
     const double a = -static_cast<double>(m_Yaw.GetDegrees()) * PI / 180.0;
@@ -199,19 +213,30 @@ void C3DScene::SortBillboardsByDepth()
     m_fSortSin = static_cast<float>(std::sin(a));
     const float c = m_fSortCos;
     const float s = m_fSortSin;
-    // Ids are unique in the map, so the order is total and the sort's stability does not matter.
-    std::sort(m_VisibleBillboards.begin(), m_VisibleBillboards.begin() + m_nVisibleBillboards,
-              [c, s](const CBillboardInst* p, const CBillboardInst* q)
+    // The entries' room, kept from frame to frame (per thread: the scene's sorts run where it is drawn).
+    thread_local std::vector<SDepthEntry> entries;
+    const size_t n = static_cast<size_t>(m_nVisibleBillboards);
+    entries.resize(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        CBillboardInst* p = m_VisibleBillboards[i];
+        entries[i] = {p->m_nLayer, c * p->m_Position.z + s * p->m_Position.x + p->m_fSortBias, p->m_nId, p};
+    }
+    // Ids are unique in the map, so the order is total and the sort's stability does not matter. The
+    // comparison is the one of the instances (the key's difference, then the id), so the same list in
+    // the same order sorts to the same order.
+    std::sort(entries.begin(), entries.end(),
+              [](const SDepthEntry& p, const SDepthEntry& q)
               {
-                  if (p->m_nLayer != q->m_nLayer)
-                      return p->m_nLayer < q->m_nLayer;
-                  const float kp = c * p->m_Position.z + s * p->m_Position.x + p->m_fSortBias;
-                  const float kq = c * q->m_Position.z + s * q->m_Position.x + q->m_fSortBias;
-                  const float d = kp - kq;
+                  if (p.nLayer != q.nLayer)
+                      return p.nLayer < q.nLayer;
+                  const float d = p.fKey - q.fKey;
                   if (d != 0.0f)
                       return d < 0.0f;
-                  return p->m_nId < q->m_nId;
+                  return p.nId < q.nId;
               });
+    for (size_t i = 0; i < n; ++i)
+        m_VisibleBillboards[i] = entries[i].pInst;
 }
 
 void C3DScene::SortBillboardsByTexture()

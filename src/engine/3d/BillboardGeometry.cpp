@@ -1,29 +1,33 @@
 #include "engine/3d/BillboardGeometry.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
 constexpr double PI = 3.14159265358979323846;
 
-// Rotation of v by `degrees` about a unit axis (x, y or z).
-CVec3f RotateX(const CVec3f& v, double r)
+// A rotation's cosine and sine (single precision, from the double angle in radians), taken once per
+// billboard: the four corners turn by the same three angles.
+struct SRotation
 {
-    const float c = static_cast<float>(std::cos(r));
-    const float s = static_cast<float>(std::sin(r));
-    return {v.x, c * v.y - s * v.z, s * v.y + c * v.z};
+    explicit SRotation(double r) : c(static_cast<float>(std::cos(r))), s(static_cast<float>(std::sin(r))) {}
+    float c;
+    float s;
+};
+
+// Rotation of v about a unit axis (x, y or z).
+CVec3f RotateX(const CVec3f& v, const SRotation& t)
+{
+    return {v.x, t.c * v.y - t.s * v.z, t.s * v.y + t.c * v.z};
 }
-CVec3f RotateY(const CVec3f& v, double r)
+CVec3f RotateY(const CVec3f& v, const SRotation& t)
 {
-    const float c = static_cast<float>(std::cos(r));
-    const float s = static_cast<float>(std::sin(r));
-    return {c * v.x + s * v.z, v.y, -s * v.x + c * v.z};
+    return {t.c * v.x + t.s * v.z, v.y, -t.s * v.x + t.c * v.z};
 }
-CVec3f RotateZ(const CVec3f& v, double r)
+CVec3f RotateZ(const CVec3f& v, const SRotation& t)
 {
-    const float c = static_cast<float>(std::cos(r));
-    const float s = static_cast<float>(std::sin(r));
-    return {c * v.x - s * v.y, s * v.x + c * v.y, v.z};
+    return {t.c * v.x - t.s * v.y, t.s * v.x + t.c * v.y, v.z};
 }
 } // namespace
 
@@ -58,7 +62,9 @@ bool BB_GetQuad(const CBillboardInst& inst, CBillboardQuad& quad)
     return true;
 }
 
-void BB_GetEulerDegrees(const CQuat& q, float yawDegrees, float& x, float& y, float& z)
+namespace
+{
+void EulerDegrees(const CQuat& q, float yawDegrees, float& x, float& y, float& z)
 {
     const double w = q.w, qx = q.x, qy = q.y, qz = q.z;
     const double r00 = 1.0 - 2.0 * (qy * qy + qz * qz);
@@ -93,13 +99,49 @@ void BB_GetEulerDegrees(const CQuat& q, float yawDegrees, float& x, float& y, fl
     z = static_cast<float>(ez * 180.0 / PI);
 }
 
+// A billboard's turn: its Euler angles (degrees) and the cosines and sines of their radians. They depend
+// only on the quaternion and the yaw, and the billboards of a frame mostly share one quaternion (a
+// battle's all lean back alike) and the camera's yaw, so the last turn worked out is kept (per thread)
+// and given again for inputs equal to the bit: the same numbers as working them out anew, without
+// the inverse and direct trigonometry per billboard.
+struct STurn
+{
+    float afKey[5] = {};
+    bool bValid = false;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    SRotation rx{0.0}, ry{0.0}, rz{0.0};
+};
+
+const STurn& Turn(const CQuat& q, float yawDegrees)
+{
+    thread_local STurn last;
+    const float afKey[5] = {q.w, q.x, q.y, q.z, yawDegrees};
+    if (last.bValid && std::memcmp(afKey, last.afKey, sizeof afKey) == 0)
+        return last;
+    std::memcpy(last.afKey, afKey, sizeof afKey);
+    EulerDegrees(q, yawDegrees, last.x, last.y, last.z);
+    last.rx = SRotation(last.x * PI / 180.0);
+    last.ry = SRotation(last.y * PI / 180.0);
+    last.rz = SRotation(last.z * PI / 180.0);
+    last.bValid = true;
+    return last;
+}
+} // namespace
+
+void BB_GetEulerDegrees(const CQuat& q, float yawDegrees, float& x, float& y, float& z)
+{
+    const STurn& turn = Turn(q, yawDegrees);
+    x = turn.x;
+    y = turn.y;
+    z = turn.z;
+}
+
 void BB_GetWorldCorners(const CBillboardInst& inst, const CBillboardQuad& quad, float yawDegrees, CVec3f corners[4])
 {
-    float ex = 0.0f, ey = 0.0f, ez = 0.0f;
-    BB_GetEulerDegrees(inst.m_Rotation, yawDegrees, ex, ey, ez);
-    const double rx = ex * PI / 180.0;
-    const double ry = ey * PI / 180.0;
-    const double rz = ez * PI / 180.0;
+    const STurn& turn = Turn(inst.m_Rotation, yawDegrees);
+    const SRotation& rx = turn.rx;
+    const SRotation& ry = turn.ry;
+    const SRotation& rz = turn.rz;
     const CVec3f local[4] = {{quad.x0, quad.y0, 0.0f}, {quad.x1, quad.y0, 0.0f}, {quad.x0, quad.y1, 0.0f},
                              {quad.x1, quad.y1, 0.0f}};
     for (int i = 0; i < 4; ++i)
