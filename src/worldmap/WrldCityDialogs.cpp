@@ -3,6 +3,7 @@
 #include "base/wlib_sys.h"
 #include "shell/DDDlgCityMain.h"
 #include "shell/DDDlgCityPopup.h"
+#include "worldmap/DDModeWrld.h"
 
 #include <memory>
 
