@@ -391,6 +391,20 @@ template <class T> uint32_t CutTextUnits(const T& text, uint32_t nKept)
     return psz ? static_cast<uint32_t>(strnlen(psz, nKept)) : 0;
 }
 
+// A visitor's layout choice set for a nested record (RecordMode) and given back after it.
+class CModeScope
+{
+public:
+    CModeScope(int32_t& nMode, int32_t nInner) : m_nMode(nMode), m_nOuter(nMode) { nMode = nInner; }
+    ~CModeScope() { m_nMode = m_nOuter; }
+    CModeScope(const CModeScope&) = delete;
+    CModeScope& operator=(const CModeScope&) = delete;
+
+private:
+    int32_t& m_nMode;
+    int32_t m_nOuter;
+};
+
 // Writes a record with its own Write; one whose Write is not const (it notes the version written)
 // writes a copy when it is held const.
 template <class F> bool WriteOwn(F& record, CMyFile& file)
@@ -472,10 +486,8 @@ public:
     }
     template <class F> void Record(const char* pszName, RecordMode mode, F& field)
     {
-        const int32_t nOuter = m_nMode;
-        m_nMode = mode.nMode;
+        const record_detail::CModeScope scope(m_nMode, mode.nMode);
         Record(pszName, field);
-        m_nMode = nOuter;
     }
     template <class F> void OwnRecord(const char*, F& field)
     {
@@ -620,10 +632,8 @@ public:
     }
     template <class F> void Record(const char* pszName, RecordMode mode, F& field)
     {
-        const int32_t nOuter = m_nMode;
-        m_nMode = mode.nMode;
+        const record_detail::CModeScope scope(m_nMode, mode.nMode);
         Record(pszName, field);
-        m_nMode = nOuter;
     }
     template <class F> void OwnRecord(const char*, F& field)
     {
@@ -856,10 +866,8 @@ public:
     }
     template <class F> void Record(const char* pszName, RecordMode mode, F& field)
     {
-        const int32_t nOuter = m_nMode;
-        m_nMode = mode.nMode;
+        const record_detail::CModeScope scope(m_nMode, mode.nMode);
         Record(pszName, field);
-        m_nMode = nOuter;
     }
     template <class F> void OwnRecord(const char*, F& field)
     {
@@ -1232,10 +1240,8 @@ public:
     }
     template <class F> void Record(const char* pszName, RecordMode mode, F& target, F& scratch)
     {
-        const int32_t nOuter = m_nMode;
-        m_nMode = mode.nMode;
+        const record_detail::CModeScope scope(m_nMode, mode.nMode);
         Record(pszName, target, scratch);
-        m_nMode = nOuter;
     }
     template <class F> void OwnRecord(const char*, F& target, F& scratch) { target = std::move(scratch); }
     template <class F> void Owned(const char*, F& target, F& scratch) { target = std::move(scratch); }
@@ -1459,10 +1465,8 @@ public:
     }
     template <class F> void Record(const char* pszName, RecordMode mode, const F& a, const F& b)
     {
-        const int32_t nOuter = m_nMode;
-        m_nMode = mode.nMode;
+        const record_detail::CModeScope scope(m_nMode, mode.nMode);
         Record(pszName, a, b);
-        m_nMode = nOuter;
     }
     template <class F> void OwnRecord(const char*, const F& a, const F& b) { m_bEqual = m_bEqual && Bytes(a) == Bytes(b); }
     template <class F> void Owned(const char* pszName, const F& a, const F& b)
