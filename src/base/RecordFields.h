@@ -22,8 +22,19 @@
 //                                                           //   std::unique_ptr or of values)
 //                                                           //   (elements may be numbers, and a
 //                                                           //   std::set of numbers takes each once)
+//         v.Record("ids", RecordMode{IDS_ONLY}, self.m_ids...); // a nested record walked with a
+//                                                           //   layout choice (Mode()) of its own
+//         v.OwnRecord("table", self.m_Table...);            // a nested record read and written by its
+//                                                           //   own Read and Write, also when it declares
+//                                                           //   its fields (work of its own after them)
+//         v.Map("entry", RecordCount{max, min bytes}, self.m_map...); // int32 count, then per entry its
+//                                                           //   key and record (std::map of a key to a
+//                                                           //   std::unique_ptr); a later key replaces
 //         v.Skip("old tally", 4);                           // bytes older versions hold and nothing
 //                                                           //   keeps: read and dropped, written as 0
+//         v.Skip("spare", 3, pBytes);                       //   ... or written as the bytes given
+//         v.Skip("old list", RecordKind<CIntList>{});       //   ... or a whole record of the kind, read
+//                                                           //   and dropped, written as a new one
 //         v.Text("name", 255, self.m_strName...);           // narrow or wide text and its terminator
 //                                                           //   (std::string, std::u16string, CMyString,
 //                                                           //   CMyWideString; char[N] and char16_t[N]
@@ -31,6 +42,13 @@
 //         v.FixedText("name", 257, self.m_strName...);      // a text in a field of fixed size (older
 //                                                           //   records): read up to its first 0,
 //                                                           //   written padded with 0 bytes
+//         v.CutText("name", 256, self.m_strName...);        // a text whose terminator may lie anywhere in
+//                                                           //   the bytes left: its first 256 characters
+//                                                           //   kept (a longer one is cut, logged) and
+//                                                           //   written (std::string, CMyString, or a
+//                                                           //   kind with c_str() and Set())
+//         v.SkipText("empty text");                         // such a text that nothing keeps: read and
+//                                                           //   dropped, written empty
 //         if (v.Since(2))                                   // fields from a record version on
 //             v.Text("name", 1024, self.m_szName...);
 //         v.Check(fn, self.m_ptTarget...);                  // a check of a field just read:
@@ -54,6 +72,10 @@
 // ends early" unless Ends set another; a nested record without a text of its own takes its parent's
 // when the parent set one), or a check's own words. The innermost refusal is the one kept.
 //
+// RECORD_ReadInPlace reads straight into the record instead (a record linked to the rest of its campaign,
+// read where it stands): a refused read leaves what it read before the refusal; lists take back what
+// they appended, maps keep the entries read.
+//
 // List elements are read into new elements (a record that holds a list of owned pointers deletes them
 // when it is destroyed); a list commits by replacing the elements held (owned
 // pointers held before are deleted), by appending behind them, or, for elements with
@@ -69,6 +91,7 @@
 #include "base/MyWideString.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_string.h"
+#include "base/wlib_sys.h"
 
 #include <algorithm>
 #include <array>
@@ -80,6 +103,7 @@
 #include <functional>
 #include <iterator>
 #include <list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -104,9 +128,21 @@ struct RecordCount
     ERecordListCommit eCommit = ERecordListCommit::Replace;
     // A count below 0 reads as an empty list (older writers wrote -1 for none) instead of a refusal.
     bool bNegativeIsEmpty = false;
-    // In a run read in place (RECORD_ReadRun): the elements read before one that fails stay in the list
-    // instead of being taken back (a list whose owner deletes what it holds).
+    // Read in place (RECORD_ReadInPlace or a run, RECORD_ReadRun), the elements read before one that
+    // fails stay in the list (a person or nation list keeps what it read) instead of being taken back.
     bool bKeepRead = false;
+};
+
+// The layout choice (Mode()) a nested record is walked with instead of its parent's: a list of ids only
+// inside a record written whole.
+struct RecordMode
+{
+    int32_t nMode;
+};
+
+// The kind of a whole nested record that nothing keeps (Skip): read and dropped, written as a new one.
+template <class T> struct RecordKind
+{
 };
 
 // Why a check refused a field: the reason in printf form, without the record's name.
@@ -142,13 +178,20 @@ struct CRecordNoVisitor
     template <class... F> void LooseFlag(const char*, F&...) {}
     template <class... F> void Range(const char*, int32_t, int32_t, F&...) {}
     template <class... F> void Record(const char*, F&...) {}
+    template <class... F> void Record(const char*, RecordMode, F&...) {}
+    template <class... F> void OwnRecord(const char*, F&...) {}
     template <class... F> void Owned(const char*, F&...) {}
     template <class... F> void List(const char*, RecordCount, F&...) {}
+    template <class... F> void Map(const char*, RecordCount, F&...) {}
     template <class... F> void Text(const char*, uint32_t, F&...) {}
     template <class... F> void Text(const char*, F&...) {}
     template <class... F> void FixedText(const char*, uint32_t, F&...) {}
+    template <class... F> void CutText(const char*, uint32_t, F&...) {}
+    void SkipText(const char*) {}
     template <class Fn, class... F> void Check(Fn&&, F&...) {}
     void Skip(const char*, uint32_t) {}
+    void Skip(const char*, uint32_t, const uint8_t*) {}
+    template <class T> void Skip(const char*, RecordKind<T>) {}
     void Ends(const char*) {}
     bool Since(int32_t) const { return true; }
     int32_t Mode() const { return 0; }
@@ -328,6 +371,44 @@ template <class T> std::string NarrowBytes(const T& text)
         return text;
 }
 
+// A cut text's characters (std::string, CMyString, or a text kind with c_str()) and its assignment.
+template <class T> const char* TextChars(const T& text)
+{
+    if constexpr (requires { text.GetString(); })
+        return text.GetString();
+    else
+        return text.c_str();
+}
+template <class T> void AssignText(T& text, const std::string& str)
+{
+    if constexpr (requires { text.Assign(str.c_str()); })
+        text.Assign(str.c_str());
+    else if constexpr (requires { text.Set(str.c_str()); })
+        text.Set(str.c_str());
+    else
+        text = str;
+}
+// The units of a cut text that are written: at most nKept.
+template <class T> uint32_t CutTextUnits(const T& text, uint32_t nKept)
+{
+    const char* psz = TextChars(text);
+    return psz ? static_cast<uint32_t>(strnlen(psz, nKept)) : 0;
+}
+
+// A visitor's layout choice set for a nested record (RecordMode) and given back after it.
+class CModeScope
+{
+public:
+    CModeScope(int32_t& nMode, int32_t nInner) : m_nMode(nMode), m_nOuter(nMode) { nMode = nInner; }
+    ~CModeScope() { m_nMode = m_nOuter; }
+    CModeScope(const CModeScope&) = delete;
+    CModeScope& operator=(const CModeScope&) = delete;
+
+private:
+    int32_t& m_nMode;
+    int32_t m_nOuter;
+};
+
 // Writes a record with its own Write; one whose Write is not const (it notes the version written)
 // writes a copy when it is held const.
 template <class F> bool WriteOwn(F& record, CMyFile& file)
@@ -424,6 +505,16 @@ public:
         else
             m_bOk = record_detail::WriteOwn(field, m_File);
     }
+    template <class F> void Record(const char* pszName, RecordMode mode, F& field)
+    {
+        const record_detail::CModeScope scope(m_nMode, mode.nMode);
+        Record(pszName, field);
+    }
+    template <class F> void OwnRecord(const char*, F& field)
+    {
+        if (m_bOk)
+            m_bOk = record_detail::WriteOwn(field, m_File);
+    }
     template <class F> void Owned(const char* pszName, F& pointer)
     {
         if (pointer)
@@ -433,6 +524,15 @@ public:
     {
         Put(static_cast<int32_t>(list.size()));
         record_detail::ForEachRecord(list, [&](auto& element) { Record(pszName, element); });
+    }
+    template <class K, class T> void Map(const char* pszName, RecordCount, const std::map<K, std::unique_ptr<T>>& map)
+    {
+        Put(static_cast<int32_t>(map.size()));
+        for (const auto& [key, pValue] : map)
+        {
+            Put(key);
+            Record(pszName, *pValue);
+        }
     }
     template <class F> void Text(const char* pszName, uint32_t, F& text) { Text(pszName, text); }
     template <class F> void Text(const char*, F& text)
@@ -454,11 +554,29 @@ public:
         for (uint32_t i = 0; i < nSize; ++i)
             Put(static_cast<uint8_t>(i < bytes.size() ? bytes[i] : 0));
     }
+    template <class F> void CutText(const char*, uint32_t nKept, F& text)
+    {
+        const uint32_t nUnits = record_detail::CutTextUnits(text, nKept);
+        if (m_bOk && nUnits > 0)
+            m_bOk = m_File.Write(record_detail::TextChars(text), nUnits);
+        Put(uint8_t{0});
+    }
+    void SkipText(const char*) { Put(uint8_t{0}); }
     template <class Fn, class F> void Check(Fn&&, F&) {}
     void Skip(const char*, uint32_t nBytes)
     {
         for (uint32_t i = 0; i < nBytes; ++i)
             Put(uint8_t{0});
+    }
+    void Skip(const char*, uint32_t nBytes, const uint8_t* pWritten)
+    {
+        for (uint32_t i = 0; i < nBytes; ++i)
+            Put(pWritten[i]);
+    }
+    template <class T> void Skip(const char* pszName, RecordKind<T>)
+    {
+        T written{};
+        Record(pszName, written);
     }
     void Ends(const char*) {}
 
@@ -535,6 +653,23 @@ public:
         else
             m_nBytes += P::RECORD_MIN_SIZE; // a record that is only read gives its fewest bytes
     }
+    template <class F> void Record(const char* pszName, RecordMode mode, F& field)
+    {
+        const record_detail::CModeScope scope(m_nMode, mode.nMode);
+        Record(pszName, field);
+    }
+    template <class F> void OwnRecord(const char*, F& field)
+    {
+        if (m_bMinimum)
+        {
+            m_nBytes += RECORD_MinSize<std::remove_cv_t<F>>();
+            return;
+        }
+        CMyFile file;
+        file.OpenMemoryWrite();
+        (void)record_detail::WriteOwn(field, file);
+        m_nBytes += file.TakeBytes().size();
+    }
     template <class F> void Owned(const char* pszName, F& pointer)
     {
         using T = typename std::remove_cv_t<F>::element_type;
@@ -549,6 +684,16 @@ public:
         if (!m_bMinimum)
             record_detail::ForEachRecord(list, [&](auto& element) { Record(pszName, element); });
     }
+    template <class K, class T> void Map(const char* pszName, RecordCount, const std::map<K, std::unique_ptr<T>>& map)
+    {
+        m_nBytes += 4;
+        if (!m_bMinimum)
+            for (const auto& [key, pValue] : map)
+            {
+                m_nBytes += sizeof(K);
+                Record(pszName, *pValue);
+            }
+    }
     template <class F> void Text(const char* pszName, uint32_t, F& text) { Text(pszName, text); }
     template <class F> void Text(const char*, F& text)
     {
@@ -556,8 +701,24 @@ public:
         m_nBytes += uint64_t{nUnits + 1} * record_detail::TextUnitBytes<F>();
     }
     template <class F> void FixedText(const char*, uint32_t nSize, F&) { m_nBytes += nSize; }
+    template <class F> void CutText(const char*, uint32_t nKept, F& text)
+    {
+        m_nBytes += 1 + (m_bMinimum ? 0 : record_detail::CutTextUnits(text, nKept));
+    }
+    void SkipText(const char*) { m_nBytes += 1; }
     template <class Fn, class F> void Check(Fn&&, F&) {}
     void Skip(const char*, uint32_t nBytes) { m_nBytes += nBytes; }
+    void Skip(const char*, uint32_t nBytes, const uint8_t*) { m_nBytes += nBytes; }
+    template <class T> void Skip(const char* pszName, RecordKind<T>)
+    {
+        if (m_bMinimum)
+            m_nBytes += RECORD_MinSize<T>();
+        else
+        {
+            T written{};
+            Record(pszName, written);
+        }
+    }
     void Ends(const char*) {}
 
 private:
@@ -746,6 +907,16 @@ public:
         else if (!field.Read(m_File))
             ShortRead();
     }
+    template <class F> void Record(const char* pszName, RecordMode mode, F& field)
+    {
+        const record_detail::CModeScope scope(m_nMode, mode.nMode);
+        Record(pszName, field);
+    }
+    template <class F> void OwnRecord(const char*, F& field)
+    {
+        if (!m_bFailed && !field.Read(m_File))
+            ShortRead();
+    }
     template <class T> void Owned(const char* pszName, std::unique_ptr<T>& pointer)
     {
         if (m_bFailed)
@@ -773,22 +944,22 @@ public:
             return;
         }
         const size_t nBefore = list.size();
-        if (count.bKeepRead && m_bRun)
+        if (!count.bKeepRead)
         {
-            // the elements read stay
+            if constexpr (Traits::OWNED_POINTERS && !Traits::UNIQUE)
+                m_Undo.push_back({[](void* pList, size_t nKept) {
+                                      F& held = *static_cast<F*>(pList);
+                                      auto it = held.begin();
+                                      std::advance(it, static_cast<std::ptrdiff_t>(nKept));
+                                      for (auto at = it; at != held.end(); ++at)
+                                          delete *at;
+                                      held.erase(it, held.end());
+                                  },
+                                  &list, nBefore});
+            else if constexpr (requires { list.resize(nBefore); })
+                m_Undo.push_back(
+                    {[](void* pList, size_t nKept) { static_cast<F*>(pList)->resize(nKept); }, &list, nBefore});
         }
-        else if constexpr (Traits::OWNED_POINTERS && !Traits::UNIQUE)
-            m_Undo.push_back({[](void* pList, size_t nKept) {
-                                  F& held = *static_cast<F*>(pList);
-                                  auto it = held.begin();
-                                  std::advance(it, static_cast<std::ptrdiff_t>(nKept));
-                                  for (auto at = it; at != held.end(); ++at)
-                                      delete *at;
-                                  held.erase(it, held.end());
-                              },
-                              &list, nBefore});
-        else if constexpr (requires { list.resize(nBefore); })
-            m_Undo.push_back({[](void* pList, size_t nKept) { static_cast<F*>(pList)->resize(nKept); }, &list, nBefore});
         if constexpr (requires { list.reserve(nBefore); })
             list.reserve(nBefore + static_cast<size_t>(nCount));
         for (int32_t i = 0; i < nCount && !m_bFailed; ++i)
@@ -826,6 +997,37 @@ public:
                 else
                     list.insert(std::move(*pElement)); // a set keeps a repeated value once
             }
+        }
+    }
+    template <class K, class T> void Map(const char* pszName, RecordCount count, std::map<K, std::unique_ptr<T>>& map)
+    {
+        if (m_bFailed)
+            return;
+        int32_t nCount = -1;
+        if (!Get(nCount))
+            return;
+        if (nCount < 0 && count.bNegativeIsEmpty)
+            nCount = 0;
+        const uint32_t nMinBytes = count.nMinBytes != 0 ? count.nMinBytes : sizeof(K) + RECORD_MinSize<T>();
+        if (nCount > count.nMax || !WLIB_CountFits(m_File, nCount, nMinBytes))
+        {
+            Refuse(m_pLevel->pszRecord, "bad count %d", nCount);
+            return;
+        }
+        // Each entry goes in as it is read (a later key replaces an earlier one's value), so a map read in
+        // place keeps the entries read before a bad one.
+        for (int32_t i = 0; i < nCount && !m_bFailed; ++i)
+        {
+            K key{};
+            std::unique_ptr<T> pValue = record_detail::NewElement<T>();
+            if (Get(key))
+                ReadWhole(pszName, *pValue);
+            if (m_bFailed)
+            {
+                NoteElementFailure(pszName, i, nCount);
+                return;
+            }
+            map[key] = std::move(pValue);
         }
     }
     template <class F> void Text(const char* pszName, uint32_t nMax, F& text)
@@ -891,6 +1093,18 @@ public:
         else
             text = buffer.data();
     }
+    template <class F> void CutText(const char* pszName, uint32_t nKept, F& text)
+    {
+        std::string str;
+        if (!GetCutText(pszName, nKept, str))
+            return;
+        record_detail::AssignText(text, str);
+    }
+    void SkipText(const char* pszName)
+    {
+        std::string dropped;
+        (void)GetCutText(pszName, UINT32_MAX, dropped);
+    }
     template <class Fn, class F> void Check(Fn&& fn, F& field)
     {
         if (m_bFailed)
@@ -907,6 +1121,14 @@ public:
             uint8_t nDropped = 0;
             Get(nDropped);
         }
+    }
+    void Skip(const char* pszName, uint32_t nBytes, const uint8_t*) { Skip(pszName, nBytes); }
+    template <class T> void Skip(const char* pszName, RecordKind<T>)
+    {
+        if (m_bFailed)
+            return;
+        T dropped{};
+        ReadWhole(pszName, dropped);
     }
     void Ends(const char* pszEnds)
     {
@@ -961,6 +1183,26 @@ private:
         return true;
     }
     void ShortRead() { Refuse(m_pLevel->pszEndsRecord, "%s", m_pLevel->pszEnds); }
+    // A cut text: its terminator anywhere within the bytes left, its first nKept units kept.
+    bool GetCutText(const char* pszName, uint32_t nKept, std::string& str)
+    {
+        if (m_bFailed)
+            return false;
+        const DWORD nPosition = m_File.GetPosition();
+        const uint32_t nSize = m_File.GetSize();
+        if (nPosition == MYFILE_INVALID_POSITION || nPosition > nSize || !m_File.ReadString(str, nSize - nPosition))
+        {
+            ShortRead();
+            return false;
+        }
+        if (str.size() > nKept)
+        {
+            WLIB_Log(75, "%s::Read: %s of %u characters cut to %u\n", m_pLevel->pszRecord, pszName,
+                     static_cast<unsigned>(str.size()), nKept);
+            str.resize(nKept);
+        }
+        return true;
+    }
     void NoteElementFailure(const char* pszName, int32_t i, int32_t nCount)
     {
         WLIB_NoteReadFailure("%s::Read: %s %d of %d does not read\n", m_pLevel->pszRecord, pszName, i, nCount);
@@ -1040,6 +1282,12 @@ public:
         else
             target = std::move(scratch);
     }
+    template <class F> void Record(const char* pszName, RecordMode mode, F& target, F& scratch)
+    {
+        const record_detail::CModeScope scope(m_nMode, mode.nMode);
+        Record(pszName, target, scratch);
+    }
+    template <class F> void OwnRecord(const char*, F& target, F& scratch) { target = std::move(scratch); }
     template <class F> void Owned(const char*, F& target, F& scratch) { target = std::move(scratch); }
     template <class F> void List(const char*, RecordCount count, F& target, F& scratch)
     {
@@ -1078,6 +1326,14 @@ public:
             break;
         }
     }
+    template <class M> void Map(const char*, RecordCount count, M& target, M& scratch)
+    {
+        if (count.eCommit == ERecordListCommit::Replace)
+            target.clear();
+        for (auto& [key, pValue] : scratch)
+            target[key] = std::move(pValue);
+        scratch.clear();
+    }
     template <class F> void Text(const char*, uint32_t, F& target, F& scratch) { Text(nullptr, target, scratch); }
     template <class F> void Text(const char*, F& target, F& scratch)
     {
@@ -1087,8 +1343,12 @@ public:
             target = std::move(scratch);
     }
     template <class F> void FixedText(const char*, uint32_t, F& target, F& scratch) { target = std::move(scratch); }
+    template <class F> void CutText(const char*, uint32_t, F& target, F& scratch) { target = std::move(scratch); }
+    void SkipText(const char*) {}
     template <class Fn, class F> void Check(Fn&&, F&, F&) {}
     void Skip(const char*, uint32_t) {}
+    void Skip(const char*, uint32_t, const uint8_t*) {}
+    template <class T> void Skip(const char*, RecordKind<T>) {}
     void Ends(const char*) {}
 
 private:
@@ -1232,6 +1492,17 @@ template <class Run> bool RECORD_WriteRun(CMyFile& file, int32_t nVersion, Run&&
     return writer.IsOk();
 }
 
+// Reads the record's fields straight into the record, for a record linked to the rest of its campaign that
+// is not copied into a scratch record. A refused read leaves the fields read before the refusal as they
+// were read; lists give back the elements the read appended.
+template <class R> SRecordRead RECORD_ReadInPlace(R& record, CMyFile& file, int32_t nMode = 0)
+{
+    CRecordReader reader(file, nMode);
+    reader.ReadRecord(record);
+    return {reader.IsOk(), !reader.IsOk() && reader.GetVersions().empty(), reader.IsOuterVersionRead(),
+            reader.GetOuterVersion()};
+}
+
 // ---- comparing -----------------------------------------------------------------------------------------------
 
 // Whether two records hold the same declared fields (the fuzz targets' round trip: what reads back
@@ -1274,6 +1545,12 @@ public:
         else
             m_bEqual = m_bEqual && Bytes(a) == Bytes(b);
     }
+    template <class F> void Record(const char* pszName, RecordMode mode, const F& a, const F& b)
+    {
+        const record_detail::CModeScope scope(m_nMode, mode.nMode);
+        Record(pszName, a, b);
+    }
+    template <class F> void OwnRecord(const char*, const F& a, const F& b) { m_bEqual = m_bEqual && Bytes(a) == Bytes(b); }
     template <class F> void Owned(const char* pszName, const F& a, const F& b)
     {
         if (!a || !b)
@@ -1297,6 +1574,20 @@ public:
                 Record(pszName, *ia, *ib);
         }
     }
+    template <class M> void Map(const char* pszName, RecordCount, const M& a, const M& b)
+    {
+        if (a.size() != b.size())
+        {
+            m_bEqual = false;
+            return;
+        }
+        for (auto ia = a.begin(), ib = b.begin(); ia != a.end() && m_bEqual; ++ia, ++ib)
+        {
+            m_bEqual = ia->first == ib->first;
+            if (m_bEqual)
+                Record(pszName, *ia->second, *ib->second);
+        }
+    }
     template <class F> void Text(const char* pszName, uint32_t, const F& a, const F& b) { Text(pszName, a, b); }
     template <class F> void Text(const char*, const F& a, const F& b)
     {
@@ -1308,8 +1599,15 @@ public:
             m_bEqual = m_bEqual && a == b;
     }
     template <class F> void FixedText(const char* pszName, uint32_t, const F& a, const F& b) { Text(pszName, a, b); }
+    template <class F> void CutText(const char*, uint32_t, const F& a, const F& b)
+    {
+        m_bEqual = m_bEqual && std::strcmp(record_detail::TextChars(a), record_detail::TextChars(b)) == 0;
+    }
+    void SkipText(const char*) {}
     template <class Fn, class F> void Check(Fn&&, const F&, const F&) {}
     void Skip(const char*, uint32_t) {}
+    void Skip(const char*, uint32_t, const uint8_t*) {}
+    template <class T> void Skip(const char*, RecordKind<T>) {}
     void Ends(const char*) {}
 
 private:

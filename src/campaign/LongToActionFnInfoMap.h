@@ -7,6 +7,4 @@
 
 class CLongToActionFnInfoMap : public TLongToFnInfoMap<CActionFnInfo>
 {
-protected:
-    const char* LogName() const override { return "CLongToActionFnInfoMap"; }
 };

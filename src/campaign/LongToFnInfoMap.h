@@ -2,13 +2,12 @@
 // CLongToActionFnInfoMap and CLongToPrecondFnInfoMap.
 //
 // Record, version 1: int32 version, int32 count, then per entry in ascending key order the int32 key
-// and the information record. Reading stores a copy of each record under its key; a later entry with
-// a key already present replaces the earlier one.
+// and the information record. Reading stores each record under its key; a later entry with a key
+// already present replaces the earlier one. The fields are declared once (VisitRecord).
 #pragma once
 
 #include "base/MyFile.h"
-#include "base/RecordLimits.h"
-#include "base/wlib_sys.h"
+#include "base/RecordFields.h"
 
 #include <cstdint>
 #include <map>
@@ -55,51 +54,20 @@ public:
     }
 
     // True when everything was written.
-    bool Write(CMyFile& file) const
-    {
-        bool ok = file.Write(int32_t{1});
-        ok = file.Write(static_cast<int32_t>(m_map.size())) && ok;
-        for (const auto& [key, pInfo] : m_map)
-        {
-            ok = file.Write(key) && ok;
-            ok = pInfo->Write(file) && ok;
-        }
-        return ok;
-    }
+    bool Write(CMyFile& file) const { return RECORD_Write(*this, file); }
 
     // Adds the record's entries. False (with a log line) on a version other than 1 (nothing more is
     // read), a count the file cannot hold, or an entry that does not read; entries read before a bad
-    // one are kept.
-    bool Read(CMyFile& file)
-    {
-        int32_t nVersion = -1;
-        if (!file.Read(nVersion) || nVersion != 1)
-        {
-            WLIB_Log(75, "%s::Read: unknown version %d\n", LogName(), nVersion);
-            return false;
-        }
-        int32_t nCount = -1;
-        if (!file.Read(nCount) || nCount > MAX_RECORD_COUNT || !WLIB_CountFits(file, nCount, MIN_ENTRY_BYTES))
-        {
-            WLIB_Log(75, "%s::Read: bad count %d\n", LogName(), nCount);
-            return false;
-        }
-        for (int32_t i = 0; i < nCount; ++i)
-        {
-            int32_t key = 0;
-            TInfo info;
-            if (!file.Read(key) || !info.Read(file))
-            {
-                WLIB_Log(75, "%s::Read: entry %d of %d does not read\n", LogName(), i, nCount);
-                return false;
-            }
-            SetAt(key, info);
-        }
-        return true;
-    }
+    // one are kept (read in place: the map's entries replace each other by key and are not taken back).
+    bool Read(CMyFile& file) { return RECORD_ReadInPlace(*this, file); }
 
-protected:
-    virtual const char* LogName() const { return "TLongToFnInfoMap"; }
+    // The record's fields, declared once (base/RecordFields.h).
+    static constexpr const char* RECORD_NAME = "TLongToFnInfoMap";
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(1, 1);
+        v.Map("entry", RecordCount{MAX_RECORD_COUNT, MIN_ENTRY_BYTES, ERecordListCommit::Append}, self.m_map...);
+    }
 
 private:
     Map m_map;

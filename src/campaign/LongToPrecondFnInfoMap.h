@@ -7,6 +7,4 @@
 
 class CLongToPrecondFnInfoMap : public TLongToFnInfoMap<CPrecondFnInfo>
 {
-protected:
-    const char* LogName() const override { return "CLongToPrecondFnInfoMap"; }
 };

@@ -3,6 +3,7 @@
 #include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/PathMapInformation.h"
+#include "base/RecordFields.h"
 #include "base/wlib_sys.h"
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
@@ -166,110 +167,90 @@ bool CWorldArmy::IsAtSea() const
 
 // ---- record ------------------------------------------------------------------------------------
 
+template <class V, class... Self> void CWorldArmy::VisitRecord(V& v, Self&... self)
+{
+    v.Version(CURRENT_VERSION, 1, self.m_nVersionRead...);
+    v("flag A", self.m_bFlagA...);
+    v("flag B", self.m_bFlagB...);
+    v("raised", self.m_bRaised...);
+    v("flag C", self.m_bFlagC...);
+    v("movement per turn", self.m_dMovementPerTurn...);
+    v("movement points", self.m_dMovementPoints...);
+    v("march mode", self.m_nMarchMode...);
+    if (!v.Since(9))
+        v.Skip("old integer list", RecordKind<CIntList>{});
+    v.Record("remaining route", self.m_RemainingRoute...);
+    v.Record("reach map", self.m_ReachMap...);
+    // Written as the linked city's id (-1 for none), read into the id kept until the links are restored.
+    [&](auto&&... id) { v("home city id", id...); }(HomeCityIdField(self)...);
+    if (!v.Since(10))
+        v.Skip("old value", 4);
+    v("status word", self.m_nStatusWord...);
+    v("id", IdField(self)...);
+    v("word D", self.m_nWordD...);
+    v("move target x", self.m_ptMoveTarget.x...);
+    v("move target y", self.m_ptMoveTarget.y...);
+    v("position x", self.m_ptPosition.x...);
+    v("position y", self.m_ptPosition.y...);
+    if (v.Since(2))
+        v("leader id", self.m_nLeaderId...);
+    if (v.Since(3))
+        v("kind", self.m_nKind...);
+    if (v.Since(4))
+        v("encamped", self.m_bEncamped...);
+    if (v.Since(5))
+    {
+        v("supplies", self.m_nSupplies...);
+        v("morale", self.m_nMorale...);
+    }
+    v.Record("planned route", self.m_PlannedRoute...);
+    if (v.Since(6))
+    {
+        v("order destination x", self.m_ptOrderDestination.x...);
+        v("order destination y", self.m_ptOrderDestination.y...);
+        v("orders", self.m_nOrders...);
+        v("value E", self.m_nValueE...);
+        v("target army id", self.m_nTargetArmyId...);
+        v("target city id", self.m_nTargetCityId...);
+    }
+    if (v.Since(7))
+        v("national", self.m_bNational...);
+    if (v.Since(8))
+        v("raising fraction", self.m_dRaisingFraction...);
+    if (v.Since(11))
+        v("automatic", self.m_bAutomatic...);
+    if (v.Since(12))
+        [&](auto... generals) { v.OwnRecord("generals", generals...); }(SGeneralIds<Self>{&self.m_Generals}...);
+}
+
 bool CWorldArmy::Write(CMyFile& file) const
 {
-    bool ok = file.Write(CURRENT_VERSION);
-    ok = file.Write(m_bFlagA) && ok;
-    ok = file.Write(m_bFlagB) && ok;
-    ok = file.Write(m_bRaised) && ok;
-    ok = file.Write(m_bFlagC) && ok;
-    ok = file.Write(m_dMovementPerTurn) && ok;
-    ok = file.Write(m_dMovementPoints) && ok;
-    ok = file.Write(m_nMarchMode) && ok;
-    ok = m_RemainingRoute.Write(file) && ok;
-    ok = m_ReachMap.Write(file) && ok;
-    ok = file.Write(GetHomeCityId()) && ok; // -1 for an army without a home city
-    ok = file.Write(m_nStatusWord) && ok;
-    ok = file.Write(m_nId.Get()) && ok;
-    ok = file.Write(m_nWordD) && ok;
-    ok = file.Write(m_ptMoveTarget.x) && ok;
-    ok = file.Write(m_ptMoveTarget.y) && ok;
-    ok = file.Write(m_ptPosition.x) && ok;
-    ok = file.Write(m_ptPosition.y) && ok;
-    ok = file.Write(m_nLeaderId) && ok;
-    ok = file.Write(m_nKind) && ok;
-    ok = file.Write(m_bEncamped) && ok;
-    ok = file.Write(m_nSupplies) && ok;
-    ok = file.Write(m_nMorale) && ok;
-    ok = m_PlannedRoute.Write(file) && ok;
-    ok = file.Write(m_ptOrderDestination.x) && ok;
-    ok = file.Write(m_ptOrderDestination.y) && ok;
-    ok = file.Write(m_nOrders) && ok;
-    ok = file.Write(m_nValueE) && ok;
-    ok = file.Write(m_nTargetArmyId) && ok;
-    ok = file.Write(m_nTargetCityId) && ok;
-    ok = file.Write(m_bNational) && ok;
-    ok = file.Write(m_dRaisingFraction) && ok;
-    ok = file.Write(m_bAutomatic) && ok;
-    ok = m_Generals.Write(file, true) && ok;
-    return ok;
+    return RECORD_Write(*this, file);
 }
 
 bool CWorldArmy::Read(CMyFile& file)
 {
-    int32_t v = -1;
-    if (!file.Read(v))
-    {
-        WLIB_NoteReadFailure("CWorldArmy::Read: record ends before its version\n");
+    const int32_t nIdBefore = m_nId;
+    const SRecordRead read = RECORD_ReadInPlace(*this, file);
+    // The id is read into place; SetId then counts the change as any renumbering.
+    const int32_t nIdRead = m_nId;
+    m_nId.Raw() = nIdBefore;
+    SetId(nIdRead);
+    if (read.bVersionRefused && read.bVersionFound)
+        return true; // stored lists go on with the next record; this army stays as constructed
+    if (!read.bRead)
         return false;
-    }
-    if (v < 1 || v > CURRENT_VERSION)
-    {
-        // Stored lists go on with the next record; this army stays as constructed.
-        WLIB_NoteReadFailure("CWorldArmy::Read: unknown version %d\n", v);
-        return true;
-    }
-    m_nVersionRead = v;
-
-    bool ok = file.Read(m_bFlagA) && file.Read(m_bFlagB) && file.Read(m_bRaised) && file.Read(m_bFlagC) &&
-              file.Read(m_dMovementPerTurn) && file.Read(m_dMovementPoints) && file.Read(m_nMarchMode);
-    if (ok && v <= 8)
-    {
-        CIntList dropped; // an int list that versions up to 8 hold, no longer used
-        ok = dropped.Read(file);
-    }
-    ok = ok && m_RemainingRoute.Read(file) && m_ReachMap.Read(file) && file.Read(m_nHomeCityId);
-    if (ok && v <= 9)
-    {
-        int32_t nDropped = 0; // a value that versions up to 9 hold, no longer used
-        ok = file.Read(nDropped);
-    }
-    int32_t nId = m_nId;
-    ok = ok && file.Read(m_nStatusWord) && file.Read(nId) && file.Read(m_nWordD) && file.Read(m_ptMoveTarget.x) &&
-         file.Read(m_ptMoveTarget.y) && file.Read(m_ptPosition.x) && file.Read(m_ptPosition.y);
-    SetId(nId);
-    if (ok && v >= 2)
-        ok = file.Read(m_nLeaderId);
-    if (ok && v >= 3)
-        ok = file.Read(m_nKind);
-    else if (ok)
+    // Fields the older versions lack take their defaults rather than keeping what the army held.
+    if (m_nVersionRead < 3)
         m_nKind = KIND_LAND;
-    if (ok && v >= 4)
-        ok = file.Read(m_bEncamped);
-    else if (ok)
+    if (m_nVersionRead < 4)
         m_bEncamped = 0;
-    if (ok && v >= 5)
-        ok = file.Read(m_nSupplies) && file.Read(m_nMorale);
-    else if (ok)
+    if (m_nVersionRead < 5)
     {
         m_nSupplies = 500;
         m_nMorale = 75;
     }
-    ok = ok && m_PlannedRoute.Read(file);
-    if (ok && v >= 6)
-        ok = file.Read(m_ptOrderDestination.x) && file.Read(m_ptOrderDestination.y) && file.Read(m_nOrders) &&
-             file.Read(m_nValueE) && file.Read(m_nTargetArmyId) && file.Read(m_nTargetCityId);
-    if (ok && v >= 7)
-        ok = file.Read(m_bNational);
-    if (ok && v >= 8)
-        ok = file.Read(m_dRaisingFraction);
-    if (ok && v >= 11)
-        ok = file.Read(m_bAutomatic);
-    if (ok && v >= 12)
-        ok = m_Generals.Read(file, true);
-    if (!ok)
-        WLIB_NoteReadFailure("CWorldArmy::Read: record of version %d ends early or is damaged\n", v);
-    return ok;
+    return true;
 }
 
 // ---- links -------------------------------------------------------------------------------------

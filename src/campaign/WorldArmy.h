@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 class CCampaignData;
 class CCastle;
@@ -147,6 +148,28 @@ public:
     // (older lists go on with the next record, as stored files expect); a record that ends early or is
     // damaged answers false (the list stops).
     bool Read(CMyFile& file);
+
+    // The record's fields, declared once (base/RecordFields.h; defined in WorldArmy.cpp, the only walker).
+    static constexpr const char* RECORD_NAME = "CWorldArmy";
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self);
+
+private:
+    // The home city as the record holds it: the linked city's id to write, the stored id to read into.
+    static int32_t HomeCityIdField(const CWorldArmy& army) { return army.GetHomeCityId(); }
+    static int32_t& HomeCityIdField(CWorldArmy& army) { return army.m_nHomeCityId; }
+    // The id as the record holds it (the read goes through SetId afterwards, see Read).
+    static const int32_t& IdField(const CWorldArmy& army) { return army.m_nId.Get(); }
+    static int32_t& IdField(CWorldArmy& army) { return army.m_nId.Raw(); }
+    // The generals as the record holds them: a person list of ids only.
+    template <class Army> struct SGeneralIds
+    {
+        static constexpr uint32_t RECORD_MIN_SIZE = 8; // version and a count of 0
+        std::conditional_t<std::is_const_v<Army>, const CPersonList*, CPersonList*> pList;
+        bool Write(CMyFile& file) const { return pList->Write(file, true); }
+        bool Read(CMyFile& file) { return pList->Read(file, true); }
+    };
+
+public:
 
     // ---- generals, battle rewards and disbanding (WorldArmyRewards.cpp) ----
     // Takes a general out of the army (the person is not deleted; his world army id becomes -1); a

@@ -1,12 +1,8 @@
 #include "people/HistoryList.h"
 
-#include "base/FileProblems.h"
 #include "base/MyFile.h"
-#include "base/RecordLimits.h"
-#include "base/wlib_sys.h"
 
 #include <algorithm>
-#include <memory>
 
 void CHistory::Reset()
 {
@@ -95,72 +91,37 @@ void CHistoryList::RemapIds(const std::map<int32_t, CHistory*>& records)
 
 bool CHistoryList::Write(CMyFile& file, bool bIdsOnly) const
 {
-    bool ok = file.Write(CURRENT_VERSION);
-    ok = file.Write(static_cast<int32_t>(m_entries.size())) && ok;
-    for (const SEntry& e : m_entries)
+    SRecord record;
+    std::vector<CHistory> placeholders; // the records of entries not yet bound: a reset record with the id
+    if (bIdsOnly)
+        for (const SEntry& e : m_entries)
+            record.ids.push_back(e.GetId());
+    else
     {
-        if (bIdsOnly)
-            ok = file.Write(e.GetId()) && ok;
-        else if (e.pRecord)
-            ok = e.pRecord->Write(file) && ok;
-        else
+        placeholders.reserve(m_entries.size());
+        for (const SEntry& e : m_entries)
         {
-            CHistory placeholder;
-            placeholder.m_nId = e.nId;
-            ok = placeholder.Write(file) && ok;
+            if (!e.pRecord)
+            {
+                placeholders.emplace_back().m_nId = e.nId;
+                record.records.push_back(&placeholders.back());
+            }
+            else
+                record.records.push_back(e.pRecord);
         }
     }
-    return ok;
+    return RECORD_Write(record, file, 0, bIdsOnly ? SRecord::IDS_ONLY : 0);
 }
 
 bool CHistoryList::Read(CMyFile& file, bool bIdsOnly)
 {
-    int32_t version = 0;
-    if (!file.Read(version) || version != CURRENT_VERSION)
-    {
-        WLIB_NoteReadFailure("CHistoryList::Read: unknown version %d or short record\n", version);
+    SRecord record;
+    if (!RECORD_Read(record, file, bIdsOnly ? SRecord::IDS_ONLY : 0))
         return false;
-    }
-    int32_t count = 0;
-    if (!file.Read(count))
-    {
-        WLIB_NoteReadFailure("CHistoryList::Read: record ends early\n");
-        return false;
-    }
-    if (count <= 0)
-        return true;
-    if (count > MAX_ENTRIES || !WLIB_CountFits(file, count, bIdsOnly ? 4u : CHistory::RECORD_SIZE))
-    {
-        WLIB_NoteReadFailure("CHistoryList::Read: bad count %d\n", count);
-        return false;
-    }
-    std::vector<SEntry> read;
-    std::vector<std::unique_ptr<CHistory>> records;
-    read.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i)
-    {
-        if (bIdsOnly)
-        {
-            int32_t id = -1;
-            if (!file.Read(id))
-            {
-                WLIB_NoteReadFailure("CHistoryList::Read: record ends early\n");
-                return false;
-            }
-            read.push_back({nullptr, id});
-            continue;
-        }
-        auto record = std::make_unique<CHistory>();
-        if (!record->Read(file))
-        {
-            WLIB_NoteReadFailure("CHistoryList::Read: reign record %d is damaged\n", i);
-            return false;
-        }
-        read.push_back({record.get(), record->m_nId});
-        records.push_back(std::move(record));
-    }
-    for (auto& record : records)
-        (void)record.release(); // the list holds them now
-    m_entries.insert(m_entries.end(), read.begin(), read.end());
+    m_entries.reserve(m_entries.size() + record.ids.size() + record.records.size());
+    for (int32_t nId : record.ids)
+        m_entries.push_back({nullptr, nId});
+    for (CHistory* p : record.records) // the list's owner owns them now
+        m_entries.push_back({p, p->m_nId});
     return true;
 }

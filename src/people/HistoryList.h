@@ -6,7 +6,7 @@
 // CHistory record (version 2): int32 version, id, ruler id, nation id, CDate start, CDate end,
 // 22 x int32 counters.
 // CHistoryList record (version 1): int32 version, int32 count, then per entry the record's id (ids
-// only) or the whole CHistory record.
+// only) or the whole CHistory record (declared once, SRecord).
 #pragma once
 
 #include "base/Date.h"
@@ -135,5 +135,26 @@ public:
     bool Read(CMyFile& file, bool bIdsOnly);
 
 private:
+    // The record's form, declared once: the entries' ids (ids only) or their whole records. A count of 0
+    // or below is an empty list. The records a read makes pass to the list; a refused read deletes them.
+    struct SRecord
+    {
+        static constexpr const char* RECORD_NAME = "CHistoryList";
+        static constexpr int32_t IDS_ONLY = 1;
+        std::vector<int32_t> ids;
+        std::vector<CHistory*> records;
+
+        template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+        {
+            v.Version(CURRENT_VERSION, CURRENT_VERSION);
+            if (v.Mode() == IDS_ONLY)
+                v.List("id", RecordCount{MAX_ENTRIES, 4, ERecordListCommit::Replace, true}, self.ids...);
+            else
+                v.List("reign record",
+                       RecordCount{MAX_ENTRIES, CHistory::RECORD_SIZE, ERecordListCommit::Replace, true},
+                       self.records...);
+        }
+    };
+
     std::vector<SEntry> m_entries;
 };

@@ -3,6 +3,7 @@
 #include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/PathResolver.h"
+#include "base/RecordFields.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "people/UnitTypes.h"
@@ -132,7 +133,6 @@ void CPerson::SetDefaults()
     m_szSpareText1.Set("");
     m_szSpareText2.Set("");
     m_szSpareText3.Set("");
-    m_nReserved2 = 0;
     m_nId = 0; // a person just made is in no list yet
     m_nMale = 1;
     m_nBirthYear = -70;
@@ -207,444 +207,200 @@ void CPersonText::Set(const char* psz)
 // ---------------------------------------------------------------------------------------------------
 // Record
 
-namespace
+// The record's fields in the order of their bytes, for the writer, the in-place reader and the size.
+// Versions 27 to 48 lack the fields marked with Since and hold the skipped ones.
+template <class V, class... Self> void CPerson::VisitRecord(V& v, Self&... self)
 {
-// Reads fields in order and remembers the first failure; every later read is skipped.
-class CFieldReader
+    v.Version(PERSON_VERSION, PERSON_OLDEST_VERSION);
+    v("id", self.m_nId...);
+    v("nation id", self.m_nNationId...);
+    v("spare value 1", self.m_nSpareValue1...);
+    v("home city id", self.m_nHomeCityId...);
+    v("preference flags", self.m_nPreferenceFlags...);
+    v.CutText("family name", PERSON_TEXT_LENGTH, self.m_szFamilyName...);
+    v.CutText("personal name", PERSON_TEXT_LENGTH, self.m_szPersonalName...);
+    v.CutText("known-as name", PERSON_TEXT_LENGTH, self.m_szKnownAsName...);
+    v.CutText("other name", PERSON_TEXT_LENGTH, self.m_szOtherName...);
+    v.CutText("full name", PERSON_TEXT_LENGTH, self.m_szFullName...);
+    v.CutText("spare text 1", PERSON_TEXT_LENGTH, self.m_szSpareText1...);
+    v.CutText("spare text 2", PERSON_TEXT_LENGTH, self.m_szSpareText2...);
+    v.CutText("spare text 3", PERSON_TEXT_LENGTH, self.m_szSpareText3...);
+    for (int i = 0; i < 4; ++i)
+        v.SkipText("empty text");
+    v("grade", self.m_nGrade...);
+    v("job", CountedField(self.m_nJob)...);
+    v("second 65/15 value", self.m_nDrawn65Second...);
+    v("first 65/15 value", self.m_nDrawn65First...);
+    v("soldiers", CountedField(self.m_nSoldiers)...);
+    v("secondary troop count", self.m_nSecondaryTroopCount...);
+    v.Skip("reserved value", 4);
+    v("unit type", CountedField(self.m_nUnitType)...);
+    v("leadership", CountedField(self.m_nLeadership)...);
+    v("birth year", self.m_nBirthYear...);
+    v("male flag", self.m_nMale...);
+    v("alive flag", CountedField(self.m_bAlive)...);
+    if (!v.Since(42))
+        v.Skip("old byte after the alive flag", 1);
+    v("superior id", self.m_nSuperiorId...);
+    v("father id", self.m_nFatherId...);
+    v("mother id", self.m_nMotherId...);
+    v("resolve-derived value", self.m_nResolveDerived...);
+    v("spare value 2", self.m_nSpareValue2...);
+    v("spare value 3", self.m_nSpareValue3...);
+    v("spare value 4", self.m_nSpareValue4...);
+    v("skill 2", self.m_nSkill2...);
+    v("50..70 value", self.m_nDrawn50To70...);
+    v("temperament factor", self.m_fTemperamentFactor...);
+    v("spare value 5", self.m_nSpareValue5...);
+    v("battle behaviour flags", self.m_nBattleBehaviourFlags...);
+    v("preference flags copy", self.m_nPreferenceFlagsCopy...);
+    v("death year", self.m_nDeathYear...);
+    if (!v.Since(46))
+        v.Skip("old integer list", RecordKind<CIntList>{});
+    v.Record("stored id list", self.m_StoredIdList...);
+    v.OwnRecord("unit profile table B", *self.m_pTableB...);
+    // The nine spare flags in 4-byte groups: a group's first byte is the flag; the writer fills the
+    // other three with the flags that follow it and, past the ninth, 49, 0, 0; the reader drops them.
+    for (int i = 0; i < 9; ++i)
+    {
+        v("spare flags", self.m_bSpareFlags1To9[i]...);
+        v.Skip("spare flags", 3, SpareFlagsAfter(i, self...).data());
+    }
+    v("spare flag 10", self.m_bSpareFlag10...);
+    v.OwnRecord("unit profile table A", *self.m_pTableA...);
+    v.OwnRecord("saved table B", *self.m_pSavedTableB...);
+    v.OwnRecord("saved table A", *self.m_pSavedTableA...);
+    v.OwnRecord("rewards", *self.m_pReward...);
+    v.Skip("reserved value", 4);
+    v("spare flag 11", self.m_bSpareFlag11...);
+    v("base city id", CountedField(self.m_nBaseCityId)...);
+    v("civilisation", self.m_nCivilization...);
+    v("rare flag", self.m_bRare...);
+    v.CutText("portrait file", PERSON_TEXT_LENGTH, self.m_szPortraitFile...);
+    v("spouse id", self.m_nSpouseId...);
+    v("year of creation", self.m_nYearOfCreation...);
+    v("creation marker", self.m_nCreationMarker...);
+    v("0..3 value", self.m_nDrawn0To3...);
+    v.CutText("description", PERSON_TEXT_LENGTH, self.m_szDescription...);
+    v("behaviour type", self.m_nBehaviourType...);
+    v("ambition", self.m_nAmbition...);
+    v("temperament", self.m_nTemperament...);
+    v("susceptibility", self.m_nSusceptibility...);
+    v("honour", self.m_nHonour...);
+    v("resolve", self.m_nResolve...);
+    v("cheer", self.m_nCheer...);
+    v.CutText("spare text 4", PERSON_TEXT_LENGTH, self.m_szSpareText4...);
+    v("drawn values", self.m_nDrawnValue...);
+    v("satisfaction", self.m_nSatisfaction...);
+    v("loyalty", self.m_nLoyalty...);
+    v("spare value 6", self.m_nSpareValue6...);
+    v("popularity", self.m_nPopularity...);
+    v("spare values 12 to 24", self.m_nSpareValues12To24...);
+    v("combat skill", CountedField(self.m_nCombatSkill)...);
+    v("skill 3", self.m_nSkill3...);
+    v("skill 4", self.m_nSkill4...);
+    v("political skill", self.m_nPoliticalSkill...);
+    v("skill 5", self.m_nSkill5...);
+    v("naval skill", CountedField(self.m_nNavalSkill)...);
+    v("second naval value", self.m_nNavalSkill2...);
+    v("spare value 7", self.m_nSpareValue7...);
+    if (!v.Since(29))
+        v.Skip("old value before the behaviour flags", 4);
+    v("behaviour flags", self.m_nBehaviourFlags...);
+    v("region id", self.m_nRegionId...);
+    v("spare values 25 to 29", self.m_nSpareValues25To29...);
+    if (!v.Since(47))
+        v.Skip("old value before the philosophy index", 4);
+    v("philosophy index", self.m_nPhilosophyIndex...);
+    v("achievement", self.m_nAchievement...);
+    v.Skip("reserved value", v.Since(39) ? 8 : 4);
+    v("behaviour codes", self.m_nBehaviourCode...);
+    v.CutText("spare text 5", PERSON_TEXT_LENGTH, self.m_szSpareText5...);
+    v.CutText("spare text 6", PERSON_TEXT_LENGTH, self.m_strSpareText6...);
+    v("philosophy flag", self.m_nPhilosophyFlag...);
+    v("selection flags", self.m_nSelectionFlags...);
+    v("name-list culture", self.m_nNameListCulture...);
+    if (v.Since(28))
+        v.CutText("short name", PERSON_TEXT_LENGTH, self.m_strShortName...);
+    if (v.Since(30) && !v.Since(35))
+        v.Skip("old value before the travel destination", 4);
+    if (v.Since(30))
+        v("travel destination", self.m_nTravelDestinationId...);
+    if (v.Since(32))
+        v("status", self.m_nStatus...);
+    else if (v.Since(31))
+        v.Skip("old status byte", 1);
+    if (v.Since(33))
+        v("spare value 8", self.m_nSpareValue8...);
+    if (v.Since(34))
+        v.Record("reign history ids", self.m_HistoryIds...);
+    if (v.Since(36))
+    {
+        v("favoured person id", self.m_nFavouredPersonId...);
+        v("spare value 9", self.m_nSpareValue9...);
+    }
+    if (v.Since(37))
+    {
+        v.OwnRecord("memory", *self.m_pMemory...);
+        v("spare value 10", self.m_nSpareValue10...);
+        v("spare value 11", self.m_nSpareValue11...);
+    }
+    if (v.Since(38))
+        v.Record("join date", self.m_JoinDate...);
+    if (v.Since(40))
+        v.Record("marriage date", self.m_MarriageDate...);
+    if (v.Since(41))
+        v.Record("id/value list", RecordMode{CIdValuePair::IDS_ONLY}, *self.m_pIdValueList...);
+    if (v.Since(43))
+        v.Text("wide short name", PERSON_WIDE_SHORT_NAME_LENGTH, self.m_strWideShortName...);
+    if (v.Since(44))
+        v("world army id", self.m_nWorldArmyId...);
+    if (v.Since(45))
+        v("cause of death", self.m_nCauseOfDeath...);
+    if (v.Since(48))
+        v.CutText("spare text 7", PERSON_TEXT_LENGTH, self.m_strSpareText7...);
+    if (v.Since(49))
+        v("spouse-request flag", self.m_bSpouseRequest...);
+}
+
+std::array<uint8_t, 3> CPerson::SpareFlagsAfter(int i, const CPerson& person)
 {
-public:
-    explicit CFieldReader(CMyFile& file) : m_file(file) {}
-    bool Ok() const { return m_bOk; }
-    const char* What() const { return m_pszWhat; }
-
-    template <class T> void Get(T& value, const char* pszWhat)
+    static constexpr uint8_t TAIL[3] = {49, 0, 0};
+    std::array<uint8_t, 3> bytes{};
+    for (int j = 1; j <= 3; ++j)
     {
-        if (m_bOk && !m_file.Read(value))
-            Fail(pszWhat);
+        const int k = i + j;
+        bytes[static_cast<size_t>(j - 1)] = k < 9 ? person.m_bSpareFlags1To9[k] : TAIL[k - 9];
     }
-    void Flag(uint8_t& value, const char* pszWhat) { Get(value, pszWhat); }
-    void SignedByte(int8_t& value, const char* pszWhat) { Get(value, pszWhat); }
-    void Skip(uint32_t nBytes, const char* pszWhat)
-    {
-        uint8_t scratch[8];
-        while (m_bOk && nBytes > 0)
-        {
-            const uint32_t n = std::min<uint32_t>(nBytes, sizeof(scratch));
-            if (!m_file.Read(scratch, n))
-                Fail(pszWhat);
-            nBytes -= n;
-        }
-    }
-    // A text reads to its terminator (which must lie within the file); only its first 256 characters
-    // are kept, the rest is skipped with a log line.
-    void Text(char (&dest)[PERSON_TEXT_SIZE], const char* pszWhat)
-    {
-        if (!m_bOk)
-            return;
-        std::string text;
-        if (ReadText(text, pszWhat))
-            PERSON_CopyText(dest, text.c_str());
-        else
-            dest[0] = 0;
-    }
-    void Text(CPersonText& dest, const char* pszWhat)
-    {
-        if (!m_bOk)
-            return;
-        std::string text;
-        if (ReadText(text, pszWhat))
-            dest.Set(text.c_str());
-        else
-            dest.Set("");
-    }
-    void Text(CMyString& dest, const char* pszWhat)
-    {
-        std::string text;
-        if (ReadText(text, pszWhat))
-            dest.Assign(text.c_str());
-    }
-    void IgnoredText(const char* pszWhat)
-    {
-        char scratch[PERSON_TEXT_SIZE];
-        Text(scratch, pszWhat);
-    }
-    template <class R> void Nested(R& record, const char* pszWhat)
-    {
-        if (m_bOk && !record.Read(m_file))
-            Fail(pszWhat);
-    }
-    void Fail(const char* pszWhat)
-    {
-        m_bOk = false;
-        m_pszWhat = pszWhat;
-    }
-
-private:
-    bool ReadText(std::string& text, const char* pszWhat)
-    {
-        if (!m_bOk)
-            return false;
-        const DWORD nPosition = m_file.GetPosition();
-        const uint32_t nSize = m_file.GetSize();
-        if (nPosition == MYFILE_INVALID_POSITION || nPosition > nSize || !m_file.ReadString(text, nSize - nPosition))
-        {
-            Fail(pszWhat);
-            return false;
-        }
-        if (text.size() > static_cast<size_t>(PERSON_TEXT_LENGTH))
-        {
-            WLIB_Log(75, "CPerson::Read: %s of %u characters cut to %d\n", pszWhat,
-                     static_cast<unsigned>(text.size()), PERSON_TEXT_LENGTH);
-            text.resize(static_cast<size_t>(PERSON_TEXT_LENGTH));
-        }
-        return true;
-    }
-
-    CMyFile& m_file;
-    bool m_bOk = true;
-    const char* m_pszWhat = "";
-};
-
-// Writes fields in order; the result is false once any write failed.
-class CFieldWriter
-{
-public:
-    explicit CFieldWriter(CMyFile& file) : m_file(file) {}
-    bool Ok() const { return m_bOk; }
-    template <class T> void Put(T value) { m_bOk = m_file.Write(value) && m_bOk; }
-    // At most 256 characters of a text are written, the most that a read keeps.
-    // The text up to PERSON_TEXT_LENGTH bytes and a terminating zero, written in place.
-    void Text(const char* psz)
-    {
-        const size_t n = psz ? strnlen(psz, PERSON_TEXT_LENGTH) : 0;
-        const bool bText = n == 0 || m_file.Write(psz, static_cast<uint32_t>(n));
-        m_bOk = m_file.Write(uint8_t{0}) && bText && m_bOk;
-    }
-    void Result(bool b) { m_bOk = b && m_bOk; }
-
-private:
-    CMyFile& m_file;
-    bool m_bOk = true;
-};
-} // namespace
+    return bytes;
+}
 
 bool CPerson::Write(CMyFile& file) const
 {
-    CFieldWriter w(file);
-    w.Put<int32_t>(PERSON_VERSION);
-    w.Put(m_nId);
-    w.Put(m_nNationId);
-    w.Put(m_nSpareValue1);
-    w.Put(m_nHomeCityId);
-    w.Put(m_nPreferenceFlags);
-    w.Text(m_szFamilyName);
-    w.Text(m_szPersonalName);
-    w.Text(m_szKnownAsName);
-    w.Text(m_szOtherName);
-    w.Text(m_szFullName);
-    w.Text(m_szSpareText1);
-    w.Text(m_szSpareText2);
-    w.Text(m_szSpareText3);
-    for (int i = 0; i < 4; ++i)
-        w.Text("");
-    w.Put(m_nGrade);
-    w.Put(m_nJob.Get());
-    w.Put(m_nDrawn65Second);
-    w.Put(m_nDrawn65First);
-    w.Put(m_nSoldiers.Get());
-    w.Put(m_nSecondaryTroopCount);
-    w.Put<int32_t>(0);
-    w.Put(m_nUnitType.Get());
-    w.Put(m_nLeadership.Get());
-    w.Put(m_nBirthYear);
-    w.Put(m_nMale);
-    w.Put(m_bAlive.Get());
-    w.Put(m_nSuperiorId);
-    w.Put(m_nFatherId);
-    w.Put(m_nMotherId);
-    w.Put(m_nResolveDerived);
-    w.Put(m_nSpareValue2);
-    w.Put(m_nSpareValue3);
-    w.Put(m_nSpareValue4);
-    w.Put(m_nSkill2);
-    w.Put(m_nDrawn50To70);
-    w.Put(m_fTemperamentFactor);
-    w.Put(m_nSpareValue5);
-    w.Put(m_nBattleBehaviourFlags);
-    w.Put(m_nPreferenceFlagsCopy);
-    w.Put(m_nDeathYear);
-    w.Result(m_StoredIdList.Write(file));
-    w.Result(m_pTableB->Write(file));
-    // The nine spare flags in 4-byte groups: each group's first byte is the flag, the other three
-    // carry the flags that follow it, and past the ninth flag the bytes 49, 0, 0.
-    {
-        const uint8_t tail[3] = {49, 0, 0};
-        for (int i = 0; i < 9; ++i)
-            for (int j = 0; j < 4; ++j)
-            {
-                const int k = i + j;
-                w.Put(k < 9 ? m_bSpareFlags1To9[k] : tail[k - 9]);
-            }
-    }
-    w.Put(m_bSpareFlag10);
-    w.Result(m_pTableA->Write(file));
-    w.Result(m_pSavedTableB->Write(file));
-    w.Result(m_pSavedTableA->Write(file));
-    w.Result(m_pReward->Write(file));
-    w.Put<int32_t>(0);
-    w.Put(m_bSpareFlag11);
-    w.Put(m_nBaseCityId.Get());
-    w.Put(m_nCivilization);
-    w.Put(m_bRare);
-    w.Text(m_szPortraitFile);
-    w.Put(m_nSpouseId);
-    w.Put(m_nYearOfCreation);
-    w.Put(m_nCreationMarker);
-    w.Put(m_nDrawn0To3);
-    w.Text(m_szDescription);
-    w.Put(m_nBehaviourType);
-    w.Put(m_nAmbition);
-    w.Put(m_nTemperament);
-    w.Put(m_nSusceptibility);
-    w.Put(m_nHonour);
-    w.Put(m_nResolve);
-    w.Put(m_nCheer);
-    w.Text(m_szSpareText4);
-    for (int32_t n : m_nDrawnValue)
-        w.Put(n);
-    w.Put(m_nSatisfaction);
-    w.Put(m_nLoyalty);
-    w.Put(m_nSpareValue6);
-    w.Put(m_nPopularity);
-    for (int32_t n : m_nSpareValues12To24)
-        w.Put(n);
-    w.Put(m_nCombatSkill.Get());
-    w.Put(m_nSkill3);
-    w.Put(m_nSkill4);
-    w.Put(m_nPoliticalSkill);
-    w.Put(m_nSkill5);
-    w.Put(m_nNavalSkill.Get());
-    w.Put(m_nNavalSkill2);
-    w.Put(m_nSpareValue7);
-    w.Put(m_nBehaviourFlags);
-    w.Put(m_nRegionId);
-    for (int32_t n : m_nSpareValues25To29)
-        w.Put(n);
-    w.Put(m_nPhilosophyIndex);
-    w.Put(m_nAchievement);
-    w.Put(0.0);
-    for (int32_t n : m_nBehaviourCode)
-        w.Put(n);
-    w.Text(m_szSpareText5);
-    w.Text(m_strSpareText6.GetString());
-    w.Put(m_nPhilosophyFlag);
-    w.Put(m_nSelectionFlags);
-    w.Put(m_nNameListCulture);
-    w.Text(m_strShortName.GetString());
-    w.Put(m_nTravelDestinationId);
-    w.Put(m_nStatus);
-    w.Put(m_nSpareValue8);
-    w.Result(m_HistoryIds.Write(file));
-    w.Put(m_nFavouredPersonId);
-    w.Put(m_nSpareValue9);
-    w.Result(m_pMemory->Write(file));
-    w.Put(m_nSpareValue10);
-    w.Put(m_nSpareValue11);
-    w.Result(const_cast<CDate&>(m_JoinDate).Write(file));
-    w.Result(const_cast<CDate&>(m_MarriageDate).Write(file));
-    w.Result(m_pIdValueList->Write(file, true));
-    w.Result(m_strWideShortName.Write(file));
-    w.Put(m_nWorldArmyId);
-    w.Put(m_nCauseOfDeath);
-    w.Text(m_strSpareText7.GetString());
-    w.Put(m_bSpouseRequest);
-    return w.Ok();
+    return RECORD_Write(*this, file);
 }
 
 bool CPerson::Read(CMyFile& file)
 {
+    // Read in place (a person is linked to the rest of his campaign); the lists the read appends to are
+    // emptied first, and a version without the short name leaves it empty.
     m_strShortName.Assign("");
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion))
-    {
-        WLIB_NoteReadFailure("CPerson::Read - Error: the record ends before its version.\n");
-        return false;
-    }
-    if (nVersion < PERSON_OLDEST_VERSION || nVersion > PERSON_VERSION)
-    {
-        WLIB_NoteReadFailure("CPerson::Read - Error: unknown person record version %d.\n", nVersion);
-        return false;
-    }
-    const int v = nVersion;
-    NoteOwnMilitaryChange(); // the counted fields are read below
     m_StoredIdList.Clear();
     m_pIdValueList->Clear();
     m_HistoryIds.Clear();
     m_HistoryList.clear();
-
-    CFieldReader r(file);
-    r.Get(m_nId, "id");
-    r.Get(m_nNationId, "nation id");
-    r.Get(m_nSpareValue1, "spare value 1");
-    r.Get(m_nHomeCityId, "home city id");
-    r.Get(m_nPreferenceFlags, "preference flags");
-    r.Text(m_szFamilyName, "family name");
-    r.Text(m_szPersonalName, "personal name");
-    r.Text(m_szKnownAsName, "known-as name");
-    r.Text(m_szOtherName, "other name");
-    r.Text(m_szFullName, "full name");
-    r.Text(m_szSpareText1, "spare text 1");
-    r.Text(m_szSpareText2, "spare text 2");
-    r.Text(m_szSpareText3, "spare text 3");
-    for (int i = 0; i < 4; ++i)
-        r.IgnoredText("empty text");
-    r.Get(m_nGrade, "grade");
-    r.Get(m_nJob.Raw(), "job");
-    r.Get(m_nDrawn65Second, "second 65/15 value");
-    r.Get(m_nDrawn65First, "first 65/15 value");
-    r.Get(m_nSoldiers.Raw(), "soldiers");
-    r.Get(m_nSecondaryTroopCount, "secondary troop count");
-    r.Skip(4, "reserved value");
-    r.Get(m_nUnitType.Raw(), "unit type");
-    r.SignedByte(m_nLeadership.Raw(), "leadership");
-    r.Get(m_nBirthYear, "birth year");
-    r.Get(m_nMale, "male flag");
-    r.Flag(m_bAlive.Raw(), "alive flag");
-    if (v <= 41)
-        r.Skip(1, "old byte after the alive flag");
-    r.Get(m_nSuperiorId, "superior id");
-    r.Get(m_nFatherId, "father id");
-    r.Get(m_nMotherId, "mother id");
-    r.Get(m_nResolveDerived, "resolve-derived value");
-    r.Get(m_nSpareValue2, "spare value 2");
-    r.Get(m_nSpareValue3, "spare value 3");
-    r.Get(m_nSpareValue4, "spare value 4");
-    r.Get(m_nSkill2, "skill 2");
-    r.Get(m_nDrawn50To70, "50..70 value");
-    r.Get(m_fTemperamentFactor, "temperament factor");
-    r.Get(m_nSpareValue5, "spare value 5");
-    r.Get(m_nBattleBehaviourFlags, "battle behaviour flags");
-    r.Get(m_nPreferenceFlagsCopy, "preference flags copy");
-    r.Get(m_nDeathYear, "death year");
-    if (v <= 45)
+    const SRecordRead read = RECORD_ReadInPlace(*this, file);
+    if (read.bRead)
     {
-        CIntList ignored;
-        r.Nested(ignored, "old integer list");
+        NoteOwnMilitaryChange(); // the counted fields were read
+        return true;
     }
-    r.Nested(m_StoredIdList, "stored id list");
-    r.Nested(*m_pTableB, "unit profile table B");
-    for (int i = 0; i < 9; ++i)
+    if (!read.bVersionRefused)
     {
-        r.Flag(m_bSpareFlags1To9[i], "spare flags");
-        r.Skip(3, "spare flags");
+        NoteOwnMilitaryChange();
+        WLIB_NoteReadFailure("CPerson::Read: version %d record of person %d does not read\n", read.nVersion, m_nId);
     }
-    r.Flag(m_bSpareFlag10, "spare flag 10");
-    r.Nested(*m_pTableA, "unit profile table A");
-    r.Nested(*m_pSavedTableB, "saved table B");
-    r.Nested(*m_pSavedTableA, "saved table A");
-    r.Nested(*m_pReward, "rewards");
-    r.Get(m_nReserved2, "reserved value");
-    r.Flag(m_bSpareFlag11, "spare flag 11");
-    r.Get(m_nBaseCityId.Raw(), "base city id");
-    r.Get(m_nCivilization, "civilisation");
-    r.Flag(m_bRare, "rare flag");
-    r.Text(m_szPortraitFile, "portrait file");
-    r.Get(m_nSpouseId, "spouse id");
-    r.Get(m_nYearOfCreation, "year of creation");
-    r.Get(m_nCreationMarker, "creation marker");
-    r.Get(m_nDrawn0To3, "0..3 value");
-    r.Text(m_szDescription, "description");
-    r.Get(m_nBehaviourType, "behaviour type");
-    r.Get(m_nAmbition, "ambition");
-    r.Get(m_nTemperament, "temperament");
-    r.Get(m_nSusceptibility, "susceptibility");
-    r.Get(m_nHonour, "honour");
-    r.Get(m_nResolve, "resolve");
-    r.Get(m_nCheer, "cheer");
-    r.Text(m_szSpareText4, "spare text 4");
-    for (int32_t& n : m_nDrawnValue)
-        r.Get(n, "drawn values");
-    r.Get(m_nSatisfaction, "satisfaction");
-    r.Get(m_nLoyalty, "loyalty");
-    r.Get(m_nSpareValue6, "spare value 6");
-    r.Get(m_nPopularity, "popularity");
-    for (int32_t& n : m_nSpareValues12To24)
-        r.Get(n, "spare values 12 to 24");
-    r.Get(m_nCombatSkill.Raw(), "combat skill");
-    r.Get(m_nSkill3, "skill 3");
-    r.Get(m_nSkill4, "skill 4");
-    r.Get(m_nPoliticalSkill, "political skill");
-    r.Get(m_nSkill5, "skill 5");
-    r.Get(m_nNavalSkill.Raw(), "naval skill");
-    r.Get(m_nNavalSkill2, "second naval value");
-    r.Get(m_nSpareValue7, "spare value 7");
-    if (v <= 28)
-        r.Skip(4, "old value before the behaviour flags");
-    r.Get(m_nBehaviourFlags, "behaviour flags");
-    r.Get(m_nRegionId, "region id");
-    for (int32_t& n : m_nSpareValues25To29)
-        r.Get(n, "spare values 25 to 29");
-    if (v <= 46)
-        r.Skip(4, "old value before the philosophy index");
-    r.Get(m_nPhilosophyIndex, "philosophy index");
-    r.Get(m_nAchievement, "achievement");
-    r.Skip(v <= 38 ? 4 : 8, "reserved value");
-    for (int32_t& n : m_nBehaviourCode)
-        r.Get(n, "behaviour codes");
-    r.Text(m_szSpareText5, "spare text 5");
-    r.Text(m_strSpareText6, "spare text 6");
-    r.Get(m_nPhilosophyFlag, "philosophy flag");
-    r.Get(m_nSelectionFlags, "selection flags");
-    r.Get(m_nNameListCulture, "name-list culture");
-    if (v >= 28)
-        r.Text(m_strShortName, "short name");
-    if (v >= 30 && v <= 34)
-        r.Skip(4, "old value before the travel destination");
-    if (v >= 30)
-        r.Get(m_nTravelDestinationId, "travel destination");
-    if (v >= 32)
-        r.Get(m_nStatus, "status");
-    else if (v == 31)
-        r.Skip(1, "old status byte");
-    if (v >= 33)
-        r.Get(m_nSpareValue8, "spare value 8");
-    if (v >= 34)
-        r.Nested(m_HistoryIds, "reign history ids");
-    if (v >= 36)
-    {
-        r.Get(m_nFavouredPersonId, "favoured person id");
-        r.Get(m_nSpareValue9, "spare value 9");
-    }
-    if (v >= 37)
-    {
-        r.Nested(*m_pMemory, "memory");
-        r.Get(m_nSpareValue10, "spare value 10");
-        r.Get(m_nSpareValue11, "spare value 11");
-    }
-    if (v >= 38)
-        r.Nested(m_JoinDate, "join date");
-    if (v >= 40)
-        r.Nested(m_MarriageDate, "marriage date");
-    if (v >= 41 && r.Ok() && !m_pIdValueList->Read(file, true))
-        r.Fail("id/value list");
-    if (v >= 43 && r.Ok() && !m_strWideShortName.Read(file, PERSON_WIDE_SHORT_NAME_LENGTH))
-        r.Fail("wide short name");
-    if (v >= 44)
-        r.Get(m_nWorldArmyId, "world army id");
-    if (v >= 45)
-        r.Get(m_nCauseOfDeath, "cause of death");
-    if (v >= 48)
-        r.Text(m_strSpareText7, "spare text 7");
-    if (v >= 49)
-        r.Flag(m_bSpouseRequest, "spouse-request flag");
-
-    if (!r.Ok())
-    {
-        WLIB_NoteReadFailure("CPerson::Read - Error: version %d record of person %d is damaged or cut short at the %s.\n",
-                 v, m_nId, r.What());
-        return false;
-    }
-    return true;
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "base/ObjectArena.h"
 #include "base/wlib_string.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -122,12 +123,35 @@ public:
     CPerson& operator=(const CPerson&) = delete;
 
     // ---- record --------------------------------------------------------------------------------
-    // Reads versions 27 to 49. Another version fails at once (only the narrow short name is emptied).
-    // Any short read, text too long or failed nested record fails with a log line.
+    // Reads versions 27 to 49, in place. Another version fails at once (the narrow short name and the
+    // stored id, reign id and id/value lists are emptied, nothing else changes). Any short read, text
+    // without its terminator or failed nested record fails with a log line.
     virtual bool Read(CMyFile& file);
     // Writes version 49; false when a write failed.
     virtual bool Write(CMyFile& file) const;
 
+    // The record's fields, declared once (base/RecordFields.h; defined in Person.cpp, the only walker).
+    static constexpr const char* RECORD_NAME = "CPerson";
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self);
+
+private:
+    // A counted field as the record walks it: the value itself to read into, the value to write.
+    template <class C> static decltype(auto) CountedField(C& field)
+    {
+        if constexpr (std::is_const_v<C>)
+            return field.Get();
+        else
+            return field.Raw();
+    }
+    // The three bytes the writer puts behind spare flag i (see VisitRecord).
+    static std::array<uint8_t, 3> SpareFlagsAfter(int i, const CPerson& person);
+    template <class... Others>
+    static std::array<uint8_t, 3> SpareFlagsAfter(int i, const CPerson& person, const Others&...)
+    {
+        return SpareFlagsAfter(i, person);
+    }
+
+public:
     // Binds the base city and the reign records after a whole campaign was read. The callbacks
     // answer the city and the reign record for an id (null when absent).
     template <class CityLookup, class HistoryLookup>
@@ -523,7 +547,6 @@ public:
     CPersonText m_szSpareText2;
     CPersonText m_szSpareText3;
     CMyString m_strShortName;              // narrow short name, at most 8 characters
-    int32_t m_nReserved2;
     int32_t m_nMale;                       // 1 male, 0 female
     int32_t m_nDrawn0To3;
     int32_t m_nDeathYear;

@@ -18,70 +18,57 @@ CPersonList::~CPersonList() = default;
 // ---------------------------------------------------------------------------------------------------
 // Record
 
+bool CPersonList::SPersonRecord::Read(CMyFile& file)
+{
+    auto pRead = std::make_unique<CPerson>(false);
+    if (!pRead->Read(file))
+        return false;
+    pPerson = pRead.release();
+    return true;
+}
+
+bool CPersonList::SPersonRecord::Write(CMyFile& file) const
+{
+    return pPerson->Write(file);
+}
+
 bool CPersonList::Write(CMyFile& file, bool bIdsOnly) const
 {
-    bool bOk = file.Write<int32_t>(1);
-    bOk = file.Write(static_cast<int32_t>(m_list.size())) && bOk;
+    SRecord record;
+    // An entry not yet bound has no record to write: a person of defaults with its id keeps the count of
+    // the record true.
+    std::vector<std::unique_ptr<CPerson>> placeholders;
     for (const Entry& e : m_list)
     {
         if (bIdsOnly)
-            bOk = file.Write(e.pPerson ? e.pPerson->GetId() : e.nUnboundId) && bOk;
+            record.ids.push_back(e.pPerson ? e.pPerson->GetId() : e.nUnboundId);
         else if (e.pPerson)
-            bOk = e.pPerson->Write(file) && bOk;
+            record.persons.push_back({e.pPerson});
         else
         {
-            // An entry not yet bound has no record to write: a person of defaults with its id keeps
-            // the count of the record true.
-            CPerson placeholder(true);
-            placeholder.SetId(e.nUnboundId);
-            bOk = placeholder.Write(file) && bOk;
+            placeholders.push_back(std::make_unique<CPerson>(true));
+            placeholders.back()->SetId(e.nUnboundId);
+            record.persons.push_back({placeholders.back().get()});
         }
     }
-    return bOk;
+    return RECORD_Write(record, file, 0, bIdsOnly ? SRecord::IDS_ONLY : 0);
 }
 
 bool CPersonList::Read(CMyFile& file, bool bIdsOnly)
 {
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion) || nVersion != 1)
-    {
-        WLIB_NoteReadFailure("CPersonList::Read - Error: unknown person list version %d.\n", nVersion);
-        return false;
-    }
-    int32_t nCount = 0;
-    if (!file.Read(nCount) || nCount < 0 || nCount > MAX_READ_COUNT || !WLIB_CountFits(file, nCount, 4))
-    {
-        WLIB_NoteReadFailure("CPersonList::Read - Error: count %d does not fit the record.\n", nCount);
-        return false;
-    }
-    for (int32_t i = 0; i < nCount; ++i)
-    {
-        if (bIdsOnly)
-        {
-            int32_t nId = 0;
-            if (!file.Read(nId))
-            {
-                WLIB_NoteReadFailure("CPersonList::Read - Error: the record ends at entry %d of %d.\n", i, nCount);
-                return false;
-            }
-            ForgetPlaces();
-            m_KeptMax.Forget();
-            m_list.push_back(Entry{nullptr, nId});
-            ++m_nAppends;
-            continue;
-        }
-        auto pPerson = std::make_unique<CPerson>(false);
-        if (!pPerson->Read(file))
-        {
-            WLIB_NoteReadFailure("CPersonList::Read - Error: person %d of %d does not read.\n", i, nCount);
-            return false;
-        }
-        ForgetPlaces();
-        m_KeptMax.Forget();
-        m_list.push_back(Entry{pPerson.release(), -1});
-        ++m_nAppends;
-    }
-    return true;
+    SRecord record;
+    const SRecordRead read = RECORD_ReadInPlace(record, file, bIdsOnly ? SRecord::IDS_ONLY : 0);
+    const size_t nRead = record.ids.size() + record.persons.size();
+    if (nRead == 0)
+        return read.bRead;
+    ForgetPlaces();
+    m_KeptMax.Forget();
+    for (int32_t nId : record.ids)
+        m_list.push_back(Entry{nullptr, nId});
+    for (const SPersonRecord& person : record.persons)
+        m_list.push_back(Entry{person.pPerson, -1});
+    m_nAppends += nRead;
+    return read.bRead;
 }
 
 int32_t CPersonList::GetBufferSize() const

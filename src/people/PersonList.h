@@ -7,7 +7,7 @@
 //
 // Record (version 1): int32 version, int32 count, then each entry: in the ids-only form the person's
 // id (int32), in the full form the person's record (people/Person.h). Nothing in the record says which
-// form it holds; writer and reader are told by their caller. After an ids-only read each entry holds
+// form it holds; writer and reader are told by their caller. The form is declared once (SRecord). After an ids-only read each entry holds
 // an id until its owner's link fix-up binds it (ConvertLinkIDsToRealPointers).
 //
 // Buffer form: the full form through a memory file (base/RecordBuffer.h), no temporary file.
@@ -18,6 +18,7 @@
 #pragma once
 
 #include "base/Memo.h"
+#include "base/RecordFields.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -247,6 +248,36 @@ public:
     void SortByAssignmentDescending();
 
 private:
+    // The record's form, declared once: the entries' ids (ids only) or their persons' whole records.
+    // Read in place, so that the persons read before one that fails stay (they pass to the list).
+    struct SPersonRecord
+    {
+        // The fewest bytes of an entry the count is bounded by (an id; a person takes far more).
+        static constexpr uint32_t RECORD_MIN_SIZE = 4;
+        CPerson* pPerson = nullptr;
+        // The person's own Read (a person made for it; deleted when the read fails) and Write.
+        bool Read(CMyFile& file);
+        bool Write(CMyFile& file) const;
+    };
+    struct SRecord
+    {
+        static constexpr const char* RECORD_NAME = "CPersonList";
+        static constexpr int32_t IDS_ONLY = 1;
+        std::vector<int32_t> ids;
+        std::vector<SPersonRecord> persons;
+
+        template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+        {
+            v.Version(1, 1);
+            const RecordCount count{MAX_READ_COUNT, SPersonRecord::RECORD_MIN_SIZE, ERecordListCommit::Append,
+                                    false, true};
+            if (v.Mode() == IDS_ONLY)
+                v.List("id", count, self.ids...);
+            else
+                v.List("person", count, self.persons...);
+        }
+    };
+
     // Inserts before the first entry e for which precedes(p, e) holds.
     template <class Precedes> void InsertBefore(CPerson* p, Precedes&& precedes);
     template <class Insert> void Resort(Insert&& insert);

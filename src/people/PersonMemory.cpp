@@ -321,95 +321,21 @@ bool CPersonMemory::IsFriendlyTo(const SFriendlinessCheck& check) const
 
 bool CPersonMemory::Write(CMyFile& file) const
 {
-    bool ok = file.Write(CURRENT_VERSION);
-    ok = file.Write(m_nReserved1) && ok;
-    ok = GetJobHistory().Write(file) && ok;
-    ok = GetPopularityHistory().Write(file) && ok;
-    for (const CIntList* list : {&m_friends, &m_grudges, &m_voicedComplaints})
-        ok = list->Write(file) && ok;
-    ok = GetBaseCityHistory().Write(file) && ok;
-    ok = GetFriendlyStaffHistory().Write(file) && ok;
-    ok = m_reservedList1.Write(file) && ok;
-    ok = GetCityStrengthHistory().Write(file) && ok;
-    for (const CIntList* list : {&m_reservedList2, &m_payHistory, &m_reservedList3})
-        ok = list->Write(file) && ok;
-    ok = GetPopularityRatioHistory().Write(file) && ok;
-    for (const CIntList* list : {&m_reservedList4, &m_reservedList5, &m_reservedList6})
-        ok = list->Write(file) && ok;
-    ok = file.Write(m_nComplaintFlags) && ok;
-    ok = file.Write(m_nReserved2) && ok;
-    ok = GetComplaintHistory().Write(file) && ok;
-    for (int c = 0; c < SATISFACTION_CAUSES; ++c)
-    {
-        ok = GetSatisfactionByCause(c).Write(file) && ok;
-        ok = file.Write(m_anSatisfactionTotals[c]) && ok;
-    }
-    for (int c = 0; c < POPULARITY_CAUSES; ++c)
-        ok = GetPopularityByCause(c).Write(file) && ok;
-    return ok;
+    return RECORD_Write(*this, file);
 }
 
 bool CPersonMemory::Read(CMyFile& file)
 {
-    int32_t version = 0;
-    if (!file.Read(version))
-    {
-        WLIB_Log(75, "CPersonMemory::Read: record ends early\n");
-        return false;
-    }
-    if (version < 1 || version > CURRENT_VERSION)
-    {
-        WLIB_Log(75, "CPersonMemory::Read: unknown version %d\n", version);
-        return false;
-    }
-
+    // Read in place into a copy (the month histories are columns of one table, assigned as they are
+    // read), which replaces the memory only when the whole record read; the record's lists replace the
+    // copy's.
     CPersonMemory read(*this);
-    auto readList = [&file](CIntList& list) {
-        list.Clear();
-        return list.Read(file);
-    };
-    // A history of the tables takes the record's list in place of its values.
-    auto readHistory = [&file](auto history) {
-        CIntList list;
-        if (!list.Read(file))
-            return false;
-        history.Assign(std::span<const int32_t>(list.GetData(), static_cast<size_t>(list.GetCount())));
-        return true;
-    };
-
-    bool ok = file.Read(read.m_nReserved1) && readHistory(read.GetJobHistory()) &&
-              readHistory(read.GetPopularityHistory()) && readList(read.m_friends) &&
-              readList(read.m_grudges) && readList(read.m_voicedComplaints) &&
-              readHistory(read.GetBaseCityHistory()) && readHistory(read.GetFriendlyStaffHistory()) &&
-              readList(read.m_reservedList1) && readHistory(read.GetCityStrengthHistory()) &&
-              readList(read.m_reservedList2) && readList(read.m_payHistory) &&
-              readList(read.m_reservedList3) && readHistory(read.GetPopularityRatioHistory()) &&
-              readList(read.m_reservedList4) && readList(read.m_reservedList5) &&
-              readList(read.m_reservedList6);
-    if (ok && version >= 2)
-        ok = file.Read(read.m_nComplaintFlags);
-    if (ok && version >= 3)
-        ok = file.Read(read.m_nReserved2) && readHistory(read.GetComplaintHistory());
-    if (ok && version >= 4)
-    {
-        for (int c = 0; ok && c < SATISFACTION_CAUSES; ++c)
-            ok = readHistory(read.GetSatisfactionByCause(c)) && file.Read(read.m_anSatisfactionTotals[c]);
-        if (ok && version <= 6)
-        {
-            // Versions 4 to 6 carry one more list and value here, no longer used.
-            CIntList dropped;
-            int32_t droppedValue = 0;
-            ok = dropped.Read(file) && file.Read(droppedValue);
-        }
-        if (ok && version >= 5)
-            for (int c = 0; ok && c < POPULARITY_CAUSES; ++c)
-                ok = readHistory(read.GetPopularityByCause(c));
-    }
-    if (!ok)
-    {
-        WLIB_Log(75, "CPersonMemory::Read: damaged or short record (version %d)\n", version);
+    for (CIntList* list : {&read.m_friends, &read.m_grudges, &read.m_voicedComplaints, &read.m_reservedList1,
+                           &read.m_reservedList2, &read.m_payHistory, &read.m_reservedList3, &read.m_reservedList4,
+                           &read.m_reservedList5, &read.m_reservedList6})
+        list->Clear();
+    if (!RECORD_ReadInPlace(read, file))
         return false;
-    }
     read.m_pOwner = m_pOwner;
     *this = std::move(read);
     return true;

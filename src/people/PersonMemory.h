@@ -17,17 +17,22 @@
 //   CIntList complaint history,
 //   for each satisfaction cause 0..8: CIntList month list, int32 total,
 //   CIntList popularity-by-cause 0..7.
-// Older versions 1..6 are read as well (see Read). An unknown version, a damaged list or a short
-// record fails the read, and the memory then keeps the values it had.
+// Older versions 1..6 are read as well: version 1 lacks the complaint flags, versions up to 2 the
+// reserved value 2 and the complaint history, versions up to 3 everything from the satisfaction lists on,
+// version 4 the popularity-by-cause lists; versions 4 to 6 hold a list and a value behind the satisfaction
+// lists that nothing keeps. The fields are declared once (VisitRecord). An unknown version, a damaged list
+// or a short record fails the read, and the memory then keeps the values it had.
 #pragma once
 
 #include "base/IntList.h"
+#include "base/RecordFields.h"
 #include "base/ObjectArena.h"
 #include "people/PersonHistory.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 class CMyFile;
 class CPerson;
@@ -199,6 +204,52 @@ public:
     // lacks keep their values.
     bool Read(CMyFile& file);
 
+    // The record's fields, declared once (base/RecordFields.h).
+    static constexpr const char* RECORD_NAME = "CPersonMemory";
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(CURRENT_VERSION, 1);
+        v("reserved value 1", self.m_nReserved1...);
+        History(v, "job history", MONTH_JOB, self...);
+        History(v, "popularity history", MONTH_POPULARITY, self...);
+        v.Record("friends", self.m_friends...);
+        v.Record("grudges", self.m_grudges...);
+        v.Record("voiced complaints", self.m_voicedComplaints...);
+        History(v, "base-city history", MONTH_BASE_CITY, self...);
+        History(v, "friendly-staff history", MONTH_FRIENDLY_STAFF, self...);
+        v.Record("reserved list 1", self.m_reservedList1...);
+        History(v, "city-strength history", MONTH_CITY_STRENGTH, self...);
+        v.Record("reserved list 2", self.m_reservedList2...);
+        v.Record("pay history", self.m_payHistory...);
+        v.Record("reserved list 3", self.m_reservedList3...);
+        History(v, "popularity-ratio history", MONTH_POPULARITY_RATIO, self...);
+        v.Record("reserved list 4", self.m_reservedList4...);
+        v.Record("reserved list 5", self.m_reservedList5...);
+        v.Record("reserved list 6", self.m_reservedList6...);
+        if (v.Since(2))
+            v("complaint flags", self.m_nComplaintFlags...);
+        if (v.Since(3))
+        {
+            v("reserved value 2", self.m_nReserved2...);
+            History(v, "complaint history", MONTH_COMPLAINTS, self...);
+        }
+        if (!v.Since(4))
+            return;
+        for (int c = 0; c < SATISFACTION_CAUSES; ++c)
+        {
+            History(v, "satisfaction by cause", MONTH_SATISFACTION_CAUSE_0 + c, self...);
+            v("satisfaction total", self.m_anSatisfactionTotals[c]...);
+        }
+        if (!v.Since(7))
+        {
+            v.Skip("old list", RecordKind<CIntList>{});
+            v.Skip("old value", 4);
+        }
+        if (v.Since(5))
+            for (int c = 0; c < POPULARITY_CAUSES; ++c)
+                History(v, "popularity by cause", MONTH_POPULARITY_CAUSE_0 + c, self...);
+    }
+
     // ---- the remembered values (public: the person rules read and fill them) ------------------------
     // The month's histories, each read as a list oldest first (a view of its column; the non-const
     // views write). The by-cause accessors take a cause in range.
@@ -253,5 +304,30 @@ public:
     int32_t m_nReserved2 = 0;
 
 private:
+    // One month history as the record walks it: the CIntList record it is written as; a read assigns the
+    // list's values to the column.
+    template <class TTable> struct SHistoryRecord
+    {
+        static constexpr uint32_t RECORD_MIN_SIZE = 8; // version and a count of 0
+        CHistoryView<TTable> view;
+        bool Write(CMyFile& file) const { return view.Write(file); }
+        bool Read(CMyFile& file)
+        {
+            CIntList list;
+            if (!list.Read(file))
+                return false;
+            view.Assign(std::span<const int32_t>(list.GetData(), static_cast<size_t>(list.GetCount())));
+            return true;
+        }
+    };
+    template <class TTable> static SHistoryRecord<TTable> HistoryRecord(TTable& months, int nColumn)
+    {
+        return {CHistoryView<TTable>(&months, nColumn)};
+    }
+    template <class V, class... Self> static void History(V& v, const char* pszName, int nColumn, Self&... self)
+    {
+        [&](auto... column) { v.OwnRecord(pszName, column...); }(HistoryRecord(self.m_months, nColumn)...);
+    }
+
     CPerson* m_pOwner = nullptr;
 };

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -401,6 +402,22 @@ struct SOwnRead
     bool Write(CMyFile& file) const { return RECORD_Write(*this, file); }
 };
 
+// A nested record whose own Read does work after its fields (here: counts the reads through it).
+struct SOwnItem
+{
+    static constexpr const char* RECORD_NAME = "SOwnItem";
+    int32_t m_nKey = 0;
+    int m_nOwnReads = 0;
+
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self) { v("key", self.m_nKey...); }
+    bool Read(CMyFile& file)
+    {
+        ++m_nOwnReads;
+        return RECORD_Read(*this, file);
+    }
+    bool Write(CMyFile& file) const { return RECORD_Write(*this, file); }
+};
+
 // A record read in place: its version by hand, then one run of fields (an old word before version 2).
 struct SInPlace
 {
@@ -485,6 +502,102 @@ TEST(RecordFields, RunsOfARecordReadInPlace)
     const rt::Bytes cutBytes(bytes.begin(), bytes.begin() + 6);
     EXPECT_FALSE(rt::ReadWith(cutBytes, [&](CMyFile& f) { return cut.Read(f); }));
     EXPECT_EQ(WLIB_TakeReadFailure(), "SInPlace::Read: the record ends early");
+// The kinds of a record read where it stands: a nested record in a layout of its own, one read by its own
+// Read, a keyed map, cut and dropped texts, dropped bytes written as given or as a new record, and two
+// lists of which one keeps what it read when a later field fails.
+struct SInPlaceKinds
+{
+    static constexpr const char* RECORD_NAME = "SInPlace";
+    SItem m_Keyed{5, 50, 1};
+    SOwnItem m_Own;
+    std::map<int32_t, std::unique_ptr<SItem>> m_Map;
+    std::string m_strCut;
+    uint8_t m_nFlag = 0;
+    std::vector<int32_t> m_Undone;
+    std::vector<int32_t> m_Kept;
+
+    template <class... S> static std::array<uint8_t, 2> Echo(const SInPlaceKinds& s, const S&...)
+    {
+        return {static_cast<uint8_t>(s.m_nFlag + 1), static_cast<uint8_t>(s.m_nFlag + 2)};
+    }
+
+    template <class V, class... Self> static void VisitRecord(V& v, Self&... self)
+    {
+        v.Version(1, 1);
+        v.Record("keyed", RecordMode{SItem::KEYS_ONLY}, self.m_Keyed...);
+        v.OwnRecord("own", self.m_Own...);
+        v.Map("entry", RecordCount{4}, self.m_Map...);
+        v.CutText("cut", 3, self.m_strCut...);
+        v.SkipText("empty");
+        v("flag", self.m_nFlag...);
+        v.Skip("echo", 2, Echo(self...).data());
+        v.Skip("old item", RecordKind<SItem>{});
+        v.List("undone", RecordCount{4, 4}, self.m_Undone...);
+        // One byte an element at the least: the count fits bytes that end within its second value.
+        v.List("kept", RecordCount{4, 1, ERecordListCommit::Append, false, true}, self.m_Kept...);
+    }
+};
+
+rt::Bytes InPlaceBytes(const std::string& strCut, std::initializer_list<int32_t> kept)
+{
+    rt::ByteBuilder b;
+    b.I32(1).I32(7).I32(8);
+    b.I32(2).I32(1).Raw(ItemBytes(1, 10)).I32(4).Raw(ItemBytes(4, 40));
+    b.Str(strCut.c_str()).Str("").U8(6).U8s({7, 8}).Raw(ItemBytes(0, 0));
+    b.I32(2).I32s({-1, -2}).I32(static_cast<int32_t>(kept.size())).I32s(kept);
+    return b.Get();
+}
+
+TEST(RecordFields, RecordsReadInPlaceWalkTheirOwnKinds)
+{
+    SInPlaceKinds s;
+    s.m_Keyed.m_nKey = 7;
+    s.m_Own.m_nKey = 8;
+    s.m_Map[4] = std::make_unique<SItem>(SItem{4, 40, 1});
+    s.m_Map[1] = std::make_unique<SItem>(SItem{1, 10, 1});
+    s.m_strCut = "abcdef";
+    s.m_nFlag = 6;
+    s.m_Undone = {-1, -2};
+    s.m_Kept = {3};
+    const rt::Bytes bytes = rt::WriteWith([&](CMyFile& f) { return RECORD_Write(s, f); });
+    EXPECT_EQ(bytes, InPlaceBytes("abc", {3})) << "map in key order, the cut text's first 3 characters";
+    EXPECT_EQ(RECORD_Size(s), bytes.size());
+
+    // A stored text longer than its bound is cut; later keys replace earlier ones.
+    rt::Bytes stored = InPlaceBytes("abcdef", {3});
+    SInPlaceKinds back;
+    back.m_Keyed.m_nValue = 99;
+    ASSERT_TRUE(rt::ReadWith(stored, [&](CMyFile& f) { return RECORD_ReadInPlace(back, f).bRead; }));
+    EXPECT_EQ(back.m_Keyed.m_nKey, 7);
+    EXPECT_EQ(back.m_Keyed.m_nValue, 99) << "the keys-only layout holds the key alone";
+    EXPECT_EQ(back.m_Own.m_nOwnReads, 1) << "read through its own Read";
+    EXPECT_EQ(back.m_strCut, "abc");
+    EXPECT_EQ(back.m_nFlag, 6);
+    back.m_strCut = "abcdef";
+    EXPECT_TRUE(RECORD_Equal(back, s));
+    EXPECT_EQ(rt::WriteWith([&](CMyFile& f) { return RECORD_Write(back, f); }), bytes);
+}
+
+TEST(RecordFields, ARefusedReadInPlaceKeepsOnlyWhatMayStay)
+{
+    // The kept list's second value is missing: the map's entries and the kept list's first value stay,
+    // the other list gives back what it appended.
+    rt::Bytes bytes = InPlaceBytes("x", {3, 4});
+    bytes.resize(bytes.size() - 4);
+    SInPlaceKinds s;
+    s.m_Undone = {9};
+    WLIB_TakeReadFailure();
+    SRecordRead read;
+    EXPECT_FALSE(rt::ReadWith(bytes, [&](CMyFile& f) {
+        read = RECORD_ReadInPlace(s, f);
+        return read.bRead;
+    }));
+    EXPECT_FALSE(read.bVersionRefused);
+    EXPECT_EQ(WLIB_TakeReadFailure(), "SInPlace::Read: the record ends early");
+    EXPECT_EQ(s.m_Map.size(), 2u);
+    EXPECT_EQ(s.m_Undone, (std::vector<int32_t>{9}));
+    EXPECT_EQ(s.m_Kept, (std::vector<int32_t>{3}));
+    EXPECT_EQ(s.m_strCut, "x") << "fields read before the refusal stay as read";
 }
 
 } // namespace
