@@ -502,6 +502,8 @@ TEST(RecordFields, RunsOfARecordReadInPlace)
     const rt::Bytes cutBytes(bytes.begin(), bytes.begin() + 6);
     EXPECT_FALSE(rt::ReadWith(cutBytes, [&](CMyFile& f) { return cut.Read(f); }));
     EXPECT_EQ(WLIB_TakeReadFailure(), "SInPlace::Read: the record ends early");
+}
+
 // The kinds of a record read where it stands: a nested record in a layout of its own, one read by its own
 // Read, a keyed map, cut and dropped texts, dropped bytes written as given or as a new record, and two
 // lists of which one keeps what it read when a later field fails.
