@@ -926,23 +926,30 @@ public:
         if (!m_bFailed)
             pointer = std::move(pNew);
     }
+    // A list's or map's count: refused above the maximum or beyond what the bytes left hold at the
+    // smallest element (count.nMinBytes, else nDefaultMinBytes); a negative count is an empty list where
+    // the count says so.
+    bool ReadCount(const RecordCount& count, uint32_t nDefaultMinBytes, int32_t& nCount)
+    {
+        if (m_bFailed || !Get(nCount))
+            return false;
+        if (nCount < 0 && count.bNegativeIsEmpty)
+            nCount = 0;
+        const uint32_t nMinBytes = count.nMinBytes != 0 ? count.nMinBytes : nDefaultMinBytes;
+        if (nCount > count.nMax || !WLIB_CountFits(m_File, nCount, nMinBytes))
+        {
+            Refuse(m_pLevel->pszRecord, "bad count %d", nCount);
+            return false;
+        }
+        return true;
+    }
     template <class F> void List(const char* pszName, RecordCount count, F& list)
     {
         using Traits = record_detail::ListTraits<F>;
         using T = typename Traits::Element;
-        if (m_bFailed)
-            return;
         int32_t nCount = -1;
-        if (!Get(nCount))
+        if (!ReadCount(count, RECORD_MinSize<T>(), nCount))
             return;
-        if (nCount < 0 && count.bNegativeIsEmpty)
-            nCount = 0;
-        const uint32_t nMinBytes = count.nMinBytes != 0 ? count.nMinBytes : RECORD_MinSize<T>();
-        if (nCount > count.nMax || !WLIB_CountFits(m_File, nCount, nMinBytes))
-        {
-            Refuse(m_pLevel->pszRecord, "bad count %d", nCount);
-            return;
-        }
         const size_t nBefore = list.size();
         if (!count.bKeepRead)
         {
@@ -1001,19 +1008,9 @@ public:
     }
     template <class K, class T> void Map(const char* pszName, RecordCount count, std::map<K, std::unique_ptr<T>>& map)
     {
-        if (m_bFailed)
-            return;
         int32_t nCount = -1;
-        if (!Get(nCount))
+        if (!ReadCount(count, sizeof(K) + RECORD_MinSize<T>(), nCount))
             return;
-        if (nCount < 0 && count.bNegativeIsEmpty)
-            nCount = 0;
-        const uint32_t nMinBytes = count.nMinBytes != 0 ? count.nMinBytes : sizeof(K) + RECORD_MinSize<T>();
-        if (nCount > count.nMax || !WLIB_CountFits(m_File, nCount, nMinBytes))
-        {
-            Refuse(m_pLevel->pszRecord, "bad count %d", nCount);
-            return;
-        }
         // Each entry goes in as it is read (a later key replaces an earlier one's value), so a map read in
         // place keeps the entries read before a bad one.
         for (int32_t i = 0; i < nCount && !m_bFailed; ++i)
