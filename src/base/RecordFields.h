@@ -927,15 +927,15 @@ public:
             pointer = std::move(pNew);
     }
     // A list's or map's count: refused above the maximum or beyond what the bytes left hold at the
-    // smallest element (count.nMinBytes, else nDefaultMinBytes); a negative count is an empty list where
-    // the count says so.
-    bool ReadCount(const RecordCount& count, uint32_t nDefaultMinBytes, int32_t& nCount)
+    // smallest element (count.nMinBytes, else what defaultMinBytes() answers: asked only then, as
+    // sizing a kind may make one of it); a negative count is an empty list where the count says so.
+    template <class MinBytes> bool ReadCount(const RecordCount& count, MinBytes&& defaultMinBytes, int32_t& nCount)
     {
         if (m_bFailed || !Get(nCount))
             return false;
         if (nCount < 0 && count.bNegativeIsEmpty)
             nCount = 0;
-        const uint32_t nMinBytes = count.nMinBytes != 0 ? count.nMinBytes : nDefaultMinBytes;
+        const uint32_t nMinBytes = count.nMinBytes != 0 ? count.nMinBytes : uint32_t(defaultMinBytes());
         if (nCount > count.nMax || !WLIB_CountFits(m_File, nCount, nMinBytes))
         {
             Refuse(m_pLevel->pszRecord, "bad count %d", nCount);
@@ -948,7 +948,7 @@ public:
         using Traits = record_detail::ListTraits<F>;
         using T = typename Traits::Element;
         int32_t nCount = -1;
-        if (!ReadCount(count, RECORD_MinSize<T>(), nCount))
+        if (!ReadCount(count, [] { return RECORD_MinSize<T>(); }, nCount))
             return;
         const size_t nBefore = list.size();
         if (!count.bKeepRead)
@@ -1009,7 +1009,7 @@ public:
     template <class K, class T> void Map(const char* pszName, RecordCount count, std::map<K, std::unique_ptr<T>>& map)
     {
         int32_t nCount = -1;
-        if (!ReadCount(count, sizeof(K) + RECORD_MinSize<T>(), nCount))
+        if (!ReadCount(count, [] { return sizeof(K) + RECORD_MinSize<T>(); }, nCount))
             return;
         // Each entry goes in as it is read (a later key replaces an earlier one's value), so a map read in
         // place keeps the entries read before a bad one.
