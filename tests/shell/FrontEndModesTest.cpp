@@ -24,6 +24,8 @@
 
 namespace
 {
+// Long under the sanitizers (about a minute): each test drives the shell's modes message by message from
+// a start on a copy of the sample tree, as the player does; the pictures are read once for the suite.
 using FrontEndModes = KeptPicturesTest<FrontEndTest>;
 
 std::u16string LocalText(const char* key)

@@ -326,6 +326,8 @@ TEST_F(OptionsDialogTest, CampaignDateTextsOfBothEras)
 // ---------------------------------------------------------------------------------------------------
 // The save page in the world map mode
 
+// Each test enters the world map on a sample campaign before it opens the save page (the map's start is
+// most of the suite's time under the sanitizers); the pictures are read once for the suite.
 class SavePageTest : public KeptPicturesTest<OptionsDialogTest>
 {
 protected:

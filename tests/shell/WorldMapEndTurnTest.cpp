@@ -46,6 +46,9 @@ namespace
 constexpr int kEndTurnButton = 51524;
 constexpr uint32_t kSeed = 7;
 
+// One of the longest suites under the sanitizers (about a minute): each test enters the world map on a
+// sample campaign (its background and some 600 image sets read and recoloured) and plays whole turns
+// through the end-turn button, which is what it checks. The shell and the game folder are shared.
 class WorldMapEndTurn : public SharedWorldShellTest
 {
 protected:

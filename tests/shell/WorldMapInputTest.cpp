@@ -97,6 +97,8 @@ public:
     SHeard& m_Heard;
 };
 
+// Long under the sanitizers (most of a minute): each test starts the world map on a sample campaign
+// before it sends its input; the shell and the game folder are shared by the suite.
 class WorldMapInput : public SharedWorldShellTest
 {
 protected:

@@ -47,6 +47,9 @@
 
 namespace
 {
+// Long under the sanitizers (about a minute): every test starts the world map on a sample campaign (its
+// background and some 600 image sets read and recoloured), and that start is what most of them check.
+// The shell and the game folder are shared by the suite.
 class WorldMapMode : public SharedWorldShellTest
 {
 protected:

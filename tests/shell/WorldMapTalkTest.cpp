@@ -53,6 +53,8 @@
 
 namespace
 {
+// Each test starts the world map on a sample campaign and talks through its dialogs: the map's start is
+// most of the suite's time under the sanitizers; the pictures are read once for the suite.
 class WorldTalk : public KeptPicturesTest<WorldMapTest>
 {
 protected:

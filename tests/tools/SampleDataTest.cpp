@@ -142,6 +142,9 @@ std::vector<std::string> TreeDifferences(const fs::path& a, const fs::path& b)
     return differences;
 }
 
+// Among the longest tests under the sanitizers: a whole run of the generator (a tree of some 200 MB)
+// compared file by file with the build's shared tree, then a run over it, since what it checks is the
+// generator's whole output.
 TEST(SampleData, WritesTheSameTreeEveryRun)
 {
     fs::path base = fs::temp_directory_path() / ("vellgard-sampledata-" + std::to_string(::getpid()));
