@@ -48,6 +48,15 @@ function(_vellgard_file_level_names file out)
       # A using-declaration brings a name from elsewhere to file level, "=name=namespace": the same
       # declaration in two files is no clash, the name meeting another definition is.
       list(APPEND names "=${CMAKE_MATCH_2}=${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^using +([A-Za-z_][A-Za-z0-9_]*) *= *([^;]*);")
+      # A type alias: the same alias of the same type in two files of one batch declares the same name
+      # twice, which C++ allows (two different ones fail to compile), so it is taken like a
+      # using-declaration, "=name=alias<checksum of the type>": the same alias is no clash, another
+      # alias or another definition of the name is.
+      set(alias "${CMAKE_MATCH_1}")
+      string(REPLACE " " "" aliased "${CMAKE_MATCH_2}")
+      string(MD5 aliased "${aliased}")
+      list(APPEND names "=${alias}=alias${aliased}")
     elseif(line MATCHES "^(typedef [^(]*[ *&]|using +)?([A-Za-z_][^(=[{]*[ *&])?([A-Za-z_][A-Za-z0-9_]*) *([(=[{;]|$)")
       set(name "${CMAKE_MATCH_3}")
       if(CMAKE_MATCH_2 OR CMAKE_MATCH_1)
@@ -82,6 +91,8 @@ function(_vellgard_header_names file out)
       if(EXISTS "${base}/${header}")
         cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY "${base}" NORMALIZE OUTPUT_VARIABLE path)
         _vellgard_file_level_names("${path}" own)
+        # A header's type alias is a definition of its name (only the using-declarations are not).
+        list(TRANSFORM own REPLACE "^=([^=]*)=alias[0-9a-f]+$" "\\1")
         list(FILTER own EXCLUDE REGEX "^=")
         list(TRANSFORM own APPEND "@${path}")
         _vellgard_header_names("${path}" nested)
@@ -143,7 +154,8 @@ function(vellgard_unity_batches out)
       string(REGEX REPLACE "^=([^=]*)=(.*)$" "\\2" space "${using}")
       string(REPLACE ":" "_" space "${space}")
       set(clashing ${_vg_batches_of_${name}} ${_vg_using_batches_of_${name}})
-      if(clashing AND _vg_same_using_${name}_${space})
+      # (Not if(clashing AND ...): a list of the one batch 0 is false to if().)
+      if(DEFINED _vg_same_using_${name}_${space})
         list(REMOVE_ITEM clashing ${_vg_same_using_${name}_${space}})
       endif()
       # A header of another file that defines the name clashes unless this file sees that header too.

@@ -12,7 +12,7 @@
 namespace geotest
 {
 
-using Bytes = rt::Bytes;
+using rt::Bytes;
 using RecordBytes = rt::ByteBuilder;
 
 template <class R> Bytes WriteRecord(const R& record)

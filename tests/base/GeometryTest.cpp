@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-using geotest::Bytes;
 using geotest::ReadRecord;
 using geotest::RecordBytes;
 using geotest::Truncated;
 using geotest::WriteRecord;
+using rt::Bytes;
 
 namespace
 {

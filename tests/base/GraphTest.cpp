@@ -16,9 +16,9 @@
 #include <vector>
 
 using graphtest::Builder;
-using graphtest::Bytes;
 using graphtest::ReadBytes;
 using graphtest::WriteBytes;
+using rt::Bytes;
 
 namespace
 {

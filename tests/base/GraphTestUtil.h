@@ -12,7 +12,7 @@
 namespace graphtest
 {
 
-using Bytes = rt::Bytes;
+using rt::Bytes;
 using Builder = rt::ByteBuilder;
 
 // The bytes a record's Write produces through a memory file (empty when the write failed).

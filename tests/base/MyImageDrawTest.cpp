@@ -6,6 +6,8 @@
 #include "base/MyImage.h"
 #include "base/Rect.h"
 
+#include "support/Bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,10 +18,10 @@
 #include <string>
 #include <vector>
 
+using rt::Bytes;
+
 namespace
 {
-
-using Bytes = std::vector<uint8_t>;
 
 const int kFormats[] = {5, 10, 15, 20, 25, 30};
 

@@ -11,11 +11,11 @@
 #include <cstring>
 #include <limits>
 
-using geotest::Bytes;
 using geotest::ReadRecord;
 using geotest::RecordBytes;
 using geotest::Truncated;
 using geotest::WriteRecord;
+using rt::Bytes;
 
 namespace
 {

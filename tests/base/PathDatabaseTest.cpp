@@ -18,9 +18,9 @@
 #include <vector>
 
 using graphtest::Builder;
-using graphtest::Bytes;
 using graphtest::ReadBytes;
 using graphtest::WriteBytes;
+using rt::Bytes;
 
 namespace
 {

@@ -34,7 +34,7 @@
 
 namespace
 {
-constexpr uint32_t SEED = 1;
+constexpr uint32_t INPUT_SEED = 1;
 constexpr const char* HUMAN = "human_with_orders";
 
 // What the lockstep sent to the other player.
@@ -94,7 +94,7 @@ protected:
             << strError;
     }
 
-    // Mode 4 on the human army's description (local army 0), seed SEED (without bDescription an empty
+    // Mode 4 on the human army's description (local army 0), seed INPUT_SEED (without bDescription an empty
     // payload); edit changes the payload.
     CDDModeBattle3D* Start(const std::function<void(CBattle3DData&)>& edit = nullptr, bool bDescription = true)
     {
@@ -105,7 +105,7 @@ protected:
             m_Persons.SetEqualTo(payload->m_Info);
         }
         payload->m_bHasSeed = true;
-        payload->m_nSeed = SEED;
+        payload->m_nSeed = INPUT_SEED;
         if (edit)
             edit(*payload);
         EXPECT_EQ(StartShellWith(payload, MODE_BATTLE3D), S_OK);
@@ -594,7 +594,7 @@ TEST_F(BattleInputTest, AScriptedPlayerBattleIsTheRunnersWithTheSameEntries)
     CBattleRunner runner; // ends before the persons
     runner.SetPlayerOrders(given);
     std::string strError;
-    ASSERT_EQ(runner.SetUpFromDescription(info, SEED, strError), BATTLE_RUNNER_DONE) << strError;
+    ASSERT_EQ(runner.SetUpFromDescription(info, INPUT_SEED, strError), BATTLE_RUNNER_DONE) << strError;
     EXPECT_EQ(runner.GetSession().Hash(), live[0]);
     for (int i = 1; i <= FRAMES; ++i)
     {

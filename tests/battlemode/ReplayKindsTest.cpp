@@ -32,8 +32,8 @@
 
 namespace
 {
-constexpr uint32_t SEED = 3;
-constexpr int32_t FRAMES = 40;
+constexpr uint32_t REPLAY_SEED = 3;
+constexpr int32_t REPLAY_FRAMES = 40;
 
 // The state hash after the set-up (frame 0) and after each frame.
 using SHashes = std::map<int32_t, uint64_t>;
@@ -77,8 +77,8 @@ protected:
         return pCampaign;
     }
 
-    // Mode 4 with the payload, recording into the replay pszName: the hashes of its first FRAMES frames
-    // (one a pass), then the shell stops and the mode writes the replay.
+    // Mode 4 with the payload, recording into the replay pszName: the hashes of its first REPLAY_FRAMES
+    // frames (one a pass), then the shell stops and the mode writes the replay.
     SHashes RecordInTheMode(CBattle3DData* payload, const char* pszName)
     {
         payload->m_Info.m_bRecord = true;
@@ -93,12 +93,12 @@ protected:
         }
         EXPECT_TRUE(mode->IsRecording());
         live[0] = mode->GetSession().Hash();
-        for (int i = 0; i < FRAMES && g_nCurrentModeId == MODE_BATTLE3D; ++i)
+        for (int i = 0; i < REPLAY_FRAMES && g_nCurrentModeId == MODE_BATTLE3D; ++i)
         {
             EXPECT_EQ(GAME_Action(), S_OK);
             live[mode->GetSession().GetBattleFrame()] = mode->GetSession().Hash();
         }
-        EXPECT_EQ(mode->GetSession().GetBattleFrame(), FRAMES);
+        EXPECT_EQ(mode->GetSession().GetBattleFrame(), REPLAY_FRAMES);
         StopShell(); // the mode ends: the replay is written
         return live;
     }
@@ -169,7 +169,7 @@ protected:
     // The live hashes and both playbacks' agree on every frame.
     void ExpectPlaysBack(const char* pszName, const SHashes& live)
     {
-        ASSERT_EQ(live.size(), static_cast<size_t>(FRAMES + 1)) << "every frame of the live battle";
+        ASSERT_EQ(live.size(), static_cast<size_t>(REPLAY_FRAMES + 1)) << "every frame of the live battle";
         EXPECT_EQ(PlayInTheMode(pszName, live), live) << "played in the mode";
         EXPECT_EQ(PlayInTheRunner(ReplayPath(pszName), live), live) << "played in the runner";
     }
@@ -177,7 +177,7 @@ protected:
     CBattleInfo m_Persons; // the persons of a fixture battle outside a campaign
 };
 
-COrderInformation* MarchOrder(int32_t nArmy, int32_t nStart)
+COrderInformation* ArmyMarchOrder(int32_t nArmy, int32_t nStart)
 {
     auto* pEntry = new COrderInformation();
     pEntry->m_nArmyId = nArmy;
@@ -194,9 +194,9 @@ TEST_F(ReplayKindsTest, ASingleBattlePlaysBackFrameForFrame)
     auto* payload = new CBattle3DData();
     ReadFixture(payload->m_Info, "human_with_orders");
     payload->m_bHasSeed = true;
-    payload->m_nSeed = SEED;
-    payload->m_ScriptedOrders.InsertSorted(MarchOrder(0, 6));
-    payload->m_ScriptedOrders.InsertSorted(MarchOrder(0, 21));
+    payload->m_nSeed = REPLAY_SEED;
+    payload->m_ScriptedOrders.InsertSorted(ArmyMarchOrder(0, 6));
+    payload->m_ScriptedOrders.InsertSorted(ArmyMarchOrder(0, 21));
     const SHashes live = RecordInTheMode(payload, "kind_single");
     ExpectPlaysBack("kind_single", live);
 }
@@ -254,7 +254,7 @@ TEST_F(ReplayKindsTest, AMenuBattleWithItsCampaignPlaysBackFrameForFrame)
     payload->m_Info.m_nBattleKind = 0;
     payload->m_Info.m_nMenuCampaignId = MENU_CAMPAIGN;
     payload->m_bHasSeed = true;
-    payload->m_nSeed = SEED;
+    payload->m_nSeed = REPLAY_SEED;
     pCampaign.release();
     const SHashes live = RecordInTheMode(payload, "kind_menu");
 
@@ -273,7 +273,7 @@ TEST_F(ReplayKindsTest, ANetworkBattlePlaysBackFrameForFrameFromEitherPeer)
     auto* payload = new CBattle3DData();
     ReadFixture(payload->m_Info, "human_with_orders");
     payload->m_bHasSeed = true;
-    payload->m_nSeed = SEED;
+    payload->m_nSeed = REPLAY_SEED;
     payload->m_Info.m_bRecord = true;
     payload->m_Info.SetReplayName("kind_net_host");
     ASSERT_EQ(StartShellWith(payload, MODE_BATTLE3D), S_OK);
@@ -294,7 +294,7 @@ TEST_F(ReplayKindsTest, ANetworkBattlePlaysBackFrameForFrameFromEitherPeer)
     CReplayBttlData guestRecord;
     CBattleRunner runner; // ends before the persons
     runner.SetRecord(&guestRecord);
-    ASSERT_EQ(runner.SetUpFromDescription(info, SEED, strError), BATTLE_RUNNER_DONE) << strError;
+    ASSERT_EQ(runner.SetUpFromDescription(info, REPLAY_SEED, strError), BATTLE_RUNNER_DONE) << strError;
     ASSERT_EQ(mode->GetSession().Hash(), runner.GetSession().Hash()) << "one description, one seed";
     SHashes hostLive, guestLive;
     {
@@ -304,8 +304,8 @@ TEST_F(ReplayKindsTest, ANetworkBattlePlaysBackFrameForFrameFromEitherPeer)
         hostLive[0] = mode->GetSession().Hash();
         guestLive[0] = runner.GetSession().Hash();
         bool bHostGiven = false, bGuestGiven = false;
-        for (int nPass = 0; nPass < 4000 && (mode->GetSession().GetBattleFrame() < FRAMES ||
-                                             runner.GetSession().GetBattleFrame() < FRAMES);
+        for (int nPass = 0; nPass < 4000 && (mode->GetSession().GetBattleFrame() < REPLAY_FRAMES ||
+                                             runner.GetSession().GetBattleFrame() < REPLAY_FRAMES);
              ++nPass)
         {
             m_Clock.Advance(10);
@@ -317,14 +317,14 @@ TEST_F(ReplayKindsTest, ANetworkBattlePlaysBackFrameForFrameFromEitherPeer)
                           PLAYER_ORDER_LOCKSTEP);
                 bHostGiven = true;
             }
-            if (mode->GetSession().GetBattleFrame() < FRAMES)
+            if (mode->GetSession().GetBattleFrame() < REPLAY_FRAMES)
             {
                 ASSERT_EQ(GAME_Action(), S_OK);
                 hostLive[mode->GetSession().GetBattleFrame()] = mode->GetSession().Hash();
             }
             else
                 peers.host.Check(m_Clock.Ticks()); // keeps answering
-            if (runner.GetSession().GetBattleFrame() >= FRAMES)
+            if (runner.GetSession().GetBattleFrame() >= REPLAY_FRAMES)
             {
                 peers.guest.Check(m_Clock.Ticks());
                 continue;
@@ -339,8 +339,8 @@ TEST_F(ReplayKindsTest, ANetworkBattlePlaysBackFrameForFrameFromEitherPeer)
             if (peers.guestDriver.Step(m_Clock.Ticks()).nFrames == 1)
                 guestLive[runner.GetSession().GetBattleFrame()] = runner.GetSession().Hash();
         }
-        ASSERT_EQ(mode->GetSession().GetBattleFrame(), FRAMES);
-        ASSERT_EQ(runner.GetSession().GetBattleFrame(), FRAMES);
+        ASSERT_EQ(mode->GetSession().GetBattleFrame(), REPLAY_FRAMES);
+        ASSERT_EQ(runner.GetSession().GetBattleFrame(), REPLAY_FRAMES);
         EXPECT_EQ(hostLive, guestLive) << "one battle on both peers";
         EXPECT_EQ(mode->GetSession().GetJournal().GetCount(), 2) << "both commands ran";
         ASSERT_EQ(runner.WriteReplay(ReplayPath("kind_net_guest"), strError), BATTLE_RUNNER_DONE) << strError;

@@ -91,7 +91,7 @@ TEST(ImageShrinkDataTest, DrawOffsetMovesThePointToTheContent)
     EXPECT_EQ(dest, CRect());
 }
 
-std::vector<uint8_t> Bytes(const CImageShrinkData& data)
+std::vector<uint8_t> ShrinkDataBytes(const CImageShrinkData& data)
 {
     CMyFile file;
     EXPECT_TRUE(file.OpenMemoryWrite());
@@ -116,7 +116,7 @@ TEST(ImageShrinkDataTest, FileRoundTripAndLayout)
             data.SetCell(r, c, CRect(l, t, l + 10, t + 20), CRect(l + 1, t + 2, l + 9, t + 18),
                          CRect(static_cast<int>(r * 3 + c) * 8, 0, static_cast<int>(r * 3 + c) * 8 + 8, 16));
         }
-    const std::vector<uint8_t> bytes = Bytes(data);
+    const std::vector<uint8_t> bytes = ShrinkDataBytes(data);
     ASSERT_EQ(bytes.size(), 12u + 6u * SHRINKDATA_CELL_BYTES);
     const std::vector<uint8_t> head = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_TRUE(
@@ -147,7 +147,7 @@ TEST(ImageShrinkDataTest, FileRoundTripAndLayout)
 TEST(ImageShrinkDataTest, DamagedFilesFailAndLeaveTheDataUnchanged)
 {
     const CImageShrinkData example = ExampleCell();
-    const std::vector<uint8_t> good = Bytes(example);
+    const std::vector<uint8_t> good = ShrinkDataBytes(example);
 
     struct Case
     {
@@ -208,7 +208,7 @@ TEST(ImageShrinkDataTest, ContentOnTheCellsEdgesOrInASwappedCellReads)
         CImageShrinkData data;
         ASSERT_TRUE(data.Create(1, 1));
         data.SetCell(0, 0, c.cell, c.content, CRect(0, 0, 30, 40));
-        const std::vector<uint8_t> bytes = Bytes(data);
+        const std::vector<uint8_t> bytes = ShrinkDataBytes(data);
         CImageShrinkData read;
         CMyFile in;
         ASSERT_TRUE(in.OpenMemoryRead(bytes.data(), static_cast<uint32_t>(bytes.size())));

@@ -27,7 +27,7 @@
 namespace
 {
 
-constexpr const char* GOLDEN_NAME = "battle_frame_3d.png";
+constexpr const char* FRAME_GOLDEN_NAME = "battle_frame_3d.png";
 constexpr int CHANNEL_TOLERANCE = 12;
 constexpr double PIXEL_FRACTION = 0.01;
 
@@ -132,8 +132,9 @@ TEST_F(Frame3DTest, SampleBattlefieldMatchesTheGoldenPicture)
 
     CMyImage frame;
     ASSERT_TRUE(sampleview::ReadFrame(frame));
-    rt::ExpectMatchesGolden(frame, GOLDEN_NAME,
-                            {CHANNEL_TOLERANCE, static_cast<int>(PIXEL_FRACTION * frame.GetWidth() * frame.GetHeight())});
+    rt::ExpectMatchesGolden(
+        frame, FRAME_GOLDEN_NAME,
+        {CHANNEL_TOLERANCE, static_cast<int>(PIXEL_FRACTION * frame.GetWidth() * frame.GetHeight())});
 }
 
 TEST_F(Frame3DTest, UnsortedBillboardsDrawTheSameFigures)

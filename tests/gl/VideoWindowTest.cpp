@@ -22,7 +22,7 @@
 namespace
 {
 
-LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT VideoWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -75,7 +75,8 @@ protected:
             GTEST_SKIP() << "no display (run under xvfb-run)";
         ASSERT_TRUE(plat::Init(plat::Backend::Sdl)) << plat::LastError();
         plat::SetClock(&m_Clock);
-        ASSERT_NE(plat::CreateMainWindow("Vellgard", 1024, 768, true, Proc, true), nullptr) << plat::LastError();
+        ASSERT_NE(plat::CreateMainWindow("Vellgard", 1024, 768, true, VideoWindowProc, true), nullptr)
+            << plat::LastError();
 
         m_Path = (std::filesystem::temp_directory_path() / ("vellgard-videowindow-" + std::to_string(::getpid()) + ".avi"))
                      .string();

@@ -23,7 +23,7 @@
 
 namespace
 {
-using Page = CPalaceNationInfoPage;
+using InfoPage = CPalaceNationInfoPage;
 
 TEST(PalaceNationFigures, ANationWithoutCitiesSumsNothingAndCountsItsArmies)
 {
@@ -70,14 +70,16 @@ TEST_F(PalaceNationInfoPageTest, ThePageShowsTheFamilyFiguresArmyLinesAndTheKnob
     std::unique_ptr<CPalace> palace = Palace();
     ASSERT_NE(palace, nullptr);
     ASSERT_EQ(palace->GetActiveTab(), PalaceIds::TAB_NATION_INFO);
-    const CDDSprite* ruler = palace->GetSprite(Page::RULER_PORTRAIT);
+    const CDDSprite* ruler = palace->GetSprite(InfoPage::RULER_PORTRAIT);
     ASSERT_NE(ruler, nullptr);
     EXPECT_FALSE(ruler->IsHidden());
     EXPECT_EQ(ruler->GetImageSet()->GetID(), 100043 + nation->GetRuler()->GetId()) << "its right click opens his card";
-    EXPECT_FALSE(palace->GetSprite(Page::SPOUSE_HOLDER)->IsHidden());
+    EXPECT_FALSE(palace->GetSprite(InfoPage::SPOUSE_HOLDER)->IsHidden());
     const size_t children = PALACE_RulerChildren(*nation).size();
-    for (int i = 0; i < Page::MAX_CHILDREN; ++i)
-        EXPECT_EQ(palace->GetSprite(Page::CHILD_PORTRAITS + i) != nullptr, static_cast<size_t>(i) < children) << i;
+    for (int i = 0; i < InfoPage::MAX_CHILDREN; ++i)
+        EXPECT_EQ(palace->GetSprite(InfoPage::CHILD_PORTRAITS + i) != nullptr,
+                  static_cast<size_t>(i) < children)
+            << i;
 
     // The figures: the cities as the read-only sums give them; immigration 0.
     const SPalaceNationFigures f = PALACE_NationFigures(*nation);
@@ -88,27 +90,27 @@ TEST_F(PalaceNationInfoPageTest, ThePageShowsTheFamilyFiguresArmyLinesAndTheKnob
     const int armies = std::min<int>(4, static_cast<int>(nation->GetWorldArmies().GetCount()));
     std::u16string na = u" ";
     na += UI_RemoveTrailingLineFeed(UI_GetLocalText("LOCALTEXT_GCITYPOPUP_NOT_APPLICABLE"));
-    for (int i = 0; i < Page::ARMY_LINES; ++i)
+    for (int i = 0; i < InfoPage::ARMY_LINES; ++i)
     {
-        const CTextBlock* v = palace->GetTextBlock(Page::ARMY_VALUES + i);
+        const CTextBlock* v = palace->GetTextBlock(InfoPage::ARMY_VALUES + i);
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(v->GetText() == na, i >= armies) << i;
     }
 
     // The knob dragged past either end and back: the rate exactly 0, then 1, then in between.
-    const CDDSprite* bar = palace->GetSprite(Page::TAX_BAR);
-    const CDDSprite* knob = palace->GetSprite(Page::TAX_KNOB);
+    const CDDSprite* bar = palace->GetSprite(InfoPage::TAX_BAR);
+    const CDDSprite* knob = palace->GetSprite(InfoPage::TAX_KNOB);
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(knob, nullptr);
     EXPECT_EQ(knob->GetX(), PALACE_TaxKnobX(0.2, bar->GetX(), bar->GetWidth()));
     Post(*palace, WM_LBUTTONDOWN, MK_LBUTTON, On(knob));
-    ASSERT_EQ(palace->m_nPressedSpriteId, Page::TAX_KNOB);
+    ASSERT_EQ(palace->m_nPressedSpriteId, InfoPage::TAX_KNOB);
     MoveTo(*palace, CPt2i(bar->GetX() - 100, knob->GetY() + 2));
     EXPECT_EQ(nation->m_dNationalTaxRate, 0.0);
-    EXPECT_EQ(palace->GetTextBlock(Page::TAX_VALUE)->GetText(), u"0%");
+    EXPECT_EQ(palace->GetTextBlock(InfoPage::TAX_VALUE)->GetText(), u"0%");
     MoveTo(*palace, CPt2i(bar->GetX() + bar->GetWidth() + 100, knob->GetY() + 2));
     EXPECT_EQ(nation->m_dNationalTaxRate, 1.0);
-    EXPECT_EQ(palace->GetTextBlock(Page::TAX_VALUE)->GetText(), u"100%");
+    EXPECT_EQ(palace->GetTextBlock(InfoPage::TAX_VALUE)->GetText(), u"100%");
     MoveTo(*palace, CPt2i(bar->GetX() + bar->GetWidth() / 2, knob->GetY() + 2));
     EXPECT_GT(nation->m_dNationalTaxRate, 0.3);
     EXPECT_LT(nation->m_dNationalTaxRate, 0.7);
@@ -128,12 +130,12 @@ TEST_F(PalaceNationInfoPageTest, ARulerWithoutSpouseOrChildrenShowsEmptyHolders)
         child->m_nFatherId = child->m_nMotherId = -1;
     ASSERT_TRUE(PALACE_RulerChildren(*nation).empty());
     std::unique_ptr<CPalace> palace = Palace();
-    EXPECT_EQ(palace->GetSprite(Page::SPOUSE_PORTRAIT), nullptr);
-    EXPECT_FALSE(palace->GetSprite(Page::SPOUSE_HOLDER)->IsHidden());
-    for (int i = 0; i < Page::MAX_CHILDREN; ++i)
+    EXPECT_EQ(palace->GetSprite(InfoPage::SPOUSE_PORTRAIT), nullptr);
+    EXPECT_FALSE(palace->GetSprite(InfoPage::SPOUSE_HOLDER)->IsHidden());
+    for (int i = 0; i < InfoPage::MAX_CHILDREN; ++i)
     {
-        EXPECT_EQ(palace->GetSprite(Page::CHILD_PORTRAITS + i), nullptr);
-        EXPECT_FALSE(palace->GetSprite(Page::CHILD_HOLDERS + i)->IsHidden());
+        EXPECT_EQ(palace->GetSprite(InfoPage::CHILD_PORTRAITS + i), nullptr);
+        EXPECT_FALSE(palace->GetSprite(InfoPage::CHILD_HOLDERS + i)->IsHidden());
     }
 }
 

@@ -10,14 +10,14 @@
 
 namespace
 {
-CPt2i SectorCentre(const CArmy& army, int nRow, int nColumn)
+CPt2i ExecutorSectorCentre(const CArmy& army, int nRow, int nColumn)
 {
     return army.GetSector(nRow, nColumn).GetCenter();
 }
 
 // The slot target the tables mean: the formation's slot turned by the facing, round the formation
 // centre, pushed forward along the facing (east: +x, west: -x, other facings not at all).
-CPt2i SlotTarget(const CArmy& army, int nSlot, int nForward)
+CPt2i ExecutorSlotTarget(const CArmy& army, int nSlot, int nForward)
 {
     const float f = army.GetFacing().GetDegrees();
     const int dx = f == 90.0f ? nForward : f == 270.0f ? -nForward : 0;
@@ -33,9 +33,9 @@ TEST(PlanExecutorTest, EachSituationCommitsItsSlotsAgainstItsBandTarget)
     CPlanHarness h;
     CArmy& a = *h.m_pArmy;
     h.Stand(1);
-    CDivision* e01 = h.Place(h.m_pEnemy, 1, SectorCentre(a, 0, 8), 4);
-    CDivision* e23 = h.Place(h.m_pEnemy, 2, SectorCentre(a, 2, 8), 4);
-    CDivision* e45 = h.Place(h.m_pEnemy, 3, SectorCentre(a, 5, 8), 4);
+    CDivision* e01 = h.Place(h.m_pEnemy, 1, ExecutorSectorCentre(a, 0, 8), 4);
+    CDivision* e23 = h.Place(h.m_pEnemy, 2, ExecutorSectorCentre(a, 2, 8), 4);
+    CDivision* e45 = h.Place(h.m_pEnemy, 3, ExecutorSectorCentre(a, 5, 8), 4);
     for (int n = 0; n <= 11; ++n)
         h.Place(h.m_pArmy, n, CPt2i(600 + 100 * n, 1000 + 600 * n), 4);
     const struct
@@ -76,7 +76,7 @@ TEST(PlanExecutorTest, AMissingSlotIsSkippedAndALoneAttackerGetsTheNearestFreeDi
     CPlanHarness h;
     CArmy& a = *h.m_pArmy;
     h.Stand(1);
-    const CPt2i target = SectorCentre(a, 5, 8);
+    const CPt2i target = ExecutorSectorCentre(a, 5, 8);
     h.Place(h.m_pEnemy, 1, target, 4);
     h.Place(h.m_pArmy, 3, target - CPt2i(2000, 0), 4);
     h.Place(h.m_pArmy, 6, target - CPt2i(1000, 0), 4)->SetOutOfBattle(true);
@@ -176,7 +176,7 @@ TEST(PlanExecutorTest, EachGroupGetsTheSlotOrdersOfItsSituation)
         CPlanHarness h;
         CArmy& a = *h.m_pArmy;
         h.Stand(1);
-        const CPt2i enemy = SectorCentre(a, 2 * c.nBand + (c.nBand == 0 ? 0 : 1), 4);
+        const CPt2i enemy = ExecutorSectorCentre(a, 2 * c.nBand + (c.nBand == 0 ? 0 : 1), 4);
         h.Place(h.m_pEnemy, 1, enemy, 4);
         std::vector<int> numbers;
         for (int n : {1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 16})
@@ -194,8 +194,8 @@ TEST(PlanExecutorTest, EachGroupGetsTheSlotOrdersOfItsSituation)
             const SExpectedSlot& slot = c.aSlots[std::min(i, 3)];
             const int nNumber = numbers[static_cast<size_t>(4 - i)];
             if (slot.nSlot >= 0)
-                expected.push_back(PlanAdvanceTo(nNumber, 4, SlotTarget(a, slot.nSlot, slot.nForward), 800, 1200,
-                                                 1600, 0, slot.nType));
+                expected.push_back(PlanAdvanceTo(nNumber, 4, ExecutorSlotTarget(a, slot.nSlot, slot.nForward),
+                                                 800, 1200, 1600, 0, slot.nType));
         }
         EXPECT_EQ(h.m_pArmy->PlanCallsOf(EPlanCall::AdvanceTo), expected)
             << "situation " << c.nSituation << " band " << c.nBand;

@@ -12,7 +12,7 @@
 
 namespace
 {
-CPt2i SectorCentre(const CArmy& army, int nRow, int nColumn)
+CPt2i StepSectorCentre(const CArmy& army, int nRow, int nColumn)
 {
     return army.GetSector(nRow, nColumn).GetCenter();
 }
@@ -77,7 +77,7 @@ TEST(SpecialPlanStepN997Test, AnEmptyBodySwitchesToAIMode1)
     a.SetSituationCode(4);
     h.Place(h.m_pArmy, 1, CPt2i(2000, 4000))->SetOutOfBattle(true);
     h.Place(h.m_pArmy, 6, CPt2i(2000, 5000));
-    h.Place(h.m_pEnemy, 1, SectorCentre(a, 5, 6));
+    h.Place(h.m_pEnemy, 1, StepSectorCentre(a, 5, 6));
     a.SpecialPlanStepN997();
     EXPECT_EQ(a.PlanCallsBut(EPlanCall::OwnStep),
               (std::vector<SPlanCall>{PlanCall(EPlanCall::SwitchToMode1)}));
@@ -95,7 +95,7 @@ TEST(SpecialPlanStepN997Test, TheLeadGoesFirstAndTheColumnFollows)
         COrderRecordingArmy& a = *h.m_pArmy;
         h.Stand(-997);
         a.SetSituationCode(128);
-        CDivision* pTarget = h.Place(h.m_pEnemy, 1, SectorCentre(a, 4, 9));
+        CDivision* pTarget = h.Place(h.m_pEnemy, 1, StepSectorCentre(a, 4, 9));
         const int y = pTarget->GetPosition().y;
         h.Place(h.m_pArmy, 1, CPt2i(1500, y));
         if (nBody == 2)
@@ -155,7 +155,7 @@ TEST(SpecialPlanStepN985Test, TheFlankRuleByItsBoundaries)
         h.Stand(-985);
         a.SetSituationCode(c.nSituation);
         const bool bRows01 = c.nSituation == 64 || c.nSituation == 256;
-        CDivision* pTarget = h.Place(h.m_pEnemy, 1, SectorCentre(a, bRows01 ? 0 : 5, 2));
+        CDivision* pTarget = h.Place(h.m_pEnemy, 1, StepSectorCentre(a, bRows01 ? 0 : 5, 2));
         const CPt2i P = pTarget->GetPosition();
         CDivision* d = h.Place(h.m_pArmy, c.nDivision, CPt2i(P.x + c.dx, c.y));
         a.SpecialPlanStepN985();
@@ -176,7 +176,7 @@ TEST(SpecialPlanStepN985Test, TheCentreStrikesOnlyOnceACommittedDivisionHas)
         COrderRecordingArmy& a = *h.m_pArmy;
         h.Stand(-985);
         a.SetSituationCode(64);
-        const CPt2i P = h.Place(h.m_pEnemy, 1, SectorCentre(a, 0, 2))->GetPosition();
+        const CPt2i P = h.Place(h.m_pEnemy, 1, StepSectorCentre(a, 0, 2))->GetPosition();
         h.Place(h.m_pArmy, 2, CPt2i(P.x + (bFlank ? 400 : 0), 1000));
         h.Place(h.m_pArmy, 5, CPt2i(P.x + (bFlank ? 500 : 0), 1100));
         h.Place(h.m_pArmy, 1, CPt2i(1000, 4000));
@@ -213,7 +213,7 @@ TEST(SpecialPlanStepN985Test, AThinAttackIsReinforcedAndSlotsGoByAscendingX)
     COrderRecordingArmy& a = *h.m_pArmy;
     h.Stand(-985);
     a.SetSituationCode(4);
-    const CPt2i P = h.Place(h.m_pEnemy, 1, SectorCentre(a, 2, 8))->GetPosition();
+    const CPt2i P = h.Place(h.m_pEnemy, 1, StepSectorCentre(a, 2, 8))->GetPosition();
     h.Place(h.m_pArmy, 1, CPt2i(1000, 3000))->SetOutOfBattle(true);
     h.Place(h.m_pArmy, 8, CPt2i(1000, 3200))->SetOutOfBattle(true);
     h.Place(h.m_pArmy, 4, CPt2i(1000, 3400));
@@ -249,7 +249,7 @@ TEST(SpecialPlanStepN985Test, TheGeneralAttackSharesTheFreeDivisions)
         COrderRecordingArmy& a = *h.m_pArmy;
         h.Stand(-985);
         a.SetSituationCode(nSituation);
-        CDivision* pTarget = h.Place(h.m_pEnemy, 1, SectorCentre(a, 0, 3));
+        CDivision* pTarget = h.Place(h.m_pEnemy, 1, StepSectorCentre(a, 0, 3));
         const CPt2i P = pTarget->GetPosition();
         int n = 1;
         for (const int nNumber : {1, 2, 3, 4, 5})
@@ -279,7 +279,7 @@ TEST(SpecialPlanStepN988Test, AttackPlaceOneStrikesBelow450)
         COrderRecordingArmy& a = *h.m_pArmy;
         h.Stand(-988);
         a.SetSituationCode(4);
-        const CPt2i P = h.Place(h.m_pEnemy, 1, SectorCentre(a, 2, 8))->GetPosition();
+        const CPt2i P = h.Place(h.m_pEnemy, 1, StepSectorCentre(a, 2, 8))->GetPosition();
         CDivision* d = h.Place(h.m_pArmy, 1, P - CPt2i(nDistance, 0));
         a.SpecialPlanStepN988();
         const SPlanCall expected =
@@ -311,7 +311,7 @@ TEST(SpecialPlanStepN988Test, PlaceTwoIsMirroredForAnArmyFacing270)
         h.Stand(-988);
         a.SetSituationCode(c.nSituation);
         // The target: the centre target (situation 4) or the rows 4-5 pick (512), far from the slots.
-        CDivision* pTarget = h.Place(h.m_pEnemy, 1, SectorCentre(a, c.nSituation == 4 ? 2 : 4, 8));
+        CDivision* pTarget = h.Place(h.m_pEnemy, 1, StepSectorCentre(a, c.nSituation == 4 ? 2 : 4, 8));
         const CPt2i P = pTarget->GetPosition();
         // Divisions 1 and 3 on the slot targets of places 1 and 2.
         h.Place(h.m_pArmy, 1, a.GetPlanSlotTarget(1, 0, 0));
@@ -334,7 +334,7 @@ TEST(SpecialPlanStepN988Test, EachScatterOrderDrawsTwice)
         a.m_bPassOn = true;
         h.Stand(-988);
         a.SetSituationCode(4);
-        const CPt2i P = h.Place(h.m_pEnemy, 1, SectorCentre(a, 2, 8))->GetPosition();
+        const CPt2i P = h.Place(h.m_pEnemy, 1, StepSectorCentre(a, 2, 8))->GetPosition();
         h.Place(h.m_pArmy, 1, bStrike ? P - CPt2i(300, 0) : a.GetPlanSlotTarget(1, 0, 0));
         h.Place(h.m_pArmy, 3, a.GetPlanSlotTarget(3, 0, 0));
         const uint32_t nBefore = h.m_Streams.nCount;
@@ -354,7 +354,7 @@ TEST(SpecialPlanStepN985Test, TheCentreAttackStrikesBelow500)
         COrderRecordingArmy& a = *h.m_pArmy;
         h.Stand(-985);
         a.SetSituationCode(4);
-        const CPt2i P = h.Place(h.m_pEnemy, 1, SectorCentre(a, 2, 8))->GetPosition();
+        const CPt2i P = h.Place(h.m_pEnemy, 1, StepSectorCentre(a, 2, 8))->GetPosition();
         CDivision* d = h.Place(h.m_pArmy, 1, P - CPt2i(nDistance, 0));
         h.Place(h.m_pArmy, 4, P - CPt2i(2000, 0));
         a.SpecialPlanStepN985();

@@ -17,7 +17,7 @@ namespace
 constexpr int SPECIAL_IDS[] = {-999, -998, -997, -996, -995, -994, -993, -992, -991,
                                -989, -988, -987, -986, -985, -984, 91,   102,  103};
 
-using Calls = std::vector<std::string>;
+using WrapperCalls = std::vector<std::string>;
 
 // A harness whose army stands in special formation nId (every special formation in its list unless
 // bAll is off) with the gap asked on a field nWidth wide, the level, situation, temperament and
@@ -37,11 +37,11 @@ struct SSpecialArmy
         ok = h.SetGap(nGap);
     }
     COrderRecordingArmy& a() { return *h.m_pArmy; }
-    Calls Run()
+    WrapperCalls Run()
     {
         a().RunPlanOfType(a().GetFormationType());
         static const char* const SLOTS[] = {"", "A148", "A259", "A3610", "W148", "W259", "W3610"};
-        Calls out;
+        WrapperCalls out;
         for (const SPlanCall& c : a().m_PlanCalls)
         {
             switch (c.eKind)
@@ -86,7 +86,7 @@ struct SCase
     int nTemperament;
     int nReady;
     float fShare;
-    Calls expected;
+    WrapperCalls expected;
 };
 
 void RunCases(const std::vector<SCase>& cases)
@@ -113,7 +113,7 @@ void RunCases(const std::vector<SCase>& cases)
 }
 
 constexpr double E = 0.1; // engaged, no centre push
-const Calls WITHDRAW = {"W148", "W3610", "W259"};
+const WrapperCalls WITHDRAW = {"W148", "W3610", "W259"};
 } // namespace
 
 // Engaged, neither wing ratio holding: with a band situation the ready advance of each formation's
@@ -171,11 +171,11 @@ TEST(SpecialPlanWrappersTest, TheWingBlocksByTheirRatios)
     {
         int nId;
         int nSituation;
-        Calls prefix;
-        Calls both, only01, only45;
-        Calls suffix;
+        WrapperCalls prefix;
+        WrapperCalls both, only01, only45;
+        WrapperCalls suffix;
     };
-    const Calls READY = {"ready", "adv 200"};
+    const WrapperCalls READY = {"ready", "adv 200"};
     const SBlock blocks[] = {
         {-999, 128, READY, {"A3610", "A259"}, {"A259", "W3610"}, {"A3610", "W259"}, {}},
         {-989, 1, {}, {"W148", "A3610", "A259"}, {"W148", "A259", "W3610"}, {"W148", "A3610", "W259"}, {}},
@@ -193,10 +193,10 @@ TEST(SpecialPlanWrappersTest, TheWingBlocksByTheirRatios)
     };
     for (const SBlock& b : blocks)
     {
-        const Calls* apExpected[3] = {&b.both, &b.only01, &b.only45};
+        const WrapperCalls* apExpected[3] = {&b.both, &b.only01, &b.only45};
         for (int k = 0; k < 3; ++k)
         {
-            Calls expected = b.prefix;
+            WrapperCalls expected = b.prefix;
             expected.insert(expected.end(), apExpected[k]->begin(), apExpected[k]->end());
             expected.insert(expected.end(), b.suffix.begin(), b.suffix.end());
             RunCases({{b.nId, b.nSituation, false, 300, E, k != 2 ? 2.0 : 0.0, 0, k != 1 ? 2.0 : 0.0, 2, 1,
@@ -287,7 +287,7 @@ TEST(SpecialPlanWrappersTest, ASwitchToAMissingFormationIsANoOp)
     SSpecialArmy w(-999, 1400, 2400, false);
     ASSERT_TRUE(w.ok);
     w.a().SetSituationCode(128);
-    EXPECT_EQ(w.Run(), (Calls{"to -1"}));
+    EXPECT_EQ(w.Run(), (WrapperCalls{"to -1"}));
     EXPECT_EQ(w.a().GetArmyFormation()->GetId(), -999);
 }
 
@@ -317,7 +317,7 @@ TEST(SpecialPlanWrappersTest, TheCentrePushAtItsEdges)
         w.a().SetFormationCentre(c.nCorner == 0   ? CPt2i(zone.left, zone.top)
                                  : c.nCorner == 1 ? CPt2i(zone.right, zone.top)
                                                   : CPt2i(zone.left, zone.bottom));
-        Calls expected = {"ready", "adv 200", "W3610", "W259"};
+        WrapperCalls expected = {"ready", "adv 200", "W3610", "W259"};
         if (c.bPush)
             expected.push_back("A148");
         EXPECT_EQ(w.Run(), expected) << c.dLevel << " " << c.nCorner << " " << c.d23;
@@ -336,7 +336,7 @@ TEST(SpecialPlanWrappersTest, TheBoldBranchRunsTheOwnPlanStep)
         bool bEngagedFlag;
         int nSituation;
         int nGap;
-        Calls expected;
+        WrapperCalls expected;
     } cases[] = {
         {-997, 3, true, 128, 300, {"step -997"}},
         {-988, 5, true, 1, 300, {"step -988"}},
@@ -373,7 +373,7 @@ TEST(SpecialPlanWrappersTest, Formation103)
         int nSituation;
         int nGap;
         double d23;
-        Calls expected;
+        WrapperCalls expected;
         int nPhase;
     } cases[] = {
         {0.0, 128, 300, 0, {"adv 300"}, 0}, {0.0, 1, 300, 0, {"W148"}, 0}, {0.0, 1, 700, 0, {}, 0},

@@ -20,8 +20,8 @@
 
 namespace
 {
-using Dlg = CDDDlgWrldCommandBttle;
-constexpr CPt2i POS{213, 171};
+using CommandDlg = CDDDlgWrldCommandBttle;
+constexpr CPt2i COMMAND_POS{213, 171};
 
 class DlgWrldCommandBttle : public SharedShellDialogsTest
 {
@@ -38,11 +38,11 @@ protected:
         m_pEnemyCity = m_Pieces.City(12, m_pEnemy);
     }
 
-    std::unique_ptr<Dlg> Make(const CWorldArmyList& first, const CWorldArmyList& second, CCastle* castle = nullptr,
-                              int32_t commander = 77)
+    std::unique_ptr<CommandDlg> Make(const CWorldArmyList& first, const CWorldArmyList& second,
+                                     CCastle* castle = nullptr, int32_t commander = 77)
     {
-        return std::make_unique<Dlg>(POS, m_pPlayer, first, second, Index("LOCALTEXT_EXIT_QUESTION"), castle,
-                                     commander);
+        return std::make_unique<CommandDlg>(COMMAND_POS, m_pPlayer, first, second,
+                                            Index("LOCALTEXT_EXIT_QUESTION"), castle, commander);
     }
 
     static CWorldArmyList List(std::initializer_list<CWorldArmy*> armies)
@@ -53,12 +53,18 @@ protected:
         return list;
     }
 
-    static CPt2i FlagPoint(const Dlg& dialog, int armyId)
+    static CPt2i FlagPoint(const CommandDlg& dialog, int armyId)
     {
-        return Middle(dialog.GetSprite(Dlg::FLAG_BUTTON_BASE + armyId));
+        return Middle(dialog.GetSprite(CommandDlg::FLAG_BUTTON_BASE + armyId));
     }
-    static CPt2i OkPoint(const Dlg& dialog) { return Middle(dialog.GetSprite(Dlg::OK_BUTTON_ID)); }
-    static CPt2i CancelPoint(const Dlg& dialog) { return Middle(dialog.GetSprite(Dlg::CANCEL_BUTTON_ID)); }
+    static CPt2i OkPoint(const CommandDlg& dialog)
+    {
+        return Middle(dialog.GetSprite(CommandDlg::OK_BUTTON_ID));
+    }
+    static CPt2i CancelPoint(const CommandDlg& dialog)
+    {
+        return Middle(dialog.GetSprite(CommandDlg::CANCEL_BUTTON_ID));
+    }
 
     CampaignPieces m_Pieces;
     CNation* m_pPlayer = nullptr;
@@ -80,36 +86,37 @@ TEST_F(DlgWrldCommandBttle, BuildsTheRowsOfBothSidesWithTheirFigures)
     EXPECT_EQ(dialog->GetDialogRect(), CRect(213, 171, 213 + 598, 171 + 360)) << "the background sets the size";
     EXPECT_TRUE(dialog->IsPlayerSideFirst());
     EXPECT_EQ(dialog->m_nSelectedArmyId, 3);
-    EXPECT_EQ(dialog->GetImageSet(Dlg::FLAG_BACKGROUND_SET_BASE + 17), dialog->GetImageSet(23)) << "18 backgrounds";
+    EXPECT_EQ(dialog->GetImageSet(CommandDlg::FLAG_BACKGROUND_SET_BASE + 17), dialog->GetImageSet(23))
+        << "18 backgrounds";
     ASSERT_NE(dialog->GetImageSet(23), nullptr);
 
     // The player's army on the left, highlighted; the enemy fleet on the right.
-    const CDDSprite* ownFlag = dialog->GetSprite(Dlg::FLAG_BUTTON_BASE + 3);
-    const CDDSprite* ownBackground = dialog->GetSprite(Dlg::FLAG_BACKGROUND_BASE + 3);
+    const CDDSprite* ownFlag = dialog->GetSprite(CommandDlg::FLAG_BUTTON_BASE + 3);
+    const CDDSprite* ownBackground = dialog->GetSprite(CommandDlg::FLAG_BACKGROUND_BASE + 3);
     ASSERT_TRUE(ownFlag && ownBackground);
-    EXPECT_EQ(ownFlag->GetPos(), POS + Dlg::PLAYER_SIDE_FIRST_ROW);
-    EXPECT_EQ(ownFlag->GetZ(), Dlg::FLAG_BUTTON_Z);
-    EXPECT_EQ(ownBackground->GetZ(), Dlg::FLAG_BACKGROUND_Z);
+    EXPECT_EQ(ownFlag->GetPos(), COMMAND_POS + CommandDlg::PLAYER_SIDE_FIRST_ROW);
+    EXPECT_EQ(ownFlag->GetZ(), CommandDlg::FLAG_BUTTON_Z);
+    EXPECT_EQ(ownBackground->GetZ(), CommandDlg::FLAG_BACKGROUND_Z);
     EXPECT_EQ(ownFlag->GetCol(), 1);
     EXPECT_EQ(ownBackground->GetCol(), 1);
-    EXPECT_EQ(ownBackground->GetImageSet(), dialog->GetImageSet(Dlg::FLAG_BACKGROUND_SET_BASE + 4));
+    EXPECT_EQ(ownBackground->GetImageSet(), dialog->GetImageSet(CommandDlg::FLAG_BACKGROUND_SET_BASE + 4));
     EXPECT_EQ(ownFlag->GetUserValue(), 3);
-    const CDDSprite* enemyFlag = dialog->GetSprite(Dlg::FLAG_BUTTON_BASE + 4);
+    const CDDSprite* enemyFlag = dialog->GetSprite(CommandDlg::FLAG_BUTTON_BASE + 4);
     ASSERT_NE(enemyFlag, nullptr);
-    EXPECT_EQ(enemyFlag->GetPos(), POS + Dlg::OTHER_SIDE_FIRST_ROW);
+    EXPECT_EQ(enemyFlag->GetPos(), COMMAND_POS + CommandDlg::OTHER_SIDE_FIRST_ROW);
     EXPECT_EQ(enemyFlag->GetCol(), 0);
 
     // Figures: count, leadership, morale, strength (1000 x (0.5 + 0.5) x 1.1; 400 x 1.2 x 1.3).
     const int w = ownFlag->GetWidth();
-    const CTextBlock* count = dialog->GetTextBlock(Dlg::COUNT_BLOCK_BASE + 3);
+    const CTextBlock* count = dialog->GetTextBlock(CommandDlg::COUNT_BLOCK_BASE + 3);
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->GetText(), u"1000 " + Text("LOCALTEXT_WRLD_CMMD_BTTL_UNITS"));
-    EXPECT_EQ(count->GetPos(), POS + Dlg::PLAYER_SIDE_FIRST_ROW + CPt2i(w + 5, 0));
+    EXPECT_EQ(count->GetPos(), COMMAND_POS + CommandDlg::PLAYER_SIDE_FIRST_ROW + CPt2i(w + 5, 0));
     // The figures are written in the font of the word or label beside them (light on the dialog's art).
     const CTextBlock* unitsWord = g_pLocalTextManager->GetTextBlockByTag("LOCALTEXT_WRLD_CMMD_BTTL_UNITS");
     ASSERT_NE(unitsWord, nullptr);
     EXPECT_EQ(count->m_nFont, unitsWord->m_nFont);
-    EXPECT_EQ(dialog->GetTextBlock(Dlg::COUNT_BLOCK_BASE + 4)->GetText(),
+    EXPECT_EQ(dialog->GetTextBlock(CommandDlg::COUNT_BLOCK_BASE + 4)->GetText(),
               u"400 " + Text("LOCALTEXT_WRLD_CMMD_BTTL_SHIPS"));
 
     const std::u16string fleetStrength = WLIB_FormatWString(u"%d", fleet->GetStrength());
@@ -121,13 +128,17 @@ TEST_F(DlgWrldCommandBttle, BuildsTheRowsOfBothSidesWithTheirFigures)
         const char16_t* value;
         int dy;
     } values[] = {
-        {Dlg::LEADERSHIP_VALUE_BASE, 3, u"50", 20}, {Dlg::MORALE_VALUE_BASE, 3, u"60", 40},
-        {Dlg::STRENGTH_VALUE_BASE, 3, u"1100", 60}, {Dlg::LEADERSHIP_VALUE_BASE, 4, u"70", 20},
-        {Dlg::MORALE_VALUE_BASE, 4, u"80", 40},     {Dlg::STRENGTH_VALUE_BASE, 4, fleetStrength.c_str(), 60},
+        {CommandDlg::LEADERSHIP_VALUE_BASE, 3, u"50", 20},
+        {CommandDlg::MORALE_VALUE_BASE, 3, u"60", 40},
+        {CommandDlg::STRENGTH_VALUE_BASE, 3, u"1100", 60},
+        {CommandDlg::LEADERSHIP_VALUE_BASE, 4, u"70", 20},
+        {CommandDlg::MORALE_VALUE_BASE, 4, u"80", 40},
+        {CommandDlg::STRENGTH_VALUE_BASE, 4, fleetStrength.c_str(), 60},
     };
     // The values stand in one column, 100 pixels right of the labels or clear of the widest label.
     int valueOffset = 100;
-    for (int labelBase : {Dlg::LEADERSHIP_LABEL_BASE, Dlg::MORALE_LABEL_BASE, Dlg::STRENGTH_LABEL_BASE})
+    for (int labelBase :
+         {CommandDlg::LEADERSHIP_LABEL_BASE, CommandDlg::MORALE_LABEL_BASE, CommandDlg::STRENGTH_LABEL_BASE})
     {
         const CTextBlock* label = dialog->GetTextBlock(labelBase + 3);
         ASSERT_NE(label, nullptr);
@@ -138,25 +149,27 @@ TEST_F(DlgWrldCommandBttle, BuildsTheRowsOfBothSidesWithTheirFigures)
         const CTextBlock* block = dialog->GetTextBlock(v.base + v.armyId);
         ASSERT_NE(block, nullptr) << v.base;
         EXPECT_EQ(block->GetText(), v.value) << v.base << " of army " << v.armyId;
-        const CPt2i row = v.armyId == 3 ? Dlg::PLAYER_SIDE_FIRST_ROW : Dlg::OTHER_SIDE_FIRST_ROW;
+        const CPt2i row =
+            v.armyId == 3 ? CommandDlg::PLAYER_SIDE_FIRST_ROW : CommandDlg::OTHER_SIDE_FIRST_ROW;
         const CTextBlock* label = dialog->GetTextBlock(v.base - 1501 + v.armyId);
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->GetPos(), POS + row + CPt2i(w + 5, v.dy));
+        EXPECT_EQ(label->GetPos(), COMMAND_POS + row + CPt2i(w + 5, v.dy));
         EXPECT_EQ(block->GetPos().y, label->GetPos().y);
         EXPECT_GE(block->GetPos().x, label->GetPos().x + valueOffset) << v.base << " of army " << v.armyId;
-        EXPECT_LE(block->GetPos().x, label->GetPos().x + valueOffset + Dlg::VALUE_GAP);
+        EXPECT_LE(block->GetPos().x, label->GetPos().x + valueOffset + CommandDlg::VALUE_GAP);
         EXPECT_EQ(block->m_nFont, label->m_nFont);
     }
     // The player's column ends before the other side's begins.
-    for (int valueBase : {Dlg::LEADERSHIP_VALUE_BASE, Dlg::MORALE_VALUE_BASE, Dlg::STRENGTH_VALUE_BASE})
+    for (int valueBase :
+         {CommandDlg::LEADERSHIP_VALUE_BASE, CommandDlg::MORALE_VALUE_BASE, CommandDlg::STRENGTH_VALUE_BASE})
     {
         const CTextBlock* value = dialog->GetTextBlock(valueBase + 3);
         EXPECT_LT(value->GetPos().x + GAME_GetTextWidth(value->m_nFont, value->GetText()),
-                  POS.x + Dlg::OTHER_SIDE_FIRST_ROW.x);
+                  COMMAND_POS.x + CommandDlg::OTHER_SIDE_FIRST_ROW.x);
     }
-    EXPECT_EQ(dialog->GetTextBlock(Dlg::LEADERSHIP_LABEL_BASE + 3)->GetText(),
+    EXPECT_EQ(dialog->GetTextBlock(CommandDlg::LEADERSHIP_LABEL_BASE + 3)->GetText(),
               Text("LOCALTEXT_WRLD_CMMD_BTTL_LEADERSHIP_BONUS"));
-    EXPECT_EQ(dialog->GetTextBlock(Dlg::STRENGTH_LABEL_BASE + 4)->GetText(),
+    EXPECT_EQ(dialog->GetTextBlock(CommandDlg::STRENGTH_LABEL_BASE + 4)->GetText(),
               Text("LOCALTEXT_WRLD_CMMD_BTTL_OVERALL_STRENGTH"));
 }
 
@@ -182,7 +195,8 @@ TEST_F(DlgWrldCommandBttle, ThePlayersSideIsTheOneWhoseFirstArmyIsHisOrAnAllys)
         EXPECT_EQ(dialog->IsPlayerSideFirst(), c.playerFirst);
         CWorldArmy* mine = c.playerFirst ? a : b;
         EXPECT_EQ(dialog->m_nSelectedArmyId, mine->m_nId);
-        EXPECT_EQ(dialog->GetSprite(Dlg::FLAG_BUTTON_BASE + mine->m_nId)->GetPos(), POS + Dlg::PLAYER_SIDE_FIRST_ROW);
+        EXPECT_EQ(dialog->GetSprite(CommandDlg::FLAG_BUTTON_BASE + mine->m_nId)->GetPos(),
+                  COMMAND_POS + CommandDlg::PLAYER_SIDE_FIRST_ROW);
     }
 }
 
@@ -209,17 +223,18 @@ TEST_F(DlgWrldCommandBttle, TheHintShowsOnlyWhenThePlayerHasSeveralArmies)
         for (int i = 0; i < c.enemyArmies; ++i)
             enemy.AddTail(m_Pieces.Army(id++, m_pEnemyCity, 100));
         auto dialog = Make(own, enemy);
-        const CTextBlock* hint = dialog->GetTextBlock(Dlg::HINT_BLOCK_ID);
+        const CTextBlock* hint = dialog->GetTextBlock(CommandDlg::HINT_BLOCK_ID);
         EXPECT_EQ(hint != nullptr, c.hint);
         if (hint)
         {
             EXPECT_EQ(hint->GetText(), Text("LOCALTEXT_WRLD_CMMD_BTTL_HINT"));
-            EXPECT_EQ(hint->GetPos(), POS + Dlg::HINT_POS);
+            EXPECT_EQ(hint->GetPos(), COMMAND_POS + CommandDlg::HINT_POS);
         }
         // Rows go down 90 pixels a time on each side.
         int row = 0;
         for (CWorldArmy* army : own)
-            EXPECT_EQ(dialog->GetSprite(Dlg::FLAG_BUTTON_BASE + army->m_nId)->GetY(), POS.y + 90 + 90 * row++);
+            EXPECT_EQ(dialog->GetSprite(CommandDlg::FLAG_BUTTON_BASE + army->m_nId)->GetY(),
+                      COMMAND_POS.y + 90 + 90 * row++);
     }
 }
 
@@ -249,10 +264,11 @@ TEST_F(DlgWrldCommandBttle, TheCommanderFollowsTheSelectedLeaderOnlyInACastleOfT
         Click(*dialog, FlagPoint(*dialog, 2));
         EXPECT_EQ(dialog->m_nSelectedArmyId, 2);
         EXPECT_EQ(dialog->m_nCommanderId, c.commanderAfterSelectingTheAlly);
-        EXPECT_EQ(dialog->GetSprite(Dlg::FLAG_BUTTON_BASE + 1)->GetCol(), 0) << "the old highlight goes";
-        EXPECT_EQ(dialog->GetSprite(Dlg::FLAG_BACKGROUND_BASE + 1)->GetCol(), 0);
-        EXPECT_EQ(dialog->GetSprite(Dlg::FLAG_BUTTON_BASE + 2)->GetCol(), 1);
-        EXPECT_EQ(dialog->GetSprite(Dlg::FLAG_BACKGROUND_BASE + 2)->GetCol(), 1);
+        EXPECT_EQ(dialog->GetSprite(CommandDlg::FLAG_BUTTON_BASE + 1)->GetCol(), 0)
+            << "the old highlight goes";
+        EXPECT_EQ(dialog->GetSprite(CommandDlg::FLAG_BACKGROUND_BASE + 1)->GetCol(), 0);
+        EXPECT_EQ(dialog->GetSprite(CommandDlg::FLAG_BUTTON_BASE + 2)->GetCol(), 1);
+        EXPECT_EQ(dialog->GetSprite(CommandDlg::FLAG_BACKGROUND_BASE + 2)->GetCol(), 1);
         EXPECT_FALSE(dialog->IsCloseRequested());
     }
 }
@@ -265,8 +281,8 @@ TEST_F(DlgWrldCommandBttle, SelectingAnArmyOfTheOtherSideHasNoEffect)
     Click(*dialog, FlagPoint(*dialog, 5));
     EXPECT_EQ(dialog->m_nSelectedArmyId, 1);
     EXPECT_EQ(dialog->m_nCommanderId, 77);
-    EXPECT_EQ(dialog->GetSprite(Dlg::FLAG_BUTTON_BASE + 5)->GetCol(), 0);
-    EXPECT_EQ(dialog->GetSprite(Dlg::FLAG_BUTTON_BASE + 1)->GetCol(), 1);
+    EXPECT_EQ(dialog->GetSprite(CommandDlg::FLAG_BUTTON_BASE + 5)->GetCol(), 0);
+    EXPECT_EQ(dialog->GetSprite(CommandDlg::FLAG_BUTTON_BASE + 1)->GetCol(), 1);
 }
 
 TEST_F(DlgWrldCommandBttle, AnswersByKeysAndButtons)
@@ -357,7 +373,7 @@ TEST_F(DlgWrldCommandBttle, ListsWithoutArmiesGiveADialogWithoutTheirRows)
         auto dialog = Make(c.first, c.second, m_pPlayerCity);
         EXPECT_EQ(dialog->IsPlayerSideFirst(), c.playerFirst);
         EXPECT_EQ(dialog->m_nSelectedArmyId, c.selected);
-        EXPECT_EQ(dialog->GetTextBlock(Dlg::HINT_BLOCK_ID), nullptr);
+        EXPECT_EQ(dialog->GetTextBlock(CommandDlg::HINT_BLOCK_ID), nullptr);
         EXPECT_EQ(dialog->m_nCommanderId, c.selected == 1 ? 1001 : 77);
         Type(*dialog, 'y');
         EXPECT_TRUE(dialog->IsCloseRequested() && dialog->m_bConfirmed);
@@ -380,11 +396,11 @@ TEST_F(DlgWrldCommandBttle, KeepsCopiesOfTheListsAndLeavesTheArmiesAlive)
 TEST_F(DlgWrldCommandBttle, ArmyIdsBeyondTheDialogsIdRangeGetNoRow)
 {
     CWorldArmy* own = m_Pieces.Army(1, m_pPlayerCity, 500);
-    CWorldArmy* far = m_Pieces.Army(Dlg::MAX_ARMY_ID + 1, m_pEnemyCity, 900);
+    CWorldArmy* far = m_Pieces.Army(CommandDlg::MAX_ARMY_ID + 1, m_pEnemyCity, 900);
     auto dialog = Make(List({own}), List({far}));
-    EXPECT_EQ(dialog->GetImageSet(Dlg::FLAG_SET_BASE + Dlg::MAX_ARMY_ID + 1), nullptr);
-    EXPECT_EQ(dialog->GetTextBlock(Dlg::COUNT_BLOCK_BASE + Dlg::MAX_ARMY_ID + 1), nullptr);
-    EXPECT_NE(dialog->GetSprite(Dlg::FLAG_BUTTON_BASE + 1), nullptr);
+    EXPECT_EQ(dialog->GetImageSet(CommandDlg::FLAG_SET_BASE + CommandDlg::MAX_ARMY_ID + 1), nullptr);
+    EXPECT_EQ(dialog->GetTextBlock(CommandDlg::COUNT_BLOCK_BASE + CommandDlg::MAX_ARMY_ID + 1), nullptr);
+    EXPECT_NE(dialog->GetSprite(CommandDlg::FLAG_BUTTON_BASE + 1), nullptr);
 }
 } // namespace
 
@@ -397,8 +413,8 @@ TEST_F(DlgWrldCommandBttle, GoldenPicturesOfTheQuestionAndTheReportOfItsBattle)
     CWorldArmy* own = m_Pieces.Army(1, m_pPlayerCity, 1350, 62);
     CWorldArmy* enemy = m_Pieces.Army(2, m_pEnemyCity, 1062, 31);
     CWorldArmy* fleet = m_Pieces.Army(3, m_pEnemyCity, 12, 40, CWorldArmy::KIND_FLEET);
-    Dlg question(POS, m_pPlayer, List({own}), List({enemy, fleet}), Index("LOCALTEXT_WRLD_COMMAND_BTTLE"),
-                 nullptr, -1);
+    CommandDlg question(COMMAND_POS, m_pPlayer, List({own}), List({enemy, fleet}),
+                        Index("LOCALTEXT_WRLD_COMMAND_BTTLE"), nullptr, -1);
     question.DisableCommand();
     rt::ExpectMatchesGolden(rt::DrawDialogPicture(question), "world_command_battle_question.png");
 
@@ -406,8 +422,8 @@ TEST_F(DlgWrldCommandBttle, GoldenPicturesOfTheQuestionAndTheReportOfItsBattle)
     losses.Set(1, 1212);
     losses.Set(2, 268);
     losses.Set(3, 2);
-    CDDDlgBattleReport report(false, false, false, POS, 3.23, 0.31, own, List({own}), List({enemy, fleet}),
-                              losses, 0, 0, -1, -1, 1468, 1212, 138, 907);
+    CDDDlgBattleReport report(false, false, false, COMMAND_POS, 3.23, 0.31, own, List({own}),
+                              List({enemy, fleet}), losses, 0, 0, -1, -1, 1468, 1212, 138, 907);
     for (int id = CDDDlgBattleReport::FIRST_SUMMARY_BLOCK_ID;
          id < CDDDlgBattleReport::FIRST_SUMMARY_BLOCK_ID + 12; id += 4)
         for (int column = 0; column < 2; ++column)
@@ -422,17 +438,17 @@ TEST_F(DlgWrldCommandBttle, GoldenPicturesOfTheQuestionAndTheReportOfItsBattle)
         }
     rt::ExpectMatchesGolden(rt::DrawDialogPicture(report), "world_battle_report.png");
 
-    CDDDlgBattleReport large(false, true, false, POS, 12.5, 0.08, own, List({own}), List({enemy, fleet}), losses, 0,
-                             0, -1, -1, 98765, 87654, 76543, 65432);
+    CDDDlgBattleReport large(false, true, false, COMMAND_POS, 12.5, 0.08, own, List({own}),
+                             List({enemy, fleet}), losses, 0, 0, -1, -1, 98765, 87654, 76543, 65432);
     for (const CDDDlgBattleReport* shown : {&report, &large})
         for (const auto& entry : shown->GetTextBlockMap())
         {
             const CTextBlock* block = entry.second;
-            const int left = block->GetPos().x - POS.x;
+            const int left = block->GetPos().x - COMMAND_POS.x;
             const int right = left + GAME_GetTextWidth(block->m_nFont, block->GetText());
             EXPECT_GE(left, 30) << "text block " << entry.first;
             EXPECT_LE(right, 568) << "text block " << entry.first;
-            EXPECT_GE(block->GetPos().y - POS.y, 14) << "text block " << entry.first;
-            EXPECT_LE(block->GetPos().y - POS.y, 292 - 16) << "text block " << entry.first;
+            EXPECT_GE(block->GetPos().y - COMMAND_POS.y, 14) << "text block " << entry.first;
+            EXPECT_LE(block->GetPos().y - COMMAND_POS.y, 292 - 16) << "text block " << entry.first;
         }
 }

@@ -24,7 +24,7 @@
 
 namespace
 {
-constexpr CPt2i POS{213, 171};
+constexpr CPt2i ESCAPE_POS{213, 171};
 
 // A question as a test case: how it is made, what its Cancel button is, and what the owner reads when it
 // closes (its results as one text, so that two closings compare whole).
@@ -59,17 +59,20 @@ void AsIfConfirmed(CDDDlgConfirm& d)
 
 const SQuestion QUESTIONS[] = {
     {"Confirm",
-     [](CampaignPieces&, char*, int) -> std::unique_ptr<CDDDialog> {
+     [](CampaignPieces&, char*, int) -> std::unique_ptr<CDDDialog>
+     {
          auto d = std::make_unique<CDDDlgConfirm>(
-             POS, FILE_GetFileName(FILEID_CONFIRM_BACKGROUND), FILE_GetFileName(FILEID_OK_BUTTON_SMALL),
-             FILE_GetFileName(FILEID_CANCEL_BUTTON_SMALL), CPt2i(50, 50), CPt2i(450, 295), CPt2i(510, 295),
+             ESCAPE_POS, FILE_GetFileName(FILEID_CONFIRM_BACKGROUND),
+             FILE_GetFileName(FILEID_OK_BUTTON_SMALL), FILE_GetFileName(FILEID_CANCEL_BUTTON_SMALL),
+             CPt2i(50, 50), CPt2i(450, 295), CPt2i(510, 295),
              g_pLocalTextManager->GetTextBlockIndex("LOCALTEXT_EXIT_QUESTION"), -1, -1, -1, -1);
          AsIfConfirmed(*d);
          return d;
      },
      CDDDlgConfirm::CANCEL_BUTTON_ID, ConfirmResults},
     {"ConfirmWithCheckBox",
-     [](CampaignPieces&, char*, int) -> std::unique_ptr<CDDDialog> {
+     [](CampaignPieces&, char*, int) -> std::unique_ptr<CDDDialog>
+     {
          auto d = std::make_unique<CDDDlgConfirmWithCheckBox>(
              g_pLocalTextManager->GetTextBlockIndex("LOCALTEXT_CITYMAIN_NOT_ENOUGH_GOLD"), true);
          AsIfConfirmed(*d);
@@ -77,11 +80,13 @@ const SQuestion QUESTIONS[] = {
          return d;
      },
      CDDDlgConfirm::CANCEL_BUTTON_ID,
-     [](const CDDDialog& dialog, const char* b) {
+     [](const CDDDialog& dialog, const char* b)
+     {
          return ConfirmResults(dialog, b) + Flags({dynamic_cast<const CDDDlgConfirmWithCheckBox&>(dialog).m_bShowAgain});
      }},
     {"TreatyOffer",
-     [](CampaignPieces& pieces, char*, int) -> std::unique_ptr<CDDDialog> {
+     [](CampaignPieces& pieces, char*, int) -> std::unique_ptr<CDDDialog>
+     {
          CNation* from = pieces.Nation(1, 4, 7);
          CNation* to = pieces.Nation(2, 11, 8);
          auto d = std::make_unique<CDDDlgConfirmTreaty>(
@@ -91,21 +96,24 @@ const SQuestion QUESTIONS[] = {
      },
      CDDDlgConfirm::CANCEL_BUTTON_ID, ConfirmResults},
     {"MarriageOffer",
-     [](CampaignPieces&, char*, int) -> std::unique_ptr<CDDDialog> {
+     [](CampaignPieces&, char*, int) -> std::unique_ptr<CDDDialog>
+     {
          auto d = std::make_unique<CDlgMarriageOffer>(nullptr, u"offer", CDDDlgWrldEventWithOptions::BACKGROUND, 1000);
          AsIfConfirmed(*d);
          return d;
      },
      CDDDlgConfirm::CANCEL_BUTTON_ID, ConfirmResults},
     {"Visitor",
-     [](CampaignPieces&, char*, int) -> std::unique_ptr<CDDDialog> {
+     [](CampaignPieces&, char*, int) -> std::unique_ptr<CDDDialog>
+     {
          auto d = std::make_unique<CDlgNonVendorVisitor>(nullptr, 1, false, 1000);
          AsIfConfirmed(*d);
          return d;
      },
      CDDDlgConfirm::CANCEL_BUTTON_ID, ConfirmResults},
     {"CommandTheBattle",
-     [](CampaignPieces& pieces, char*, int) -> std::unique_ptr<CDDDialog> {
+     [](CampaignPieces& pieces, char*, int) -> std::unique_ptr<CDDDialog>
+     {
          CNation* player = pieces.Nation(1, 4, 7);
          CNation* enemy = pieces.Nation(3, 0, 9);
          CWorldArmyList first;
@@ -113,23 +121,25 @@ const SQuestion QUESTIONS[] = {
          CWorldArmyList second;
          second.AddTail(pieces.Army(4, pieces.City(12, enemy), 800));
          auto d = std::make_unique<CDDDlgWrldCommandBttle>(
-             POS, player, first, second, g_pLocalTextManager->GetTextBlockIndex("LOCALTEXT_EXIT_QUESTION"), nullptr, 77);
+             ESCAPE_POS, player, first, second,
+             g_pLocalTextManager->GetTextBlockIndex("LOCALTEXT_EXIT_QUESTION"), nullptr, 77);
          AsIfConfirmed(*d);
          return d;
      },
      CDDDlgConfirm::CANCEL_BUTTON_ID, ConfirmResults},
     {"AmountSelection",
-     [](CampaignPieces&, char*, int) -> std::unique_ptr<CDDDialog> {
+     [](CampaignPieces&, char*, int) -> std::unique_ptr<CDDDialog>
+     {
          auto d = std::make_unique<CDDDlgAmountSel>(0, 1000, 500, u"How much?", CDDDlgAmountSel::GOLD_BACKGROUND, false);
          d->m_bConfirmed = true;
          return d;
      },
      CDDDlgAmountSel::CANCEL_ID,
-     [](const CDDDialog& dialog, const char*) {
-         return Flags({dynamic_cast<const CDDDlgAmountSel&>(dialog).m_bConfirmed});
-     }},
+     [](const CDDDialog& dialog, const char*)
+     { return Flags({dynamic_cast<const CDDDlgAmountSel&>(dialog).m_bConfirmed}); }},
     {"MessageWithOptions",
-     [](CampaignPieces&, char*, int) -> std::unique_ptr<CDDDialog> {
+     [](CampaignPieces&, char*, int) -> std::unique_ptr<CDDDialog>
+     {
          CWideStringList options;
          options.AddString(u"Rome");
          options.AddString(u"Carthage");
@@ -139,31 +149,34 @@ const SQuestion QUESTIONS[] = {
          return d;
      },
      CDDDlgMessageWithOptions::CANCEL_BUTTON_ID,
-     [](const CDDDialog& dialog, const char*) {
+     [](const CDDDialog& dialog, const char*)
+     {
          const auto& d = dynamic_cast<const CDDDlgMessageWithOptions&>(dialog);
          return Flags({d.m_bConfirmed}) + std::to_string(d.m_nChosenOption);
      }},
     {"FileSelection",
-     [](CampaignPieces&, char*, int) -> std::unique_ptr<CDDDialog> {
-         return std::make_unique<CDDDlgFileSelection>(POS, u"Choose a battlefield:", "data\\battlefields", "ted",
-                                                      true);
+     [](CampaignPieces&, char*, int) -> std::unique_ptr<CDDDialog>
+     {
+         return std::make_unique<CDDDlgFileSelection>(ESCAPE_POS, u"Choose a battlefield:",
+                                                      "data\\battlefields", "ted", true);
      },
      CDDDlgFileSelection::CANCEL_BUTTON_ID,
-     [](const CDDDialog& dialog, const char*) {
+     [](const CDDDialog& dialog, const char*)
+     {
          const auto& d = dynamic_cast<const CDDDlgFileSelection&>(dialog);
          return Flags({d.m_bConfirmed}) + d.m_szChosenName;
      }},
     {"NameEntry",
-     [](CampaignPieces&, char* buffer, int size) -> std::unique_ptr<CDDDialog> {
-         return std::make_unique<CDDDlgUserInput>(POS, CPt2i(450, 295), CPt2i(510, 295), CPt2i(50, 50),
+     [](CampaignPieces&, char* buffer, int size) -> std::unique_ptr<CDDDialog>
+     {
+         return std::make_unique<CDDDlgUserInput>(ESCAPE_POS, CPt2i(450, 295), CPt2i(510, 295), CPt2i(50, 50),
                                                   CPt2i(50, 80), buffer, size, u"Name",
                                                   FILE_GetFileName(FILEID_QUESTION_BACKGROUND_SMALL),
                                                   "images\\cmn\\dlgUserInput_EntryBar.bmp");
      },
      CDDDlgUserInput::CANCEL_BUTTON_ID,
-     [](const CDDDialog& dialog, const char* buffer) {
-         return Flags({dynamic_cast<const CDDDlgUserInput&>(dialog).m_bConfirmed}) + buffer;
-     }},
+     [](const CDDDialog& dialog, const char* buffer)
+     { return Flags({dynamic_cast<const CDDDlgUserInput&>(dialog).m_bConfirmed}) + buffer; }},
 };
 
 using QuestionKeys = SharedShellDialogsTest;

@@ -59,7 +59,7 @@ Bytes SampleBytes()
         .Get();
 }
 
-bool ReadBytes(CSavedGameSlotInfo& info, const Bytes& bytes)
+bool ReadSlotBytes(CSavedGameSlotInfo& info, const Bytes& bytes)
 {
     CMyFile file;
     EXPECT_TRUE(file.OpenMemoryRead(bytes.data(), static_cast<uint32_t>(bytes.size())));
@@ -107,7 +107,7 @@ TEST(SavedGameSlotInfo, WritesTheDocumentedFileAndReadsItBack)
     EXPECT_EQ(info.m_nVersion, 1);
 
     CSavedGameSlotInfo read;
-    ASSERT_TRUE(ReadBytes(read, SampleBytes()));
+    ASSERT_TRUE(ReadSlotBytes(read, SampleBytes()));
     ExpectSample(read);
 
     // A reset record writes empty texts and -1.
@@ -152,7 +152,7 @@ TEST(SavedGameSlotInfo, DamagedFilesFailAndLeaveTheRecordReset)
     {
         SCOPED_TRACE(name);
         CSavedGameSlotInfo info = Sample();
-        EXPECT_FALSE(ReadBytes(info, bytes));
+        EXPECT_FALSE(ReadSlotBytes(info, bytes));
         ExpectReset(info);
     }
 }

@@ -1,6 +1,8 @@
 // Pictures for tests: JPEG files made with libjpeg's own compressor (the game only reads them).
 #pragma once
 
+#include "support/Bytes.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +12,6 @@
 
 namespace rt
 {
-
-using Bytes = std::vector<uint8_t>;
 
 // Encodes top-down RGB rows (or single-channel rows) with libjpeg's compressor.
 inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& rows, int quality = 95)

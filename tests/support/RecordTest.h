@@ -6,6 +6,8 @@
 
 #include "base/MyFile.h"
 
+#include "support/Bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,8 +20,6 @@
 
 namespace rt
 {
-
-using Bytes = std::vector<uint8_t>;
 
 // Little-endian record bytes, field by field.
 class ByteBuilder

@@ -5,6 +5,8 @@
 
 #include "base/PathResolver.h"
 
+#include "support/Bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,8 +20,6 @@
 
 namespace rt
 {
-
-using Bytes = std::vector<uint8_t>;
 
 class TempFolder
 {

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 const fs::path kRoot = fs::path(VELLGARD_FIXTURES) / ".." / "..";
 
-std::string ReadFile(const fs::path& path)
+std::string ReadKeysFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -84,7 +84,7 @@ TEST(TextKeys, EveryKeyInTheSourceHasItsOwnSampleText)
     {
         const std::string ext = e.path().extension().string();
         if (e.is_regular_file() && (ext == ".cpp" || ext == ".h"))
-            CollectKeys(ReadFile(e.path()), fs::relative(e.path(), kRoot).string(), keys);
+            CollectKeys(ReadKeysFile(e.path()), fs::relative(e.path(), kRoot).string(), keys);
     }
     // The scan sees the game's keys at all (a broken scan would pass on nothing).
     EXPECT_GT(keys.size(), 400u);
