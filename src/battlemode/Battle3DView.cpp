@@ -484,16 +484,19 @@ void CBattle3DView::UpdateProjectiles()
         inst->m_nColumn = nPitch == 0 ? 1 : nPitch == 1 ? 2 : 0;
         inst->m_bVisible = true;
     }
-    // What is left has finished: its billboard goes and its id returns, once.
+    // What is left has finished: its billboard goes and its id returns, once. The billboards go
+    // together (one pass over the scene's visible array for all).
+    m_FinishedIds.clear();
     for (const auto& [nSerial, nId] : m_Projectiles)
     {
         if (nId < 0)
             continue;
         WLIB_Log(25, "Calling RemoveBillboardInst() for projectile:%d\n", nId);
-        m_Scene.RemoveBillboardInst(nId, false, true);
+        m_FinishedIds.push_back(nId);
         if (!m_ProjectilePool.Give(nId))
             WLIB_Log(100, "CBattle3DView - projectile billboard id %d was not taken\n", nId);
     }
+    m_Scene.RemoveBillboardInsts(m_FinishedIds, false, true);
     m_Projectiles = std::move(live);
 }
 

@@ -133,6 +133,7 @@ private:
     CBillboardIdPool m_ProjectilePool;
     std::map<int32_t, int32_t> m_Projectiles;
     int32_t m_nWithoutBillboard = 0;
+    std::vector<int32_t> m_FinishedIds; // UpdateProjectiles' room for the finished ones' ids, kept
     std::vector<uint8_t> m_SelectedDivisions;
     int32_t m_nParticles = 0;
     // The instances BuildBillboards made, kept so that Update finds them without a search by id: per
