@@ -112,7 +112,14 @@ public:
 
 private:
     void UpdateUnits();
-    void UpdateUnit(const CUnit& unit, CBillboardInst* inst, CBillboardInst* ring, float fYaw);
+    // The camera yaw of an update, with its direction index among 8 and among 16.
+    struct SYaw
+    {
+        float fDegrees;
+        int32_t nOf8;
+        int32_t nOf16;
+    };
+    void UpdateUnit(const CUnit& unit, CBillboardInst* inst, CBillboardInst* ring, const SYaw& yaw);
     void UpdateHealthRing(CBillboardInst& ring, const CBillboardInst& figure, const CUnit& unit, bool bShown) const;
     void UpdateDivisionMarkers();
     void UpdateTerrainObjects();
