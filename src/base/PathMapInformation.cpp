@@ -288,7 +288,8 @@ uint32_t CPathMapInformation::CountBlockedIn(int x0, int y0, int x1, int y1) con
     if (m_nBlockedCells == 0)
         return 0;
     const size_t nStride = static_cast<size_t>(m_GridSize.cy) + 1;
-    const auto at = [&](int x, int y) { return m_BlockedCounts[static_cast<size_t>(x) * nStride + static_cast<size_t>(y)]; };
+    const auto at = [&](int x, int y)
+    { return m_BlockedCounts[static_cast<size_t>(x) * nStride + static_cast<size_t>(y)]; };
     return at(x1 + 1, y1 + 1) - at(x0, y1 + 1) - at(x1 + 1, y0) + at(x0, y0);
 }
 
@@ -393,7 +394,8 @@ bool CPathMapInformation::IsLineBlocked(const CPt2i& a, const CPt2i& b, bool bWo
         const int y0 = std::min(p.y, q.y);
         const int y1 = std::max(p.y, q.y);
         if (x0 >= m_Bounds.left && x1 < m_Bounds.right && y0 >= m_Bounds.top && y1 < m_Bounds.bottom &&
-            x0 >= 0 && x1 < m_GridSize.cx && y0 >= 0 && y1 < m_GridSize.cy && CountBlockedIn(x0, y0, x1, y1) == 0)
+            x0 >= 0 && x1 < m_GridSize.cx && y0 >= 0 && y1 < m_GridSize.cy &&
+            CountBlockedIn(x0, y0, x1, y1) == 0)
             return false;
     }
     const int64_t dx = static_cast<int64_t>(q.x) - p.x;
