@@ -44,6 +44,7 @@ void CPathMapInformation::ResetGrid()
     m_GridSize = CSize2i();
     m_Bounds = CRect();
     RenewCostStamp();
+    CountBlockedCells();
 }
 
 void CPathMapInformation::Init(int nWorldWidth, int nWorldHeight, int nCellWidth, int nCellHeight,
@@ -79,6 +80,7 @@ void CPathMapInformation::Init(int nWorldWidth, int nWorldHeight, int nCellWidth
     m_Cells.assign(static_cast<size_t>(nColumns) * static_cast<size_t>(nRows), CELL_DEFAULT);
     m_pNearbyVertexTable->Free();
     RenewCostStamp();
+    CountBlockedCells();
 }
 
 void CPathMapInformation::Clear()
@@ -196,6 +198,7 @@ bool CPathMapInformation::Read(CMyFile& file)
     m_Bounds = bounds;
     m_Cells = std::move(cells);
     RenewCostStamp();
+    CountBlockedCells();
     return true;
 }
 
@@ -237,6 +240,7 @@ bool CPathMapInformation::SetCells(std::vector<uint8_t> cells)
     }
     m_Cells = std::move(cells);
     RenewCostStamp();
+    CountBlockedCells();
     return true;
 }
 
@@ -244,6 +248,49 @@ void CPathMapInformation::FillCells(uint8_t value)
 {
     std::fill(m_Cells.begin(), m_Cells.end(), value);
     RenewCostStamp();
+    CountBlockedCells();
+}
+
+void CPathMapInformation::CountBlockedCells()
+{
+    m_BlockedCounts.clear();
+    m_BlockedCounts.shrink_to_fit();
+    m_nBlockedCells = 0;
+    m_nBlockedStamp = 0;
+    const int64_t nColumns = m_GridSize.cx;
+    const int64_t nRows = m_GridSize.cy;
+    if (nColumns <= 0 || nRows <= 0 || nColumns * nRows > BLOCKED_TABLE_MAX_CELLS ||
+        m_Cells.size() != static_cast<size_t>(nColumns * nRows))
+        return;
+    for (const uint8_t v : m_Cells)
+        m_nBlockedCells += v == CELL_BLOCKED || v == CELL_BLOCKED_2 ? 1 : 0;
+    m_nBlockedStamp = m_nCostStamp;
+    if (m_nBlockedCells == 0)
+        return;
+    const size_t nStride = static_cast<size_t>(nRows) + 1;
+    m_BlockedCounts.assign((static_cast<size_t>(nColumns) + 1) * nStride, 0);
+    for (size_t x = 0; x < static_cast<size_t>(nColumns); ++x)
+    {
+        const uint8_t* pColumn = m_Cells.data() + x * static_cast<size_t>(nRows);
+        const uint32_t* pLeft = m_BlockedCounts.data() + x * nStride;
+        uint32_t* pOut = m_BlockedCounts.data() + (x + 1) * nStride;
+        uint32_t nInColumn = 0;
+        for (size_t y = 0; y < static_cast<size_t>(nRows); ++y)
+        {
+            nInColumn += pColumn[y] == CELL_BLOCKED || pColumn[y] == CELL_BLOCKED_2 ? 1 : 0;
+            pOut[y + 1] = pLeft[y + 1] + nInColumn;
+        }
+    }
+}
+
+uint32_t CPathMapInformation::CountBlockedIn(int x0, int y0, int x1, int y1) const
+{
+    if (m_nBlockedCells == 0)
+        return 0;
+    const size_t nStride = static_cast<size_t>(m_GridSize.cy) + 1;
+    const auto at = [&](int x, int y)
+    { return m_BlockedCounts[static_cast<size_t>(x) * nStride + static_cast<size_t>(y)]; };
+    return at(x1 + 1, y1 + 1) - at(x0, y1 + 1) - at(x1 + 1, y0) + at(x0, y0);
 }
 
 // Cells from (left / w, top / h) to (right / w, bottom / h), both included, cut to the grid. A
@@ -337,6 +384,20 @@ bool CPathMapInformation::IsLineBlocked(const CPt2i& a, const CPt2i& b, bool bWo
     CPt2i q = bWorldUnits ? WorldToCell(b) : b;
     if (p == q)
         return false;
+    // Every cell the walk below reads lies in the rectangle of the two end cells (the slope's steps
+    // never pass the far end's row or column). Inside the bounds a cell is passable by its value
+    // alone, so a rectangle there without an impassable cell answers at once.
+    if (m_nBlockedStamp != 0 && m_nBlockedStamp == m_nCostStamp)
+    {
+        const int x0 = std::min(p.x, q.x);
+        const int x1 = std::max(p.x, q.x);
+        const int y0 = std::min(p.y, q.y);
+        const int y1 = std::max(p.y, q.y);
+        if (x0 >= m_Bounds.left && x1 < m_Bounds.right && y0 >= m_Bounds.top && y1 < m_Bounds.bottom &&
+            x0 >= 0 && x1 < m_GridSize.cx && y0 >= 0 && y1 < m_GridSize.cy &&
+            CountBlockedIn(x0, y0, x1, y1) == 0)
+            return false;
+    }
     const int64_t dx = static_cast<int64_t>(q.x) - p.x;
     const int64_t dy = static_cast<int64_t>(q.y) - p.y;
     if (std::llabs(dy) < std::llabs(dx))

@@ -160,7 +160,9 @@ public:
     // The sum of GetMoveCost over each pair of consecutive world points, each turned into its cell.
     double GetPathCost(const CPt2iList& points) const;
     // True at the first impassable cell on the line from a to b (see the .cpp); equal cells are never
-    // blocked.
+    // blocked. A line whose cells' rectangle lies inside the bounds without an impassable cell is
+    // answered from a table of blocked-cell counts (kept by Init, Read, SetCells and FillCells; after a
+    // SetCell or FillRect until the next of those, every line is walked).
     bool IsLineBlocked(const CPt2i& a, const CPt2i& b, bool bWorldUnits) const;
     // The start cell when passable, else the first passable cell of a scan through the rectangle
     // column by column from the start; NO_CELL when there is none. In world units the arguments are
@@ -218,6 +220,11 @@ private:
     // Draws a new cost stamp: called by every member that writes the cells, grid size, bounds or
     // cost mode.
     void RenewCostStamp();
+    // Counts the impassable cells into the table of blocked-cell counts for the current cost stamp
+    // (nothing kept for a grid above BLOCKED_TABLE_MAX_CELLS).
+    void CountBlockedCells();
+    // The impassable cells in columns x0..x1 and rows y0..y1 (inclusive, on the grid), from the table.
+    uint32_t CountBlockedIn(int x0, int y0, int x1, int y1) const;
 
     CSize2i m_CellSize{1, 1};
     CSize2i m_GridSize;
@@ -231,4 +238,11 @@ private:
     int32_t m_nParam = 0;
     CRect m_Bounds;
     uint64_t m_nCostStamp = 0;
+    // Impassable cells of the grid's corner rectangles: entry x * (rows + 1) + y counts those in
+    // columns below x and rows below y. Valid while m_nBlockedStamp is the cost stamp; empty (and
+    // not needed) when the grid has no impassable cell.
+    static constexpr int64_t BLOCKED_TABLE_MAX_CELLS = int64_t(1) << 21;
+    std::vector<uint32_t> m_BlockedCounts;
+    uint32_t m_nBlockedCells = 0;
+    uint64_t m_nBlockedStamp = 0;
 };

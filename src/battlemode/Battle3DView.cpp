@@ -299,6 +299,7 @@ void CBattle3DView::UpdateUnits()
 {
     const CBattlefield& field = m_Session.GetBattlefield();
     const float fYaw = m_Scene.GetYaw().GetDegrees();
+    const SYaw yaw{fYaw, BATTLE_DirectionIndex(fYaw, 8), BATTLE_DirectionIndex(fYaw, 16)};
     const CUnitList& units = field.GetUnits();
     const int nUnits = units.GetSize();
     for (int i = 0; i < nUnits; ++i)
@@ -307,7 +308,7 @@ void CBattle3DView::UpdateUnits()
         if (static_cast<size_t>(i) < m_FigureInsts.size() && m_FigureInsts[static_cast<size_t>(i)].pUnit == unit)
         {
             const SFigureInsts& insts = m_FigureInsts[static_cast<size_t>(i)];
-            UpdateUnit(*unit, insts.pFigure, insts.pRing, fYaw);
+            UpdateUnit(*unit, insts.pFigure, insts.pRing, yaw);
             continue;
         }
         // Not made by BuildBillboards: found by id.
@@ -322,11 +323,11 @@ void CBattle3DView::UpdateUnits()
         CBillboardInst* ring = unit->GetArmy() == field.GetLocalArmy() && field.GetLocalArmy()
                                    ? m_Scene.GetBillboardInst(BATTLE_ID_HIGHLIGHT + nId)
                                    : nullptr;
-        UpdateUnit(*unit, inst, ring, fYaw);
+        UpdateUnit(*unit, inst, ring, yaw);
     }
 }
 
-void CBattle3DView::UpdateUnit(const CUnit& unit, CBillboardInst* inst, CBillboardInst* ring, float fYaw)
+void CBattle3DView::UpdateUnit(const CUnit& unit, CBillboardInst* inst, CBillboardInst* ring, const SYaw& yaw)
 {
     const CBattlefield& field = m_Session.GetBattlefield();
     const CVector2d& pos = unit.GetExactPosition();
@@ -346,7 +347,10 @@ void CBattle3DView::UpdateUnit(const CUnit& unit, CBillboardInst* inst, CBillboa
     inst->m_Position = {FieldX(pos.x), static_cast<float>(dAltitude) + ABOVE_GROUND, FieldZ(pos.y)};
     if (const CBillboard* type = inst->m_pType)
     {
-        const SBattleSheetRow row = BATTLE_SheetRow(unit.GetFacing().GetDegrees(), fYaw, type->m_nRows);
+        // The yaw's direction index is the frame's (worked out once for the sheets' 8 and 16 directions).
+        const int32_t n = BATTLE_SheetDirections(type->m_nRows);
+        const int32_t nYaw = n == 16 ? yaw.nOf16 : (n == 8 ? yaw.nOf8 : BATTLE_DirectionIndex(yaw.fDegrees, n));
+        const SBattleSheetRow row = BATTLE_SheetRowAtYawIndex(unit.GetFacing().GetDegrees(), nYaw, type->m_nRows);
         inst->m_nRow = row.nRow;
         inst->m_bMirrored = row.bMirrored;
         inst->m_nColumn = std::clamp(unit.GetAnimFrame(), 0, std::max(type->m_nColumns - 1, 0));
@@ -448,7 +452,7 @@ void CBattle3DView::UpdateTerrainObjects()
 void CBattle3DView::UpdateProjectiles()
 {
     const CBattlefield& field = m_Session.GetBattlefield();
-    const float fYaw = m_Scene.GetYaw().GetDegrees();
+    const int32_t nYaw8 = BATTLE_DirectionIndex(m_Scene.GetYaw().GetDegrees(), 8); // the arrows' sheet rows
     std::map<int32_t, int32_t> live;
     for (const CProjectile* projectile : field.GetProjectiles())
     {
@@ -479,21 +483,24 @@ void CBattle3DView::UpdateProjectiles()
             continue;
         const CPt2i& pt = projectile->GetPosition();
         inst->m_Position = {FieldX(pt.x), static_cast<float>(projectile->GetHeight()) + ABOVE_GROUND, FieldZ(pt.y)};
-        inst->m_nRow = (BATTLE_DirectionIndex(COrientation::NormalizeDegrees(COrientation::VectorToDegrees(projectile->GetStep())), 8) - BATTLE_DirectionIndex(fYaw, 8) + 8) % 8;
+        inst->m_nRow = (BATTLE_DirectionIndex(COrientation::NormalizeDegrees(COrientation::VectorToDegrees(projectile->GetStep())), 8) - nYaw8 + 8) % 8;
         const int nPitch = projectile->GetPitchClass();
         inst->m_nColumn = nPitch == 0 ? 1 : nPitch == 1 ? 2 : 0;
         inst->m_bVisible = true;
     }
-    // What is left has finished: its billboard goes and its id returns, once.
+    // What is left has finished: its billboard goes and its id returns, once. The billboards go
+    // together (one pass over the scene's visible array for all).
+    m_FinishedIds.clear();
     for (const auto& [nSerial, nId] : m_Projectiles)
     {
         if (nId < 0)
             continue;
         WLIB_Log(25, "Calling RemoveBillboardInst() for projectile:%d\n", nId);
-        m_Scene.RemoveBillboardInst(nId, false, true);
+        m_FinishedIds.push_back(nId);
         if (!m_ProjectilePool.Give(nId))
             WLIB_Log(100, "CBattle3DView - projectile billboard id %d was not taken\n", nId);
     }
+    m_Scene.RemoveBillboardInsts(m_FinishedIds, false, true);
     m_Projectiles = std::move(live);
 }
 

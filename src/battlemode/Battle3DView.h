@@ -112,7 +112,14 @@ public:
 
 private:
     void UpdateUnits();
-    void UpdateUnit(const CUnit& unit, CBillboardInst* inst, CBillboardInst* ring, float fYaw);
+    // The camera yaw of an update, with its direction index among 8 and among 16.
+    struct SYaw
+    {
+        float fDegrees;
+        int32_t nOf8;
+        int32_t nOf16;
+    };
+    void UpdateUnit(const CUnit& unit, CBillboardInst* inst, CBillboardInst* ring, const SYaw& yaw);
     void UpdateHealthRing(CBillboardInst& ring, const CBillboardInst& figure, const CUnit& unit, bool bShown) const;
     void UpdateDivisionMarkers();
     void UpdateTerrainObjects();
@@ -133,6 +140,7 @@ private:
     CBillboardIdPool m_ProjectilePool;
     std::map<int32_t, int32_t> m_Projectiles;
     int32_t m_nWithoutBillboard = 0;
+    std::vector<int32_t> m_FinishedIds; // UpdateProjectiles' room for the finished ones' ids, kept
     std::vector<uint8_t> m_SelectedDivisions;
     int32_t m_nParticles = 0;
     // The instances BuildBillboards made, kept so that Update finds them without a search by id: per

@@ -234,8 +234,14 @@ int32_t BATTLE_DirectionIndex(float fDegrees, int32_t nDirections)
 
 SBattleSheetRow BATTLE_SheetRow(float fFacingDegrees, float fYawDegrees, int32_t nRows)
 {
+    return BATTLE_SheetRowAtYawIndex(fFacingDegrees, BATTLE_DirectionIndex(fYawDegrees, BATTLE_SheetDirections(nRows)),
+                                     nRows);
+}
+
+SBattleSheetRow BATTLE_SheetRowAtYawIndex(float fFacingDegrees, int32_t nYawIndex, int32_t nRows)
+{
     const int32_t n = BATTLE_SheetDirections(nRows);
-    int32_t nIndex = (BATTLE_DirectionIndex(fFacingDegrees, n) - BATTLE_DirectionIndex(fYawDegrees, n) + n) % n;
+    int32_t nIndex = (BATTLE_DirectionIndex(fFacingDegrees, n) - nYawIndex + n) % n;
     SBattleSheetRow row;
     if (BATTLE_SheetIsHalfCircle(nRows) && nIndex >= n / 2 + 1)
     {

@@ -102,3 +102,6 @@ struct SBattleSheetRow
     bool bMirrored = false;
 };
 SBattleSheetRow BATTLE_SheetRow(float fFacingDegrees, float fYawDegrees, int32_t nRows);
+// The same from the yaw's direction index among the sheet's directions (BATTLE_DirectionIndex of the
+// yaw and BATTLE_SheetDirections(nRows)): one for every figure of a frame.
+SBattleSheetRow BATTLE_SheetRowAtYawIndex(float fFacingDegrees, int32_t nYawIndex, int32_t nRows);

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -410,6 +413,108 @@ TEST(PathMapInformationTest, CorruptRecordsFailCleanly)
     EXPECT_TRUE(ReadFromBytes(map, make(Header(1, 3, 2, CRect(1, 0, 2, 1)), noTable)));
     map.SetCell(CPt2i(1, 0), 255);
     EXPECT_FALSE(map.IsPassable(CPt2i(2, 1)));
+}
+
+// The line walk as it was, every cell read (the reference for the table's early answers).
+bool LineBlockedByWalk(const CPathMapInformation& map, const CPt2i& a, const CPt2i& b, bool bWorldUnits)
+{
+    CPt2i p = bWorldUnits ? map.WorldToCell(a) : a;
+    CPt2i q = bWorldUnits ? map.WorldToCell(b) : b;
+    if (p == q)
+        return false;
+    const int64_t dx = static_cast<int64_t>(q.x) - p.x;
+    const int64_t dy = static_cast<int64_t>(q.y) - p.y;
+    if (std::llabs(dy) < std::llabs(dx))
+    {
+        if (q.x < p.x)
+            std::swap(p, q);
+        const double dSlope = static_cast<double>(static_cast<int64_t>(q.y) - p.y) /
+                              static_cast<double>(static_cast<int64_t>(q.x) - p.x);
+        int64_t k = 0;
+        for (int64_t x = p.x; x <= q.x; ++x, ++k)
+        {
+            const int64_t y = p.y + static_cast<int64_t>(static_cast<double>(k) * dSlope);
+            if (!map.IsPassable(CPt2i(static_cast<int>(x), static_cast<int>(y))))
+                return true;
+        }
+    }
+    else
+    {
+        if (q.y < p.y)
+            std::swap(p, q);
+        const double dSlope = static_cast<double>(static_cast<int64_t>(q.x) - p.x) /
+                              static_cast<double>(static_cast<int64_t>(q.y) - p.y);
+        int64_t k = 0;
+        for (int64_t y = p.y; y <= q.y; ++y, ++k)
+        {
+            const int64_t x = p.x + static_cast<int64_t>(static_cast<double>(k) * dSlope);
+            if (!map.IsPassable(CPt2i(static_cast<int>(x), static_cast<int>(y))))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Random grids (open, a few walls, many; both impassable values), full bounds or narrower ones from a
+// record, strict or clamping, and random lines in and around them, in cells and in world units: the
+// answer is the walk's, also after single cells were set (the table then not used) and filled anew.
+TEST(PathMapInformationTest, LinesAnswerAsTheWalkOnRandomGrids)
+{
+    std::mt19937 random(130);
+    const auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const double densities[] = {0.0, 0.002, 0.05, 0.3};
+    int nBlocked = 0;
+    for (int round = 0; round < 160; ++round)
+    {
+        const int nColumns = draw(1, 40);
+        const int nRows = draw(1, 40);
+        const double dDensity = densities[round % 4];
+        Bytes cells(static_cast<size_t>(nColumns) * static_cast<size_t>(nRows));
+        for (uint8_t& v : cells)
+            v = std::uniform_real_distribution<double>(0.0, 1.0)(random) < dDensity
+                    ? (draw(0, 1) == 0 ? CPathMapInformation::CELL_BLOCKED : CPathMapInformation::CELL_BLOCKED_2)
+                    : static_cast<uint8_t>(draw(0, 251));
+        const bool bStrict = round % 3 != 0;
+        CPathMapInformation map;
+        if (round % 2 == 0)
+        {
+            map.Init(nColumns * 16, nRows * 16, 16, 16, 1, bStrict, 16, "");
+            ASSERT_TRUE(map.SetCells(cells));
+        }
+        else
+        {
+            const int left = draw(0, nColumns - 1);
+            const int top = draw(0, nRows - 1);
+            Bytes bytes = Header(1, nColumns, nRows, CRect(left, top, draw(left + 1, nColumns), draw(top + 1, nRows)));
+            bytes[9] = bStrict ? 1 : 0;
+            bytes.insert(bytes.end(), cells.begin(), cells.end());
+            for (const uint8_t v : {2, 0, 0, 0, 0}) // no nearby-vertex table
+                bytes.push_back(v);
+            ASSERT_TRUE(ReadFromBytes(map, bytes)) << round;
+        }
+        for (int phase = 0; phase < 3; ++phase)
+        {
+            if (phase == 1)
+                map.SetCell(CPt2i(draw(0, nColumns - 1), draw(0, nRows - 1)), CPathMapInformation::CELL_BLOCKED);
+            if (phase == 2)
+                map.FillCells(static_cast<uint8_t>(round % 8 == 1 ? CPathMapInformation::CELL_BLOCKED_2 : 1));
+            for (int i = 0; i < 200; ++i)
+            {
+                const bool bWorld = i % 4 == 3;
+                const int nScale = bWorld ? 16 : 1;
+                const CPt2i a(draw(-3 * nScale, (nColumns + 3) * nScale), draw(-3 * nScale, (nRows + 3) * nScale));
+                const CPt2i b(draw(-3 * nScale, (nColumns + 3) * nScale), draw(-3 * nScale, (nRows + 3) * nScale));
+                const bool bExpected = LineBlockedByWalk(map, a, b, bWorld);
+                nBlocked += bExpected ? 1 : 0;
+                ASSERT_EQ(map.IsLineBlocked(a, b, bWorld), bExpected)
+                    << "round " << round << " phase " << phase << " (" << a.x << ", " << a.y << ") - (" << b.x
+                    << ", " << b.y << ")" << (bWorld ? " world" : "");
+            }
+        }
+    }
+    // Both answers were asked for.
+    EXPECT_GT(nBlocked, 1000);
+    EXPECT_LT(nBlocked, 160 * 3 * 200 - 1000);
 }
 
 } // namespace

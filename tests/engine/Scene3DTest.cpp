@@ -213,27 +213,17 @@ TEST_F(Scene3DTest, DepthSortAtYaw0IsAscendingZ)
     EXPECT_EQ(VisibleIds(), (std::vector<int32_t>{2, 3, 4, 5, 1}));
 }
 
-// The depth sort with its keys worked out once against the sort as it was, the keys worked out in the
-// comparison: random billboards (equal keys, layers and biases among them) at random yaws must come out
-// in the same order.
+// The depth sort against the sort as it was, a comparison sort with the keys worked out in the
+// comparison: random billboards at random yaws must come out in the same order. The cases: few and
+// many billboards, equal keys (ties go by id), negative ids and layers, a bias of -0 (a key of -0 ties
+// with +0), keys far apart, and a second sort at another yaw of the first one's order (the input then
+// not in ascending id order).
 TEST_F(Scene3DTest, DepthSortIsTheSortWithKeysInTheComparison)
 {
     std::mt19937 random(130);
     std::uniform_int_distribution<int> small(-3, 3);
-    for (int round = 0; round < 40; ++round)
+    const auto expectedOrder = [this]
     {
-        for (int32_t id = 0; id < 300; ++id)
-        {
-            CBillboardInst* inst =
-                Figure(id, 40.0f * static_cast<float>(small(random)),
-                       round % 2 == 0 ? 10.0f * static_cast<float>(small(random))
-                                      : std::uniform_real_distribution<float>(-5e3f, 5e3f)(random));
-            inst->m_nLayer = small(random) > 1 ? 1 : 0;
-            inst->m_fSortBias = small(random) == 0 ? 15.0f : 0.0f;
-        }
-        m_Scene.SetYaw(
-            COrientation::FromDegrees(round % 4 == 0 ? 0.0f : 45.0f * static_cast<float>(small(random))));
-        m_Scene.CollectVisibleBillboards(nullptr);
         std::vector<CBillboardInst*> expected;
         for (int32_t i = 0; i < m_Scene.GetVisibleBillboardCount(); ++i)
             expected.push_back(m_Scene.GetVisibleBillboard(i));
@@ -252,11 +242,39 @@ TEST_F(Scene3DTest, DepthSortIsTheSortWithKeysInTheComparison)
                           return d < 0.0f;
                       return p->m_nId < q->m_nId;
                   });
-        m_Scene.SortBillboardsByDepth();
-        ASSERT_EQ(m_Scene.GetVisibleBillboardCount(), 300);
-        for (int32_t i = 0; i < m_Scene.GetVisibleBillboardCount(); ++i)
-            ASSERT_EQ(m_Scene.GetVisibleBillboard(i), expected[static_cast<size_t>(i)])
-                << round << " at " << i;
+        return expected;
+    };
+    const int32_t counts[] = {1, 2, 3, 300, 300, 300, 300, 4000};
+    for (int round = 0; round < 48; ++round)
+    {
+        m_Scene.m_WorldBillboards.DeleteAll(true);
+        const int32_t nCount = counts[round % 8];
+        const int32_t nFirstId = round % 3 == 0 ? -nCount / 2 : (round % 3 == 1 ? 0 : 2000000000 - nCount);
+        for (int32_t i = 0; i < nCount; ++i)
+        {
+            float fZ = 10.0f * static_cast<float>(small(random));
+            if (round % 2 == 1)
+                fZ = std::uniform_real_distribution<float>(-5e3f, 5e3f)(random);
+            if (round % 5 == 4)
+                fZ = std::ldexp(fZ, small(random) * 30);
+            CBillboardInst* inst = Figure(nFirstId + i, 40.0f * static_cast<float>(small(random)), fZ);
+            inst->m_nLayer = round % 4 == 2 ? small(random) : (small(random) > 1 ? 1 : 0);
+            const int nBias = small(random);
+            inst->m_fSortBias = nBias == 0 ? 15.0f : (nBias == 1 ? -0.0f : 0.0f);
+        }
+        m_Scene.SetYaw(
+            COrientation::FromDegrees(round % 4 == 0 ? 0.0f : 45.0f * static_cast<float>(small(random))));
+        m_Scene.CollectVisibleBillboards(nullptr);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const std::vector<CBillboardInst*> expected = expectedOrder();
+            m_Scene.SortBillboardsByDepth();
+            ASSERT_EQ(m_Scene.GetVisibleBillboardCount(), nCount);
+            for (int32_t i = 0; i < m_Scene.GetVisibleBillboardCount(); ++i)
+                ASSERT_EQ(m_Scene.GetVisibleBillboard(i), expected[static_cast<size_t>(i)])
+                    << round << " pass " << pass << " at " << i;
+            m_Scene.SetYaw(COrientation::FromDegrees(m_Scene.GetYaw().GetDegrees() + 100.0f));
+        }
     }
 }
 
@@ -311,6 +329,25 @@ TEST_F(Scene3DTest, RemoveBillboardInstDeletesOrHandsBack)
     EXPECT_EQ(m_Scene.GetBillboardInst(2), nullptr);
     EXPECT_EQ(m_Scene.GetVisibleBillboardCount(), 0);
     m_Scene.RemoveBillboardInst(77, true, true); // unknown: nothing
+}
+
+// Several at once: the instances named leave the map and the visible array, the others keep their
+// order there; unknown and repeated ids change nothing.
+TEST_F(Scene3DTest, RemovingSeveralBillboardInstsKeepsTheOthersInOrder)
+{
+    for (int32_t id = 1; id <= 8; ++id)
+        Figure(id, 0.0f, static_cast<float>(100 - id));
+    m_Scene.CollectVisibleBillboards(nullptr);
+    m_Scene.SortBillboardsByDepth();
+    ASSERT_EQ(VisibleIds(), (std::vector<int32_t>{8, 7, 6, 5, 4, 3, 2, 1}));
+    const std::vector<int32_t> ids{6, 99, 2, 6, 8};
+    m_Scene.RemoveBillboardInsts(ids, false, true);
+    EXPECT_EQ(VisibleIds(), (std::vector<int32_t>{7, 5, 4, 3, 1}));
+    for (const int32_t id : {2, 6, 8})
+        EXPECT_EQ(m_Scene.GetBillboardInst(id), nullptr) << id;
+    EXPECT_EQ(m_Scene.m_WorldBillboards.GetCount(), 5u);
+    m_Scene.RemoveBillboardInsts({}, false, true);
+    EXPECT_EQ(VisibleIds(), (std::vector<int32_t>{7, 5, 4, 3, 1}));
 }
 
 TEST_F(Scene3DTest, NewBillboardInstUnderAnUsedIdReplacesTheOldOne)

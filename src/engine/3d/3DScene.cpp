@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -140,24 +142,40 @@ CBillboardInst* C3DScene::NewBillboardInst(int32_t nId, int32_t nTypeId, bool bO
 
 void C3DScene::RemoveBillboardInst(int32_t nId, bool bOrtho, bool bDelete)
 {
-    WLIB_Log(25, "Entering C3DScene::RemoveBillboardInst(id:%d, bOrtho?%s, bDelete?%s)\n", nId,
-             bOrtho ? "true" : "false", bDelete ? "true" : "false");
-    CBillboardInst* inst = (bOrtho ? m_OrthoBillboards : m_WorldBillboards).Remove(nId);
-    if (inst)
+    RemoveBillboardInsts(std::span<const int32_t>(&nId, 1), bOrtho, bDelete);
+}
+
+void C3DScene::RemoveBillboardInsts(std::span<const int32_t> ids, bool bOrtho, bool bDelete)
+{
+    // The instances taken out, kept sorted for the search below (their room kept between calls).
+    std::vector<CBillboardInst*>& removed = m_RemovedBillboards;
+    removed.clear();
+    CBillboardInstMap& map = bOrtho ? m_OrthoBillboards : m_WorldBillboards;
+    for (const int32_t nId : ids)
     {
-        // The instance leaves the scene: it must not stay in this frame's visible array either.
-        for (int32_t i = 0; i < m_nVisibleBillboards; ++i)
-            if (m_VisibleBillboards[static_cast<size_t>(i)] == inst)
-            {
-                std::copy(m_VisibleBillboards.begin() + i + 1, m_VisibleBillboards.begin() + m_nVisibleBillboards,
-                          m_VisibleBillboards.begin() + i);
-                m_VisibleBillboards[static_cast<size_t>(--m_nVisibleBillboards)] = nullptr;
-                break;
-            }
-        if (bDelete)
-            delete inst;
+        WLIB_Log(25, "Entering C3DScene::RemoveBillboardInst(id:%d, bOrtho?%s, bDelete?%s)\n", nId,
+                 bOrtho ? "true" : "false", bDelete ? "true" : "false");
+        if (CBillboardInst* inst = map.Remove(nId))
+            removed.push_back(inst);
+        WLIB_Log(25, "Exiting RemoveBillboardInst\n");
     }
-    WLIB_Log(25, "Exiting RemoveBillboardInst\n");
+    if (removed.empty())
+        return;
+    // The instances leave the scene: they must not stay in this frame's visible array either. The
+    // others keep their order there.
+    std::sort(removed.begin(), removed.end(), std::less<CBillboardInst*>());
+    int32_t nKept = 0;
+    for (int32_t i = 0; i < m_nVisibleBillboards; ++i)
+    {
+        CBillboardInst* inst = m_VisibleBillboards[static_cast<size_t>(i)];
+        if (!std::binary_search(removed.begin(), removed.end(), inst, std::less<CBillboardInst*>()))
+            m_VisibleBillboards[static_cast<size_t>(nKept++)] = inst;
+    }
+    std::fill(m_VisibleBillboards.begin() + nKept, m_VisibleBillboards.begin() + m_nVisibleBillboards, nullptr);
+    m_nVisibleBillboards = nKept;
+    if (bDelete)
+        for (CBillboardInst* inst : removed)
+            delete inst;
 }
 
 void C3DScene::PrepareForRendering()
@@ -195,15 +213,38 @@ void C3DScene::CollectVisibleBillboards(const CFrustum* frustum)
 
 namespace
 {
-// A visible billboard with its depth key worked out once: the sort compares these instead of reading
-// each instance and working the keys out again at every comparison.
+// A visible billboard with its depth order worked out once as unsigned numbers: the layer and the
+// depth key in one (compared as the layer, then the key), and the id. Both are sorted by their bytes.
 struct SDepthEntry
 {
-    int32_t nLayer;
-    float fKey;
-    int32_t nId;
+    uint64_t nOrder;
+    uint32_t nId;
     CBillboardInst* pInst;
 };
+
+// A signed number as an unsigned one of the same order.
+uint32_t OrderedBits(int32_t n)
+{
+    return static_cast<uint32_t>(n) ^ 0x80000000u;
+}
+
+// A float (not NaN) as an unsigned number of the same order, the two zeros as one: the comparison the
+// sort stands for takes the keys' difference, which is zero for -0 and +0.
+uint32_t OrderedBits(float f)
+{
+    if (f == 0.0f)
+        f = 0.0f;
+    uint32_t n = 0;
+    std::memcpy(&n, &f, sizeof n);
+    return (n & 0x80000000u) != 0 ? ~n : n | 0x80000000u;
+}
+
+constexpr int DEPTH_DIGITS = 12; // bytes: the id's 4 (lowest first), then the order's 8
+
+uint32_t DepthDigit(const SDepthEntry& e, int d)
+{
+    return d < 4 ? (e.nId >> (8 * d)) & 0xFFu : static_cast<uint32_t>(e.nOrder >> (8 * (d - 4))) & 0xFFu;
+}
 } // namespace
 
 void C3DScene::SortBillboardsByDepth()
@@ -213,30 +254,54 @@ void C3DScene::SortBillboardsByDepth()
     m_fSortSin = static_cast<float>(std::sin(a));
     const float c = m_fSortCos;
     const float s = m_fSortSin;
-    // The entries' room, kept from frame to frame (per thread: the scene's sorts run where it is drawn).
+    // The order is layer, then the key's difference (below zero: first), then id; ids are unique in
+    // the map, so it is total. Every frame sorts thousands of billboards of a battle, so the entries
+    // are sorted by their bytes, lowest first, each pass keeping the order of the last among equal
+    // bytes (a radix sort): the same order as a comparison sort with that comparison, in a few passes
+    // over the entries instead of n log n comparisons. A byte that is the same in every entry is
+    // skipped, and the id's bytes too when the entries come in ascending id order (as the collection
+    // gives them): the passes keep that order among equal keys. The entries' room is kept from frame
+    // to frame (per thread: the scene's sorts run where it is drawn).
     thread_local std::vector<SDepthEntry> entries;
+    thread_local std::vector<SDepthEntry> spare;
     const size_t n = static_cast<size_t>(m_nVisibleBillboards);
+    if (n < 2)
+        return;
     entries.resize(n);
+    spare.resize(n);
+    uint32_t counts[DEPTH_DIGITS][256] = {};
+    bool bAscendingIds = true;
     for (size_t i = 0; i < n; ++i)
     {
         CBillboardInst* p = m_VisibleBillboards[i];
-        entries[i] = {p->m_nLayer, c * p->m_Position.z + s * p->m_Position.x + p->m_fSortBias, p->m_nId, p};
+        const float fKey = c * p->m_Position.z + s * p->m_Position.x + p->m_fSortBias;
+        SDepthEntry& e = entries[i];
+        e = {(static_cast<uint64_t>(OrderedBits(p->m_nLayer)) << 32) | OrderedBits(fKey), OrderedBits(p->m_nId), p};
+        if (i > 0 && e.nId <= entries[i - 1].nId)
+            bAscendingIds = false;
+        for (int d = 0; d < DEPTH_DIGITS; ++d)
+            ++counts[d][DepthDigit(e, d)];
     }
-    // Ids are unique in the map, so the order is total and the sort's stability does not matter. The
-    // comparison is the one of the instances (the key's difference, then the id), so the same list in
-    // the same order sorts to the same order.
-    std::sort(entries.begin(), entries.end(),
-              [](const SDepthEntry& p, const SDepthEntry& q)
-              {
-                  if (p.nLayer != q.nLayer)
-                      return p.nLayer < q.nLayer;
-                  const float d = p.fKey - q.fKey;
-                  if (d != 0.0f)
-                      return d < 0.0f;
-                  return p.nId < q.nId;
-              });
+    SDepthEntry* from = entries.data();
+    SDepthEntry* to = spare.data();
+    for (int d = bAscendingIds ? 4 : 0; d < DEPTH_DIGITS; ++d)
+    {
+        uint32_t* count = counts[d];
+        if (count[DepthDigit(from[0], d)] == n)
+            continue;
+        uint32_t nAt = 0;
+        for (int b = 0; b < 256; ++b)
+        {
+            const uint32_t nCount = count[b];
+            count[b] = nAt;
+            nAt += nCount;
+        }
+        for (size_t i = 0; i < n; ++i)
+            to[count[DepthDigit(from[i], d)]++] = from[i];
+        std::swap(from, to);
+    }
     for (size_t i = 0; i < n; ++i)
-        m_VisibleBillboards[i] = entries[i].pInst;
+        m_VisibleBillboards[i] = from[i].pInst;
 }
 
 void C3DScene::SortBillboardsByTexture()

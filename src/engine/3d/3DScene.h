@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 class CDetailTextureObj;
@@ -72,6 +73,9 @@ public:
     // Takes the instance out of the ortho or world map, deleting it when asked. Unknown ids change
     // nothing (both log lines are still written).
     void RemoveBillboardInst(int32_t nId, bool bOrtho, bool bDelete);
+    // RemoveBillboardInst for each id in turn, with one pass over the visible array for all of them
+    // (a battle's finished arrows leave together, each a search of thousands of visible entries alone).
+    void RemoveBillboardInsts(std::span<const int32_t> ids, bool bOrtho, bool bDelete);
 
     // --- the frame
     COrientation GetYaw() const { return m_Yaw; }
@@ -133,6 +137,7 @@ protected:
     COrientation m_Yaw;
     std::vector<CBillboardInst*> m_VisibleBillboards; // C3DSCENE_MAX_VISIBLE_BILLBOARDS entries
     int32_t m_nVisibleBillboards = 0;
+    std::vector<CBillboardInst*> m_RemovedBillboards; // RemoveBillboardInsts's room, kept
     // Cosine and sine of -yaw of the last depth sort (the texture sort's tie key uses them too).
     float m_fSortCos = 0.0f;
     float m_fSortSin = 0.0f;
