@@ -534,6 +534,29 @@ Snapshot TakeSnapshot(const CArmy& army)
     return out;
 }
 
+// Every division of the army in battle refreshed alone, and all at once (-1), by the full scan and by
+// the cell grid: the bands agree figure for figure, in the same order. Adds the listed figures to
+// *pListed.
+::testing::AssertionResult RefreshMatchesFullScan(CArmy& army, size_t* pListed)
+{
+    std::vector<int> numbers{-1};
+    for (const CDivision* d : army.GetDivisions())
+        if (!d->IsOutOfBattle())
+            numbers.push_back(d->GetNumber());
+    for (int n : numbers)
+    {
+        army.UpdateIntelligenceFullScan(n);
+        const Snapshot full = TakeSnapshot(army);
+        army.UpdateIntelligence(n);
+        const Snapshot grid = TakeSnapshot(army);
+        if (grid != full)
+            return ::testing::AssertionFailure() << "army " << army.GetArmyId() << " division " << n;
+        for (const auto& list : grid)
+            *pListed += list.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Over a whole sample battle the cell-filtered refresh gives the bands of the full scan, figure for
 // figure in the same order, for every division and for all at once; the runner's invariants hold and
 // the armies choose situations and deal roles.
@@ -550,22 +573,7 @@ TEST_F(ArmyIntelligenceBattleTest, TheCellFilteredRefreshMatchesTheFullScanOverA
         if (f % 75 != 0)
             continue;
         for (CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
-        {
-            std::vector<int> numbers{-1};
-            for (const CDivision* d : pArmy->GetDivisions())
-                if (!d->IsOutOfBattle())
-                    numbers.push_back(d->GetNumber());
-            for (int n : numbers)
-            {
-                pArmy->UpdateIntelligenceFullScan(n);
-                const Snapshot full = TakeSnapshot(*pArmy);
-                pArmy->UpdateIntelligence(n);
-                const Snapshot grid = TakeSnapshot(*pArmy);
-                ASSERT_EQ(grid, full) << "frame " << f << " army " << pArmy->GetArmyId() << " division " << n;
-                for (const auto& list : grid)
-                    nListed += list.size();
-            }
-        }
+            ASSERT_TRUE(RefreshMatchesFullScan(*pArmy, &nListed)) << "frame " << f;
     }
     EXPECT_GT(nListed, 1000u);
     for (const CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
@@ -599,23 +607,8 @@ TEST_F(ArmyIntelligenceBattleTest, TheRefreshMatchesTheFullScanOverWholeBattles)
             if (f % 150 != 0)
                 continue;
             for (CArmy* pArmy : pRunner->GetSession().GetBattlefield().GetArmies())
-            {
-                std::vector<int> numbers{-1};
-                for (const CDivision* d : pArmy->GetDivisions())
-                    if (!d->IsOutOfBattle())
-                        numbers.push_back(d->GetNumber());
-                for (int n : numbers)
-                {
-                    pArmy->UpdateIntelligenceFullScan(n);
-                    const Snapshot full = TakeSnapshot(*pArmy);
-                    pArmy->UpdateIntelligence(n);
-                    const Snapshot grid = TakeSnapshot(*pArmy);
-                    ASSERT_EQ(grid, full) << c.pszScenario << " " << c.pszField << " frame " << f << " army "
-                                          << pArmy->GetArmyId() << " division " << n;
-                    for (const auto& list : grid)
-                        nListed += list.size();
-                }
-            }
+                ASSERT_TRUE(RefreshMatchesFullScan(*pArmy, &nListed))
+                    << c.pszScenario << " " << c.pszField << " frame " << f;
         }
         EXPECT_GT(nListed, 1000u) << c.pszScenario << " " << c.pszField;
     }
