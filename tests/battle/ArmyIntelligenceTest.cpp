@@ -643,8 +643,8 @@ TEST_F(ArmyIntelligenceBattleTest, TheCellFilteredRefreshMatchesTheFullScanOverA
 // The same over the runner's whole battles of two armies of twelve divisions, on the open and on the
 // walled field, and of four armies (3,840 figures, the crowd of the largest battle), with other seeds:
 // every division's refresh, and all at once, against the full scan as the divisions close in (crowds in
-// the cells, bands of many battalions overlapping). Two looks per battle keep it to seconds in the
-// sanitized build.
+// the cells, bands of many battalions overlapping). Two looks per battle, the four armies' (a slow battle
+// in the sanitized build) early while their blocks stand densest, keep it to seconds.
 TEST_F(ArmyIntelligenceBattleTest, TheRefreshMatchesTheFullScanOverWholeBattles)
 {
     struct SCase
@@ -652,18 +652,19 @@ TEST_F(ArmyIntelligenceBattleTest, TheRefreshMatchesTheFullScanOverWholeBattles)
         const char* pszScenario;
         const char* pszField;
         uint32_t nSeed;
+        int nFrames;
     };
-    for (const SCase& c :
-         {SCase{"lines", "", 3}, SCase{"lines", "vellgard_walls", 5}, SCase{"four-armies", "", 11}})
+    for (const SCase& c : {SCase{"lines", "", 3, 300}, SCase{"lines", "vellgard_walls", 5, 300},
+                           SCase{"four-armies", "", 11, 40}})
     {
         std::unique_ptr<CBattleRunner> pRunner = MakeWholeBattle(c.pszScenario, c.pszField, c.nSeed);
         std::string strError;
         SBattleFrameReport report;
         size_t nListed = 0;
-        for (int f = 1; f <= 300; ++f)
+        for (int f = 1; f <= c.nFrames; ++f)
         {
             ASSERT_TRUE(pRunner->RunFrame(report, strError)) << strError;
-            if (f % 150 != 0)
+            if (f != c.nFrames / 2 && f != c.nFrames)
                 continue;
             for (CArmy* pArmy : pRunner->GetSession().GetBattlefield().GetArmies())
                 ASSERT_TRUE(RefreshMatchesFullScan(*pArmy, &nListed))
