@@ -109,11 +109,15 @@ int IntelClampedCell(int v, int nSize, int nCellSize)
 // The bands of one division's refresh, in the order IntelSortIntoBands tests them (the division's
 // regions 0..3, then each battalion in battle with its six regions, each region's bands in turn), with
 // the lists a figure joins; bands that hold nothing are left out. The bounding box of the bands is cut
-// into TILES x TILES tiles, and each tile keeps a bit per band that shares a point with it: a band that
-// holds a point holds it in the point's tile, so a figure is tested only against its tile's bands (in a
-// crowd most bands of the division lie elsewhere), and a point outside the box lies in no band. A
-// figure joins the same lists as through IntelSortIntoBands, in the same band order; within one figure
-// the order would not show anyway, as each band's lists get the figure at most once.
+// along each axis into at most STRIPS strips whose width is a power of two (a point's strip is a shift
+// away), and each strip keeps two bits per band: the bands that reach over the strip's whole width (as
+// far as it lies in the box) and those that reach into it at all. A tile, where a column strip and a row
+// strip cross, is then held whole by the bands whole in both, and met by the bands that meet both. A
+// band that holds a point holds it in the point's tile, so a figure joins the bands that hold its tile
+// whole without a test and is tested only against the other bands that meet the tile; a point outside
+// the box lies in no band. A figure joins the same lists as through IntelSortIntoBands; the order in
+// which one figure joins its bands does not show, as each band has lists of its own and gets the figure
+// at most once.
 class CIntelBandTable
 {
 public:
@@ -132,34 +136,108 @@ public:
                 continue;
             for (int nRegion = 0; nRegion < CBattalion::PERIMETER_REGIONS; ++nRegion)
                 for (int nBand = 0; nBand < CBattalion::PERIMETER_BANDS; ++nBand)
-                    AddBand(pBattalion->GetPerimeterBand(nRegion, nBand), pBattalion->GetPerimeterUnits(nRegion, nBand),
+                    AddBand(pBattalion->GetPerimeterBand(nRegion, nBand),
+                            pBattalion->GetPerimeterUnits(nRegion, nBand),
                             pBattalion->GetPerimeterUnits(nRegion + CBattalion::PERIMETER_REGIONS, nBand));
         }
-        BuildTiles();
+        if (!m_Bands.empty())
+        {
+            m_nWords = (m_Bands.size() + 63) / 64;
+            m_Columns.Build(m_Bands, m_nWords, m_Box, &CRect::left, &CRect::right);
+            m_Rows.Build(m_Bands, m_nWords, m_Box, &CRect::top, &CRect::bottom);
+        }
     }
 
     void Sort(CUnit* pUnit, const CPt2i& pt, bool bAllied) const
     {
         if (m_Bands.empty() || !IntelHoldsPoint(m_Box, pt))
             return;
-        const uint64_t* pWords = &m_TileBits[TileOf(pt.x, pt.y) * m_nWords];
+        const size_t nColumn = m_Columns.StripOf(pt.x) * m_nWords;
+        const size_t nRow = m_Rows.StripOf(pt.y) * m_nWords;
         for (size_t w = 0; w < m_nWords; ++w)
-            for (uint64_t bits = pWords[w]; bits != 0; bits &= bits - 1)
+        {
+            const SBand* pBands = &m_Bands[w * 64];
+            const uint64_t nWhole = m_Columns.m_Whole[nColumn + w] & m_Rows.m_Whole[nRow + w];
+            const uint64_t nMeets = m_Columns.m_Meets[nColumn + w] & m_Rows.m_Meets[nRow + w];
+            for (uint64_t bits = nWhole; bits != 0; bits &= bits - 1)
             {
-                const SBand& band = m_Bands[w * 64 + static_cast<size_t>(std::countr_zero(bits))];
+                const SBand& band = pBands[std::countr_zero(bits)];
+                (bAllied ? band.pAllied : band.pEnemy)->Add(pUnit);
+            }
+            for (uint64_t bits = nMeets & ~nWhole; bits != 0; bits &= bits - 1)
+            {
+                const SBand& band = pBands[std::countr_zero(bits)];
                 if (IntelHoldsPoint(band.rect, pt))
                     (bAllied ? band.pAllied : band.pEnemy)->Add(pUnit);
             }
+        }
     }
 
 private:
-    static constexpr int TILES = 8;
+    static constexpr int STRIPS = 128;
 
     struct SBand
     {
         CRect rect;
         CUnitList* pEnemy;
         CUnitList* pAllied;
+    };
+
+    // The strips of the box along one axis, from m_nOrigin to m_nEnd (excluded), each 1 << m_nShift wide
+    // (the last one cut at the end), with m_nWords words of band bits each.
+    struct SStrips
+    {
+        int64_t m_nOrigin = 0;
+        int64_t m_nEnd = 0;
+        int m_nShift = 0;
+        std::vector<uint64_t> m_Whole;
+        std::vector<uint64_t> m_Meets;
+
+        size_t StripOf(int32_t v) const { return static_cast<size_t>((int64_t{v} - m_nOrigin) >> m_nShift); }
+
+        // The box's sides on this axis, and each band's (low included, high excluded; within the box,
+        // as the box joins the bands): the strips the band meets, and those that start at or after its
+        // low side and end at or before its high side.
+        void Build(const std::vector<SBand>& bands, size_t nWords, const CRect& box, int32_t CRect::*pLow,
+                   int32_t CRect::*pHigh)
+        {
+            m_nOrigin = box.*pLow;
+            m_nEnd = box.*pHigh;
+            // The least power of two that cuts the box into at most STRIPS strips.
+            const int64_t nSize = m_nEnd - m_nOrigin;
+            m_nShift =
+                static_cast<int>(std::bit_width(static_cast<uint64_t>((nSize + STRIPS - 1) / STRIPS - 1)));
+            const size_t nStrips = static_cast<size_t>(((nSize - 1) >> m_nShift) + 1);
+            // Each band's bit is flipped where its run of strips starts and just after it ends; a running
+            // exclusive or over the strips then leaves it set exactly within the run. One row past the
+            // last strip takes the flips after runs that reach the box's end.
+            m_Whole.assign((nStrips + 1) * nWords, 0);
+            m_Meets.assign((nStrips + 1) * nWords, 0);
+            for (size_t i = 0; i < bands.size(); ++i)
+            {
+                const int64_t nLow = bands[i].rect.*pLow;
+                const int64_t nHigh = bands[i].rect.*pHigh;
+                const int64_t nFirst = (nLow - m_nOrigin) >> m_nShift;
+                const int64_t nLast = (nHigh - 1 - m_nOrigin) >> m_nShift;
+                const int64_t nFirstWhole = (nLow - m_nOrigin + (int64_t{1} << m_nShift) - 1) >> m_nShift;
+                const int64_t nLastEnd = std::min(m_nEnd, m_nOrigin + ((nLast + 1) << m_nShift));
+                const int64_t nLastWhole = nLastEnd <= nHigh ? nLast : nLast - 1;
+                const uint64_t nBit = uint64_t{1} << (i % 64);
+                const size_t nWord = i / 64;
+                m_Meets[static_cast<size_t>(nFirst) * nWords + nWord] ^= nBit;
+                m_Meets[static_cast<size_t>(nLast + 1) * nWords + nWord] ^= nBit;
+                if (nFirstWhole <= nLastWhole)
+                {
+                    m_Whole[static_cast<size_t>(nFirstWhole) * nWords + nWord] ^= nBit;
+                    m_Whole[static_cast<size_t>(nLastWhole + 1) * nWords + nWord] ^= nBit;
+                }
+            }
+            for (size_t n = nWords; n < nStrips * nWords; ++n)
+            {
+                m_Meets[n] ^= m_Meets[n - nWords];
+                m_Whole[n] ^= m_Whole[n - nWords];
+            }
+        }
     };
 
     void AddBand(const CRect& rect, CUnitList& enemy, CUnitList& allied)
@@ -178,44 +256,12 @@ private:
         m_Bands.push_back(SBand{rect, &enemy, &allied});
     }
 
-    // The tile of a point of the box: column and row (x - left) / tile width and (y - top) / tile
-    // height, each below TILES as the box is at most TILES tiles wide and high.
-    size_t TileOf(int32_t x, int32_t y) const
-    {
-        const int64_t nCol = (int64_t{x} - m_Box.left) / m_nTileWidth;
-        const int64_t nRow = (int64_t{y} - m_Box.top) / m_nTileHeight;
-        return static_cast<size_t>(nRow * TILES + nCol);
-    }
-
-    void BuildTiles()
-    {
-        if (m_Bands.empty())
-            return;
-        m_nTileWidth = std::max<int64_t>(1, (int64_t{m_Box.right} - m_Box.left + TILES - 1) / TILES);
-        m_nTileHeight = std::max<int64_t>(1, (int64_t{m_Box.bottom} - m_Box.top + TILES - 1) / TILES);
-        m_nWords = (m_Bands.size() + 63) / 64;
-        m_TileBits.assign(static_cast<size_t>(TILES * TILES) * m_nWords, 0);
-        for (size_t i = 0; i < m_Bands.size(); ++i)
-        {
-            // The tiles of the band's first and last points (it holds left..right - 1, top..bottom - 1).
-            const CRect& r = m_Bands[i].rect;
-            const size_t nFirst = TileOf(r.left, r.top);
-            const size_t nLast = TileOf(r.right - 1, r.bottom - 1);
-            const size_t nFirstCol = nFirst % TILES, nLastCol = nLast % TILES;
-            const uint64_t nBit = uint64_t{1} << (i % 64);
-            for (size_t nRow = nFirst / TILES; nRow <= nLast / TILES; ++nRow)
-                for (size_t nCol = nFirstCol; nCol <= nLastCol; ++nCol)
-                    m_TileBits[(nRow * TILES + nCol) * m_nWords + i / 64] |= nBit;
-        }
-    }
-
     std::vector<SBand> m_Bands;
-    // The bounding box of the bands, its tiles' size, and per tile m_nWords words of band bits.
+    // The bounding box of the bands, and its column and row strips with m_nWords words of band bits each.
     CRect m_Box;
-    int64_t m_nTileWidth = 1;
-    int64_t m_nTileHeight = 1;
     size_t m_nWords = 0;
-    std::vector<uint64_t> m_TileBits;
+    SStrips m_Columns;
+    SStrips m_Rows;
 };
 } // namespace
 
@@ -314,12 +360,19 @@ void CArmy::UpdateIntelligence(int nDivision)
                 }
             }
         const CIntelBandTable table(*pDivision);
+        // The relation of the last figure's army: the list keeps each army's figures together.
+        const CArmy* pLastOwner = nullptr;
+        bool bLastAllied = false;
         auto sortIntoBands = [&](CUnit* pUnit)
         {
             pUnit->SetMark(0);
             const CArmy* pOwner = pUnit->GetArmy();
-            const bool bAllied = pOwner != nullptr && pOwner->GetRelation(m_nArmyId) == RELATION_ALLIED;
-            table.Sort(pUnit, pUnit->GetRegisteredRect().GetCenter(), bAllied);
+            if (pOwner != pLastOwner)
+            {
+                pLastOwner = pOwner;
+                bLastAllied = pOwner != nullptr && pOwner->GetRelation(m_nArmyId) == RELATION_ALLIED;
+            }
+            table.Sort(pUnit, pUnit->GetRegisteredRect().GetCenter(), bLastAllied);
         };
         if (bPlacesKnown)
         {

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -534,6 +535,85 @@ Snapshot TakeSnapshot(const CArmy& army)
     return out;
 }
 
+// Every division of the army in battle refreshed alone, and all at once (-1), by the full scan and by
+// the cell grid: the bands agree figure for figure, in the same order. Adds the listed figures to
+// *pListed.
+::testing::AssertionResult RefreshMatchesFullScan(CArmy& army, size_t* pListed)
+{
+    std::vector<int> numbers{-1};
+    for (const CDivision* d : army.GetDivisions())
+        if (!d->IsOutOfBattle())
+            numbers.push_back(d->GetNumber());
+    for (int n : numbers)
+    {
+        army.UpdateIntelligenceFullScan(n);
+        const Snapshot full = TakeSnapshot(army);
+        army.UpdateIntelligence(n);
+        const Snapshot grid = TakeSnapshot(army);
+        if (grid != full)
+            return ::testing::AssertionFailure() << "army " << army.GetArmyId() << " division " << n;
+        for (const auto& list : grid)
+            *pListed += list.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Enemy figures swept point by point along a row and a column through a division's bands, and along
+// the edges of its far front, are listed as the full scan lists them: every band edge and every point
+// between is met (a facing off the axes staggers the battalions' bands).
+TEST_F(ArmyIntelligenceTest, FiguresSweptThroughTheBandsAreListedAsTheFullScanListsThem)
+{
+    Row(m_pA, 1, 0, 5, CPt2i(3000, 3000));
+    Row(m_pA, 1, 1, 4, CPt2i(3000, 3090));
+    std::vector<CUnit*> sweepers;
+    for (int i = 0; i < 64; ++i)
+        sweepers.push_back(AddUnit(m_pB, 1, 0, UNITKIND_HEAVY_INFANTRY, CPt2i(6000 + 10 * i, 6000)));
+    AddArmies();
+    CDivision* d = Standing(1, CPt2i(3020, 3040), 60.0f);
+    m_pA->UpdateIntelligence(1);
+    CRect box(0, 0, 0, 0);
+    auto join = [&box](const CRect& r)
+    {
+        if (r.right <= r.left || r.bottom <= r.top)
+            return;
+        box = box.right <= box.left ? r
+                                    : CRect(std::min(box.left, r.left), std::min(box.top, r.top),
+                                            std::max(box.right, r.right), std::max(box.bottom, r.bottom));
+    };
+    for (int r = 0; r < CDivision::PERIMETER_FILLED_REGIONS; ++r)
+        for (int b = 0; b < CDivision::PERIMETER_BANDS; ++b)
+            join(d->GetPerimeterBand(r, b));
+    for (const CBattalion* p : d->GetBattalions())
+        for (int r = 0; r < CBattalion::PERIMETER_REGIONS; ++r)
+            for (int b = 0; b < CBattalion::PERIMETER_BANDS; ++b)
+                join(p->GetPerimeterBand(r, b));
+    ASSERT_LT(box.left, box.right);
+    ASSERT_LT(box.top, box.bottom);
+    const CPt2i centre = box.GetCenter();
+    const CRect farFront = d->GetPerimeterBand(CDivision::PERIMETER_REGION_FAR_FRONT, 1);
+    std::vector<CPt2i> points;
+    for (int x = box.left - 1; x <= box.right; ++x)
+        for (const int y : {centre.y, farFront.top, farFront.bottom - 1, farFront.bottom})
+            points.emplace_back(x, y);
+    for (int y = box.top - 1; y <= box.bottom; ++y)
+        for (const int x : {centre.x, farFront.left, farFront.right - 1, farFront.right})
+            points.emplace_back(x, y);
+    size_t nListed = 0;
+    for (size_t i = 0; i < points.size(); i += sweepers.size())
+    {
+        for (size_t k = 0; k < sweepers.size(); ++k)
+            PlaceCentre(sweepers[k], points[std::min(i + k, points.size() - 1)]);
+        m_pA->UpdateIntelligenceFullScan(1);
+        const Snapshot full = TakeSnapshot(*m_pA);
+        m_pA->UpdateIntelligence(1);
+        const Snapshot grid = TakeSnapshot(*m_pA);
+        ASSERT_EQ(grid, full) << "points from " << points[i].x << "," << points[i].y;
+        for (const auto& list : grid)
+            nListed += list.size();
+    }
+    EXPECT_GT(nListed, points.size());
+}
+
 // Over a whole sample battle the cell-filtered refresh gives the bands of the full scan, figure for
 // figure in the same order, for every division and for all at once; the runner's invariants hold and
 // the armies choose situations and deal roles.
@@ -550,22 +630,7 @@ TEST_F(ArmyIntelligenceBattleTest, TheCellFilteredRefreshMatchesTheFullScanOverA
         if (f % 75 != 0)
             continue;
         for (CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
-        {
-            std::vector<int> numbers{-1};
-            for (const CDivision* d : pArmy->GetDivisions())
-                if (!d->IsOutOfBattle())
-                    numbers.push_back(d->GetNumber());
-            for (int n : numbers)
-            {
-                pArmy->UpdateIntelligenceFullScan(n);
-                const Snapshot full = TakeSnapshot(*pArmy);
-                pArmy->UpdateIntelligence(n);
-                const Snapshot grid = TakeSnapshot(*pArmy);
-                ASSERT_EQ(grid, full) << "frame " << f << " army " << pArmy->GetArmyId() << " division " << n;
-                for (const auto& list : grid)
-                    nListed += list.size();
-            }
-        }
+            ASSERT_TRUE(RefreshMatchesFullScan(*pArmy, &nListed)) << "frame " << f;
     }
     EXPECT_GT(nListed, 1000u);
     for (const CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
@@ -576,9 +641,10 @@ TEST_F(ArmyIntelligenceBattleTest, TheCellFilteredRefreshMatchesTheFullScanOverA
 }
 
 // The same over the runner's whole battles of two armies of twelve divisions, on the open and on the
-// walled field, with other seeds: every division's refresh, and all at once, against the full scan as
-// the divisions close in (crowds in the cells, bands of many battalions overlapping). Two looks per
-// battle keep it to seconds in the sanitized build.
+// walled field, and of four armies (3,840 figures, the crowd of the largest battle), with other seeds:
+// every division's refresh, and all at once, against the full scan as the divisions close in (crowds in
+// the cells, bands of many battalions overlapping). Two looks per battle, the four armies' (a slow battle
+// in the sanitized build) early while their blocks stand densest, keep it to seconds.
 TEST_F(ArmyIntelligenceBattleTest, TheRefreshMatchesTheFullScanOverWholeBattles)
 {
     struct SCase
@@ -586,36 +652,23 @@ TEST_F(ArmyIntelligenceBattleTest, TheRefreshMatchesTheFullScanOverWholeBattles)
         const char* pszScenario;
         const char* pszField;
         uint32_t nSeed;
+        int nFrames;
     };
-    for (const SCase& c : {SCase{"lines", "", 3}, SCase{"lines", "vellgard_walls", 5}})
+    for (const SCase& c : {SCase{"lines", "", 3, 300}, SCase{"lines", "vellgard_walls", 5, 300},
+                           SCase{"four-armies", "", 11, 40}})
     {
         std::unique_ptr<CBattleRunner> pRunner = MakeWholeBattle(c.pszScenario, c.pszField, c.nSeed);
         std::string strError;
         SBattleFrameReport report;
         size_t nListed = 0;
-        for (int f = 1; f <= 300; ++f)
+        for (int f = 1; f <= c.nFrames; ++f)
         {
             ASSERT_TRUE(pRunner->RunFrame(report, strError)) << strError;
-            if (f % 150 != 0)
+            if (f != c.nFrames / 2 && f != c.nFrames)
                 continue;
             for (CArmy* pArmy : pRunner->GetSession().GetBattlefield().GetArmies())
-            {
-                std::vector<int> numbers{-1};
-                for (const CDivision* d : pArmy->GetDivisions())
-                    if (!d->IsOutOfBattle())
-                        numbers.push_back(d->GetNumber());
-                for (int n : numbers)
-                {
-                    pArmy->UpdateIntelligenceFullScan(n);
-                    const Snapshot full = TakeSnapshot(*pArmy);
-                    pArmy->UpdateIntelligence(n);
-                    const Snapshot grid = TakeSnapshot(*pArmy);
-                    ASSERT_EQ(grid, full) << c.pszScenario << " " << c.pszField << " frame " << f << " army "
-                                          << pArmy->GetArmyId() << " division " << n;
-                    for (const auto& list : grid)
-                        nListed += list.size();
-                }
-            }
+                ASSERT_TRUE(RefreshMatchesFullScan(*pArmy, &nListed))
+                    << c.pszScenario << " " << c.pszField << " frame " << f;
         }
         EXPECT_GT(nListed, 1000u) << c.pszScenario << " " << c.pszField;
     }
