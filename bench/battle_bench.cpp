@@ -23,7 +23,9 @@
 //
 // The state hash (BM_BattleStateHash): CBattleSession::Hash, which the runner takes every frame, of the
 // whole battles above (160 and 3,840 figures, open field) after 600 frames, when the armies fight:
-// orders, actions, attackers and projectiles are in the state.
+// orders, actions, attackers and projectiles are in the state. The same state is hashed again and again,
+// so every digest the hash keeps (battle/SimKept.h) is kept after the first: the hash of a boundary whose
+// frames wrote none of the kept tables.
 //
 // The state hash at turn boundaries (BM_BattleStateHashAtBoundaries): as one peer of a network battle
 // takes it, right after every fifth frame of the 3,840-figure whole battle over its first 1,200 frames,
@@ -48,6 +50,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -302,7 +305,8 @@ BENCHMARK(BM_BattleStateHash)->Arg(160)->Arg(3840)->Unit(benchmark::kMicrosecond
 // The state hash as one peer of a network battle takes it (a peer is a process of its own, with its
 // battle alone in its caches): after every fifth frame over the first 1,200 frames of the 3,840-figure
 // whole battle, right after the frame that made the boundary. Counters: the hash's time per frame
-// (hash_us, over all frames) and per boundary (p50, p99).
+// (hash_us, over all frames) and per boundary (p50, p99), and the processor time of the thread per
+// frame (hash_cpu_us), which a loaded machine does not inflate with other programs' turns.
 void BM_BattleStateHashAtBoundaries(benchmark::State& state)
 {
     CPhaseClock clock;
@@ -312,15 +316,24 @@ void BM_BattleStateHashAtBoundaries(benchmark::State& state)
     CBattleSession& session = runner->GetSession();
     session.SetPhaseTimer(nullptr);
     std::vector<double> hashes;
+    double dCpu = 0.0;
+    const auto threadMicroseconds = []
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+    };
     int nFrames = 0;
     for (auto _ : state)
     {
         session.RunFrame();
         if (++nFrames % 5 != 0)
             continue;
+        const double dCpuStart = threadMicroseconds();
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(session.Hash());
         hashes.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        dCpu += threadMicroseconds() - dCpuStart;
     }
     if (hashes.empty())
         return;
@@ -330,6 +343,7 @@ void BM_BattleStateHashAtBoundaries(benchmark::State& state)
     std::sort(hashes.begin(), hashes.end());
     state.counters["figures"] = 3840;
     state.counters["hash_us"] = dSum / nFrames;
+    state.counters["hash_cpu_us"] = dCpu / nFrames;
     state.counters["boundary_p50_us"] = hashes[hashes.size() / 2];
     state.counters["boundary_p99_us"] = hashes[std::min(hashes.size() - 1, hashes.size() * 99 / 100)];
 }

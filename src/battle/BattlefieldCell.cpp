@@ -212,8 +212,8 @@ void ForEachMeeting(const CCellRects& rects, const CRect& q, Visit visit)
 
 void CBattlefieldCell::Clear()
 {
-    m_Terrain.Clear(false);
-    for (CUnitList& units : m_Units)
+    m_Terrain.Edit().Clear(false);
+    for (CUnitList& units : m_Units.Edit())
         units.Clear(false);
     for (CCellRects& rects : m_UnitRects)
         rects.Clear();
@@ -235,7 +235,7 @@ void CBattlefieldCell::AddUnit(CUnit* pUnit)
     const int j = pUnit->GetArmyId();
     if (!IsArmyIndex(j))
         return;
-    m_Units[j].Add(pUnit);
+    m_Units.Edit()[j].Add(pUnit);
     m_UnitRects[j].PushBack(pUnit->GetRegisteredRect());
 }
 
@@ -247,7 +247,7 @@ void CBattlefieldCell::RemoveUnit(CUnit* pUnit)
     const int i = m_Units[j].IndexOf(pUnit);
     if (i < 0)
         return;
-    m_Units[j].RemoveAt(i);
+    m_Units.Edit()[j].RemoveAt(i);
     m_UnitRects[j].Erase(static_cast<size_t>(i));
 }
 
@@ -263,12 +263,12 @@ void CBattlefieldCell::UpdateUnitRect(const CUnit* pUnit)
 
 void CBattlefieldCell::AddTerrain(CTerrain* pTerrain)
 {
-    m_Terrain.AddUnique(pTerrain);
+    m_Terrain.Edit().AddUnique(pTerrain);
 }
 
 void CBattlefieldCell::RemoveTerrain(CTerrain* pTerrain)
 {
-    m_Terrain.Remove(pTerrain);
+    m_Terrain.Edit().Remove(pTerrain);
 }
 
 int CBattlefieldCell::GetUnitCount(int nArmyIndex) const

@@ -12,6 +12,7 @@
 
 #include "base/Pt2i.h"
 #include "base/Rect.h"
+#include "battle/SimKept.h"
 #include "battle/Terrain.h"
 #include "battle/UnitList.h"
 
@@ -85,7 +86,7 @@ public:
     const CUnitList& GetUnits(int nArmyIndex) const { return m_Units[nArmyIndex]; }
     // The copies of the listed figures' rectangles, in list order.
     const CCellRects& GetUnitRects(int nArmyIndex) const { return m_UnitRects[nArmyIndex]; }
-    const CTerrainList& GetTerrain() const { return m_Terrain; }
+    const CTerrainList& GetTerrain() const { return m_Terrain.Get(); }
     const std::vector<const CRect*>& GetBlockers() const { return m_Blockers; }
 
     // ---- queries over this cell ------------------------------------------------------------------
@@ -119,8 +120,10 @@ public:
     void CollectTerrainInRect(const CRect& rect, CTerrainList& out) const;
 
 private:
-    CTerrainList m_Terrain;
-    CUnitList m_Units[ARMY_COUNT];
+    // Written only when a figure or an object enters or leaves the cell, which most frames do not do
+    // to most cells: the state hash keeps their digests between writes.
+    CSimKept<CTerrainList> m_Terrain;
+    CSimKept<CUnitList[ARMY_COUNT]> m_Units;
     CCellRects m_UnitRects[ARMY_COUNT];
     std::vector<const CRect*> m_Blockers;
 };

@@ -29,7 +29,8 @@
 // copied as the corresponding object of the other battle); lists of references
 // (figures, divisions, terrain objects); owned order queues and pending-order lists; an award record;
 // a random stream; the persons the battle writes (v.Person: a division general's alive flag, status
-// and world army id, which his figure's death sets and the army's situation reads).
+// and world army id, which his figure's death sets and the army's situation reads). A field of these
+// kinds may be held in a CSimKept (battle/SimKept.h), whose digest the state hash keeps between writes.
 #pragma once
 
 #include "base/Orientation.h"
@@ -39,6 +40,7 @@
 #include "base/Vector2d.h"
 #include "battle/Order.h"
 #include "battle/Projectile.h"
+#include "battle/SimKept.h"
 #include "battle/Terrain.h"
 #include "battle/Unit.h"
 #include "battle/UnitList.h"
@@ -190,6 +192,8 @@ public:
             }
             Self().Leave();
         }
+        else if constexpr (SimKeptClass<P>)
+            Self().Kept(pszName, field);
         else if constexpr (SimStateClass<P>)
         {
             Self().Enter(pszName, -1);
@@ -233,6 +237,16 @@ public:
         Self().Leave();
     }
 
+    // A field with a kept digest (battle/SimKept.h) is visited as the field it holds, under its name: read
+    // from a const object, edited (its digest dropped) from a writable one.
+    template <class K> void Kept(const char* pszName, K& kept)
+    {
+        if constexpr (std::is_const_v<K>)
+            (*this)(pszName, kept.Get());
+        else
+            (*this)(pszName, kept.Edit());
+    }
+
     // Names: no-ops unless the visitor follows them.
     void Enter(const char*, int) {}
     void Leave() {}
@@ -255,6 +269,12 @@ public:
     template <class T> void Item(const char*, int, const T&) {}
     template <class L> void OwnedList(const char*, const L&) {}
     template <class P> void Optional(const char*, const P&) {}
+    // A kept digest is not read again: what it covers only when the hash will walk it.
+    template <class K> void Kept(const char* pszName, const K& kept)
+    {
+        if (!kept.IsKept())
+            CSimVisitOne<D>::operator()(pszName, kept.Get());
+    }
 };
 
 class CSimAheadFields final : public CSimAheadBase<CSimAheadFields>
@@ -289,7 +309,8 @@ public:
 // their length and then their items), folded as FNV-1a folds a byte (h = (h ^ word) x the FNV prime)
 // into four lanes in turn; at the end 64-bit FNV-1a over the four lanes and the number of words. Each
 // step is a bijection of the lanes, so one changed field always changes them; four lanes keep four
-// multiplications in flight.
+// multiplications in flight. A field with a kept digest (battle/SimKept.h: the band figures, a cell's
+// lists) is one word, the hash of that field alone, taken again only after a write to it.
 class CSimHash final : public CSimVisitOne<CSimHash>
 {
 public:
@@ -369,6 +390,15 @@ public:
                 Leaf(pszName, lists[a][b]);
     }
 
+    // A field with a kept digest (battle/SimKept.h): one word, the digest of the field's own words (the
+    // hash of the field alone, as Get gives it), taken again only when the field was written since.
+    template <class T> [[gnu::always_inline]] void operator()(const char*, const CSimKept<T>& kept)
+    {
+        if (!kept.IsKept())
+            kept.Keep(Digest(kept.Get()));
+        Mix(kept.GetDigest());
+    }
+
     // An object of a list (a figure, a cell, a battalion...), walked in one piece with the lanes in
     // registers: the lanes are taken into a hash of its own for the object and handed back after it,
     // so the words and their order are those of the plain walk.
@@ -409,6 +439,13 @@ public:
     uint64_t Get() const;
 
 private:
+    template <class T> [[gnu::noinline]] static uint64_t Digest(const T& field)
+    {
+        CSimHash own;
+        own(nullptr, field);
+        return own.Get();
+    }
+
     static constexpr int PREFETCH_AHEAD = 8;
     // How far ahead an object's own memory is asked for: a figure's twelve cache lines take longer to
     // come than the walk of one figure, so figures further on.
@@ -538,6 +575,8 @@ public:
             for (size_t i = 0; i < std::extent_v<P>; ++i)
                 (*this)(nullptr, mine[i], theirs[i]);
         }
+        else if constexpr (SimKeptClass<P>)
+            (*this)(nullptr, mine.Edit(), theirs.Get());
         else if constexpr (SimStateClass<P>)
             P::VisitSimState(*this, mine, theirs);
         else if constexpr (std::is_pointer_v<P>)
@@ -650,6 +689,18 @@ public:
             m_Restore = Lengthen(list);
         }
         CSimVisitOne<CSimPerturb>::OwnedList(pszName, list);
+    }
+    // A field with a kept digest: its leaves; a change and its undoing both drop the digest.
+    template <class K> void Kept(const char* pszName, K& kept)
+    {
+        const bool bBefore = Changed();
+        (*this)(pszName, kept.Edit());
+        if (!bBefore && Changed())
+            m_Restore = [&kept, restore = std::move(m_Restore)]
+            {
+                restore();
+                kept.Edit();
+            };
     }
     // A person is one leaf: its alive flag changes.
     void Person(const char* pszName, CPerson* p);

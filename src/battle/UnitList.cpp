@@ -262,7 +262,7 @@ void CUnitList::UpdateEffectiveness()
             pUnit->UpdateEffectiveness();
 }
 
-void CUnitList::ResetMarks()
+void CUnitList::ResetMarks() const
 {
     for (CUnit* pUnit : m_List)
         pUnit->SetMark(0);

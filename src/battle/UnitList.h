@@ -85,7 +85,7 @@ public:
     // Recomputes the effectiveness of every active figure.
     void UpdateEffectiveness();
     // Clears the scratch mark of every figure.
-    void ResetMarks();
+    void ResetMarks() const;
     // percent >= 100: every figure's hit points become -10, no draw. Otherwise one counted draw
     // WLIB_RandomInt(1, 100) per figure in list order; a draw at most percent kills it.
     void KillRandomly(int nPercent);

@@ -23,6 +23,7 @@
 #include "base/Rect.h"
 #include "battle/Action.h"
 #include "battle/Order.h"
+#include "battle/SimKept.h"
 #include "battle/UnitList.h"
 #include "people/Reward.h"
 #include "people/Table.h"
@@ -529,7 +530,9 @@ private:
     double m_dMeanEffectiveness = 0.0;
     double m_dQuality = 0.0;
     CRect m_aPerimeterRects[PERIMETER_REGIONS][PERIMETER_BANDS];
-    CUnitList m_aPerimeterUnits[PERIMETER_GROUPS][PERIMETER_BANDS];
+    // Rewritten by the intelligence refresh of the division, which most frames leave alone: the state
+    // hash keeps their digest between writes.
+    CSimKept<CUnitList[PERIMETER_GROUPS][PERIMETER_BANDS]> m_aPerimeterUnits;
     double m_dCombatRatio = 0.0;
     double m_dLastScales[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
     int32_t m_nResultsCounter = 0;

@@ -92,7 +92,7 @@ void CBattalion::AttackBand(int nGroup, bool bHoldStops, bool bObjectiveStops, b
     const CRect& rect = m_aPerimeterRects[nGroup][b];
     if (bObjectiveStops && m_bObjectiveReached != 0 && IsBeyondEngagementRange(rect.GetCenter(), -50))
         return;
-    CUnitList& list = m_aPerimeterUnits[nGroup][b];
+    const CUnitList& list = m_aPerimeterUnits[nGroup][b];
     list.ResetMarks();
     const bool bUnrestricted = m_bDivisionOrder == 0;
     for (CUnit* pUnit : m_Units)

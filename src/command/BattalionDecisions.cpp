@@ -366,7 +366,7 @@ void CBattalion::Think()
         if (m_Action.GetType() != 4)
             return;
         const int b = ChooseBand(REGION_OWN_AREA);
-        CUnitList& list = m_aPerimeterUnits[REGION_OWN_AREA][b];
+        const CUnitList& list = m_aPerimeterUnits[REGION_OWN_AREA][b];
         const CRect& rect = m_aPerimeterRects[REGION_OWN_AREA][b];
         list.ResetMarks();
         for (CUnit* pUnit : m_Units)

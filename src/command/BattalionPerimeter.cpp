@@ -52,7 +52,7 @@ CUnitList& CBattalion::GetPerimeterUnits(int nGroup, int nBand)
 {
     nGroup = std::clamp(nGroup, 0, PERIMETER_GROUPS - 1);
     nBand = std::clamp(nBand, 0, PERIMETER_BANDS - 1);
-    return m_aPerimeterUnits[nGroup][nBand];
+    return m_aPerimeterUnits.Edit()[nGroup][nBand];
 }
 
 const CUnitList& CBattalion::GetPerimeterUnits(int nGroup, int nBand) const
@@ -66,9 +66,11 @@ void CBattalion::SetPerimeters(CRect rect)
 {
     if (m_bOutOfBattle)
         return;
-    for (auto& group : m_aPerimeterUnits)
-        for (CUnitList& list : group)
-            list.Clear(false);
+    // Lists already empty are left alone (their kept digest stays).
+    for (int nGroup = 0; nGroup < PERIMETER_GROUPS; ++nGroup)
+        for (int nBand = 0; nBand < PERIMETER_BANDS; ++nBand)
+            if (!m_aPerimeterUnits[nGroup][nBand].IsEmpty())
+                m_aPerimeterUnits.Edit()[nGroup][nBand].Clear(false);
     if (rect.bottom == rect.top && rect.left == rect.right)
         rect = GetBattalionConcentrationRect();
 

@@ -17,6 +17,7 @@
 #include "base/Pt2i.h"
 #include "battle/Action.h"
 #include "battle/Order.h"
+#include "battle/SimKept.h"
 #include "battle/UnitList.h"
 #include "base/Rect.h"
 #include "command/BattList.h"
@@ -519,7 +520,9 @@ private:
     uint32_t m_nRoleFlags = 0;
     int32_t m_nCooldown = 0;
     CRect m_aPerimeterRects[PERIMETER_REGIONS][PERIMETER_BANDS];
-    CUnitList m_aPerimeterUnits[PERIMETER_GROUPS][PERIMETER_BANDS];
+    // Rewritten by the intelligence refresh of the division, which most frames leave alone: the state
+    // hash keeps their digest between writes.
+    CSimKept<CUnitList[PERIMETER_GROUPS][PERIMETER_BANDS]> m_aPerimeterUnits;
     int32_t m_nPerimeterKind = -100;
     int32_t m_nPressure = 0;
     uint8_t m_bCommanderEvent = 0;

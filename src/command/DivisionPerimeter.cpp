@@ -52,7 +52,7 @@ CUnitList& CDivision::GetPerimeterUnits(int nGroup, int nBand)
 {
     nGroup = std::clamp(nGroup, 0, PERIMETER_GROUPS - 1);
     nBand = std::clamp(nBand, 0, PERIMETER_BANDS - 1);
-    return m_aPerimeterUnits[nGroup][nBand];
+    return m_aPerimeterUnits.Edit()[nGroup][nBand];
 }
 
 const CUnitList& CDivision::GetPerimeterUnits(int nGroup, int nBand) const
@@ -106,8 +106,10 @@ void CDivision::SetPerimeters(CRect rect)
     for (int nRegion = 0; nRegion < PERIMETER_FILLED_REGIONS; ++nRegion)
         for (int nBand = 0; nBand < PERIMETER_BANDS; ++nBand)
         {
-            m_aPerimeterUnits[nRegion][nBand].Clear(false);
-            m_aPerimeterUnits[nRegion + PERIMETER_REGIONS][nBand].Clear(false);
+            // Lists already empty are left alone (their kept digest stays).
+            for (const int nGroup : {nRegion, nRegion + PERIMETER_REGIONS})
+                if (!m_aPerimeterUnits[nGroup][nBand].IsEmpty())
+                    m_aPerimeterUnits.Edit()[nGroup][nBand].Clear(false);
         }
     if (rect.bottom == rect.top && rect.left == rect.right)
         rect = GetDivisionConcentrationRect();

@@ -124,13 +124,13 @@ const SRecordedBattle RECORDED[] = {
     {"duel",
      "",
      1,
-     {{0x36d28e9af3b0de23ull, 2066}, {0x8239b71a6f889b6bull, 2176}, {0xc7f2ebb6b46f2f50ull, 2499},
-      {0xe22ad92592904bf7ull, 2678}, {0x8c332cfe44d1441cull, 4454}, {0xd90c55c78e24053eull, 13536}}},
+     {{0xda59e632da28ffbeull, 2066}, {0x72cd69086ea608dcull, 2176}, {0x24d6e39b2de5eac2ull, 2499},
+      {0x892c94264363520bull, 2678}, {0x068dc7b93ef029f3ull, 4454}, {0x734c2426b7402a2full, 13536}}},
     {"duel",
      "vellgard_walls",
      1,
-     {{0x485c2f26eb2767f6ull, 2066}, {0x4a7e4a23a1a7d1e3ull, 2176}, {0xbb3fe7a26cce43d2ull, 2499},
-      {0x669ea8ee802d5683ull, 2683}, {0xdc433b70dabba8caull, 4569}, {0xa51b0a29064f353full, 13421}}},
+     {{0x14018774b5dcd9c2ull, 2066}, {0xc621f444521b4d78ull, 2176}, {0xae07993d9dfa4ce8ull, 2499},
+      {0x7a039bd2366c9eebull, 2683}, {0xa2034dd360d638efull, 4569}, {0x0cce8c9ac133d875ull, 13421}}},
 };
 
 std::string DescribeRun(const SRecordedBattle& battle, const std::vector<SFrameState>& states)

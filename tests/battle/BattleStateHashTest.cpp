@@ -1,8 +1,10 @@
 // The battle's state hash keeps its value: the per-turn hashes travel between network peers and stand in
 // replays and in the hash logs, so a faster walk must give exactly the words, in exactly the order, of
 // the plain walk kept here (every declared field one after another, each as one 64-bit word, folded
-// into four FNV-1a lanes). Battles of several shapes and seeds (arrows in flight, fallen and fleeing
-// figures, the walled field's flags, the hidden monster) are compared with it at every frame.
+// into four FNV-1a lanes; a field whose digest the hash keeps between writes as one word, the plain
+// walk of that field alone taken afresh, so a write that did not drop a kept digest parts the two). Battles
+// of several shapes and seeds (arrows in flight, fallen and fleeing figures, the walled field's flags, the
+// hidden monster) are compared with it at every frame.
 #include "army/Army.h"
 #include "army/ArmyFormation.h"
 #include "base/Hash.h"
@@ -92,6 +94,13 @@ public:
         {
             for (size_t i = 0; i < std::extent_v<P>; ++i)
                 (*this)(pszName, field[i]);
+        }
+        else if constexpr (SimKeptClass<P>)
+        {
+            // A field with a kept digest: one word, the plain walk of the field alone, taken afresh.
+            CPlainHash own;
+            own(pszName, field.Get());
+            Mix(own.Get());
         }
         else if constexpr (SimStateClass<P>)
             P::VisitSimState(*this, field);
@@ -320,6 +329,61 @@ TEST_F(BattleStateHashTest, ACampaignBattleHashesAsThePlainWalkEveryFrame)
         << strError;
     SSeen seen;
     CheckFrames(runner.GetSession(), testsize::Pick(300, 1200), "campaign 0, seed 4", seen);
+}
+
+// The tables whose digests the hash keeps (band figures, a cell's figures and terrain) written through
+// each of their ways in, right after a hash took the digests: the next hash takes them again, so it
+// moves and still equals the plain walk; the table put back gives the first value again.
+TEST_F(BattleStateHashTest, AWriteToAKeptTableIsHashedAgain)
+{
+    auto pRunner = MakeWholeBattle("duel", "vellgard_walls", 7);
+    CBattleSession& session = pRunner->GetSession();
+    for (int i = 0; i < 60; ++i)
+        session.RunFrame();
+    CBattlefield& field = session.GetBattlefield();
+    CDivision* pDivision = field.GetDivisions().GetAtIndex(0);
+    ASSERT_NE(pDivision, nullptr);
+    ASSERT_FALSE(pDivision->GetBattalions().IsEmpty());
+    CBattalion* pBattalion = pDivision->GetBattalions().GetAt(0);
+    CUnit* pFigure = field.GetUnits().GetAt(0);
+    ASSERT_FALSE(field.GetTerrainObjects().IsEmpty());
+    CTerrain* pObject = field.GetTerrainObjects().GetAt(0);
+    // A cell that holds neither.
+    CBattlefieldCell* pCell = nullptr;
+    for (int i = 0; pCell == nullptr && i < field.GetNumColumns() * field.GetNumRows(); ++i)
+    {
+        CBattlefieldCell& candidate = field.GetCell(i % field.GetNumColumns(), i / field.GetNumColumns());
+        if (!candidate.GetUnits(pFigure->GetArmyId()).Contains(pFigure) &&
+            !candidate.GetTerrain().Contains(pObject))
+            pCell = &candidate;
+    }
+    ASSERT_NE(pCell, nullptr);
+    CBattlefieldCell& cell = *pCell;
+
+    struct SCase
+    {
+        const char* pszWhat;
+        std::function<void()> write;
+        std::function<void()> undo;
+    };
+    const SCase cases[] = {
+        {"a battalion's band figures", [&] { pBattalion->GetPerimeterUnits(0, 1).Add(pFigure); },
+         [&] { pBattalion->GetPerimeterUnits(0, 1).Remove(pFigure); }},
+        {"a division's band figures", [&] { pDivision->GetPerimeterUnits(1, 2).Add(pFigure); },
+         [&] { pDivision->GetPerimeterUnits(1, 2).Remove(pFigure); }},
+        {"a cell's figures", [&] { cell.AddUnit(pFigure); }, [&] { cell.RemoveUnit(pFigure); }},
+        {"a cell's terrain", [&] { cell.AddTerrain(pObject); }, [&] { cell.RemoveTerrain(pObject); }},
+    };
+    for (const SCase& c : cases)
+    {
+        const uint64_t nBefore = session.Hash();
+        c.write();
+        const uint64_t nWritten = session.Hash();
+        EXPECT_NE(nWritten, nBefore) << c.pszWhat;
+        EXPECT_EQ(nWritten, PlainHash(session)) << c.pszWhat;
+        c.undo();
+        EXPECT_EQ(session.Hash(), nBefore) << c.pszWhat;
+    }
 }
 
 } // namespace
