@@ -322,27 +322,24 @@ private:
 
 // Everything PlanFiguresFound reads of a nation, its cities, armies and persons, besides what counted
 // changes cover: the persons' counted fields (soldiers, unit type, job, base city, skills, the alive
-// flag, the campaign: the generals', the best candidates' and the residents' a candidate is chosen
-// among), their ids, the cities' owners and civilisations, the scope (the route supply requirements'
-// supplying cities follow it), the army list and positions (the reach index's change count) and each
-// city's resources (its revision). False when the figures are not kept: a city of another owner or
-// campaign, an army of another campaign or with a route to cost (its requirement weighs threats along
+// flag, the campaign) by each person's revision (the generals' of every army read, the residents' a
+// city's best candidate is chosen among), the persons' ids, the cities' owners and civilisations, the
+// scope (the route supply requirements' supplying cities follow it), each army read (its serial, its
+// generals and the fields its figures read) and each city's resources (its revision). Nothing of
+// another nation's armies or persons is read, so another nation's moves and changes leave the
+// figures kept. False when the figures are not kept: a city of another owner or campaign, an army or
+// a person of another campaign, an army with a route to cost (its requirement weighs threats along
 // the way and is found afresh every time). Also false, having read only part of them, once the words
-// read differ from the start of the words the reader compares with (CPlanInputs::CompareWith): the
-// campaign's counters come first, and between two assessments of a nation they have moved more often
-// than not.
+// read differ from the start of the words the reader compares with (CPlanInputs::CompareWith).
 bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in)
 {
     const CArmyReachIndex& reach = campaign.GetArmyReach();
     const CCampaignRevisions& revisions = campaign.GetRevisions();
-    in(revisions.GetPersonChanges());
     in(revisions.GetPersonEpoch());
     in(revisions.GetPersonIdChanges());
     in(revisions.GetOwnerChanges());
     in(revisions.GetCivilizationChanges());
     in(reach.GetOpenings());
-    // Armies made, deleted or moved anywhere (an army's place is never taken by another unnoticed).
-    in(reach.GetChangeCount());
     in.Ptr(campaign.GetCastles().IsEmpty() ? nullptr : *campaign.GetCastles().begin()); // prices a homeless army
     // The owner's economy efficiency (its government), bit for bit, and its capital (a capital weighs
     // the nation's armies).
@@ -350,13 +347,29 @@ bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in)
     in.Ptr(nation.GetCapital());
     if (!in.StillAsKept())
         return false;
-    // An army as its kept route supply requirement, soldiers and strength read it.
-    const auto army = [&in, &campaign](const CWorldArmy* pArmy) {
+    // A person as the figures read him: his counted fields, by his revision (the campaign's person
+    // counter when he last changed: a change, or another person in his place, gives a new one).
+    const auto person = [&in, &campaign](const CPerson* p) {
+        in.Ptr(p);
+        if (!p)
+            return true;
+        if (p->GetCampaign() != &campaign)
+            return false;
+        in(p->GetMilitaryRevision());
+        return true;
+    };
+    // An army as its kept route supply requirement, soldiers and strength read it; its serial tells
+    // it from an army made later in its place.
+    const auto army = [&in, &campaign, &person](const CWorldArmy* pArmy) {
         in.Ptr(pArmy);
         if (!pArmy)
             return true;
         if (pArmy->m_pCampaign != &campaign || (pArmy->m_PlannedRoute.GetCount() > 1 && pArmy->m_pPathMap))
             return false;
+        in(pArmy->GetSerial());
+        for (const CPerson* g : pArmy->m_Generals)
+            if (!person(g))
+                return false;
         in(pArmy->m_Generals.GetRewriteCount());
         in(pArmy->m_Generals.GetEntries().size());
         in.Ptr(pArmy->m_pHomeCity);
@@ -396,9 +409,12 @@ bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in)
         in.Ptr(pGovernor);
         if (pGovernor)
             in.Pair(pGovernor->m_nPoliticalSkill, 0);
-        // The best candidate's residents (their counted fields above).
+        // The residents the best candidate is chosen among.
         in(pCity->GetResidentList().GetRewriteCount());
         in(pCity->GetResidentList().GetEntries().size());
+        for (const CPerson* p : pCity->GetResidentList())
+            if (!person(p))
+                return false;
         // The armies based here.
         in(pCity->m_BasedArmies.size());
         for (const CWorldArmy* pArmy : pCity->m_BasedArmies)
