@@ -12,11 +12,18 @@
 #include "people/Nation.h"
 #include "people/Person.h"
 
+#include <atomic>
 #include <cmath>
 #include <utility>
 
 CWorldArmy::CWorldArmy() = default;
 CWorldArmy::~CWorldArmy() = default;
+
+uint64_t CWorldArmy::NextSerial()
+{
+    static std::atomic<uint64_t> s_nNext{1};
+    return s_nNext.fetch_add(1, std::memory_order_relaxed);
+}
 
 // ---- raising -----------------------------------------------------------------------------------
 

@@ -70,6 +70,9 @@ public:
     }
     // The revisions its changes are counted in: its campaign's, else the detached ones.
     CCampaignRevisions& GetRevisions() const { return CCampaignRevisions::Of(m_pCampaign); }
+    // A number no other army object of the process had or will have (the address a deleted army
+    // leaves can be taken by a new one): what is kept by an army's address reads it too.
+    uint64_t GetSerial() const { return m_nSerial; }
 
     // ---- raising -------------------------------------------------------------------------------
     // Called by the city's army raising right after creation: status word 5, home city, raised, flag C
@@ -371,4 +374,7 @@ public:
         bool operator==(const SValidityKey&) const = default;
     };
     mutable CMemo<SValidityKey, bool> m_KeptValidity;
+
+    static uint64_t NextSerial();
+    const uint64_t m_nSerial = NextSerial(); // not stored
 };

@@ -321,28 +321,27 @@ private:
 };
 
 // Everything PlanFiguresFound reads of a nation, its cities, armies and persons, besides what counted
-// changes cover: the persons' counted fields (soldiers, unit type, job, base city, skills, the alive
-// flag, the campaign: the generals', the best candidates' and the residents' a candidate is chosen
-// among), their ids, the cities' owners and civilisations, the scope (the route supply requirements'
-// supplying cities follow it), the army list and positions (the reach index's change count) and each
-// city's resources (its revision). False when the figures are not kept: a city of another owner or
-// campaign, an army of another campaign or with a route to cost (its requirement weighs threats along
-// the way and is found afresh every time). Also false, having read only part of them, once the words
-// read differ from the start of the words the reader compares with (CPlanInputs::CompareWith): the
-// campaign's counters come first, and between two assessments of a nation they have moved more often
-// than not.
-bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in)
+// changes cover: the persons' ids, the cities' owners and civilisations, the scope (the route supply
+// requirements' supplying cities follow it), each army read (its serial, its generals list and the
+// fields its figures read), each city's resources (its revision) and the lists of the persons read
+// (each army's generals, each city's residents the best candidate is chosen among); those persons,
+// gathered into pPersons when given, are compared by their revisions (their counted fields: soldiers,
+// unit type, job, base city, skills, the alive flag, the campaign). Nothing of another nation's armies
+// or persons is read, so another nation's moves and changes leave the figures kept. False when the
+// figures are not kept: a city of another owner or campaign, an army of another campaign or with a
+// route to cost (its requirement weighs threats along the way and is found afresh every time). Also
+// false, having read only part of them, once the words read differ from the start of the words the
+// reader compares with (CPlanInputs::CompareWith).
+bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in,
+                std::vector<const CPerson*>* pPersons = nullptr)
 {
     const CArmyReachIndex& reach = campaign.GetArmyReach();
     const CCampaignRevisions& revisions = campaign.GetRevisions();
-    in(revisions.GetPersonChanges());
     in(revisions.GetPersonEpoch());
     in(revisions.GetPersonIdChanges());
     in(revisions.GetOwnerChanges());
     in(revisions.GetCivilizationChanges());
     in(reach.GetOpenings());
-    // Armies made, deleted or moved anywhere (an army's place is never taken by another unnoticed).
-    in(reach.GetChangeCount());
     in.Ptr(campaign.GetCastles().IsEmpty() ? nullptr : *campaign.GetCastles().begin()); // prices a homeless army
     // The owner's economy efficiency (its government), bit for bit, and its capital (a capital weighs
     // the nation's armies).
@@ -350,13 +349,23 @@ bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in)
     in.Ptr(nation.GetCapital());
     if (!in.StillAsKept())
         return false;
-    // An army as its kept route supply requirement, soldiers and strength read it.
-    const auto army = [&in, &campaign](const CWorldArmy* pArmy) {
+    // The persons the figures read (the entries of the lists below, whose rewrite counts and lengths
+    // are words), gathered when asked for: their counted fields are compared by their revisions.
+    const auto persons = [pPersons](const CPersonList& list) {
+        if (pPersons)
+            for (const CPerson* p : list)
+                pPersons->push_back(p);
+    };
+    // An army as its kept route supply requirement, soldiers and strength read it; its serial tells
+    // it from an army made later in its place.
+    const auto army = [&in, &campaign, &persons](const CWorldArmy* pArmy) {
         in.Ptr(pArmy);
         if (!pArmy)
             return true;
         if (pArmy->m_pCampaign != &campaign || (pArmy->m_PlannedRoute.GetCount() > 1 && pArmy->m_pPathMap))
             return false;
+        in(pArmy->GetSerial());
+        persons(pArmy->m_Generals);
         in(pArmy->m_Generals.GetRewriteCount());
         in(pArmy->m_Generals.GetEntries().size());
         in.Ptr(pArmy->m_pHomeCity);
@@ -396,9 +405,10 @@ bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in)
         in.Ptr(pGovernor);
         if (pGovernor)
             in.Pair(pGovernor->m_nPoliticalSkill, 0);
-        // The best candidate's residents (their counted fields above).
+        // The residents the best candidate is chosen among.
         in(pCity->GetResidentList().GetRewriteCount());
         in(pCity->GetResidentList().GetEntries().size());
+        persons(pCity->GetResidentList());
         // The armies based here.
         in(pCity->m_BasedArmies.size());
         for (const CWorldArmy* pArmy : pCity->m_BasedArmies)
@@ -421,10 +431,17 @@ SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep, CCampaignDat
     auto& kept = nation.m_KeptPlanFigures;
     ++nation.m_nPlanFigureAsks;
     static thread_local std::vector<uint64_t> inputs; // keeps its room
+    static thread_local std::vector<const CPerson*> persons;
     CPlanInputs in(inputs);
     if (kept.IsValid())
         in.CompareWith(&kept.GetKey());
-    if (kept.IsValid() && PlanInputs(nation, campaign, in) && kept.Holds(inputs))
+    // The persons read are walked only when the campaign's person counter moved since the figures
+    // were last known valid (CPerson::UnchangedSince).
+    const CCampaignRevisions& revisions = campaign.GetRevisions();
+    const bool bWalkPersons = kept.IsValid() && revisions.GetPersonChanges() != kept.Since();
+    persons.clear();
+    if (kept.IsValid() && PlanInputs(nation, campaign, in, bWalkPersons ? &persons : nullptr) &&
+        kept.Holds(inputs) && CPerson::UnchangedSince(revisions, persons, kept.Since()))
     {
         SPlanNationFigures f;
         f.nMilitary = kept.GetValue()[0];
@@ -444,7 +461,10 @@ SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep, CCampaignDat
     // cannot be read keeps nothing.
     CPlanInputs after(inputs);
     if (PlanInputs(nation, campaign, after))
+    {
         kept.Keep(inputs) = {f.nMilitary, f.nEconomy, f.nSoldiers};
+        kept.Since() = revisions.GetPersonChanges();
+    }
     else
         kept.Forget();
     return f;

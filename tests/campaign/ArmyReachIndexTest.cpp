@@ -12,6 +12,8 @@
 #include "campaign/CampaignTurn.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "campaign/CastleReadings.h"
+#include "campaign/Migration.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WrldInfluenceMap.h"
@@ -37,6 +39,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -1025,6 +1028,178 @@ TEST_F(ArmyReachIndex, OrdersPassListsANationsThreatsAndCitiesOnce)
 }
 
 // ---- the generated campaign ---------------------------------------------------------------------------
+
+// ---- migration ----------------------------------------------------------------------------------------
+
+namespace
+{
+constexpr int32_t kLiteralMinPopulation = 100;
+constexpr int32_t kLiteralMaxPopulation = 9999999;
+
+// The migration as it read every pair's cities one by one (each pair's soldiers per head, happiness,
+// move cost and friendliness asked of the cities and the nation), kept as the reference.
+int64_t MigrateLiterally(CCampaignData& campaign, int* pnPairs)
+{
+    int64_t nMoved = 0;
+    int nPairs = 0;
+    CCastleList& cities = campaign.GetCastles();
+    for (CCastle* pCity : cities)
+        if (pCity)
+            pCity->m_nMigration = 0;
+    // Populations are read unchanged; only the balances move. Nor does anything the soldiers per head
+    // read (resources, based and national armies) change in the loop: while the campaign's kept
+    // look-ups answer, each city's figure is found once, in list order, instead of once per pair (in
+    // check mode also per pair, compared).
+    CArmyReachIndex& reach = campaign.GetArmyReach();
+    CCampaignCaches& caches = campaign.GetCaches();
+    std::vector<double> perHead;
+    if (reach.IsAnswering())
+    {
+        perHead.reserve(static_cast<size_t>(cities.GetCount()));
+        for (CCastle* b : cities)
+            perHead.push_back(b ? CASTLE_GetMilitaryRatio(*b) : 0.0);
+    }
+    for (CNation* pNation : campaign.GetNations())
+    {
+        if (!pNation)
+            continue;
+        for (const auto& e : pNation->GetOwnCities())
+        {
+            CCastle* a = e.pObject;
+            if (!a)
+                continue;
+            const double rA = CASTLE_GetMilitaryRatio(*a);
+            size_t j = 0;
+            for (CCastle* b : cities)
+            {
+                const size_t nB = j++;
+                if (!b || b == a)
+                    continue;
+                double rB;
+                if (perHead.empty())
+                    rB = CASTLE_GetMilitaryRatio(*b);
+                else
+                {
+                    rB = perHead[nB];
+                    caches.Check(rB, [b] { return CASTLE_GetMilitaryRatio(*b); },
+                                 [b] { return "soldiers per head of city " + std::to_string(b->GetId()); });
+                }
+                if (!(rA > rB) || a->GetHappiness() < b->GetHappiness())
+                    continue;
+                const double d = a->GetMoveCostFromCity(*b);
+                // Cities with no cost between them (no geography) exchange nobody.
+                if (!(d > 0.0))
+                    continue;
+                const double f = pNation->GetFriendliness(b->GetOwnerNation()) * 0.01;
+                const double g = 1.0 / (d * 0.0333333333333333);
+                const double q = std::min(rA / std::max(rB, 1.0), 5.0);
+                const double x = std::min(a->GetPopulation(), b->GetPopulation()) * q * g * f;
+                int64_t nAmount = WLIB_Round(x);
+                nAmount = std::min<int64_t>(nAmount, static_cast<int64_t>(kLiteralMaxPopulation) -
+                                                         (static_cast<int64_t>(a->GetPopulation()) + a->m_nMigration));
+                nAmount = std::min<int64_t>(nAmount, static_cast<int64_t>(b->GetPopulation()) + b->m_nMigration -
+                                                         kLiteralMinPopulation);
+                if (nAmount <= 0)
+                    continue;
+                a->m_nMigration += static_cast<int32_t>(nAmount);
+                b->m_nMigration -= static_cast<int32_t>(nAmount);
+                nMoved += nAmount;
+                ++nPairs;
+            }
+        }
+    }
+    for (CCastle* pCity : cities)
+        if (pCity && pCity->m_nMigration != 0)
+            pCity->AddPopulation(pCity->m_nMigration);
+    if (pnPairs)
+        *pnPairs = nPairs;
+    return nMoved;
+}
+
+// The same seeded changes to a campaign: populations (empty, near the floor of 100, large), happiness,
+// friendliness (beyond 0..100 too), a general's soldiers, and cities moved off the map.
+void StirForMigration(CCampaignData& c, uint32_t nSeed)
+{
+    std::mt19937 rng(nSeed);
+    const auto pick = [&rng](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    for (CCastle* pCity : c.GetCastles())
+    {
+        if (!pCity)
+            continue;
+        switch (pick(0, 5))
+        {
+        case 0: pCity->GetResources().m_nPopulation = pick(0, 3) == 0 ? 0 : pick(90, 160); break;
+        case 1: pCity->GetResources().m_nPopulation = pick(1000, 200000); break;
+        case 2: pCity->GetResources().m_nPopulation = 9999999 - pick(0, 500); break;
+        default: break;
+        }
+        if (pick(0, 2) == 0)
+            pCity->m_nHappiness = pick(0, 100);
+        if (pick(0, 19) == 0)
+            pCity->m_Position = CPt2i(-pick(1, 5000), pick(-100, 100000));
+    }
+    for (CNation* pNation : c.GetNations())
+        for (const CNation* pOther : c.GetNations())
+            if (pNation && pOther && pick(0, 2) == 0)
+                pNation->m_Friendliness.Set(static_cast<uint32_t>(pOther->GetId()), pick(-30, 130));
+    for (CWorldArmy* pArmy : c.GetWorldArmies())
+        if (pArmy && pick(0, 3) == 0)
+            for (CPerson* g : pArmy->m_Generals)
+                if (g)
+                    g->StoreSoldierCount(pick(0, 4) == 0 ? 0 : pick(1, 400000));
+}
+
+} // namespace
+
+// Migration inside a scope reads each second city from a table taken once (its soldiers per head,
+// happiness, owner's friendliness and cost table) and passes over the pairs that cannot move anyone on
+// it alone: on a generated campaign stirred again and again by the same seeded changes as a copy that
+// the reference migrates, every city's population, the persons moved and the pairs come out the same,
+// kept look-ups on and in check mode (with no difference found).
+TEST_F(ArmyReachIndex, MigrationFromItsCityTableMovesAsThePairsReadOneByOne)
+{
+    for (const CCampaignCaches::EMode mode : {CCampaignCaches::MODE_ON, CCampaignCaches::MODE_CHECK})
+    {
+        CCampaignRunner literal, table;
+        std::string error;
+        ASSERT_TRUE(literal.Generate(30, 5, 2026, error)) << error;
+        ASSERT_TRUE(table.Generate(30, 5, 2026, error)) << error;
+        CCampaignData& a = *literal.GetCampaign();
+        CCampaignData& b = *table.GetCampaign();
+        b.GetCaches().SetMode(mode);
+        int64_t nMovedInAll = 0;
+        for (uint32_t nRound = 0; nRound < 12; ++nRound)
+        {
+            StirForMigration(a, 100 + nRound);
+            StirForMigration(b, 100 + nRound);
+            int nPairsA = -1, nPairsB = -1;
+            const int64_t nMovedA = MigrateLiterally(a, &nPairsA);
+            int64_t nMovedB = 0;
+            {
+                CArmyReachIndex::CScope scope(b.GetArmyReach());
+                ASSERT_TRUE(b.GetArmyReach().IsAnswering());
+                nMovedB = CAMPAIGN_MigratePopulation(b, &nPairsB);
+            }
+            ASSERT_EQ(nMovedA, nMovedB) << "round " << nRound << " mode " << mode;
+            ASSERT_EQ(nPairsA, nPairsB) << "round " << nRound << " mode " << mode;
+            auto itB = b.GetCastles().begin();
+            for (const CCastle* pCity : a.GetCastles())
+            {
+                ASSERT_NE(itB, b.GetCastles().end());
+                EXPECT_EQ(pCity->GetPopulation(), (*itB)->GetPopulation()) << "round " << nRound << " city " << pCity->GetId();
+                ++itB;
+            }
+            nMovedInAll += nMovedA;
+        }
+        EXPECT_GT(nMovedInAll, 0);
+        EXPECT_EQ(b.GetCaches().GetMismatches(), 0) << b.GetCaches().GetFirstMismatch();
+        if (mode == CCampaignCaches::MODE_CHECK)
+        {
+            EXPECT_GT(b.GetCaches().GetChecks(), 0);
+        }
+    }
+}
+
 
 TEST(CampaignGenerator, CitiesAreSharedOutInBlocksWithACapitalAndAnArmyEach)
 {

@@ -1,6 +1,7 @@
 // The military assessment's figures of a nation (its cities' strength, wealth and soldiers) kept from
 // one assessment to the next: every answer against the literal sums, found afresh exactly when an
-// input of one of the nation's cities changed (and kept when another nation's city changed).
+// input of one of the nation's cities changed (and kept when another nation's city, army or general
+// changed).
 #include "base/Date.h"
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
@@ -141,6 +142,13 @@ TEST_F(KeptPlanFigures, ANationsFiguresFollowEachInputOfItsCities)
             pResident = p;
     ASSERT_NE(pResident, nullptr);
     CCastleBuilding& market = pCity->m_aBuildings[CCastle::SLOT_MARKET];
+    // An army of another nation with a general.
+    CWorldArmy* pForeign = nullptr;
+    for (CWorldArmy* a : c.GetWorldArmies())
+        if (a && !pForeign && a->GetNation() && a->GetNation() != &nation && a->m_Generals.GetCount() >= 1 &&
+            a->m_Generals.GetAt(1))
+            pForeign = a;
+    ASSERT_NE(pForeign, nullptr);
 
     // Asks the figures; true when they were answered as kept. Checks them against the literal sums
     // and the incomes per head against those the literal sums write.
@@ -169,6 +177,18 @@ TEST_F(KeptPlanFigures, ANationsFiguresFollowEachInputOfItsCities)
         {"another nation's city's supplies", [&] { pOther->GetResources().m_nSupplies += 500; }, true},
         {"another nation's city's population", [&] { pOther->AddPopulation(900); }, true},
         {"the income per head stored as the economy stores it", [&] { pCity->UpdateIncomePerCapita(); }, true},
+        {"another nation's general's soldiers",
+         [&] { pForeign->m_Generals.GetAt(1)->StoreSoldierCount(pForeign->m_Generals.GetAt(1)->GetSoldierCount() + 300); },
+         true},
+        {"another nation's army's position",
+         [&] { pForeign->SetPosition(CPt2i(pForeign->GetPosition().x + 3, pForeign->GetPosition().y)); }, true},
+        {"an army made and deleted",
+         [&] {
+             CWorldArmy* pNew = c.NewWorldArmy();
+             pNew->SetPosition(pCity->GetPosition());
+             c.DeleteWorldArmy(pNew);
+         },
+         true},
         {"the supplies", [&] { pCity->GetResources().m_nSupplies += 1000; }, false},
         {"the supplies down to nothing", [&] { pCity->GetResources().m_nSupplies = 0; }, false},
         {"the treasury", [&] { pCity->GetResources().m_nTreasury += 5000; }, false},
