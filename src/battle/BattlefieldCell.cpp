@@ -379,7 +379,7 @@ int32_t CBattlefieldCell::GetOccupancy(const CRect& outer, const CRect& inner, c
     return nBits;
 }
 
-bool CBattlefieldCell::IsRectOccupied(const CRect& rect, const CAttackableObj* pIgnore) const
+bool CBattlefieldCell::MeetsOtherFigure(const CRect& rect, const CAttackableObj* pIgnore) const
 {
     for (int j = 0; j < ARMY_COUNT; ++j)
     {
@@ -393,6 +393,11 @@ bool CBattlefieldCell::IsRectOccupied(const CRect& rect, const CAttackableObj* p
         if (bMet)
             return true;
     }
+    return false;
+}
+
+bool CBattlefieldCell::MeetsTerrainOrBlocker(const CRect& rect, const CAttackableObj* pIgnore) const
+{
     for (const CTerrain* pTerrain : m_Terrain)
     {
         if (pTerrain == pIgnore)

@@ -22,6 +22,11 @@ int32_t CBattlefield::GetOccupancy(const CRect& rect, const CUnit* pAsking) cons
     return nBits;
 }
 
+bool CBattlefield::IsFootprintBlocked(const CRect& rect, const CUnit* pAsking) const
+{
+    return IsRectOccupied(rect, pAsking);
+}
+
 bool CBattlefield::IsRectOccupied(const CRect& rect, const CAttackableObj* pIgnore) const
 {
     const CCellRange range = GetCellRange(rect);
