@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -161,6 +162,40 @@ bool PreviousRectOccupied(const CBattlefield& field, const CRect& rect, const CA
     return field.IsRectBlockedOnPathMap(rect);
 }
 
+bool PreviousBlockedOnPathMap(const CBattlefield& field, const CRect& rect)
+{
+    const CPathMapInformation& map = field.GetInfo().m_UnitPathMap;
+    if (!map.HasCells())
+        return true;
+    const CPt2i tl = map.WorldToCell(rect.GetTopLeft());
+    const CPt2i br = map.WorldToCell(rect.GetBottomRight());
+    const int nFirstX = std::max(tl.x, -1);
+    const int nLastX = std::min(br.x, map.GetNumColumns());
+    const int nFirstY = std::max(tl.y, -1);
+    const int nLastY = std::min(br.y, map.GetNumRows());
+    for (int x = nFirstX; x <= nLastX; ++x)
+        for (int y = nFirstY; y <= nLastY; ++y)
+            if (!map.IsPassable(CPt2i(x, y)))
+                return true;
+    return false;
+}
+
+bool PreviousEnemyNear(const CBattlefield& field, const CPt2i& pt, const CArmy* pArmy)
+{
+    const CRect rect = CRect(-150, -150, 150, 150) + pt;
+    const CCellRange range = PreviousCellRange(field, rect);
+    for (int c = range.nFirstCol; c <= range.nLastCol; ++c)
+        for (int r = range.nFirstRow; r <= range.nLastRow; ++r)
+        {
+            const CBattlefieldCell& cell = field.GetCell(c, r);
+            for (int j = 0; j < CBattlefieldCell::ARMY_COUNT; ++j)
+                if (j != pArmy->GetArmyId() && pArmy->GetRelation(j) != CArmy::RELATION_ALLIED &&
+                    cell.GetUnitCount(j) > 0)
+                    return true;
+        }
+    return false;
+}
+
 // Every footprint question about the rectangle, asked by the figure (or nobody), against the walk as
 // it was; the first difference, or an empty string.
 std::string CompareQuestions(const CBattlefield& field, const CRect& rect, const CUnit* pAsking)
@@ -171,6 +206,12 @@ std::string CompareQuestions(const CBattlefield& field, const CRect& rect, const
                            std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + ")";
     if (!(field.GetCellRange(rect) == PreviousCellRange(field, rect)))
         return "cell range" + strWhere;
+    if (field.IsRectBlockedOnPathMap(rect) != PreviousBlockedOnPathMap(field, rect))
+        return "path map" + strWhere;
+    if (pAsking != nullptr && pAsking->GetArmy() != nullptr &&
+        field.IsEnemyNear(rect.GetTopLeft(), pAsking->GetArmy()) !=
+            PreviousEnemyNear(field, rect.GetTopLeft(), pAsking->GetArmy()))
+        return "enemy near" + strWhere;
     if (field.GetOccupancy(rect, pAsking) != nBefore)
         return "occupancy" + strWhere;
     if (field.IsRectOccupied(rect, pAsking) != bBefore)
