@@ -22,6 +22,7 @@
 #include "people/Person.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -34,6 +35,7 @@ CBattlefield::CBattlefield(int nWidth, int nHeight, int nCellSize)
     m_nWidth = std::max(nWidth, 0);
     m_nHeight = std::max(nHeight, 0);
     m_nCellSize = std::max(nCellSize, 1);
+    m_nCellShift = (m_nCellSize & (m_nCellSize - 1)) == 0 ? std::countr_zero(static_cast<uint32_t>(m_nCellSize)) : -1;
     m_Bounds = CRect(0, 0, m_nWidth, m_nHeight);
     m_nColumns = (m_nWidth + m_nCellSize - 1) / m_nCellSize;
     m_nRows = (m_nHeight + m_nCellSize - 1) / m_nCellSize;

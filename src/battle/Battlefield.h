@@ -138,16 +138,21 @@ public:
     CRect GetRect() const { return m_Bounds; }
     // The cells a rectangle touches, clamped into the field (none for four zeros or a field without
     // cells). Inline: every spatial question starts here.
-    CCellRange GetCellRange(const CRect& rect) const
+    [[gnu::always_inline]] CCellRange GetCellRange(const CRect& rect) const
     {
         CCellRange range;
         if (rect == CRect(0, 0, 0, 0) || m_nColumns <= 0 || m_nRows <= 0)
             return range;
-        range.nFirstCol = (rect.left > 0 ? rect.left : 0) / m_nCellSize;
-        range.nLastCol = (rect.right < m_nWidth - 1 ? rect.right : m_nWidth - 1) / m_nCellSize;
-        range.nFirstRow = (rect.top > 0 ? rect.top : 0) / m_nCellSize;
-        range.nLastRow = (rect.bottom < m_nHeight - 1 ? rect.bottom : m_nHeight - 1) / m_nCellSize;
+        range.nFirstCol = CellOf(rect.left > 0 ? rect.left : 0);
+        range.nLastCol = CellOf(rect.right < m_nWidth - 1 ? rect.right : m_nWidth - 1);
+        range.nFirstRow = CellOf(rect.top > 0 ? rect.top : 0);
+        range.nLastRow = CellOf(rect.bottom < m_nHeight - 1 ? rect.bottom : m_nHeight - 1);
         return range;
+    }
+    // v / cell size, truncating (a shift for a side not below 0 when the size is a power of two).
+    [[gnu::always_inline]] int32_t CellOf(int32_t v) const
+    {
+        return v >= 0 && m_nCellShift >= 0 ? v >> m_nCellShift : v / m_nCellSize;
     }
     void GetCellRange(const CRect& rect, int* pnFirstCol, int* pnLastCol, int* pnFirstRow,
                       int* pnLastRow) const;
@@ -180,6 +185,10 @@ public:
     // also when the unit path map blocks the rectangle.
     int32_t GetOccupancy(const CRect& rect, const CUnit* pAsking) const;
     bool IsRectOccupied(const CRect& rect, const CAttackableObj* pIgnore) const;
+    // Whether anything but the figure meets its footprint at a place: IsRectOccupied(rect, pAsking),
+    // which is exactly when GetOccupancy(rect, pAsking) has the obstacle bit (its bits are 0 or hold
+    // it). The first figure, terrain rectangle or blocker found answers.
+    bool IsFootprintBlocked(const CRect& rect, const CUnit* pAsking) const;
     bool IsRectBlockedOnPathMap(const CRect& rect) const;
     // The centre of the first free square of side 10 of a random search around the point (counted
     // draws). After BATTLEFIELD_MAX_PLACE_TRIES taken squares the point itself (logged).
@@ -399,6 +408,7 @@ private:
     void FinalizeTerrain();
     // Registers the figure under the rectangle in every cell of its range.
     void RegisterUnit(const CRect& rect, CUnit* pUnit);
+
     // A terrain object of the state: a flag with its own fields.
     template <class V, class... T> static void VisitTerrainObject(V& v, int i, T&... objects)
     {
@@ -438,6 +448,8 @@ private:
     int32_t m_nTraceStep = 3;
     CRect m_Bounds;
     int32_t m_nCellSize = 0;
+    // log2 of the cell size when it is a power of two, else -1 (CellOf).
+    int32_t m_nCellShift = -1;
     int32_t m_nColumns = 0;
     int32_t m_nRows = 0;
     // Column-major: the cell of (column, row) is m_Cells[column * rows + row].

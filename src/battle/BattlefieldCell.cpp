@@ -357,7 +357,7 @@ int32_t CBattlefieldCell::GetOccupancy(const CRect& outer, const CRect& inner, c
                            return true;
                        });
     }
-    for (const CTerrain* pTerrain : m_Terrain)
+    for (const CTerrain* pTerrain : m_Terrain.Get())
         for (const CRect& rect : pTerrain->GetStateRects(-1))
         {
             const bool bOuter = rect.Intersects(outer);
@@ -379,7 +379,7 @@ int32_t CBattlefieldCell::GetOccupancy(const CRect& outer, const CRect& inner, c
     return nBits;
 }
 
-bool CBattlefieldCell::IsRectOccupied(const CRect& rect, const CAttackableObj* pIgnore) const
+bool CBattlefieldCell::MeetsOtherFigure(const CRect& rect, const CAttackableObj* pIgnore) const
 {
     for (int j = 0; j < ARMY_COUNT; ++j)
     {
@@ -393,7 +393,12 @@ bool CBattlefieldCell::IsRectOccupied(const CRect& rect, const CAttackableObj* p
         if (bMet)
             return true;
     }
-    for (const CTerrain* pTerrain : m_Terrain)
+    return false;
+}
+
+bool CBattlefieldCell::MeetsTerrainOrBlocker(const CRect& rect, const CAttackableObj* pIgnore) const
+{
+    for (const CTerrain* pTerrain : m_Terrain.Get())
     {
         if (pTerrain == pIgnore)
             continue;

@@ -108,8 +108,14 @@ public:
     CTerrain* GetTerrainAtPoint(const CPt2i& pt, bool bClosed) const;
     // The occupancy bits (CBattlefield::GetOccupancy) of everything in the cell.
     int32_t GetOccupancy(const CRect& outer, const CRect& inner, const CUnit* pAsking) const;
-    // Whether a figure or terrain object other than pIgnore, or a blocker, meets the rectangle.
-    bool IsRectOccupied(const CRect& rect, const CAttackableObj* pIgnore) const;
+    // Whether a figure or terrain object other than pIgnore, or a blocker, meets the rectangle (the
+    // first one found answers).
+    bool IsRectOccupied(const CRect& rect, const CAttackableObj* pIgnore) const
+    {
+        if (MeetsOtherFigure(rect, pIgnore))
+            return true;
+        return (!m_Terrain.Get().IsEmpty() || !m_Blockers.empty()) && MeetsTerrainOrBlocker(rect, pIgnore);
+    }
     // Present figures meeting the rectangle: into the allied list when their army is allied with the
     // player index (relation 1), else into the other list; each kept once.
     void CollectUnitsInRect(const CRect& rect, CUnitList& allied, CUnitList& other, int nPlayer) const;
@@ -120,6 +126,11 @@ public:
     void CollectTerrainInRect(const CRect& rect, CTerrainList& out) const;
 
 private:
+    // The parts of IsRectOccupied: a listed figure other than pIgnore; a terrain object other than
+    // pIgnore, or a blocker.
+    bool MeetsOtherFigure(const CRect& rect, const CAttackableObj* pIgnore) const;
+    bool MeetsTerrainOrBlocker(const CRect& rect, const CAttackableObj* pIgnore) const;
+
     // Written only when a figure or an object enters or leaves the cell, which most frames do not do
     // to most cells: the state hash keeps their digests between writes.
     CSimKept<CTerrainList> m_Terrain;

@@ -8,6 +8,7 @@
 #include "battle/Unit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 int32_t CBattlefield::GetOccupancy(const CRect& rect, const CUnit* pAsking) const
@@ -22,6 +23,11 @@ int32_t CBattlefield::GetOccupancy(const CRect& rect, const CUnit* pAsking) cons
     return nBits;
 }
 
+bool CBattlefield::IsFootprintBlocked(const CRect& rect, const CUnit* pAsking) const
+{
+    return IsRectOccupied(rect, pAsking);
+}
+
 bool CBattlefield::IsRectOccupied(const CRect& rect, const CAttackableObj* pIgnore) const
 {
     const CCellRange range = GetCellRange(rect);
@@ -32,13 +38,26 @@ bool CBattlefield::IsRectOccupied(const CRect& rect, const CAttackableObj* pIgno
     return IsRectBlockedOnPathMap(rect);
 }
 
+namespace
+{
+// A world coordinate's path-map cell as CPathMapInformation::WorldToCell finds it (truncating
+// division), by a shift for a coordinate not below 0 when the cell side is a power of two.
+[[gnu::always_inline]] inline int32_t PathCellOf(int32_t v, int32_t nSide)
+{
+    if (v >= 0 && nSide > 0 && (nSide & (nSide - 1)) == 0)
+        return v >> std::countr_zero(static_cast<uint32_t>(nSide));
+    return v / nSide;
+}
+} // namespace
+
 bool CBattlefield::IsRectBlockedOnPathMap(const CRect& rect) const
 {
     const CPathMapInformation& map = m_Info.m_UnitPathMap;
     if (!map.HasCells())
         return true; // no path map yet: nothing is known to be passable
-    const CPt2i tl = map.WorldToCell(rect.GetTopLeft());
-    const CPt2i br = map.WorldToCell(rect.GetBottomRight());
+    const CSize2i& side = map.GetCellSize();
+    const CPt2i tl(PathCellOf(rect.left, side.cx), PathCellOf(rect.top, side.cy));
+    const CPt2i br(PathCellOf(rect.right, side.cx), PathCellOf(rect.bottom, side.cy));
     // Cells beyond the grid are clamped into it by the map; the walk itself stays within the grid's
     // span around it so that a far-away rectangle costs no more than the grid.
     const int nFirstX = std::max(tl.x, -1);
@@ -308,15 +327,22 @@ void CBattlefield::UpdateUnitCloseToEnemiesFlags()
 
 bool CBattlefield::IsEnemyNear(const CPt2i& pt, const CArmy* pArmy) const
 {
+    // The army indices that count, asked once rather than in every cell.
+    int anEnemies[CBattlefieldCell::ARMY_COUNT];
+    int nEnemies = 0;
+    for (int j = 0; j < CBattlefieldCell::ARMY_COUNT; ++j)
+        if (j != pArmy->GetArmyId() && pArmy->GetRelation(j) != CArmy::RELATION_ALLIED)
+            anEnemies[nEnemies++] = j;
+    if (nEnemies == 0)
+        return false;
     const CRect rect = CRect(-150, -150, 150, 150) + pt;
     const CCellRange range = GetCellRange(rect);
     for (int c = range.nFirstCol; c <= range.nLastCol; ++c)
         for (int r = range.nFirstRow; r <= range.nLastRow; ++r)
         {
             const CBattlefieldCell& cell = GetCell(c, r);
-            for (int j = 0; j < CBattlefieldCell::ARMY_COUNT; ++j)
-                if (j != pArmy->GetArmyId() && pArmy->GetRelation(j) != CArmy::RELATION_ALLIED &&
-                    cell.GetUnitCount(j) > 0)
+            for (int k = 0; k < nEnemies; ++k)
+                if (!cell.GetUnits(anEnemies[k]).IsEmpty())
                     return true;
         }
     return false;

@@ -317,12 +317,6 @@ void CUnit::Die()
 
 // ---- movement --------------------------------------------------------------------------------------
 
-namespace
-{
-// The occupancy bit that refuses a step to a mounted figure.
-constexpr int32_t OCC_REFUSES_MOUNTED = 0x80;
-} // namespace
-
 void CUnit::StartMove(int8_t nFirst, int8_t nLast, int nFatigueCost, const CPt2i& point, bool bBackwards)
 {
     m_Action.SetAnimRange(nFirst, nLast);
@@ -427,14 +421,13 @@ void CUnit::Move()
 }
 
 void CUnit::ProbeStep(const CVector2d& heading, int nAngleDegrees, double dLength, CVector2d* pStep,
-                      int32_t* pnOccupancy) const
+                      bool* pbBlocked) const
 {
     CVector2d step = heading;
     step.SetLength(dLength);
     step.Rotate(static_cast<double>(nAngleDegrees), false);
     *pStep = step;
-    *pnOccupancy =
-        m_pField != nullptr ? m_pField->GetOccupancy(m_Footprint + CPt2i(m_vPosition + step), this) : 0;
+    *pbBlocked = m_pField != nullptr && m_pField->IsFootprintBlocked(m_Footprint + CPt2i(m_vPosition + step), this);
 }
 
 bool CUnit::Steer(const CPt2i& goal, double dStepLength)
@@ -449,41 +442,24 @@ bool CUnit::Steer(const CPt2i& goal, double dStepLength)
         return false;
     }
 
-    CVector2d steps[3];
-    int32_t occupancy[3] = {0, 0, 0};
-    ProbeStep(heading, 0, dStepLength, &steps[0], &occupancy[0]);
-    if (occupancy[0] == 0)
+    // A footprint's occupancy is 0 or holds the obstacle bit (its outer and inner rectangle are the
+    // same), so a probe is free exactly when it has no obstacle: the first three probes, straight on
+    // and +-45, are taken when free, and when none of them is, none is without an obstacle either.
+    CVector2d step;
+    bool bBlocked = false;
+    ProbeStep(heading, 0, dStepLength, &step, &bBlocked);
+    if (!bBlocked)
     {
-        m_Velocity = steps[0];
+        m_Velocity = step;
         return true;
     }
     const int nSide = WLIB_RandomInt(0, 1, 0, __FILE__, __LINE__);
     const int nSign = nSide == 1 ? 1 : -1;
-    ProbeStep(heading, 45 * nSign, dStepLength, &steps[1], &occupancy[1]);
-    if (occupancy[1] == 0)
+    const int anAngles[7] = {45 * nSign, -45 * nSign, 90 * nSign, -90 * nSign, 135 * nSign, -135 * nSign, 180};
+    for (int nAngle : anAngles)
     {
-        m_Velocity = steps[1];
-        return true;
-    }
-    ProbeStep(heading, -45 * nSign, dStepLength, &steps[2], &occupancy[2]);
-    if (occupancy[2] == 0)
-    {
-        m_Velocity = steps[2];
-        return true;
-    }
-    for (int i = 0; i < 3; ++i)
-        if ((occupancy[i] & OCC_SOLID) == 0)
-        {
-            m_Velocity = steps[i];
-            return true;
-        }
-    const int anWide[5] = {90 * nSign, -90 * nSign, 135 * nSign, -135 * nSign, 180};
-    for (int nAngle : anWide)
-    {
-        CVector2d step;
-        int32_t nOccupancy = 0;
-        ProbeStep(heading, nAngle, dStepLength, &step, &nOccupancy);
-        if ((nOccupancy & OCC_SOLID) == 0)
+        ProbeStep(heading, nAngle, dStepLength, &step, &bBlocked);
+        if (!bBlocked)
         {
             m_Velocity = step;
             return true;
@@ -495,10 +471,9 @@ bool CUnit::Steer(const CPt2i& goal, double dStepLength)
 
 bool CUnit::TryMoveTo(const CVector2d& newPosition, bool bForce)
 {
-    const int32_t nOccupancy =
-        m_pField != nullptr ? m_pField->GetOccupancy(m_Footprint + CPt2i(newPosition), this) : 0;
-    if (!bForce &&
-        ((nOccupancy & OCC_SOLID) != 0 || (IsMounted() && (nOccupancy & OCC_REFUSES_MOUNTED) != 0)))
+    // Refused when anything else meets the footprint there (the obstacle bit of its occupancy; no
+    // occupancy carries the bit 0x80 that would refuse a mounted figure besides).
+    if (!bForce && m_pField != nullptr && m_pField->IsFootprintBlocked(m_Footprint + CPt2i(newPosition), this))
     {
         if (m_nBlockedCounter < 255)
             ++m_nBlockedCounter;

@@ -296,12 +296,13 @@ public:
     // three without an obstacle, else +-90, +-135, 180 without an obstacle. False (velocity (0, 0))
     // when every probe meets an obstacle.
     bool Steer(const CPt2i& goal, double dStepLength);
-    // The step of the length along the heading turned by the angle, and the occupancy of the footprint
-    // moved there (the figure itself excluded).
+    // The step of the length along the heading turned by the angle, and whether anything but the figure
+    // meets its footprint moved there (the obstacle bit of that footprint's occupancy).
     void ProbeStep(const CVector2d& heading, int nAngleDegrees, double dLength, CVector2d* pStep,
-                   int32_t* pnOccupancy) const;
-    // Moves the figure there unless, without bForce, the footprint there meets an obstacle (or, for a
-    // mounted figure, bit 7); a refusal counts as blocked and makes the next frame steer.
+                   bool* pbBlocked) const;
+    // Moves the figure there unless, without bForce, the footprint there meets an obstacle (the
+    // occupancy's obstacle bit; none carries the bit 7 that would refuse a mounted figure too); a
+    // refusal counts as blocked and makes the next frame steer.
     bool TryMoveTo(const CVector2d& newPosition, bool bForce);
     // One turning step of 22.5 degrees towards the desired facing (nothing when within 11.25 degrees);
     // with bJostle a mounted figure or an elephant first shuffles by a random point of (-3, -3)-(3, 3).
