@@ -19,7 +19,6 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <unordered_map>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -35,6 +34,13 @@ constexpr CPt2i DIRECTION_OFFSETS[8] = {CPt2i(0, -1), CPt2i(1, -1), CPt2i(1, 0),
 uint64_t OffGridKey(const CPt2i& cell)
 {
     return (static_cast<uint64_t>(static_cast<uint32_t>(cell.x)) << 32) | static_cast<uint32_t>(cell.y);
+}
+
+// The off-grid table's first slot for a cell: the top bits of the key times an odd constant (cells next
+// to each other land far apart).
+size_t OffGridSlot(const CPt2i& cell, int nShift)
+{
+    return static_cast<size_t>((OffGridKey(cell) * 0x9E3779B97F4A7C15ull) >> nShift);
 }
 } // namespace
 
@@ -218,7 +224,21 @@ private:
     uint8_t* m_pParentDirection = nullptr;
     std::vector<int32_t> m_Created;
     std::vector<CPt2i> m_OffGridCells;
-    std::unordered_map<uint64_t, int32_t> m_OffGridNodes;
+    // The off-grid nodes by cell: open addressing (linear probing) in a power of two slots, at most
+    // half of them used. A slot holds a node of the current search only when its generation is the
+    // table's, so a search empties the table by counting the generation on (a search that leaves the
+    // grid can make tens of thousands of such nodes, and most searches make none).
+    struct SOffGridSlot
+    {
+        int32_t x;
+        int32_t y;
+        int32_t nNode;
+        uint32_t nGeneration;
+    };
+    std::vector<SOffGridSlot> m_OffGridTable;
+    uint32_t m_nOffGridGeneration = 1;
+    int m_nOffGridShift = 64; // 64 - log2(slots)
+    void GrowOffGridTable();
 
     // The map's cells, the cell offsets of the eight directions, and the interior (cells whose eight
     // neighbours all lie inside the bounds and on the grid), whose expansion reads cells and costs by
@@ -366,8 +386,14 @@ void CPathSearch::Clear()
     m_G.resize(static_cast<size_t>(m_nCells));
     m_State.resize(static_cast<size_t>(m_nCells));
     m_ParentDirection.resize(static_cast<size_t>(m_nCells));
+    if (!m_OffGridCells.empty() && ++m_nOffGridGeneration == 0)
+    {
+        // The generation wrapped: every slot's mark could be taken for a current one.
+        for (SOffGridSlot& slot : m_OffGridTable)
+            slot.nGeneration = 0;
+        m_nOffGridGeneration = 1;
+    }
     m_OffGridCells.clear();
-    m_OffGridNodes.clear();
     m_NodeStack.clear();
     m_Blocks.clear();
     m_nFreeBlock = -1;
@@ -384,10 +410,36 @@ int32_t CPathSearch::FindNode(const CPt2i& cell) const
         const int32_t nNode = cell.x * m_nRows + cell.y;
         return m_pG[nNode] == NO_COST ? -1 : nNode;
     }
-    if (m_OffGridNodes.empty())
+    if (m_OffGridCells.empty())
         return -1;
-    auto it = m_OffGridNodes.find(OffGridKey(cell));
-    return it == m_OffGridNodes.end() ? -1 : it->second;
+    const size_t nMask = m_OffGridTable.size() - 1;
+    for (size_t i = OffGridSlot(cell, m_nOffGridShift);; i = (i + 1) & nMask)
+    {
+        const SOffGridSlot& slot = m_OffGridTable[i];
+        if (slot.nGeneration != m_nOffGridGeneration)
+            return -1;
+        if (slot.x == cell.x && slot.y == cell.y)
+            return slot.nNode;
+    }
+}
+
+// Twice the slots (at least 64), the current search's off-grid nodes put back from their list.
+void CPathSearch::GrowOffGridTable()
+{
+    const size_t nSlots = std::max<size_t>(64, m_OffGridTable.size() * 2);
+    m_OffGridTable.assign(nSlots, SOffGridSlot{0, 0, -1, 0});
+    m_nOffGridShift = 64 - static_cast<int>(std::bit_width(nSlots - 1));
+    m_nOffGridGeneration = 1;
+    const size_t nMask = nSlots - 1;
+    for (size_t k = 0; k < m_OffGridCells.size(); ++k)
+    {
+        const CPt2i& cell = m_OffGridCells[k];
+        size_t i = OffGridSlot(cell, m_nOffGridShift);
+        while (m_OffGridTable[i].nGeneration == m_nOffGridGeneration)
+            i = (i + 1) & nMask;
+        m_OffGridTable[i] =
+            SOffGridSlot{cell.x, cell.y, m_nCells + static_cast<int32_t>(k), m_nOffGridGeneration};
+    }
 }
 
 // The number of a cell's node, made when it has none (its cost still "none").
@@ -395,17 +447,21 @@ int32_t CPathSearch::NodeOf(const CPt2i& cell)
 {
     if (cell.x >= 0 && cell.x < m_nColumns && cell.y >= 0 && cell.y < m_nRows)
         return cell.x * m_nRows + cell.y;
-    auto [it, bNew] = m_OffGridNodes.try_emplace(OffGridKey(cell), 0);
-    if (bNew)
-    {
-        it->second = m_nCells + static_cast<int32_t>(m_OffGridCells.size());
-        m_OffGridCells.push_back(cell);
-        m_G.push_back(NO_COST);
-        m_State.push_back(0);
-        m_ParentDirection.push_back(NO_PARENT);
-        RefreshPointers();
-    }
-    return it->second;
+    if ((m_OffGridCells.size() + 1) * 2 > m_OffGridTable.size())
+        GrowOffGridTable();
+    const size_t nMask = m_OffGridTable.size() - 1;
+    size_t i = OffGridSlot(cell, m_nOffGridShift);
+    for (; m_OffGridTable[i].nGeneration == m_nOffGridGeneration; i = (i + 1) & nMask)
+        if (m_OffGridTable[i].x == cell.x && m_OffGridTable[i].y == cell.y)
+            return m_OffGridTable[i].nNode;
+    const int32_t nNode = m_nCells + static_cast<int32_t>(m_OffGridCells.size());
+    m_OffGridTable[i] = SOffGridSlot{cell.x, cell.y, nNode, m_nOffGridGeneration};
+    m_OffGridCells.push_back(cell);
+    m_G.push_back(NO_COST);
+    m_State.push_back(0);
+    m_ParentDirection.push_back(NO_PARENT);
+    RefreshPointers();
+    return nNode;
 }
 
 int32_t CPathSearch::Run(const CPathMapInformation& map, const CPt2i& s, const CPt2i& t, int nLimit,
@@ -802,8 +858,9 @@ void CPathSearch::ExpandEdgeNode(int32_t nNode, const CPt2i& c)
                 ImproveNode(n, next, d, cost);
         }
         nChildren |= 1u << d;
-        m_pState[nNode] = ClosedState(nChildren);
     }
+    // Read only by a propagation through this node, which no visit above starts (see ExpandNode).
+    m_pState[nNode] = ClosedState(nChildren);
 }
 
 // GetMoveCost, computed here when both cells lie inside the bounds (no clamping to do).

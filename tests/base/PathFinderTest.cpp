@@ -776,6 +776,100 @@ TEST(PathFinderTest, SameAnswersAsTheEarlierSearchOnLargeGrids)
     }
 }
 
+// Searches that leave the grid of a loose map, against the earlier search (PathFinderTestPrevious.h):
+// goals near and far beyond each edge, starts on the edge, walls that send the search round them
+// beyond the edge, and a wall across the whole grid (its edge cells clamp the cells beyond it, so the
+// goal behind it is walled off and the search fills the ground beyond the grid until its limit: many
+// thousands of off-grid nodes). One finder for every search, so each starts from what the last one
+// left. Found or not, the pass count and every route point must be the same.
+TEST(PathFinderTest, SameAnswersAsTheEarlierSearchBeyondTheGridsEdge)
+{
+    struct Case
+    {
+        const char* what;
+        int mode;
+        uint32_t wallShare; // per cent of cells blocked
+        int maxBeyond;      // the goal up to this many cells beyond the edge
+        bool wallAcross;    // a blocked column across the grid between start and goal
+        int limit;
+        int rounds;
+    };
+    const Case cases[] = {
+        {"goals just beyond", 2, 10, 3, false, 20000, 14},
+        {"goals far beyond", 2, 20, 60, false, 20000, 10},
+        {"goals far beyond, uniform steps", 1, 20, 60, false, 20000, 8},
+        {"goals behind a wall across the grid", 2, 5, 20, true, 12000, 4},
+        {"goals behind a wall across the grid, uniform steps", 1, 5, 20, true, 5000, 3},
+    };
+    CPathFinder finder(500);
+    pathprev::CFinderBefore before;
+    std::mt19937 rng(7730211u);
+    for (const Case& c : cases)
+    {
+        int found = 0;
+        for (int round = 0; round < c.rounds; ++round)
+        {
+            const int cols = 4 + static_cast<int>(rng() % 37);
+            const int rows = 4 + static_cast<int>(rng() % 37);
+            CPathMapInformation map;
+            map.Init(cols * kCell, rows * kCell, kCell, kCell, c.mode, false, 16, "");
+            const int wallX = cols / 2;
+            for (int x = 0; x < cols; ++x)
+                for (int y = 0; y < rows; ++y)
+                {
+                    const bool wall = (c.wallAcross && x == wallX) || rng() % 100 < c.wallShare;
+                    map.SetCell(CPt2i(x, y), wall ? 255 : static_cast<uint8_t>(1 + rng() % 9));
+                }
+            for (int q = 0; q < 4; ++q)
+            {
+                // The start on an edge (west of the wall when there is one), the goal beyond edge q
+                // (east of the wall).
+                const int beyond = 1 + static_cast<int>(rng() % static_cast<uint32_t>(c.maxBeyond));
+                const int along = static_cast<int>(rng() % 1000);
+                CPt2i s, t;
+                if (c.wallAcross)
+                {
+                    s = CPt2i(0, along % rows);
+                    t = CPt2i(cols - 1 + beyond, along % rows + (q % 2 == 0 ? -beyond : beyond));
+                }
+                else
+                {
+                    s = q % 2 == 0 ? CPt2i(along % cols, q == 0 ? rows - 1 : 0)
+                                   : CPt2i(q == 1 ? cols - 1 : 0, along % rows);
+                    const CPt2i beyondEdge[4] = {
+                        CPt2i(along % cols, -beyond), CPt2i(cols - 1 + beyond, along % rows),
+                        CPt2i(along % cols, rows - 1 + beyond), CPt2i(-beyond, along % rows)};
+                    t = beyondEdge[q];
+                }
+                map.SetCell(s, 1);
+                SCOPED_TRACE(testing::Message()
+                             << c.what << ", " << cols << " x " << rows << ", round " << round << ", query "
+                             << q << ", from " << s.x << "," << s.y << " to " << t.x << "," << t.y);
+                // Cell centres beyond the west and north edges lie a cell further out than the cell's
+                // number says (the division truncates toward zero): both searches take the same points.
+                const CPt2i start = map.CellToWorld(s), goal = map.CellToWorld(t);
+                for (const bool turning : {false, true})
+                {
+                    CPt2iList got, expected;
+                    int gotCount = -1, expectedCount = -1;
+                    const bool bGot = finder.FindPath(start, goal, turning, got, map, c.limit, &gotCount);
+                    const bool bExpected =
+                        map.IsPassableWorld(goal) &&
+                        before.FindGridPath(start, goal, turning, expected, map, c.limit, &expectedCount);
+                    ASSERT_EQ(bGot, bExpected);
+                    ASSERT_EQ(gotCount, expectedCount);
+                    ASSERT_EQ(Show(Points(got)), Show(Points(expected)));
+                    found += bGot ? 1 : 0;
+                }
+            }
+        }
+        if (c.wallAcross)
+            EXPECT_EQ(found, 0) << c.what;
+        else
+            EXPECT_GT(found, c.rounds) << c.what;
+    }
+}
+
 // A long search on a strict map labels the map's regions, and later searches of the map read them: a
 // goal outside the start's region is answered at once. The labels (and the directions the search
 // keeps per cell) belong to the map as it was: a wall opened afterwards, or another map searched in
