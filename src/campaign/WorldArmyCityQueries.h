@@ -82,13 +82,15 @@ void CollectWithinMoveCost(const CCastleList& cities, const CPt2i& pt, int64_t n
 
 // One army of a threat search: it becomes the best when it stands within the city bound of one of the
 // cities and within the point bound of the point (priced by the first city), nearer the point than
-// the best so far (the earlier of equals stays).
-inline void ConsiderArmyNear(const CCastleList& cities, const CPt2i& pt, CWorldArmy* pArmy, int64_t nCityBound,
-                             int64_t nPointBound, CWorldArmy*& pBest, int64_t& nBest)
+// the best so far (the earlier of equals stays). costAt(city) is the city's move cost at the army's
+// position (a caller that prices many cities from one army may find the army's cell once).
+template <class CostAt>
+void ConsiderArmyNearBy(const CCastleList& cities, const CPt2i& pt, CWorldArmy* pArmy, int64_t nCityBound,
+                        int64_t nPointBound, CWorldArmy*& pBest, int64_t& nBest, CostAt costAt)
 {
     bool bNearCity = false;
     for (const CCastle* pCity : cities)
-        if (pCity && pCity->GetMoveCost(pArmy->GetPosition()) <= nCityBound)
+        if (pCity && costAt(*pCity) <= nCityBound)
         {
             bNearCity = true;
             break;
@@ -103,6 +105,13 @@ inline void ConsiderArmyNear(const CCastleList& cities, const CPt2i& pt, CWorldA
         pBest = pArmy;
         nBest = n;
     }
+}
+
+inline void ConsiderArmyNear(const CCastleList& cities, const CPt2i& pt, CWorldArmy* pArmy, int64_t nCityBound,
+                             int64_t nPointBound, CWorldArmy*& pBest, int64_t& nBest)
+{
+    ConsiderArmyNearBy(cities, pt, pArmy, nCityBound, nPointBound, pBest, nBest,
+                       [&](const CCastle& city) { return city.GetMoveCost(pArmy->GetPosition()); });
 }
 
 // Among the armies of a kind (-1: any) that stand within the city bound of some listed city and

@@ -123,9 +123,8 @@ void WaoForEachCityToAttack(CCampaignData& campaign, const CNation& nation, cons
 }
 
 // worldarmyrules::FindArmyNear among armies that passed its kind and relation filter already (an
-// orders table's threats, in the plan's order): the same tests of the cities and the point follow
-// (worldarmyrules::ConsiderArmyNear's), each army's move costs from the cities read with its cell found
-// once (CWaoCostsFrom).
+// orders table's threats, in the plan's order): worldarmyrules::ConsiderArmyNear's tests of the cities
+// and the point, each army's move costs from the cities read with its cell found once (CWaoCostsFrom).
 CWorldArmy* WaoFindThreatAmong(CCampaignData* pCampaign, const CCastleList& cities, const CPt2i& pt,
                                const std::vector<CWorldArmy*>& armies, int64_t nCityBound, int64_t nPointBound)
 {
@@ -134,23 +133,8 @@ CWorldArmy* WaoFindThreatAmong(CCampaignData* pCampaign, const CCastleList& citi
     for (CWorldArmy* pArmy : armies)
     {
         const CWaoCostsFrom costs(pCampaign, pArmy->GetPosition());
-        bool bNearCity = false;
-        for (const CCastle* pCity : cities)
-            if (pCity && costs.Of(*pCity) <= nCityBound)
-            {
-                bNearCity = true;
-                break;
-            }
-        if (!bNearCity)
-            continue;
-        const int64_t n = cities.IsEmpty() ? 0 : (*cities.begin())->GetMoveCostBetween(pt, pArmy->GetPosition());
-        if (n > nPointBound)
-            continue;
-        if (!pBest || n < nBest)
-        {
-            pBest = pArmy;
-            nBest = n;
-        }
+        worldarmyrules::ConsiderArmyNearBy(cities, pt, pArmy, nCityBound, nPointBound, pBest, nBest,
+                                           [&](const CCastle& city) { return costs.Of(city); });
     }
     return pBest;
 }
